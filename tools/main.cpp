@@ -1,0 +1,9 @@
+// prismora-content: authoring and publishing tool for the game's content.
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Prismora content tool: build, index, publish and serve the game's content"};
+  cli.require_subcommand(1);
+  CLI11_PARSE(cli, argc, argv);
+  return 0;
+}
