@@ -1,15 +1,15 @@
 #include "engine/log/log.h"
 
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <ostream>
 #include <system_error>
 #include <vector>
-
-#include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 
 #include "engine/log/log_capture.h"
 

@@ -11,13 +11,13 @@
 // static destructors may still log.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include <fmt/format.h>
 
 namespace engine {
 

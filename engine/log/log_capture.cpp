@@ -22,9 +22,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const { return 
 
 std::size_t LogCapture::Count(LogLevel level, std::string_view text) const {
   std::lock_guard lock(mutex_);
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-    return e.level == level && e.text == text;
-  }));
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [&](const LogEntry& e) { return e.level == level && e.text == text; }));
 }
 
 void LogCapture::Clear() {

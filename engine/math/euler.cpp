@@ -28,8 +28,7 @@ glm::quat Euler(float x, float y, float z) {
   const double qx = cy * sx * cz + sy * cx * sz;
   const double qy = sy * cx * cz - cy * sx * sz;
   const double qz = cy * cx * sz - sy * sx * cz;
-  return glm::quat(static_cast<float>(w), static_cast<float>(qx), static_cast<float>(qy),
-                   static_cast<float>(qz));
+  return glm::quat(static_cast<float>(w), static_cast<float>(qx), static_cast<float>(qy), static_cast<float>(qz));
 }
 
 glm::quat Euler(const glm::vec3& degrees) { return Euler(degrees.x, degrees.y, degrees.z); }

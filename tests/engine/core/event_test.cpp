@@ -127,8 +127,8 @@ TEST(EventTest, InvokeWorksOnTheListAsItWasWhenItStarted) {
   engine::EventToken later;
   event.Add([&] {
     trace.push_back("first");
-    event.Remove(later);                                 // removed during the call: still runs now
-    event.Add([&] { trace.push_back("added"); });        // added during the call: runs next time
+    event.Remove(later);                           // removed during the call: still runs now
+    event.Add([&] { trace.push_back("added"); });  // added during the call: runs next time
   });
   later = event.Add([&] { trace.push_back("later"); });
 
@@ -184,9 +184,8 @@ TEST(EventTest, ArgumentsReachEveryHandlerUnchanged) {
   // A handler taking its argument by value must not consume it for the ones after it.
   engine::Event<std::string, const std::vector<int>&> event;
   std::vector<std::string> trace;
-  event.Add([&](std::string s, const std::vector<int>& v) {
-    trace.push_back(std::move(s) + std::to_string(v.size()));
-  });
+  event.Add(
+      [&](std::string s, const std::vector<int>& v) { trace.push_back(std::move(s) + std::to_string(v.size())); });
   event.Add([&](std::string s, const std::vector<int>& v) { trace.push_back(s + std::to_string(v.size())); });
   event.Invoke("pieces", {1, 2, 3});
   EXPECT_THAT(trace, ElementsAre("pieces3", "pieces3"));

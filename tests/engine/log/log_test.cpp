@@ -46,10 +46,11 @@ TEST_F(LogTest, CaptureRecordsLevelAndExactTextInOrder) {
   Log::Warning("  padded  ");
   Log::Error("[ERROR] Prismora parent object is not set!");
   Log::Write(LogLevel::INFO, "");
-  EXPECT_THAT(capture.Entries(), ::testing::ElementsAre(LogEntry{LogLevel::INFO, "Loaded {0} packs 100%"},
-                                                        LogEntry{LogLevel::WARNING, "  padded  "},
-                                                        LogEntry{LogLevel::ERROR, "[ERROR] Prismora parent object is not set!"},
-                                                        LogEntry{LogLevel::INFO, ""}));
+  EXPECT_THAT(capture.Entries(),
+              ::testing::ElementsAre(LogEntry{LogLevel::INFO, "Loaded {0} packs 100%"},
+                                     LogEntry{LogLevel::WARNING, "  padded  "},
+                                     LogEntry{LogLevel::ERROR, "[ERROR] Prismora parent object is not set!"},
+                                     LogEntry{LogLevel::INFO, ""}));
   EXPECT_TRUE(capture.Contains(LogLevel::WARNING, "  padded  "));
   // Same text at another level, or a near miss, is not a match.
   EXPECT_FALSE(capture.Contains(LogLevel::ERROR, "  padded  "));

@@ -6,9 +6,8 @@
 
 #include <cmath>
 #include <fstream>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -68,9 +67,9 @@ TEST(EulerTest, MatchesEveryTableCase) {
     const std::string what = "Euler" + Show(euler);
     const glm::quat q = engine::Euler(euler);
     const auto& qe = c.at("quaternion_xyzw");
-    ExpectSameRotation(q, glm::quat(qe.at(3).get<float>(), qe.at(0).get<float>(), qe.at(1).get<float>(),
-                                    qe.at(2).get<float>()),
-                       what + " quaternion");
+    ExpectSameRotation(
+        q, glm::quat(qe.at(3).get<float>(), qe.at(0).get<float>(), qe.at(1).get<float>(), qe.at(2).get<float>()),
+        what + " quaternion");
     ExpectAngles(engine::EulerAngles(q), Vec3(c.at("reads_back")), what + " reads back");
     ExpectVec(q * glm::vec3(0, 0, 1), Vec3(c.at("forward_to")), what + " forward");
     ExpectVec(q * glm::vec3(0, 1, 0), Vec3(c.at("up_to")), what + " up");

@@ -10,8 +10,9 @@ TEST(MathTest, WrapAngle360StaysInRange) {
   struct Case {
     float in, out;
   };
-  const Case cases[] = {{0, 0},     {360, 0},    {-0.0f, 0},  {720, 0},     {-90, 270},
-                        {-360, 0},  {359.5f, 359.5f}, {450, 90}, {-1e-9f, 0}, {1e6f + 30, std::fmod(1e6f + 30, 360.0f)}};
+  const Case cases[] = {
+      {0, 0},    {360, 0},         {-0.0f, 0}, {720, 0},    {-90, 270},
+      {-360, 0}, {359.5f, 359.5f}, {450, 90},  {-1e-9f, 0}, {1e6f + 30, std::fmod(1e6f + 30, 360.0f)}};
   for (const auto& c : cases) {
     const float r = engine::WrapAngle360(c.in);
     EXPECT_FLOAT_EQ(r, c.out) << c.in;
