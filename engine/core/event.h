@@ -58,8 +58,9 @@ class Event {
 
   // Appends `(object->*method)(args...)`, removable later by `Remove(object, method)`.
   template <typename T, typename Method>
-  requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, T*, Args...> Token
-  Add(T* object, Method method) {
+  Token Add(T* object, Method method)
+    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, T*, Args...>
+  {
     Entry entry;
     entry.handler = [object, method](Args... args) { std::invoke(method, object, std::forward<Args>(args)...); };
     entry.identity = MakeIdentity(object, method);
@@ -81,8 +82,9 @@ class Event {
   // Removes the most recently added handler bound to this object and member function. Returns false
   // when there is none.
   template <typename T, typename Method>
-  requires std::is_member_function_pointer_v<Method>
-  bool Remove(T* object, Method method) {
+  bool Remove(T* object, Method method)
+    requires std::is_member_function_pointer_v<Method>
+  {
     if (!handlers_) return false;
     const Identity identity = MakeIdentity(object, method);
     for (std::size_t i = handlers_->size(); i-- > 0;) {
