@@ -30,8 +30,14 @@ class JsonWrapper {
   struct Envelope {
     RecordList<T> Items;  // none unless the text has "Items"
 
-    template <class V> void Reflect(V& v) { v("Items", Items); }
-    template <class V> void Reflect(V& v) const { v("Items", Items); }
+    template <class V>
+    void Reflect(V& v) {
+      v("Items", Items);
+    }
+    template <class V>
+    void Reflect(V& v) const {
+      v("Items", Items);
+    }
   };
 };
 

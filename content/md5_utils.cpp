@@ -9,8 +9,7 @@ namespace game {
 std::string Md5Utils::GetMD5String(std::span<const uint8_t> input) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int digestLength = 0;
-  if (EVP_Digest(input.data(), input.size(), digest, &digestLength, EVP_md5(), nullptr) != 1 ||
-      digestLength != 16) {
+  if (EVP_Digest(input.data(), input.size(), digest, &digestLength, EVP_md5(), nullptr) != 1 || digestLength != 16) {
     throw std::runtime_error("MD5 digest failed");
   }
   static constexpr char kHex[] = "0123456789abcdef";

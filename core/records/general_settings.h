@@ -18,9 +18,16 @@ struct AdSettings {
   uint16_t secondsAfterPause = 0;  // a resume after a longer pause (seconds) may show the on-pause ad
   uint16_t onPauseAdType = 0;      // 2: a rewarded ad; any other value: none
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("secondsAfterPause", self.secondsAfterPause);
     v("onPauseAdType", self.onPauseAdType);
   }
@@ -35,9 +42,16 @@ struct Drag {
   float deltaCoef = 0;    // degrees of rotation per world unit of pointer movement
   uint16_t axisLock = 0;  // carried, not read
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("maxSpeed", self.maxSpeed);
     v("deltaCoef", self.deltaCoef);
     v("axisLock", self.axisLock);
@@ -52,9 +66,16 @@ struct TutorialSettings {
   RecordList<StrPair> selfSolvables;  // puzzles that solve themselves on the first screens, in order
   RecordList<StrPair> tutorPuzzles;   // guided puzzles, in order
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("selfSolvables", self.selfSolvables);
     v("tutorPuzzles", self.tutorPuzzles);
   }
@@ -69,9 +90,16 @@ struct RandomGlareSettings {
   float glareDuration = 0;
   float glareCoeff = 0;
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("timeBetweenGlares", self.timeBetweenGlares);
     v("glareDuration", self.glareDuration);
     v("glareCoeff", self.glareCoeff);
@@ -94,9 +122,16 @@ struct MessPuzzleCurve {
   // (no defined result; settings must not carry it) the saw-tooth term is taken as 0.
   float GetMessTime(int LevelNum) const;
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("sinAmp", self.sinAmp);
     v("sinFreq", self.sinFreq);
     v("linearMOD", self.linearMOD);
@@ -108,29 +143,46 @@ struct GeneralSettings : BaseSettings {
   static constexpr std::string_view kStreamClassName = "PrismoraTypeDefs.Settings.GeneralSettings";
   static constexpr std::string_view kLibraryName = kPrismoraTypeDefsLibrary;
 
-  bool tapticOn = false;                            // vibration on until the player switches it
-  float timeLoaderBetween = 0;                      // seconds of each loader fade
-  float solutionCheckingFrequency = 0;              // seconds between two solution checks
-  float fastSolutionSec = 0;                        // solved in fewer seconds counts as fast
-  engine::SharedString topColor;                    // HTML colour of the gradient's top
-  engine::SharedString bottomColor;                 // HTML colour of the gradient's bottom
-  uint16_t numSolvedPzRateUsShowFirstTime = 0;      // solved puzzles before rate-us may show
-  bool showPlayInMenu = false;                      // the menu shows its Play button
-  uint16_t normalDifficultySolutionCount = 0;       // solution count at medium difficulty
+  bool tapticOn = false;                        // vibration on until the player switches it
+  float timeLoaderBetween = 0;                  // seconds of each loader fade
+  float solutionCheckingFrequency = 0;          // seconds between two solution checks
+  float fastSolutionSec = 0;                    // solved in fewer seconds counts as fast
+  engine::SharedString topColor;                // HTML colour of the gradient's top
+  engine::SharedString bottomColor;             // HTML colour of the gradient's bottom
+  uint16_t numSolvedPzRateUsShowFirstTime = 0;  // solved puzzles before rate-us may show
+  bool showPlayInMenu = false;                  // the menu shows its Play button
+  uint16_t normalDifficultySolutionCount = 0;   // solution count at medium difficulty
   std::shared_ptr<Drag> drag;
   std::shared_ptr<AdSettings> ad;
   std::shared_ptr<MessPuzzleCurve> mpc;
   std::shared_ptr<TutorialSettings> tutorial;
-  std::shared_ptr<RandomGlareSettings> glare;       // carried, not read
+  std::shared_ptr<RandomGlareSettings> glare;             // carried, not read
   std::shared_ptr<FloatTriple> defaultSolutionPrecision;  // tolerances for a difficulty without any
 
   // Stream order: own members, then the inherited Name.
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); v("Name", Name); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); v("Name", Name); }
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+    v("Name", Name);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+    v("Name", Name);
+  }
   // JSON order: the inherited Name first.
-  template <class V> void ReflectJson(V& v) { v("Name", Name); ReflectMembers(*this, v); }
-  template <class V> void ReflectJson(V& v) const { v("Name", Name); ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void ReflectJson(V& v) {
+    v("Name", Name);
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void ReflectJson(V& v) const {
+    v("Name", Name);
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("tapticOn", self.tapticOn);
     v("timeLoaderBetween", self.timeLoaderBetween);
     v("solutionCheckingFrequency", self.solutionCheckingFrequency);

@@ -12,9 +12,16 @@ struct LocaleEntry {
   engine::SharedString SID;      // string id, e.g. "SID_NOTIFICATION_0_T"
   engine::SharedString LString;  // the text in the table's language
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("SID", self.SID);
     v("LString", self.LString);
   }
@@ -24,12 +31,19 @@ struct LocaleData {
   static constexpr std::string_view kStreamClassName = "CommonTypes.Settings.LocaleData";
   static constexpr std::string_view kLibraryName = kCommonTypesLibrary;
 
-  engine::SharedString LanguageCode;                     // "en", "ru", ...
+  engine::SharedString LanguageCode;                             // "en", "ru", ...
   RecordList<LocaleEntry> Data = MakeRecordList<LocaleEntry>();  // constructed empty (0 slots)
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("LanguageCode", self.LanguageCode);
     v("Data", self.Data);
   }

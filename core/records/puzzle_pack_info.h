@@ -14,14 +14,21 @@ struct PuzzleDifficulty {
   static constexpr std::string_view kStreamClassName = "PrismoraTypeDefs.Puzzles.PuzzleDifficulty";
   static constexpr std::string_view kLibraryName = kPrismoraTypeDefsLibrary;
 
-  uint16_t solutionCount = 0;    // equivalent roll positions over a full turn; 0 any roll; 1, 2 mean 3
-  float rotationDumpCoef = 0;    // damping of the pieces' roll; must be greater than 1
+  uint16_t solutionCount = 0;  // equivalent roll positions over a full turn; 0 any roll; 1, 2 mean 3
+  float rotationDumpCoef = 0;  // damping of the pieces' roll; must be greater than 1
   std::shared_ptr<FloatTriple> solutionPrecision;  // tolerances in degrees about x, y, z
   std::shared_ptr<FloatTriple> initialPosition;    // start Euler angles; null means random
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("solutionCount", self.solutionCount);
     v("rotationDumpCoef", self.rotationDumpCoef);
     v("solutionPrecision", self.solutionPrecision);
@@ -38,9 +45,16 @@ struct PuzzleSetup {
   PolygonDisplacementRange polygonDisplacementRange = PolygonDisplacementRange::AVERAGE;
   PolygonDisplacementVolume polygonDisplacementVolume = PolygonDisplacementVolume::CUBE;
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("magicNumber", self.magicNumber);
     v("polygonDisplacementRange", self.polygonDisplacementRange);
     v("polygonDisplacementVolume", self.polygonDisplacementVolume);
@@ -55,14 +69,21 @@ struct PrismoraInfo {
   engine::SharedString packUID;    // asset bundle holding the puzzle's art
   engine::SharedString puzzleUID;  // model name in the bundle, key in the progress
   PuzzlePlayConditions playCond = PuzzlePlayConditions::NOT_AVAILABLE;
-  engine::SharedString stickerID;  // carried, not read
+  engine::SharedString stickerID;             // carried, not read
   RecordList<PuzzleDifficulty> difficulties;  // indexed by difficulty: 0 easy, 1 medium, 2 hard
   std::shared_ptr<PuzzleSetup> puzzleSetup;   // present: the pieces are displaced
   float messTime = 0;  // seconds before a solution can be detected; negative: from the mess curve
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);
     v("puzzleUID", self.puzzleUID);
     v("playCond", self.playCond);
@@ -81,7 +102,7 @@ struct PuzzlePackInfo : BaseSettings {
   engine::SharedString packUID;  // bundle name, progress key
   bool isNested = false;         // a bonus pack shown inside another pack
   PuzzlePlayConditions playCond = PuzzlePlayConditions::NOT_AVAILABLE;
-  uint32_t needToUnlock = 0;  // on its own: solved puzzles needed; nested: rewarded ads to watch
+  uint32_t needToUnlock = 0;         // on its own: solved puzzles needed; nested: rewarded ads to watch
   RecordList<PrismoraInfo> puzzles;  // in gallery order
   engine::SharedString nestedPack;   // UID of the nested bonus pack; empty when none
   engine::SharedString background;   // tile background picture when shown nested
@@ -91,12 +112,29 @@ struct PuzzlePackInfo : BaseSettings {
   std::shared_ptr<PrismoraInfo> GetPuzzle(const engine::SharedString& PuzzleUID) const;
 
   // Stream order: own members, then the inherited Name.
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); v("Name", Name); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); v("Name", Name); }
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+    v("Name", Name);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+    v("Name", Name);
+  }
   // JSON order: the inherited Name first.
-  template <class V> void ReflectJson(V& v) { v("Name", Name); ReflectMembers(*this, v); }
-  template <class V> void ReflectJson(V& v) const { v("Name", Name); ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void ReflectJson(V& v) {
+    v("Name", Name);
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void ReflectJson(V& v) const {
+    v("Name", Name);
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);
     v("isNested", self.isNested);
     v("playCond", self.playCond);

@@ -16,9 +16,16 @@ struct StrPair {
   StrPair(engine::SharedString first, engine::SharedString second)
       : first(std::move(first)), second(std::move(second)) {}
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("first", self.first);
     v("second", self.second);
   }

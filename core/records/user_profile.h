@@ -17,9 +17,16 @@ struct UserProfileData {
   UserProfileData() = default;
   UserProfileData(int64_t id, engine::SharedString password) : id(id), password(std::move(password)) {}
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("id", self.id);
     v("password", self.password);
   }
@@ -32,9 +39,16 @@ struct PuzzleProgress {
   engine::SharedString puzzleUID;  // the solved puzzle
   uint8_t difficulty = 0;          // of the latest solve: 0 easy, 1 medium, 2 hard
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("puzzleUID", self.puzzleUID);
     v("difficulty", self.difficulty);
   }
@@ -48,9 +62,16 @@ struct PackProgress {
   RecordList<PuzzleProgress> puzzles;  // one entry per solved puzzle, in the order first solved
   int32_t adsWatched = 0;              // rewarded ads watched for this (nested) pack
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) {
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);
     v("puzzles", self.puzzles);
     v("adsWatched", self.adsWatched);
@@ -70,9 +91,18 @@ struct UserProgress {
   // none. A puzzle stored under two packs counts twice.
   int GetSolvedAmount() const;
 
-  template <class V> void Reflect(V& v) { ReflectMembers(*this, v); }
-  template <class V> void Reflect(V& v) const { ReflectMembers(*this, v); }
-  template <class Self, class V> static void ReflectMembers(Self& self, V& v) { v("packs", self.packs); }
+  template <class V>
+  void Reflect(V& v) {
+    ReflectMembers(*this, v);
+  }
+  template <class V>
+  void Reflect(V& v) const {
+    ReflectMembers(*this, v);
+  }
+  template <class Self, class V>
+  static void ReflectMembers(Self& self, V& v) {
+    v("packs", self.packs);
+  }
 };
 
 }  // namespace game

@@ -32,14 +32,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/containers/list.h"
 #include "engine/containers/shared_string.h"
@@ -61,10 +60,14 @@ struct ProbeVisitor {
 };
 
 template <class T>
-concept Reflectable = requires(T& t, ProbeVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T& t, ProbeVisitor& v) {
+  t.Reflect(v);
+};
 
 template <class T>
-concept JsonReflectable = requires(T& t, ProbeVisitor& v) { t.ReflectJson(v); };
+concept JsonReflectable = requires(T& t, ProbeVisitor& v) {
+  t.ReflectJson(v);
+};
 
 template <class T, class V>
 void ReflectForJson(T& value, V& visitor) {
@@ -109,16 +112,19 @@ inline double FloatForJson(float value) {
 template <class T>
 Tree Write(const T& value);
 
+// Visitor that adds each member to a JSON object.
+struct ObjectWriter {
+  Tree& object;
+  template <class F>
+  void operator()(const char* name, const F& field) {
+    object[name] = Write(field);
+  }
+};
+
 template <class T>
 Tree WriteObject(const T& value) {
   Tree object = Tree::object();
-  struct Writer {
-    Tree& object;
-    template <class F>
-    void operator()(const char* name, const F& field) {
-      object[name] = Write(field);
-    }
-  } writer{object};
+  ObjectWriter writer{object};
   ReflectForJson(value, writer);
   return object;
 }
@@ -165,8 +171,8 @@ Tree Write(const T& value) {
 // >>read
 
 [[noreturn]] inline void Fail(const std::string& path, const std::string& expected, const nlohmann::json& got) {
-  throw JsonError("JSON member \"" + (path.empty() ? std::string("<root>") : path) + "\": expected " +
-                  expected + ", got " + std::string(got.type_name()));
+  throw JsonError("JSON member \"" + (path.empty() ? std::string("<root>") : path) + "\": expected " + expected +
+                  ", got " + std::string(got.type_name()));
 }
 
 inline std::string MemberPath(const std::string& parent, const char* name) {
@@ -176,18 +182,21 @@ inline std::string MemberPath(const std::string& parent, const char* name) {
 template <class T>
 void Read(const nlohmann::json& json, T& target, const std::string& path);
 
+// Visitor that reads each member present in a JSON object.
+struct ObjectReader {
+  const nlohmann::json& json;
+  const std::string& path;
+  template <class F>
+  void operator()(const char* name, F& field) {
+    const auto it = json.find(name);
+    if (it != json.end()) Read(*it, field, MemberPath(path, name));
+  }
+};
+
 template <class T>
 void ReadObject(const nlohmann::json& json, T& target, const std::string& path) {
   if (!json.is_object()) Fail(path, "an object", json);
-  struct Reader {
-    const nlohmann::json& json;
-    const std::string& path;
-    template <class F>
-    void operator()(const char* name, F& field) {
-      const auto it = json.find(name);
-      if (it != json.end()) Read(*it, field, MemberPath(path, name));
-    }
-  } reader{json, path};
+  ObjectReader reader{json, path};
   ReflectForJson(target, reader);
 }
 

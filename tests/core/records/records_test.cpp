@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/records/records.h"
+
+#include <gtest/gtest.h>
 
 namespace game {
 namespace {

@@ -14,7 +14,8 @@ std::vector<int> Elements(const List<int>& list) { return {list.begin(), list.en
 
 TEST(ListTest, AddGrowsFromZeroToFourThenDoubles) {
   // Slot count after each number of adds, as the platform's list grows.
-  const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 4}, {4, 4}, {5, 8}, {8, 8}, {9, 16}, {16, 16}, {17, 32}};
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {1, 4},  {4, 4},   {5, 8},
+                                                     {8, 8}, {9, 16}, {16, 16}, {17, 32}};
   List<int> list;
   int added = 0;
   for (const auto& [count, capacity] : expected) {
@@ -62,14 +63,29 @@ TEST(ListTest, VersionChangesExactlyAsOnThePlatform) {
       {"Remove found", [](List<int>& l) { EXPECT_TRUE(l.Remove(20)); }, 4, {10, 30}, 4},
       {"Remove missing", [](List<int>& l) { EXPECT_FALSE(l.Remove(99)); }, 3, {10, 20, 30}, 4},
       {"Clear", [](List<int>& l) { l.Clear(); }, 4, {}, 4},
-      {"Clear twice", [](List<int>& l) { l.Clear(); l.Clear(); }, 5, {}, 4},
+      {"Clear twice",
+       [](List<int>& l) {
+         l.Clear();
+         l.Clear();
+       },
+       5,
+       {},
+       4},
       {"Set", [](List<int>& l) { l.Set(2, 33); }, 4, {10, 20, 33}, 4},
       {"Set same value", [](List<int>& l) { l.Set(0, 10); }, 4, {10, 20, 30}, 4},
       {"Sort", [](List<int>& l) { l.Sort(std::greater<int>()); }, 4, {30, 20, 10}, 4},
       {"Reverse", [](List<int>& l) { l.Reverse(); }, 4, {30, 20, 10}, 4},
       {"SetCapacity larger", [](List<int>& l) { l.SetCapacity(10); }, 3, {10, 20, 30}, 10},
       {"SetCapacity to count", [](List<int>& l) { l.SetCapacity(3); }, 3, {10, 20, 30}, 3},
-      {"read only", [](List<int>& l) { EXPECT_EQ(l[1], 20); EXPECT_EQ(l.IndexOf(30), 2); EXPECT_TRUE(l.Contains(10)); }, 3, {10, 20, 30}, 4},
+      {"read only",
+       [](List<int>& l) {
+         EXPECT_EQ(l[1], 20);
+         EXPECT_EQ(l.IndexOf(30), 2);
+         EXPECT_TRUE(l.Contains(10));
+       },
+       3,
+       {10, 20, 30},
+       4},
   };
   for (const auto& c : cases) {
     List<int> list;

@@ -37,7 +37,7 @@ TEST(SharedStringTest, ConstructionMakesInstancesCopiesShareThem) {
 TEST(SharedStringTest, ComparisonIsOrdinal) {
   EXPECT_FALSE(SharedString("a") == SharedString("A"));
   EXPECT_TRUE(SharedString("B") < SharedString("a"));  // by byte value, not culture
-  EXPECT_TRUE(SharedString() < SharedString(""));       // none orders first
+  EXPECT_TRUE(SharedString() < SharedString(""));      // none orders first
   std::map<SharedString, int> byValue;
   byValue[SharedString("x")] = 1;
   byValue[SharedString("x")] = 2;
