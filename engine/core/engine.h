@@ -58,7 +58,7 @@ enum class FrameStage { Input, Tweens, PreRender, PostRender, FrameEnd };
 using SystemId = uint64_t;
 
 struct EngineDesc {
-  std::unique_ptr<Platform> platform;  // null: headless
+  std::unique_ptr<Platform> platform{};  // null: headless
   Clock clock = Clock::Real();
 };
 
