@@ -58,7 +58,8 @@ std::optional<std::vector<uint8_t>> Base64::Decode(std::string_view text) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + written);
   }
   // The block decoder turns each padding character into a zero byte; they are not part of the data.
-  bytes.resize(bytes.size() - padding);
+  if (padding > bytes.size()) return std::nullopt;  // cannot happen: a padded group decodes to 3 bytes
+  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(padding), bytes.end());
   return bytes;
 }
 
