@@ -227,6 +227,8 @@ void Engine::RunStart() {
       if (!component) continue;
       component->inStartQueue_ = false;
       if (component->started_ || !component->enabledState_ || component->destroyed_) continue;
+      // Objects and components waiting for their deferred Destroy never start.
+      if (component->pendingDestroy_ || component->gameObject_->pendingDestroy_) continue;
       component->started_ = true;
       component->Start();
       if (ref && component->enabledState_ && !component->destroyed_) AddToLists(*component);

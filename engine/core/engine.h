@@ -23,7 +23,8 @@
 //  12. a pending scene load happens (see scene.h)
 //  13. FrameStage::FrameEnd systems
 // Components created during a frame get Awake/OnEnable at once and Start at step 3 of the next frame
-// (or of this frame when created before or during step 3).
+// (or of this frame when created before or during step 3). A component whose Destroy (or its object's)
+// is pending does not start.
 //
 // Systems (`AddSystem`) are per-frame hooks of other engine modules (tweens, UI event system,
 // HTTP polling); each stage runs its systems in the order they were added. `Service<T>()` keeps one
