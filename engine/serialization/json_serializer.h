@@ -220,14 +220,26 @@ I ReadInteger(const nlohmann::json& json, const std::string& path) {
   }
   if (json.is_number_float()) {
     // A whole number written with a fraction part or exponent (3.0, 1e2) is accepted.
+    // The range is [min, 2^digits): both bounds are exact doubles, unlike max of a 64-bit type.
     const double v = json.get<double>();
-    if (std::trunc(v) != v || v < static_cast<double>(std::numeric_limits<I>::min()) ||
-        v > static_cast<double>(std::numeric_limits<I>::max())) {
-      Fail(path, expected, json);
-    }
+    const double limit = std::ldexp(1.0, std::numeric_limits<I>::digits);
+    const double lowest = std::is_signed_v<I> ? -limit : 0.0;
+    if (std::trunc(v) != v || v < lowest || v >= limit) Fail(path, expected, json);
     return static_cast<I>(v);
   }
   Fail(path, expected, json);
+}
+
+// `value` rounded to F; a value beyond F's range becomes an infinity, as parsing the text as F would give.
+template <class F>
+F NarrowFloat(double value) {
+  if constexpr (std::is_same_v<F, float>) {
+    // FLT_MAX plus half an ulp: from here on round-to-nearest gives infinity.
+    constexpr double kOverflow = 3.4028235677973366e38;
+    if (value >= kOverflow) return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflow) return -std::numeric_limits<float>::infinity();
+  }
+  return static_cast<F>(value);
 }
 
 template <class T>
@@ -241,7 +253,7 @@ void Read(const nlohmann::json& json, T& target, const std::string& path) {
     if (json.is_null()) {
       target = std::numeric_limits<T>::quiet_NaN();
     } else if (json.is_number()) {
-      target = static_cast<T>(json.get<double>());
+      target = NarrowFloat<T>(json.get<double>());
     } else {
       Fail(path, "a number", json);
     }

@@ -155,6 +155,12 @@ TEST(JsonSerializerTest, NonFiniteFloatsAreWrittenAsNullAndReadAsNaN) {
   EXPECT_TRUE(std::isnan(JsonSerializer::FromJson<Node>(json).ratio));
 }
 
+TEST(JsonSerializerTest, NumbersBeyondTheRangeOfFloatReadAsInfinity) {
+  EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"ratio":1e39})").ratio, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"ratio":-1e300})").ratio, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"ratio":3.4028235e38})").ratio, std::numeric_limits<float>::max());
+}
+
 TEST(JsonSerializerTest, ReadsBackWhatItWrites) {
   Node node;
   node.wide = std::numeric_limits<int64_t>::min();
@@ -219,6 +225,8 @@ TEST(JsonSerializerTest, NumbersAreCheckedAgainstTheMemberType) {
   EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"small":2.0})").small, 2);  // whole number with fraction part
   EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"ratio":2})").ratio, 2.0f);
   EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"mode":1})").mode, Mode::ON);
+  EXPECT_EQ(JsonSerializer::FromJson<Node>(R"({"wide":-9.223372036854775808e18})").wide,
+            std::numeric_limits<int64_t>::min());
   const char* bad[] = {
       R"({"small":256})",
       R"({"small":-1})",
@@ -233,6 +241,8 @@ TEST(JsonSerializerTest, NumbersAreCheckedAgainstTheMemberType) {
       R"({"ratio":"1"})",
       R"({"mode":300})",
       R"({"wide":9223372036854775808})",
+      R"({"wide":9.223372036854775808e18})",
+      R"({"large":4294967296.0})",
   };
   for (const char* json : bad) {
     EXPECT_THROW(JsonSerializer::FromJson<Node>(json), JsonError) << json;
