@@ -6,7 +6,6 @@
 // headless run is repeatable. `--frames N` ends cleanly after N frames; without it the game runs until
 // it asks to quit. Exit code 0 on a clean end, 1 when the start-up scene is unknown.
 #include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,9 +34,8 @@ class DemoSpinner : public engine::Component {
 };
 
 void RegisterDemoScenes(engine::Engine& engine) {
-  engine.RegisterScene("core-demo", [](engine::Scene& scene) {
-    scene.CreateObject("Spinner").AddComponent<DemoSpinner>();
-  });
+  engine.RegisterScene("core-demo",
+                       [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
 }
 
 }  // namespace

@@ -40,8 +40,6 @@ void Component::StopRoutine(RoutineHandle handle) {
 
 void Component::StopAllRoutines() { GetEngine().Routines().StopAllOwnedBy(*this); }
 
-bool Component::IsRoutineRunning(RoutineHandle handle) const {
-  return GetEngine().Routines().OwnerOf(handle) == this;
-}
+bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetEngine().Routines().OwnerOf(handle) == this; }
 
 }  // namespace engine

@@ -55,7 +55,10 @@ Engine::~Engine() {
 Engine* Engine::Current() { return currentEngine; }
 
 void Engine::Step(double unscaledDelta) {
-  assert(!inFrame_ && "Engine::Step called from inside a frame");
+  if (inFrame_) {
+    Log::Error("Engine::Step was called from inside a frame; ignored");
+    return;
+  }
   CurrentEngineScope scope(this);
   inFrame_ = true;
   clock_.BeginFrame(unscaledDelta);
@@ -269,7 +272,8 @@ GameObject& Engine::CreateObject(std::string name, Transform* parent) { return N
 
 GameObject& Engine::NewObject(std::string name, Transform* parent) {
   if (parent && parent->GetGameObject().destroyed_) {
-    Log::Error("Cannot create '" + name + "' under '" + parent->GetName() + "', which is being destroyed; it becomes a root");
+    Log::Error("Cannot create '" + name + "' under '" + parent->GetName() +
+               "', which is being destroyed; it becomes a root");
     parent = nullptr;
   }
   std::unique_ptr<GameObject> owned(new GameObject(*this, std::move(name)));

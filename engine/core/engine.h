@@ -104,7 +104,9 @@ class Engine {
   T& Service();
 
   // ---- scenes ----
-  void RegisterScene(std::string name, SceneBuilder builder) { scenes_.RegisterScene(std::move(name), std::move(builder)); }
+  void RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_.RegisterScene(std::move(name), std::move(builder));
+  }
   bool LoadScene(std::string_view name) { return scenes_.LoadScene(name); }
 
   // ---- objects ----
@@ -179,8 +181,8 @@ class Engine {
   void DestroyAllObjects(bool keepDontDestroyOnLoad);
   void FreeObject(GameObject& object);
 
-  GameObject& CloneTree(const GameObject& original, Transform* parent,
-                        std::unordered_map<ObjectId, ObjectId>& map, std::vector<GameObject*>& made);
+  GameObject& CloneTree(const GameObject& original, Transform* parent, std::unordered_map<ObjectId, ObjectId>& map,
+                        std::vector<GameObject*>& made);
 
   std::unique_ptr<Platform> platform_;
   Clock clock_;
@@ -228,7 +230,8 @@ template <typename T>
 T& Engine::Service() {
   auto it = services_.find(std::type_index(typeid(T)));
   if (it == services_.end()) {
-    it = services_.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::make_shared<T>(*this))).first;
+    it =
+        services_.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::make_shared<T>(*this))).first;
   }
   return *static_cast<T*>(it->second.get());
 }

@@ -88,8 +88,7 @@ class Ref : public RefBase {
   Ref(T* target) : RefBase(target ? static_cast<const Object*>(target)->GetObjectId() : ObjectId{}) {}
   Ref(T& target) : RefBase(static_cast<const Object&>(target).GetObjectId()) {}
   template <typename U>
-    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-  Ref(const Ref<U>& other) : RefBase(other) {}
+  requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other) : RefBase(other) {}
 
   // The target, or null once it is destroyed (or when the Ref was never set).
   T* Get() const { return static_cast<T*>(ObjectRegistry::Resolve(id_)); }

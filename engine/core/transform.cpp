@@ -1,7 +1,6 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -24,9 +23,7 @@ Transform::~Transform() = default;
 
 // ---- hierarchy ----
 
-std::vector<Transform*>& Transform::SiblingList() const {
-  return parent_ ? parent_->children_ : GetEngine().Roots();
-}
+std::vector<Transform*>& Transform::SiblingList() const { return parent_ ? parent_->children_ : GetEngine().Roots(); }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
@@ -133,7 +130,9 @@ void Transform::NotifyParentChanged() {
   auto& components = GetGameObject().components_;
   for (size_t i = 0; i < components.size(); ++i) {
     Component* component = components[i].get();
-    if (component->receivesCallbacks_ && !component->destroyed_) component->OnTransformParentChanged();
+    if (component->receivesCallbacks_ && component->awoken_ && !component->destroyed_) {
+      component->OnTransformParentChanged();
+    }
   }
 }
 
@@ -141,7 +140,9 @@ void Transform::NotifyChildrenChanged() {
   auto& components = GetGameObject().components_;
   for (size_t i = 0; i < components.size(); ++i) {
     Component* component = components[i].get();
-    if (component->receivesCallbacks_ && !component->destroyed_) component->OnTransformChildrenChanged();
+    if (component->receivesCallbacks_ && component->awoken_ && !component->destroyed_) {
+      component->OnTransformChildrenChanged();
+    }
   }
 }
 

@@ -15,9 +15,8 @@
 
 #include <array>
 #include <cstddef>
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 namespace engine {
 

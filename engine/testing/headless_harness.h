@@ -17,13 +17,12 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -31,7 +30,7 @@
 namespace engine {
 
 struct HarnessOptions {
-  double fixedDelta = 1.0 / 60.0;    // seconds per frame
+  double fixedDelta = 1.0 / 60.0;     // seconds per frame
   glm::ivec2 screenSize{1080, 1920};  // pixels
   std::unique_ptr<Platform> inner{};  // optional real backend for drawing; null: headless
 };
@@ -48,7 +47,9 @@ class HeadlessHarness {
   Input& GetInput() { return engine_->GetInput(); }
   double FixedDelta() const { return fixedDelta_; }
 
-  void RegisterScene(std::string name, SceneBuilder builder) { engine_->RegisterScene(std::move(name), std::move(builder)); }
+  void RegisterScene(std::string name, SceneBuilder builder) {
+    engine_->RegisterScene(std::move(name), std::move(builder));
+  }
   bool LoadScene(std::string_view name) { return engine_->LoadScene(name); }
 
   // ---- stepping ----

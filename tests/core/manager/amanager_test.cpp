@@ -1,6 +1,7 @@
+#include "core/amanager.h"
+
 #include <gtest/gtest.h>
 
-#include "core/amanager.h"
 #include "engine/core/engine.h"
 
 using engine::Engine;
@@ -68,7 +69,8 @@ TEST_F(ManagerTest, TwoInOneSceneTheFirstRegisteredWins) {
 }
 
 TEST_F(ManagerTest, SceneBoundManagerGoesWithItsSceneAndComesBackFresh) {
-  engine.RegisterScene("A", [](engine::Scene& scene) { scene.CreateObject("placed").AddComponent<SceneBoundManager>(); });
+  engine.RegisterScene("A",
+                       [](engine::Scene& scene) { scene.CreateObject("placed").AddComponent<SceneBoundManager>(); });
   engine.RegisterScene("B", [](engine::Scene&) {});
   engine.LoadScene("A");
   SceneBoundManager& placed = SceneBoundManager::Instance();

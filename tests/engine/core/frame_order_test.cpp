@@ -105,8 +105,8 @@ TEST(FrameOrder, DeferredDestroysThenSceneLoadCloseTheFrame) {
   keeper.AddComponent<Actor>(&log);
   engine::DontDestroyOnLoad(keeper);
   engine.Step(0.5);
-  EXPECT_EQ(log, (Strings{"PollEvents", "Start", "Update", "LateUpdate", "Render", "Present",
-                          "deferred Destroy", "scene load", "FrameEnd"}));
+  EXPECT_EQ(log, (Strings{"PollEvents", "Start", "Update", "LateUpdate", "Render", "Present", "deferred Destroy",
+                          "scene load", "FrameEnd"}));
 }
 
 TEST(FrameOrder, SystemsCanBeRemovedEvenWhileTheirStageRuns) {
@@ -163,4 +163,27 @@ TEST(EngineServices, OnePerEngineAndTransformSubclassesReplaceTheTransform) {
   ASSERT_NE(copiedPanel, nullptr);
   EXPECT_EQ(copiedPanel->width, 42);
   EXPECT_EQ(copiedPanel->ChildCount(), 1u);
+}
+
+namespace {
+class Quitter : public engine::Component {
+ public:
+  int updates = 0;
+
+ protected:
+  void Update() override {
+    if (++updates == 3) GetEngine().RequestQuit();
+  }
+};
+}  // namespace
+
+TEST(EngineRun, RunsTheClocksDeltasUntilQuitOrTheFrameLimit) {
+  Engine limited{EngineDesc{.platform = nullptr, .clock = engine::Clock::Fixed(0.125)}};
+  EXPECT_EQ(limited.Run(4), 4);
+  EXPECT_DOUBLE_EQ(limited.GetClock().Time(), 0.5);
+
+  Engine quitting;
+  auto& quitter = quitting.CreateObject("q").AddComponent<Quitter>();
+  EXPECT_EQ(quitting.Run(), 3) << "the frame that asked ends, then Run returns";
+  EXPECT_EQ(quitter.updates, 3);
 }

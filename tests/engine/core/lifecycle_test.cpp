@@ -111,8 +111,8 @@ TEST(Lifecycle, AwakeWaitsForActivationAndStartRunsOnce) {
   object.SetActive(false);
   object.SetActive(true);
   engine.Step(kDt);
-  EXPECT_EQ(journal, (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnEnable", "a.Update",
-                              "a.LateUpdate"}));
+  EXPECT_EQ(journal,
+            (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnEnable", "a.Update", "a.LateUpdate"}));
   EXPECT_EQ(recorder.updates, 2);
 }
 

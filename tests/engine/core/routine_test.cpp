@@ -119,7 +119,8 @@ TEST(Routine, WaitKindsResumeOnExactFrames) {
       {"WaitForSeconds 0.8", [](Host& h) { return h.Waits({0.8}, "r"); }, {"0:r begin", "4:r end"}},
       {"WaitForSeconds 0 waits a frame", [](Host& h) { return h.Waits({0}, "r"); }, {"0:r begin", "1:r end"}},
       {"EndOfFrame", [](Host& h) { return h.EndOfFrames("r"); }, {"0:r begin", "1:r eof1", "2:r eof2"}},
-      {"co_await child routine", [](Host& h) { return h.AwaitsChild("p"); },
+      {"co_await child routine",
+       [](Host& h) { return h.AwaitsChild("p"); },
        {"0:p begin", "0:p/child begin", "2:p/child end", "3:p end"}},
   };
   for (const Case& c : cases) {

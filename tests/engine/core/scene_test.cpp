@@ -58,9 +58,9 @@ TEST(Scene, LoadReplacesObjectsExceptDontDestroyOnLoadAndRestartsSceneTime) {
   journal.clear();
 
   engine.Step(kDt);  // the loader asks in Update; the load happens at the end of the frame
-  EXPECT_EQ(journal, (Strings{"keeper.Start", "plain.Start", "keeper.Update", "plain.Update", "keeper.LateUpdate",
-                              "plain.LateUpdate", "plain.OnDisable", "plain.OnDestroy", "second.Awake",
-                              "second.OnEnable"}));
+  EXPECT_EQ(journal,
+            (Strings{"keeper.Start", "plain.Start", "keeper.Update", "plain.Update", "keeper.LateUpdate",
+                     "plain.LateUpdate", "plain.OnDisable", "plain.OnDestroy", "second.Awake", "second.OnEnable"}));
   EXPECT_EQ(engine.Scenes().ActiveScene().GetName(), "Second");
   EXPECT_FALSE(plain);
   EXPECT_NE(engine.Find("keeper"), nullptr);

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <fstream>
-
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
@@ -24,12 +24,14 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 void ExpectAnglesNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance) {
   for (int axis = 0; axis < 3; ++axis) {
     float difference = std::fmod(std::fabs(actual[axis] - expected[axis]), 360.0f);
-    EXPECT_LT(std::min(difference, 360.0f - difference), tolerance) << "axis " << axis << ": " << actual[axis]
-                                                                    << " vs " << expected[axis];
+    EXPECT_LT(std::min(difference, 360.0f - difference), tolerance)
+        << "axis " << axis << ": " << actual[axis] << " vs " << expected[axis];
   }
 }
 
-glm::vec3 Vec(const nlohmann::json& array) { return {array[0].get<float>(), array[1].get<float>(), array[2].get<float>()}; }
+glm::vec3 Vec(const nlohmann::json& array) {
+  return {array[0].get<float>(), array[1].get<float>(), array[2].get<float>()};
+}
 
 }  // namespace
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include "engine/testing/headless_harness.h"
 
-using engine::HeadlessHarness;
+#include <gtest/gtest.h>
+
 using engine::HarnessOptions;
+using engine::HeadlessHarness;
 using engine::Key;
 using engine::PointerEvent;
 
@@ -24,9 +24,15 @@ class InputProbe : public engine::Component {
  protected:
   void Update() override {
     const engine::Input& input = GetEngine().GetInput();
-    Frame f{GetEngine().GetClock().FrameCount(), {}, input.PointerPosition(), input.IsPointerDown(),
-            input.WasPointerPressed(), input.WasPointerReleased(), input.IsKeyDown(Key::Back),
-            input.WasKeyPressed(Key::Back), input.WasKeyReleased(Key::Back)};
+    Frame f{GetEngine().GetClock().FrameCount(),
+            {},
+            input.PointerPosition(),
+            input.IsPointerDown(),
+            input.WasPointerPressed(),
+            input.WasPointerReleased(),
+            input.IsKeyDown(Key::Back),
+            input.WasKeyPressed(Key::Back),
+            input.WasKeyReleased(Key::Back)};
     for (const PointerEvent& e : input.PointerEvents()) f.events.push_back(e.type);
     frames.push_back(f);
   }
