@@ -1,0 +1,466 @@
+#include "engine/render/render_world.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <variant>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/visibility_receiver.h"
+
+namespace engine {
+
+// ============================================================================================
+// [SECTION] Culling
+// ============================================================================================
+
+namespace {
+
+struct Frustum {
+  std::array<glm::vec4, 6> planes;  // inside: dot(plane.xyz, p) + plane.w >= 0
+};
+
+Frustum MakeFrustum(const glm::mat4& vp) {
+  // Gribb-Hartmann: the planes are sums and differences of the matrix rows.
+  const glm::vec4 r0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+  const glm::vec4 r1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+  const glm::vec4 r2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+  const glm::vec4 r3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+  return {{r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2}};
+}
+
+bool Intersects(const Frustum& frustum, const Bounds& bounds) {
+  for (const glm::vec4& plane : frustum.planes) {
+    const glm::vec3 n(plane);
+    const float r = glm::dot(glm::abs(n), bounds.extents);
+    if (glm::dot(n, bounds.center) + plane.w < -r) return false;
+  }
+  return true;
+}
+
+bool Renderable(const MeshRenderer& renderer, const Mesh*& mesh) {
+  const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
+  mesh = filter ? filter->GetMesh().get() : nullptr;
+  return mesh && !mesh->Triangles().empty();
+}
+
+// Computes world matrices for objects that share a parent with one parent matrix each: pieces under
+// one puzzle root cost a local matrix each instead of a walk up the hierarchy.
+class MatrixCache {
+ public:
+  glm::mat4 WorldMatrix(const Transform& transform) {
+    const Transform* parent = transform.GetParent();
+    if (!parent) return transform.LocalMatrix();
+    if (parent != parent_) {
+      parent_ = parent;
+      parentMatrix_ = parent->LocalToWorldMatrix();
+    }
+    return parentMatrix_ * transform.LocalMatrix();
+  }
+
+ private:
+  const Transform* parent_ = nullptr;
+  glm::mat4 parentMatrix_{1.0f};
+};
+
+}  // namespace
+
+// ============================================================================================
+// [SECTION] GL backend
+// ============================================================================================
+
+class GlBackend {
+ public:
+  ~GlBackend() {
+    uint32_t names[2] = {vertexBuffer_, indexBuffer_};
+    if (context_ == gl::CurrentContext() && context_ != 0) {
+      glDeleteBuffers(2, names);
+      glDeleteVertexArrays(1, &vertexArray_);
+    }
+  }
+
+  void Draw(const DrawList& list, const glm::mat4& viewProjection, float time) {
+    if (context_ != gl::CurrentContext()) Create();
+    if (!list.vertices.empty()) {
+      glBindVertexArray(vertexArray_);
+      glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(BatchVertex)), list.vertices.data(),
+                   GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                   list.indices.data(), GL_STREAM_DRAW);
+    }
+    for (const DrawCommand& command : list.commands) {
+      Shader* shader = command.material->GetShader().get();
+      if (!shader || !shader->Bind()) continue;
+      ApplyState(shader->State());
+      SetMatrix(*shader, "u_ViewProj", viewProjection);
+      SetMatrix(*shader, "u_Model", command.mesh ? command.model : glm::mat4(1.0f));
+      if (const int32_t location = shader->UniformLocation("u_Time"); location >= 0) glUniform1f(location, time);
+      ApplyProperties(*shader, *command.material);
+      if (command.mesh) {
+        if (!BindMesh(*command.mesh)) continue;
+        glDrawElements(GL_TRIANGLES, command.mesh->Gpu().indexCount, GL_UNSIGNED_INT, nullptr);
+      } else {
+        glBindVertexArray(vertexArray_);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint32_t)));
+      }
+    }
+    glBindVertexArray(0);
+  }
+
+ private:
+  static void SetupAttributes() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, uv)));
+  }
+
+  void Create() {
+    context_ = gl::CurrentContext();
+    glGenVertexArrays(1, &vertexArray_);
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    SetupAttributes();
+    glBindVertexArray(0);
+  }
+
+  static bool BindMesh(const Mesh& mesh) {
+    Mesh::GpuBuffers& gpu = mesh.Gpu();
+    if (gpu.context != gl::CurrentContext()) {
+      gpu = {};
+      gpu.context = gl::CurrentContext();
+      glGenVertexArrays(1, &gpu.vertexArray);
+      glGenBuffers(1, &gpu.vertexBuffer);
+      glGenBuffers(1, &gpu.indexBuffer);
+      glBindVertexArray(gpu.vertexArray);
+      glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+      SetupAttributes();
+    }
+    glBindVertexArray(gpu.vertexArray);
+    if (gpu.version != mesh.Version()) {
+      const auto& positions = mesh.Vertices();
+      const auto& colors = mesh.Colors32();
+      const auto& uvs = mesh.UVs();
+      std::vector<BatchVertex> vertices(positions.size());
+      for (size_t i = 0; i < positions.size(); ++i) {
+        vertices[i] = {positions[i], colors.empty() ? Color32{255, 255, 255, 255} : colors[i],
+                       uvs.empty() ? glm::vec2(0.0f) : uvs[i]};
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(), GL_STATIC_DRAW);
+      const auto& triangles = mesh.Triangles();
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)), triangles.data(), GL_STATIC_DRAW);
+      gpu.indexCount = static_cast<int32_t>(triangles.size());
+      gpu.version = mesh.Version();
+    }
+    return gpu.indexCount > 0;
+  }
+
+  static void ApplyState(const ShaderState& state) {
+    if (state.blend == BlendMode::Off) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      if (state.blend == BlendMode::Alpha) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      }
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(state.depthTest == DepthTest::Always ? GL_ALWAYS : state.depthTest == DepthTest::Less ? GL_LESS : GL_LEQUAL);
+    glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
+    if (state.cull == CullMode::Off) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glCullFace(state.cull == CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+  }
+
+  static void SetMatrix(Shader& shader, const std::string& name, const glm::mat4& m) {
+    if (const int32_t location = shader.UniformLocation(name); location >= 0) {
+      glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+    }
+  }
+
+  static void ApplyProperties(Shader& shader, Material& material) {
+    int unit = 0;
+    for (const Material::Property& property : material.Properties()) {
+      const int32_t location = shader.UniformLocation(property.name);
+      if (location < 0) continue;
+      if (const float* f = std::get_if<float>(&property.value)) {
+        glUniform1f(location, *f);
+      } else if (const Color* c = std::get_if<Color>(&property.value)) {
+        glUniform4f(location, c->r, c->g, c->b, c->a);
+      } else if (const glm::vec4* v = std::get_if<glm::vec4>(&property.value)) {
+        glUniform4f(location, v->x, v->y, v->z, v->w);
+      } else if (const auto* t = std::get_if<std::shared_ptr<Texture>>(&property.value)) {
+        const uint32_t name = *t ? (*t)->GpuTexture() : 0;
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glUniform1i(location, unit);
+        ++unit;
+      }
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  uint32_t vertexArray_ = 0;
+  uint32_t vertexBuffer_ = 0;
+  uint32_t indexBuffer_ = 0;
+  uint64_t context_ = 0;
+};
+
+// ============================================================================================
+// [SECTION] RenderWorld
+// ============================================================================================
+
+RenderWorld::RenderWorld(Engine& engine) : engine_(&engine) {
+  engine.AddSystem(FrameStage::PostRender, [this](Engine&) { UpdateVisibility(); });
+}
+
+RenderWorld::~RenderWorld() {
+  // Components outlive nothing here: the engine destroys objects before its services.
+  for (MeshRenderer* renderer : renderers_) renderer->world_ = nullptr;
+  for (Camera* camera : cameras_) camera->world_ = nullptr;
+  delete backend_;
+}
+
+void RenderWorld::AddRenderer(MeshRenderer& renderer) {
+  if (renderer.registered_) return;
+  renderer.registered_ = true;
+  renderers_.push_back(&renderer);
+}
+
+void RenderWorld::RemoveRenderer(MeshRenderer& renderer) {
+  if (!renderer.registered_) return;
+  renderer.registered_ = false;
+  auto it = std::find(renderers_.begin(), renderers_.end(), &renderer);
+  if (it != renderers_.end()) renderers_.erase(it);
+  if (renderer.visible_) {
+    renderer.visible_ = false;
+    pendingInvisible_.emplace_back(&renderer.GetGameObject());
+  }
+}
+
+void RenderWorld::AddCamera(Camera& camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
+}
+
+void RenderWorld::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
+
+std::vector<Camera*> RenderWorld::Cameras() const {
+  std::vector<Camera*> out;
+  for (Camera* camera : cameras_) {
+    if (camera->IsActiveAndEnabled()) out.push_back(camera);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+    return a->depth_ != b->depth_ ? a->depth_ < b->depth_ : a->order_ < b->order_;
+  });
+  return out;
+}
+
+Camera* RenderWorld::MainCamera() const {
+  Camera* best = nullptr;
+  for (Camera* camera : cameras_) {
+    if (!camera->IsActiveAndEnabled() || !camera->GetGameObject().CompareTag("MainCamera")) continue;
+    if (!best || camera->order_ < best->order_) best = camera;
+  }
+  return best;
+}
+
+void RenderWorld::Cull(Camera& camera, std::vector<MeshRenderer*>& out) {
+  out.clear();
+  const Frustum frustum = MakeFrustum(camera.ViewProjectionMatrix());
+  const uint32_t mask = camera.CullingMask();
+  const uint64_t mark = pass_ + 1;
+  MatrixCache matrices;
+  for (MeshRenderer* renderer : renderers_) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    const int layer = renderer->GetGameObject().GetLayer();
+    if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+    const Mesh* mesh = nullptr;
+    if (!Renderable(*renderer, mesh)) continue;
+    const Bounds world = mesh->GetBounds().Transformed(matrices.WorldMatrix(renderer->GetTransform()));
+    if (!Intersects(frustum, world)) continue;
+    renderer->seenFrame_ = mark;
+    out.push_back(renderer);
+  }
+}
+
+void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
+  out.Clear();
+  Cull(camera, visible_);
+
+  struct Entry {
+    uint64_t key;
+    uint64_t order;
+    MeshRenderer* renderer;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(visible_.size());
+  const glm::mat4 view = camera.WorldToCameraMatrix();
+  for (MeshRenderer* renderer : visible_) {
+    Material* material = renderer->material_.get();
+    if (!material || !material->GetShader()) continue;
+    const int queue = std::clamp(material->RenderQueue(), 0, 0xffff);
+    const auto sorting = static_cast<uint64_t>(std::clamp(renderer->sortingOrder_ + 32768, 0, 0xffff));
+    uint64_t low;
+    if (queue >= 3000) {
+      // Transparent: far to near by view depth (larger depth first).
+      const float depth = (view * glm::vec4(renderer->GetTransform().Position(), 1.0f)).z;
+      uint32_t bits;
+      std::memcpy(&bits, &depth, sizeof(bits));
+      bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // float order as unsigned order
+      low = ~bits;
+    } else {
+      low = material->Id();
+    }
+    entries.push_back({(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), renderer->order_, renderer});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+
+  MatrixCache matrices;
+  for (const Entry& entry : entries) {
+    MeshRenderer& renderer = *entry.renderer;
+    Material* material = renderer.material_.get();
+    const Mesh* mesh = renderer.GetComponent<MeshFilter>()->GetMesh().get();
+    const glm::mat4 model = matrices.WorldMatrix(renderer.GetTransform());
+    if (mesh->VertexCount() > kMaxBatchVertices) {
+      out.commands.push_back({material, mesh, model, 0, static_cast<uint32_t>(mesh->Triangles().size()), 1});
+      continue;
+    }
+    DrawCommand* batch = out.commands.empty() ? nullptr : &out.commands.back();
+    if (!batch || batch->mesh || batch->material != material) {
+      out.commands.push_back({material, nullptr, glm::mat4(1.0f), static_cast<uint32_t>(out.indices.size()), 0, 0});
+      batch = &out.commands.back();
+    }
+    const auto base = static_cast<uint32_t>(out.vertices.size());
+    const auto& positions = mesh->Vertices();
+    const auto& colors = mesh->Colors32();
+    const auto& uvs = mesh->UVs();
+    for (size_t i = 0; i < positions.size(); ++i) {
+      const glm::vec3& p = positions[i];
+      BatchVertex v;
+      v.position = glm::vec3(model[0]) * p.x + glm::vec3(model[1]) * p.y + glm::vec3(model[2]) * p.z + glm::vec3(model[3]);
+      v.color = colors.empty() ? Color32{255, 255, 255, 255} : colors[i];
+      v.uv = uvs.empty() ? glm::vec2(0.0f) : uvs[i];
+      out.vertices.push_back(v);
+    }
+    for (int index : mesh->Triangles()) out.indices.push_back(base + static_cast<uint32_t>(index));
+    batch->indexCount += static_cast<uint32_t>(mesh->Triangles().size());
+    ++batch->renderers;
+  }
+}
+
+void RenderWorld::RenderCamera(Camera& camera) {
+  BuildDrawList(camera, list_);
+  ++frameStats_.cameras;
+  frameStats_.drawCalls += static_cast<int>(list_.commands.size());
+  frameStats_.vertices += static_cast<int>(list_.vertices.size());
+  for (const DrawCommand& command : list_.commands) {
+    frameStats_.renderersDrawn += command.renderers;
+    if (!command.mesh) {
+      frameStats_.batchedRenderers += command.renderers;
+    } else {
+      frameStats_.vertices += static_cast<int>(command.mesh->VertexCount());
+    }
+  }
+  if (gl::HasContext()) DrawWithGl(camera, list_);
+}
+
+void RenderWorld::DrawWithGl(Camera& camera, const DrawList& list) {
+  RenderTexture* target = camera.TargetTexture().get();
+  if (target) {
+    if (!target->BindForDrawing()) return;
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  const glm::ivec2 size = camera.PixelSize();
+  glViewport(0, 0, size.x, size.y);
+  glDepthMask(GL_TRUE);
+  if (camera.ClearFlags() == CameraClearFlags::SolidColor) {
+    const Color& c = camera.BackgroundColor();
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.ClearFlags() == CameraClearFlags::Depth) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+  if (!backend_) backend_ = new GlBackend();
+  backend_->Draw(list, camera.ViewProjectionMatrix(), static_cast<float>(engine_->GetClock().SceneTime()));
+  if (target) target->Resolve();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderWorld::RenderFrame() {
+  frameStats_ = {};
+  for (Camera* camera : Cameras()) RenderCamera(*camera);
+  frameDrawn_ = true;
+}
+
+void RenderWorld::UpdateVisibility() {
+  if (!frameDrawn_) {
+    // Nothing was drawn this frame (headless): cull for every camera all the same.
+    for (Camera* camera : Cameras()) Cull(*camera, visible_);
+  }
+  frameDrawn_ = false;
+  const uint64_t pass = ++pass_;
+
+  struct Change {
+    Ref<GameObject> object;
+    bool visible;
+  };
+  std::vector<Change> changes;
+  for (Ref<GameObject>& object : pendingInvisible_) changes.push_back({object, false});
+  pendingInvisible_.clear();
+  for (MeshRenderer* renderer : renderers_) {
+    const bool seen = renderer->seenFrame_ == pass && renderer->IsActiveAndEnabled();
+    if (seen == renderer->visible_) continue;
+    renderer->visible_ = seen;
+    changes.push_back({Ref<GameObject>(&renderer->GetGameObject()), seen});
+  }
+  std::stable_partition(changes.begin(), changes.end(), [](const Change& c) { return c.visible; });
+  for (const Change& change : changes) {
+    GameObject* object = change.object.Get();
+    if (!object) continue;
+    // Refs: a callback may destroy other components of the object at once.
+    std::vector<Ref<Component>> receivers;
+    for (const auto& component : object->Components()) {
+      if (component->IsActiveAndEnabled() && dynamic_cast<VisibilityReceiver*>(component.get())) {
+        receivers.emplace_back(component.get());
+      }
+    }
+    for (const Ref<Component>& ref : receivers) {
+      Component* component = ref.Get();
+      if (!component || !component->IsActiveAndEnabled()) continue;
+      auto* receiver = dynamic_cast<VisibilityReceiver*>(component);
+      if (change.visible) {
+        receiver->OnBecameVisible();
+      } else {
+        receiver->OnBecameInvisible();
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+// RenderWorld: the engine's renderer. One per engine (`engine.Service<RenderWorld>()`); cameras and mesh
+// renderers register with it while they are enabled.
+//
+// Each frame the platform's Render calls `RenderFrame()`: every enabled camera, in depth order, culls the
+// renderers (layer in its culling mask, world bounds inside its view), sorts them (render queue, sorting
+// order, far to near for transparent queues, else creation order) and builds a draw list. Consecutive
+// renderers with the same material and small meshes (at most kMaxBatchVertices vertices) are batched:
+// their vertices are carried to world space on the CPU and appended to one vertex stream, so a puzzle of
+// thousands of pieces with one material is one draw call. Larger meshes draw on their own with a model
+// matrix. With a GL context the list is then drawn; without one (headless) the lists are still built and
+// counted, which is what tests and benchmarks look at.
+//
+// After drawing (FrameStage::PostRender, also headless) the visibility pass reports renderers that came
+// into or left every camera's view (engine/render/visibility_receiver.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/render/color.h"
+
+namespace engine {
+
+class Engine;
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class GameObject;
+class GlBackend;
+
+struct RenderStats {
+  int cameras = 0;          // camera renders
+  int drawCalls = 0;        // draw commands issued (or that would be, headless)
+  int renderersDrawn = 0;   // renderers that passed culling and had something to draw
+  int batchedRenderers = 0; // of those, drawn inside a batch
+  int vertices = 0;         // vertices streamed or drawn
+};
+
+struct BatchVertex {
+  glm::vec3 position;
+  Color32 color;
+  glm::vec2 uv;
+};
+static_assert(sizeof(BatchVertex) == 24);
+
+struct DrawCommand {
+  Material* material = nullptr;
+  const Mesh* mesh = nullptr;      // null: a batch in the list's streams
+  glm::mat4 model{1.0f};           // for a mesh drawn on its own
+  uint32_t firstIndex = 0;         // batch: range in the index stream
+  uint32_t indexCount = 0;
+  int renderers = 0;               // renderers in this command
+};
+
+struct DrawList {
+  std::vector<BatchVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<DrawCommand> commands;
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+    commands.clear();
+  }
+};
+
+class RenderWorld {
+ public:
+  static constexpr size_t kMaxBatchVertices = 300;
+
+  explicit RenderWorld(Engine& engine);
+  ~RenderWorld();
+  RenderWorld(const RenderWorld&) = delete;
+  RenderWorld& operator=(const RenderWorld&) = delete;
+
+  Engine& GetEngine() const { return *engine_; }
+
+  // ---- registration (components call these) ----
+  void AddRenderer(MeshRenderer& renderer);
+  void RemoveRenderer(MeshRenderer& renderer);
+  void AddCamera(Camera& camera);
+  void RemoveCamera(Camera& camera);
+  uint64_t NextOrder() { return ++order_; }
+
+  // Enabled cameras on active objects, in drawing order.
+  std::vector<Camera*> Cameras() const;
+  Camera* MainCamera() const;
+  size_t RendererCount() const { return renderers_.size(); }
+
+  // ---- drawing ----
+  // Draws every enabled camera (see the header comment). Stats of this frame: FrameStats().
+  void RenderFrame();
+  // Draws one camera now (Camera::Render).
+  void RenderCamera(Camera& camera);
+  // Culls, sorts and batches for `camera` into `out` (no GL needed). Marks the renderers it sees.
+  void BuildDrawList(Camera& camera, DrawList& out);
+  const RenderStats& FrameStats() const { return frameStats_; }
+
+  // ---- visibility ----
+  // Runs the visibility pass now (the engine runs it after drawing each frame).
+  void UpdateVisibility();
+
+ private:
+  void Cull(Camera& camera, std::vector<MeshRenderer*>& out);
+  void DrawWithGl(Camera& camera, const DrawList& list);
+
+  Engine* engine_;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Camera*> cameras_;
+  std::vector<Ref<GameObject>> pendingInvisible_;
+  uint64_t order_ = 0;
+  uint64_t pass_ = 0;        // visibility passes run
+  bool frameDrawn_ = false;  // RenderFrame ran since the last visibility pass
+  RenderStats frameStats_;
+  DrawList list_;
+  std::vector<MeshRenderer*> visible_;
+  GlBackend* backend_ = nullptr;
+};
+
+}  // namespace engine
