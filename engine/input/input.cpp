@@ -4,6 +4,8 @@ namespace engine {
 
 void Input::BeginFrame() {
   pointerEvents_.clear();
+  pointerClaims_.clear();
+  scrollDelta_ = glm::vec2(0.0f);
   pointerPressed_ = false;
   pointerReleased_ = false;
   for (KeyState& key : keys_) {
@@ -14,6 +16,7 @@ void Input::BeginFrame() {
 
 void Input::PushPointer(const PointerEvent& event) {
   pointerEvents_.push_back(event);
+  pointerClaims_.push_back(false);
   pointerPosition_ = event.position;
   if (event.type == PointerEvent::Down && !pointerDown_) {
     pointerDown_ = true;

@@ -52,6 +52,13 @@ class Input {
   void PushPointer(const PointerEvent& event);
   void SetKey(Key key, bool down);
   void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
+  // Adds mouse-wheel movement for this frame (in wheel notches, y > 0 away from the user: scroll up).
+  void AddScroll(glm::vec2 delta) { scrollDelta_ += delta; }
+  // Marks this frame's pointer event `index` as taken by the UI event system; 3D pointer delivery
+  // skips claimed events. Out-of-range indices are ignored.
+  void ClaimPointerEvent(size_t index) {
+    if (index < pointerClaims_.size()) pointerClaims_[index] = true;
+  }
 
   // ---- read by game code ----
   // This frame's pointer events, in arrival order.
@@ -61,6 +68,10 @@ class Input {
   // The pointer went down / up during this frame.
   bool WasPointerPressed() const { return pointerPressed_; }
   bool WasPointerReleased() const { return pointerReleased_; }
+  // True when the UI took this frame's pointer event `index` (see ClaimPointerEvent).
+  bool IsPointerEventClaimed(size_t index) const { return index < pointerClaims_.size() && pointerClaims_[index]; }
+  // Mouse-wheel movement of this frame (notches; y > 0 scrolls up).
+  glm::vec2 ScrollDelta() const { return scrollDelta_; }
 
   bool IsKeyDown(Key key) const { return keys_[Index(key)].down; }
   // The key went down / up during this frame.
@@ -78,6 +89,8 @@ class Input {
   static size_t Index(Key key) { return static_cast<size_t>(key); }
 
   std::vector<PointerEvent> pointerEvents_;
+  std::vector<bool> pointerClaims_;  // parallel to pointerEvents_
+  glm::vec2 scrollDelta_{0.0f};
   glm::vec2 pointerPosition_{0.0f};
   bool pointerDown_ = false;
   bool pointerPressed_ = false;
