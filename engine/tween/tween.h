@@ -74,7 +74,7 @@ struct TransformTweenDesc {
   float duration = 0;                // seconds of game time; 0 completes on the first step
   float delay = 0;                   // seconds of game time before the tween starts
   Ease ease = Ease::Default;         // Default: out-quad
-  std::function<void()> onComplete;  // called once when the end value is reached
+  std::function<void()> onComplete{};  // called once when the end value is reached
   bool autoKill = true;              // killed right after completing; otherwise it stays, complete, until killed
 };
 
@@ -85,7 +85,7 @@ struct PunchTweenDesc {
   float elasticity = 1;   // 0..1: how far the backward swings go compared with the forward ones
   float delay = 0;
   Ease ease = Ease::Default;  // eases every leg
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
   bool autoKill = true;
 };
 
@@ -95,13 +95,13 @@ enum class PathSpeed : uint8_t {
 };
 
 struct PathTweenDesc {
-  std::vector<glm::vec3> points;  // where the path goes after the start position, in order
+  std::vector<glm::vec3> points{};  // where the path goes after the start position, in order
   float duration = 0;
   int resolution = 10;  // pieces per span of the length table (see catmull_rom_path.h); below 1 counts as 1
   PathSpeed speed = PathSpeed::Constant;
   float delay = 0;
   Ease ease = Ease::Default;
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
   bool autoKill = true;
 };
 
@@ -112,7 +112,7 @@ struct ValueTweenDesc {
   float duration = 0;
   float delay = 0;
   Ease ease = Ease::Default;
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
   bool autoKill = true;
   // The object the value belongs to, or null. The tween is killed when it is destroyed, and
   // TweenManager::KillTweensOf finds the tween by it.
