@@ -35,6 +35,9 @@ class Clock {
   double NextDelta();
   // Advances all times by one frame of `unscaledDelta` seconds.
   void BeginFrame(double unscaledDelta);
+  // Starts measuring the next real frame delta from now (Engine::Run calls it, so that set-up time
+  // before the first frame is not counted as a frame).
+  void RestartFrameTimer() { lastFrame_ = SteadyClock::now(); }
   // Scene time restarts (scene load).
   void ResetSceneTime() { sceneTime_ = 0; }
 

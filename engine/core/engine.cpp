@@ -84,6 +84,7 @@ void Engine::Step(double unscaledDelta) {
 
 int64_t Engine::Run(int64_t maxFrames) {
   int64_t frames = 0;
+  clock_.RestartFrameTimer();
   while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
     Step(clock_.NextDelta());
     ++frames;

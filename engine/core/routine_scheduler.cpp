@@ -209,9 +209,21 @@ bool RoutineScheduler::IsDue(RoutineHandle handle) {
     case WaitKind::SecondsRealtime:
       return clock_.RealTime() + kTimeEpsilon >= slot->deadline;
     case WaitKind::Until:
-      return (*slot->predicate)();
-    case WaitKind::While:
-      return !(*slot->predicate)();
+    case WaitKind::While: {
+      // The predicate lives in the coroutine frame: keep the frame alive while it runs, even if the
+      // predicate stops this routine.
+      const uint32_t index = handle.index;
+      const bool until = slot->kind == WaitKind::Until;
+      const std::function<bool()>* predicate = slot->predicate;
+      slot->executing = true;
+      bool result = (*predicate)();
+      slots_[index].executing = false;
+      if (!slots_[index].live) {
+        DestroyFrame(index);
+        return false;
+      }
+      return until ? result : !result;
+    }
     default:
       return false;
   }

@@ -301,3 +301,22 @@ TEST(Routine, UnstartedRoutinesAndSuspendedOnesAtTeardownAreFreed) {
   // The first never ran, so its local was never made; the second is destroyed with the engine.
   EXPECT_EQ(destroyed, 1);
 }
+
+TEST(Routine, APredicateMayStopItsOwnRoutine) {
+  int destroyed = 0;
+  Strings log;
+  Engine engine;
+  Host& host = engine.CreateObject("o").AddComponent<Host>(&log);
+  RoutineHandle handle;
+  handle = host.StartRoutine([](Host& h, RoutineHandle* self, int* counter) -> Routine {
+    Sentinel sentinel{counter};
+    co_await engine::WaitUntil{[&h, self] {
+      h.StopRoutine(*self);
+      return true;
+    }};
+    ADD_FAILURE() << "resumed after stopping itself";
+  }(host, &handle, &destroyed));
+  engine.Step(kDt);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_FALSE(engine.Routines().IsRunning(handle));
+}
