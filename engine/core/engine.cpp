@@ -521,6 +521,8 @@ void Engine::DestroyAllObjects(bool keepDontDestroyOnLoad) {
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
                               std::unordered_map<ObjectId, ObjectId>& map, std::vector<GameObject*>& made) {
+  // Taken first: the copy may be placed under the original itself.
+  const std::vector<Transform*> sourceChildren = original.GetTransform().children_;
   GameObject& copy = NewObject(original.GetName(), parent);
   made.push_back(&copy);
   copy.tag_ = original.tag_;
@@ -559,7 +561,7 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
     map[source.GetObjectId()] = clone->GetObjectId();
     copy.Attach(std::move(clone), *source.typeInfo_);
   }
-  for (Transform* child : sourceTransform.children_) {
+  for (Transform* child : sourceChildren) {
     if (!child->GetGameObject().destroyed_) CloneTree(child->GetGameObject(), &transform, map, made);
   }
   return copy;

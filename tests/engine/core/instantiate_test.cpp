@@ -136,3 +136,13 @@ TEST(Instantiate, InactiveTemplatesAndCustomClones) {
   EXPECT_EQ(second.GetComponent<Uncopyable>(), nullptr);
   EXPECT_EQ(capture.Entries().size(), 1u);
 }
+
+TEST(Instantiate, ACopyPlacedUnderItsOriginalCopiesTheOriginalTreeOnly) {
+  Engine engine;
+  GameObject& original = engine.CreateObject("node");
+  engine.CreateObject("leaf", &original.GetTransform());
+  GameObject& copy = engine.Instantiate(original, &original.GetTransform());
+  EXPECT_EQ(original.GetTransform().ChildCount(), 2u);
+  EXPECT_EQ(copy.GetTransform().ChildCount(), 1u);
+  EXPECT_EQ(engine.ObjectCount(), 4u);
+}
