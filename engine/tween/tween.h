@@ -32,7 +32,7 @@
 // engine::Euler(to), whatever range `to` was given in.
 //
 // Punch (`PunchScale`): the value swings around its start and comes back to it. The punch is cut into
-// max(2, floor(vibrato * duration)) legs whose lengths grow in the ratio 1 : 2 : 3 ...; the first leg goes
+// max(2, floor(vibrato * duration)) legs (at most 1000) whose lengths grow in the ratio 1 : 2 : 3 ...; the first leg goes
 // out to start + punch, then the legs swing back and forth with an amplitude that falls linearly towards
 // zero (every backward swing scaled by `elasticity`, 0..1), and the last leg returns to the start. Each
 // leg is eased with the tween's ease. It ends exactly at the start value.

@@ -80,7 +80,10 @@ void RotationTweener::Set(Transform& transform, const glm::quat& rotation) const
 // ---- [SECTION] punch ----
 
 PunchLegs MakePunchLegs(const glm::vec3& punch, float duration, int vibrato, float elasticity) {
-  const int count = std::max(2, static_cast<int>(std::floor(static_cast<float>(std::max(vibrato, 0)) * duration)));
+  // Bounded so that an absurd vibrato or duration cannot ask for millions of legs.
+  constexpr float MAX_LEGS = 1000.0f;
+  const float wanted = std::floor(static_cast<float>(std::max(vibrato, 0)) * std::max(0.0f, duration));
+  const int count = static_cast<int>(std::clamp(wanted, 2.0f, MAX_LEGS));
   elasticity = Clamp01(elasticity);
   const float strength = glm::length(punch);
   const glm::vec3 direction = strength > 0.0f ? punch / strength : glm::vec3(0.0f);
