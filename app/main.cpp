@@ -1,17 +1,28 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
-//   prismora [--headless] [--frames N] [--scene NAME] [--data-dir DIR]
+//   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //
-// Without a window backend the engine runs headless (no window, no GL), on a fixed 1/60 s clock so a
-// headless run is repeatable. `--frames N` ends cleanly after N frames; without it the game runs until
-// it asks to quit. Exit code 0 on a clean end, 1 when the start-up scene is unknown.
+// The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
+// the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
+// repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
+// it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
+// `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
+// --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
+// Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
+// screenshot could not be written).
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
+#include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/platform/sdl_platform.h"
 
 namespace {
 
@@ -36,6 +47,15 @@ class DemoSpinner : public engine::Component {
 void RegisterDemoScenes(engine::Engine& engine) {
   engine.RegisterScene("core-demo",
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
+  engine::demo::RegisterTriangleDemo(engine);
+}
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -44,23 +64,66 @@ int main(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
-  std::string sceneName = "core-demo";
+  std::string sceneName = engine::demo::kTriangleDemoScene;
   std::string dataDir;
+  std::string screenshot;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
+  cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir, "Persistent data folder (default: the platform's data folder)");
   CLI11_PARSE(cli, argc, argv);
 
-  // No window backend is linked in yet: every run is headless.
-  headless = true;
-  engine::EngineDesc desc{.platform = engine::MakeHeadlessPlatform(),
-                          .clock = headless ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
-  engine::Engine engine(std::move(desc));
-  if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
+  if (!screenshot.empty()) {
+    if (headless) {
+      std::fprintf(stderr, "prismora: --screenshot needs a window; it cannot be combined with --headless\n");
+      return 2;
+    }
+    if (frames <= 0) frames = 5;
+  }
 
-  RegisterDemoScenes(engine);
-  if (!engine.LoadScene(sceneName)) return 1;
-  engine.Run(frames);
-  return 0;
+  std::unique_ptr<engine::SdlPlatform> window;
+  if (!headless) {
+    if (!HasDisplay()) {
+      if (screenshot.empty()) {
+        std::fprintf(stderr, "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); running headless\n");
+        headless = true;
+      } else {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
+      }
+    }
+  }
+  if (!headless) {
+    engine::PlatformError error = engine::PlatformError::None;
+    std::string message;
+    window = engine::SdlPlatform::Create(engine::WindowDesc{}, &error, &message);
+    if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
+      std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
+      headless = true;
+    } else if (!window) {
+      std::fprintf(stderr, "prismora: %s\n", message.c_str());
+      return 3;
+    }
+  }
+  engine::SdlPlatform* sdl = window.get();
+  if (sdl && !screenshot.empty()) sdl->RequestScreenshot(screenshot, frames);
+
+  int exitCode = 0;
+  {
+    engine::EngineDesc desc{.platform = window ? std::unique_ptr<engine::Platform>(std::move(window))
+                                               : engine::MakeHeadlessPlatform(),
+                            .clock = headless ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+    engine::Engine engine(std::move(desc));
+    if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
+
+    RegisterDemoScenes(engine);
+    if (!engine.LoadScene(sceneName)) return 1;
+    engine.Run(frames);
+    if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
+      std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
+      exitCode = 3;
+    }
+  }
+  engine::AudioDevice::Close();
+  return exitCode;
 }

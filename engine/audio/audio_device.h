@@ -1,0 +1,30 @@
+// AudioDevice: the process's one SDL2_mixer output.
+//
+// Opened on first use (loading a clip or playing a source). When no real output can be opened (no sound
+// card, no sound server) SDL's "dummy" driver is used instead: everything plays, mixes and finishes in
+// real time, silently, so code and tests behave the same with and without speakers. Only when even that
+// fails is the device unavailable; clips then load empty and sources play nothing, without errors.
+// SDL_AUDIODRIVER, when set, picks the driver as usual.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class AudioDevice {
+ public:
+  // Opens the device if it is not open yet. True when a mixer (real or silent) is available.
+  static bool Open();
+  // True once Open succeeded.
+  static bool IsOpen();
+  // True when the output is the silent dummy driver.
+  static bool IsSilent();
+  // The SDL audio driver in use ("pulseaudio", "alsa", "dummy"), or empty.
+  static std::string DriverName();
+  // Closes the mixer and SDL audio (at program end). Clips must be gone by then.
+  static void Close();
+  // Mixer channels available to sources.
+  static constexpr int kChannels = 32;
+};
+
+}  // namespace engine

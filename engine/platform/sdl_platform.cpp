@@ -1,0 +1,219 @@
+#include "engine/platform/sdl_platform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/render_world.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+Key MapKey(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return Key::Back;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_H: return Key::H;
+    case SDL_SCANCODE_F11: return Key::F11;
+    default: return Key::Unknown;
+  }
+}
+
+void Fail(PlatformError kind, const std::string& text, PlatformError* error, std::string* message) {
+  if (error) *error = kind;
+  if (message) *message = text;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, PlatformError* error, std::string* message) {
+  Fail(PlatformError::None, "", error, message);
+  // One pointer: touches arrive as mouse events, and mouse events are not echoed back as touches.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Fail(PlatformError::NoVideo, std::string("no video device: ") + SDL_GetError(), error, message);
+    return nullptr;
+  }
+  std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
+  platform->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
+                                       desc.height, flags);
+  if (!platform->window_) {
+    Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
+    return nullptr;
+  }
+  platform->context_ = SDL_GL_CreateContext(platform->window_);
+  if (!platform->context_) {
+    Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
+         message);
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(platform->window_, platform->context_);
+  gl::ContextCreated();
+  if (desc.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  if (!desc.vsync) SDL_GL_SetSwapInterval(0);
+  Log::Infof("Window {}x{}, {} on {}", desc.width, desc.height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+             platform->RendererName());
+  return platform;
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (context_) {
+    gl::ContextDestroyed();
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string SdlPlatform::RendererName() const {
+  const GLubyte* name = context_ ? glGetString(GL_RENDERER) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+glm::ivec2 SdlPlatform::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return {w, h};
+}
+
+bool SdlPlatform::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void SdlPlatform::SetFullscreen(bool fullscreen) {
+  SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SdlPlatform::UpdateScreenSize(Engine& engine) { engine.GetInput().SetScreenSize(DrawableSize()); }
+
+glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const glm::ivec2 drawable = DrawableSize();
+  const float sx = ww > 0 ? static_cast<float>(drawable.x) / static_cast<float>(ww) : 1.0f;
+  const float sy = wh > 0 ? static_cast<float>(drawable.y) / static_cast<float>(wh) : 1.0f;
+  // Pixel centres, y flipped to a bottom-left origin.
+  return {(static_cast<float>(windowX) + 0.5f) * sx, static_cast<float>(drawable.y) - (static_cast<float>(windowY) + 0.5f) * sy};
+}
+
+void SdlPlatform::SetPaused(Engine& engine, bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine.RaiseApplicationPause(paused);
+}
+
+void SdlPlatform::PollEvents(Engine& engine) {
+  UpdateScreenSize(engine);
+  Input& input = engine.GetInput();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT: engine.RequestQuit(); break;
+      case SDL_APP_WILLENTERBACKGROUND: SetPaused(engine, true); break;
+      case SDL_APP_DIDENTERFOREGROUND: SetPaused(engine, false); break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: SetPaused(engine, true); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_RESTORED: SetPaused(engine, false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(engine); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          input.PushPointer({PointerEvent::Down, ToScreen(event.button.x, event.button.y)});
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          input.PushPointer({PointerEvent::Up, ToScreen(event.button.x, event.button.y)});
+        }
+        break;
+      case SDL_MOUSEMOTION: input.PushPointer({PointerEvent::Move, ToScreen(event.motion.x, event.motion.y)}); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = event.type == SDL_KEYDOWN;
+        const SDL_Scancode code = event.key.keysym.scancode;
+        if (down && !event.key.repeat &&
+            (code == SDL_SCANCODE_F11 || (code == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+          SetFullscreen(!IsFullscreen());
+        }
+        if (!(down && event.key.repeat)) {
+          const Key key = MapKey(code);
+          if (key != Key::Unknown) input.SetKey(key, down);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SdlPlatform::Render(Engine& engine) {
+  UpdateScreenSize(engine);
+  engine.Service<RenderWorld>().RenderFrame();
+}
+
+void SdlPlatform::RequestScreenshot(std::string path, int64_t frame) {
+  screenshotPath_ = std::move(path);
+  screenshotFrame_ = frame;
+  screenshotWritten_ = false;
+}
+
+void SdlPlatform::WriteScreenshot() {
+  const glm::ivec2 size = DrawableSize();
+  std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * size.y * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  if (glGetError() != GL_NO_ERROR) {
+    // Some drivers only read RGBA from the window; fall back to that.
+    std::vector<uint8_t> rgba(static_cast<size_t>(size.x) * size.y * 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0, n = static_cast<size_t>(size.x) * size.y; i < n; ++i) {
+      pixels[i * 3] = rgba[i * 4];
+      pixels[i * 3 + 1] = rgba[i * 4 + 1];
+      pixels[i * 3 + 2] = rgba[i * 4 + 2];
+    }
+  }
+  screenshotWritten_ = WriteFileBytes(screenshotPath_, EncodePngBottomUp(size.x, size.y, 3, pixels.data()));
+  if (screenshotWritten_) Log::Infof("Screenshot written to {}", screenshotPath_);
+}
+
+void SdlPlatform::Present(Engine& engine) {
+  (void)engine;
+  ++framesPresented_;
+  if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace engine

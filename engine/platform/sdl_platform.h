@@ -1,0 +1,82 @@
+// SdlPlatform: the windowed platform. An SDL2 window with an OpenGL ES 3.0 context, input fed from SDL's
+// events, and the RenderWorld drawn into the window each frame.
+//
+// Window: portrait 540 x 960 by default, resizable; F11 and Alt+Enter toggle full screen. Losing focus or
+// being minimised raises OnApplicationPause(true) once; coming back raises OnApplicationPause(false).
+// Closing the window requests the engine to quit. Mouse and touch are one pointer (SDL turns the first
+// finger into mouse events); positions go to Input in drawable pixels with the origin at the bottom-left.
+// Escape and the Android back key are Key::Back.
+//
+// `RequestScreenshot(path, frame)` writes what the window shows at the end of that frame (counted from 1)
+// as a PNG, read back just before the buffers are swapped.
+//
+// `Create` reports what failed: no video (no display), no window, or no GL ES 3 context.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/platform.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowDesc {
+  std::string title = "Prismora";
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;  // no window on screen (tests, benchmarks)
+};
+
+enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
+
+class SdlPlatform : public Platform {
+ public:
+  // Null on failure, with `error` and `message` telling why.
+  static std::unique_ptr<SdlPlatform> Create(const WindowDesc& desc, PlatformError* error = nullptr,
+                                             std::string* message = nullptr);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  void PollEvents(Engine& engine) override;
+  void Render(Engine& engine) override;
+  void Present(Engine& engine) override;
+  bool IsHeadless() const override { return false; }
+
+  // Writes the window's picture to `path` at the end of frame `frame` (1 = the first frame presented).
+  void RequestScreenshot(std::string path, int64_t frame);
+  // True once the requested screenshot was written; false before or when writing failed.
+  bool ScreenshotWritten() const { return screenshotWritten_; }
+  int64_t FramesPresented() const { return framesPresented_; }
+
+  glm::ivec2 DrawableSize() const;
+  void SetFullscreen(bool fullscreen);
+  bool IsFullscreen() const;
+  // The GL_RENDERER string of the context ("llvmpipe ...").
+  std::string RendererName() const;
+
+ private:
+  SdlPlatform() = default;
+  void UpdateScreenSize(Engine& engine);
+  void SetPaused(Engine& engine, bool paused);
+  glm::vec2 ToScreen(int windowX, int windowY) const;
+  void WriteScreenshot();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool paused_ = false;
+  std::string screenshotPath_;
+  int64_t screenshotFrame_ = -1;
+  bool screenshotWritten_ = false;
+  int64_t framesPresented_ = 0;
+};
+
+}  // namespace engine
