@@ -40,8 +40,10 @@ void StartMix(engine::Engine& engine, engine::TweenManager& manager, int count, 
         manager.LocalMove(t, {.to = {f, -f, 10}, .duration = LONG, .ease = engine::Ease::OutQuart});
         break;
       case 7:
-        manager.LocalPath(t, {.points = {{f, 0, -1410}, {0, f, -1410}, {0, 0, -1410}}, .duration = LONG,
-                              .resolution = 10, .ease = engine::Ease::OutQuart});
+        manager.LocalPath(t, {.points = {{f, 0, -1410}, {0, f, -1410}, {0, 0, -1410}},
+                              .duration = LONG,
+                              .resolution = 10,
+                              .ease = engine::Ease::OutQuart});
         break;
       case 8:
         manager.PunchScale(t, {.punch = {0.2f, 0.2f, 0}, .duration = LONG, .vibrato = 0, .elasticity = 1});
@@ -78,7 +80,8 @@ void BM_TweenChurn(benchmark::State& state) {
   std::vector<engine::Transform*> transforms;
   for (int i = 0; i < count; ++i) transforms.push_back(&engine.CreateObject("tweened").GetTransform());
   std::function<void(engine::Transform*)> restart = [&](engine::Transform* t) {
-    manager.Scale(*t, {.to = glm::vec3(t->LocalScale().x > 1.2f ? 1.0f : 1.5f), .duration = 0.1f,
+    manager.Scale(*t, {.to = glm::vec3(t->LocalScale().x > 1.2f ? 1.0f : 1.5f),
+                       .duration = 0.1f,
                        .onComplete = [&restart, t] { restart(t); }});
   };
   for (engine::Transform* t : transforms) restart(t);

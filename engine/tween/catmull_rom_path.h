@@ -13,9 +13,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
-
 #include <glm/vec3.hpp>
+#include <vector>
 
 namespace engine {
 

@@ -101,12 +101,14 @@ Sequence Sequence::Create(const SequenceDesc& desc) {
 }
 
 Sequence& Sequence::Append(Tween tween) {
-  if (Slot* slot = Buildable(index_, generation_)) slot->owner->Place(index_, slot->duration, tween.index_, tween.generation_);
+  if (Slot* slot = Buildable(index_, generation_))
+    slot->owner->Place(index_, slot->duration, tween.index_, tween.generation_);
   return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-  if (Slot* slot = Buildable(index_, generation_)) slot->owner->Place(index_, slot->lastStart, tween.index_, tween.generation_);
+  if (Slot* slot = Buildable(index_, generation_))
+    slot->owner->Place(index_, slot->lastStart, tween.index_, tween.generation_);
   return *this;
 }
 
@@ -121,7 +123,8 @@ Sequence& Sequence::InsertCallback(float time, std::function<void()> callback) {
 }
 
 Sequence& Sequence::AppendCallback(std::function<void()> callback) {
-  if (Slot* slot = Buildable(index_, generation_)) slot->owner->PlaceCallback(index_, slot->duration, std::move(callback));
+  if (Slot* slot = Buildable(index_, generation_))
+    slot->owner->PlaceCallback(index_, slot->duration, std::move(callback));
   return *this;
 }
 

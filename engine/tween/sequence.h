@@ -32,7 +32,7 @@
 namespace engine {
 
 struct SequenceDesc {
-  float delay = 0;                   // seconds of game time before the timeline starts
+  float delay = 0;                     // seconds of game time before the timeline starts
   std::function<void()> onComplete{};  // called once at the end of the timeline
   bool autoKill = true;
 };

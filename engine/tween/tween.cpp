@@ -167,7 +167,8 @@ Tween Tween::Vec3(TweenGetter<glm::vec3> getter, TweenSetter<glm::vec3> setter, 
   return manager ? manager->Vec3(std::move(getter), std::move(setter), desc) : Tween();
 }
 
-Tween Tween::Color(TweenGetter<glm::vec4> getter, TweenSetter<glm::vec4> setter, const ValueTweenDesc<glm::vec4>& desc) {
+Tween Tween::Color(TweenGetter<glm::vec4> getter, TweenSetter<glm::vec4> setter,
+                   const ValueTweenDesc<glm::vec4>& desc) {
   TweenManager* manager = ManagerFor(desc.target);
   return manager ? manager->Color(std::move(getter), std::move(setter), desc) : Tween();
 }
@@ -180,6 +181,11 @@ Tween Tween::FadeColor(TweenGetter<glm::vec4> getColor, TweenSetter<glm::vec4> s
                        const ValueTweenDesc<float>& desc) {
   TweenManager* manager = ManagerFor(desc.target);
   return manager ? manager->FadeColor(std::move(getColor), std::move(setColor), desc) : Tween();
+}
+
+size_t Tween::KillTweensOf(const Object& target, bool complete) {
+  TweenManager* manager = ManagerFor(&target);
+  return manager ? manager->KillTweensOf(target, complete) : 0;
 }
 
 // ---- [SECTION] handle ----

@@ -32,10 +32,10 @@
 // engine::Euler(to), whatever range `to` was given in.
 //
 // Punch (`PunchScale`): the value swings around its start and comes back to it. The punch is cut into
-// max(2, floor(vibrato * duration)) legs (at most 1000) whose lengths grow in the ratio 1 : 2 : 3 ...; the first leg goes
-// out to start + punch, then the legs swing back and forth with an amplitude that falls linearly towards
-// zero (every backward swing scaled by `elasticity`, 0..1), and the last leg returns to the start. Each
-// leg is eased with the tween's ease. It ends exactly at the start value.
+// max(2, floor(vibrato * duration)) legs (at most 1000) whose lengths grow in the ratio 1 : 2 : 3 ...; the first leg
+// goes out to start + punch, then the legs swing back and forth with an amplitude that falls linearly towards zero
+// (every backward swing scaled by `elasticity`, 0..1), and the last leg returns to the start. Each leg is eased with
+// the tween's ease. It ends exactly at the start value.
 //
 // Paths (`Path`, `LocalPath`): a Catmull-Rom curve (engine/tween/catmull_rom_path.h) from the position the
 // object has when the tween starts through `points` in order, in full 3D (every axis follows the curve).
@@ -43,16 +43,17 @@
 // at an even speed along the curve whatever the spacing of the points; with `PathSpeed::PerSpan` each
 // span between two points takes an equal share of the time. It ends exactly at the last point.
 //
-// Sequences: see engine/tween/sequence.h.
+// Sequences: see engine/tween/sequence.h. Like the rest of the engine, tweens are used from the main
+// thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <vector>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/tween/ease.h"
@@ -70,19 +71,19 @@ using TweenSetter = std::function<void(T)>;
 
 // Position, rotation (Euler degrees) and scale tweens of a Transform.
 struct TransformTweenDesc {
-  glm::vec3 to{0.0f};                // end position, end Euler angles in degrees, or end local scale
-  float duration = 0;                // seconds of game time; 0 completes on the first step
-  float delay = 0;                   // seconds of game time before the tween starts
-  Ease ease = Ease::Default;         // Default: out-quad
+  glm::vec3 to{0.0f};                  // end position, end Euler angles in degrees, or end local scale
+  float duration = 0;                  // seconds of game time; 0 completes on the first step
+  float delay = 0;                     // seconds of game time before the tween starts
+  Ease ease = Ease::Default;           // Default: out-quad
   std::function<void()> onComplete{};  // called once when the end value is reached
-  bool autoKill = true;              // killed right after completing; otherwise it stays, complete, until killed
+  bool autoKill = true;                // killed right after completing; otherwise it stays, complete, until killed
 };
 
 struct PunchTweenDesc {
   glm::vec3 punch{0.0f};  // the largest offset from the start value (first swing)
   float duration = 0;
-  int vibrato = 10;       // swings per second: the punch has max(2, floor(vibrato * duration)) legs
-  float elasticity = 1;   // 0..1: how far the backward swings go compared with the forward ones
+  int vibrato = 10;      // swings per second: the punch has max(2, floor(vibrato * duration)) legs
+  float elasticity = 1;  // 0..1: how far the backward swings go compared with the forward ones
   float delay = 0;
   Ease ease = Ease::Default;  // eases every leg
   std::function<void()> onComplete{};
@@ -163,6 +164,10 @@ class Tween {
   // getter at every step and written as they are, so a colour change made meanwhile is kept.
   static Tween FadeColor(TweenGetter<glm::vec4> getColor, TweenSetter<glm::vec4> setColor,
                          const ValueTweenDesc<float>& desc);
+
+  // Kills every tween of `target` (TweenManager::KillTweensOf on the target's engine, or on
+  // Engine::Current() for an object that is neither a component nor a game object). Returns how many.
+  static size_t KillTweensOf(const Object& target, bool complete = false);
 
   // ---- state ----
   // The tween exists: made, not killed, not auto-killed after completing, its target alive.

@@ -49,8 +49,8 @@ enum class SlotState : uint8_t {
 };
 
 struct SequenceEntry {
-  double start = 0;                // seconds from the start of the timeline
-  uint32_t child = NO_SLOT;        // a tween's slot, or NO_SLOT for a callback
+  double start = 0;          // seconds from the start of the timeline
+  uint32_t child = NO_SLOT;  // a tween's slot, or NO_SLOT for a callback
   uint32_t childGeneration = 0;
   std::function<void()> callback;  // for a callback entry
   bool fired = false;
@@ -73,9 +73,9 @@ struct Slot {
   double pauseTime = 0;  // manager time when it was paused
   double position = 0;   // last position reached, delay included
   std::function<void()> onComplete;
-  std::unique_ptr<Tweener> tweener;     // tweens
-  std::vector<SequenceEntry> entries;   // sequences, in timeline order
-  double lastStart = 0;                 // sequences: position of the item added last (Join)
+  std::unique_ptr<Tweener> tweener;    // tweens
+  std::vector<SequenceEntry> entries;  // sequences, in timeline order
+  double lastStart = 0;                // sequences: position of the item added last (Join)
 
   bool IsAlive() const { return state == SlotState::Active || state == SlotState::Complete; }
   bool HasLiveTarget() const { return target.IsNone() || ObjectRegistry::Resolve(target) != nullptr; }

@@ -163,7 +163,7 @@ void TweenManager::GoTo(uint32_t index, double position) {
   slot.started = true;
   const double local = position - slot.delay;
   for (SequenceEntry& entry : slot.entries) {
-    if (slot.state != SlotState::Active) return;  // killed by a callback
+    if (slot.state != SlotState::Active) return;     // killed by a callback
     if (local < entry.start - END_TOLERANCE) break;  // entries are in timeline order
     if (entry.child == NO_SLOT) {
       if (entry.fired) continue;
@@ -227,7 +227,7 @@ void TweenManager::Clean() {
   std::erase_if(order_, [this](uint32_t index) {
     Slot& slot = SlotTable::At(index);
     if (slot.owner != this || slot.state == SlotState::Free) return true;  // released with its sequence
-    if (slot.parent != NO_SLOT) return true;                                 // driven by its sequence
+    if (slot.parent != NO_SLOT) return true;                               // driven by its sequence
     if (slot.state == SlotState::Killed) {
       Release(index);
       return true;
@@ -272,7 +272,8 @@ size_t TweenManager::KillAll(bool complete) {
     Kill(index, complete);
     ++killed;
   }
-  if (!updating_) Clean();
+  // The slots are recycled after the next tween stage, never here: KillAll may run inside a callback
+  // of a sequence that is still walking its timeline.
   return killed;
 }
 

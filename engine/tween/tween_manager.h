@@ -59,8 +59,7 @@ class TweenManager {
   Tween Vec2(TweenGetter<glm::vec2> getter, TweenSetter<glm::vec2> setter, const ValueTweenDesc<glm::vec2>& desc);
   Tween Vec3(TweenGetter<glm::vec3> getter, TweenSetter<glm::vec3> setter, const ValueTweenDesc<glm::vec3>& desc);
   Tween Color(TweenGetter<glm::vec4> getter, TweenSetter<glm::vec4> setter, const ValueTweenDesc<glm::vec4>& desc);
-  Tween FadeColor(TweenGetter<glm::vec4> getColor, TweenSetter<glm::vec4> setColor,
-                  const ValueTweenDesc<float>& desc);
+  Tween FadeColor(TweenGetter<glm::vec4> getColor, TweenSetter<glm::vec4> setColor, const ValueTweenDesc<float>& desc);
   Sequence CreateSequence(const SequenceDesc& desc = {});
 
   // ---- bulk control ----
@@ -79,8 +78,8 @@ class TweenManager {
   using Slot = tween_internal::Slot;
 
   // A new free-standing tween with `tweener`, its clock starting now.
-  Tween Add(std::unique_ptr<tween_internal::Tweener> tweener, ObjectId target, double duration, double delay,
-            Ease ease, std::function<void()> onComplete, bool autoKill);
+  Tween Add(std::unique_ptr<tween_internal::Tweener> tweener, ObjectId target, double duration, double delay, Ease ease,
+            std::function<void()> onComplete, bool autoKill);
   // Steps every free-standing tween to time `now`, then recycles killed slots.
   void Update(double now);
   // Brings tween `index` to `position` (seconds, delay included), calling its callbacks.
@@ -100,7 +99,7 @@ class TweenManager {
 
   Engine* engine_ = nullptr;
   uint64_t systemId_ = 0;
-  double time_ = 0;  // detached managers' clock
+  double time_ = 0;              // detached managers' clock
   std::vector<uint32_t> order_;  // slots made by this manager, in creation order (pruned by Clean)
   bool updating_ = false;
 };

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
-
 #include <glm/geometric.hpp>
+#include <utility>
 
 #include "engine/core/transform.h"
 #include "engine/math/euler.h"
@@ -21,9 +20,15 @@ bool TransformTweener::Startup() {
   Transform* transform = transform_.Get();
   if (!transform) return false;
   switch (channel_) {
-    case TransformChannel::Position: from_ = transform->Position(); break;
-    case TransformChannel::LocalPosition: from_ = transform->LocalPosition(); break;
-    case TransformChannel::LocalScale: from_ = transform->LocalScale(); break;
+    case TransformChannel::Position:
+      from_ = transform->Position();
+      break;
+    case TransformChannel::LocalPosition:
+      from_ = transform->LocalPosition();
+      break;
+    case TransformChannel::LocalScale:
+      from_ = transform->LocalScale();
+      break;
   }
   return true;
 }
@@ -38,9 +43,15 @@ void TransformTweener::ApplyEnd() {
 
 void TransformTweener::Set(Transform& transform, const glm::vec3& value) const {
   switch (channel_) {
-    case TransformChannel::Position: transform.SetPosition(value); break;
-    case TransformChannel::LocalPosition: transform.SetLocalPosition(value); break;
-    case TransformChannel::LocalScale: transform.SetLocalScale(value); break;
+    case TransformChannel::Position:
+      transform.SetPosition(value);
+      break;
+    case TransformChannel::LocalPosition:
+      transform.SetLocalPosition(value);
+      break;
+    case TransformChannel::LocalScale:
+      transform.SetLocalScale(value);
+      break;
   }
 }
 
@@ -62,7 +73,8 @@ bool RotationTweener::Startup() {
 }
 
 void RotationTweener::Apply(float progress, Ease ease) {
-  if (Transform* transform = transform_.Get()) Set(*transform, Euler(fromEuler_ + turn_ * EvaluateEase(ease, progress)));
+  if (Transform* transform = transform_.Get())
+    Set(*transform, Euler(fromEuler_ + turn_ * EvaluateEase(ease, progress)));
 }
 
 void RotationTweener::ApplyEnd() {
@@ -114,7 +126,8 @@ PunchLegs MakePunchLegs(const glm::vec3& punch, float duration, int vibrato, flo
 glm::vec3 PunchOffset(const PunchLegs& legs, float progress, Ease ease) {
   if (legs.ends.empty() || progress >= 1.0f) return glm::vec3(0.0f);
   progress = std::max(progress, 0.0f);
-  const size_t leg = static_cast<size_t>(std::upper_bound(legs.ends.begin(), legs.ends.end(), progress) - legs.ends.begin());
+  const size_t leg =
+      static_cast<size_t>(std::upper_bound(legs.ends.begin(), legs.ends.end(), progress) - legs.ends.begin());
   if (leg >= legs.ends.size()) return glm::vec3(0.0f);
   const float begin = leg == 0 ? 0.0f : legs.ends[leg - 1];
   const glm::vec3 from = leg == 0 ? glm::vec3(0.0f) : legs.offsets[leg - 1];

@@ -1,11 +1,10 @@
 // Internal to engine/tween: the value drivers of each kind of tween (see tween_internal.h).
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/tween/catmull_rom_path.h"

@@ -21,8 +21,9 @@ class SequenceTest : public tween_test::TweenFixture {
   // A linear 0 -> `to` tween of `value` over `seconds`, logging "<name> done" on completion.
   Tween Linear(float& value, float to, float seconds, std::string name) {
     return Tween::Float([&value] { return value; }, [&value](float v) { value = v; },
-                        {.to = to, .duration = seconds, .ease = Ease::Linear,
-                         .onComplete = [this, name] { events.push_back(name + " done"); }});
+                        {.to = to, .duration = seconds, .ease = Ease::Linear, .onComplete = [this, name] {
+                           events.push_back(name + " done");
+                         }});
   }
   std::function<void()> Note(std::string name) {
     return [this, name] { events.push_back(name); };
@@ -71,12 +72,13 @@ TEST_F(SequenceTest, TimelinePlacesItemsAndTakesStartValuesOnArrival) {
   float v = 0, w = 0, u = 0;
   int completions = 0;
   Sequence sequence = Sequence::Create({.onComplete = [&] { ++completions; }});
-  sequence.Append(Linear(v, 10, 1, "A"))       // [0, 1]
+  sequence
+      .Append(Linear(v, 10, 1, "A"))           // [0, 1]
       .Join(Linear(w, 1, 0.5f, "B"))           // [0, 0.5]
       .Append(Linear(v, 20, 1, "C"))           // [1, 2]
       .Insert(0.25f, Linear(u, 4, 0.5f, "D"))  // [0.25, 0.75]
       .InsertCallback(1.0f, Note("at 1"))
-      .AppendInterval(0.5f)                    // [2, 2.5]
+      .AppendInterval(0.5f)  // [2, 2.5]
       .AppendCallback(Note("at 2.5"));
   EXPECT_FLOAT_EQ(sequence.Duration(), 2.5f);
 
@@ -182,4 +184,34 @@ TEST_F(SequenceTest, NestedSequencesDelaysAndZeroLength) {
   instant.InsertCallback(0, Note("at 0"));
   Frames(1);
   EXPECT_EQ(events, (std::vector<std::string>{"outer end", "at 0", "instant done"}));
+}
+
+// Callbacks run inside the tween stage may kill anything (even with completing), destroy targets and
+// make tweens; the stage carries on safely and recycles slots only afterwards.
+TEST_F(SequenceTest, CallbacksMayKillDestroyAndCreateDuringTheStage) {
+  Transform& doomed = MakeTransform("doomed");
+  Tween doomedScale = Tween::Scale(doomed, {.to = glm::vec3(2), .duration = 1, .onComplete = Note("doomed done")});
+  float v = 0, w = 0;
+  Tween other = Linear(w, 1, 1, "other");
+  Tween made;
+  Sequence sequence = Sequence::Create({.onComplete = Note("sequence done")});
+  sequence.Append(Linear(v, 1, 1, "A")).InsertCallback(0.25f, [&] {
+    events.push_back("cb");
+    engine::DestroyImmediate(doomed.GetGameObject());
+    engine::TweenManager::Of(GetEngine()).KillAll(true);
+    made = Linear(v, -1, 0.25f, "made");
+  });
+  Frames(1);
+  // KillAll(true) completed, in creation order, `other` and the sequence (A, then its own end); the
+  // tween of the destroyed object went without completing; the tween made after it survives and takes
+  // its first step in the next frame.
+  EXPECT_EQ(events, (std::vector<std::string>{"cb", "other done", "A done", "sequence done"}));
+  EXPECT_FALSE(doomedScale.IsActive());
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_FALSE(other.IsActive());
+  EXPECT_TRUE(made.IsActive());
+  EXPECT_EQ(v, 1.0f);
+  Frames(1);
+  EXPECT_EQ(v, -1.0f);
+  EXPECT_EQ(events.back(), "made done");
 }

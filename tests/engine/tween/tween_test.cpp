@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/geometric.hpp>
 
 #include "engine/math/euler.h"
 #include "engine/tween/tween_manager.h"
@@ -77,11 +76,11 @@ TEST_F(TweenTest, FrameOfTheFirstStepAndOfCompletion) {
   float valueSeenInLateUpdate = -1;
   Tween long_;
   hook.onUpdate = [&] {
-    Tween::Float([] { return 0.0f; }, [](float) {},
-                 {.onComplete = [&] {
-                    zeroInUpdate = FrameCount();
-                    Tween::Float([] { return 0.0f; }, [](float) {}, {.onComplete = [&] { zeroFromCallback = FrameCount(); }});
-                  }});
+    Tween::Float([] { return 0.0f; }, [](float) {}, {.onComplete = [&] {
+                   zeroInUpdate = FrameCount();
+                   Tween::Float([] { return 0.0f; }, [](float) {},
+                                {.onComplete = [&] { zeroFromCallback = FrameCount(); }});
+                 }});
     long_ = Tween::Float([&] { return value; }, [&](float v) { value = v; },
                          {.to = 7, .duration = 1, .onComplete = [&] { oneSecond = FrameCount(); }});
     EXPECT_FALSE(long_.IsInitialized());
@@ -211,8 +210,9 @@ TEST_F(TweenTest60, PunchScaleSwingsAndEndsAtTheStartScale) {
   Transform& box = MakeTransform("box");
   box.SetLocalScale({2, 2, 1});
   int completions = 0;
-  Tween::PunchScale(box, {.punch = {0.2f, 0.2f, 0}, .duration = 0.5f, .vibrato = 3, .elasticity = 1,
-                          .onComplete = [&] { ++completions; }});
+  Tween::PunchScale(box, {.punch = {0.2f, 0.2f, 0}, .duration = 0.5f, .vibrato = 3, .elasticity = 1, .onComplete = [&] {
+                            ++completions;
+                          }});
   float highest = 0, lowest = 10;
   for (int frame = 0; frame < 29; ++frame) {
     Frames(1);
@@ -253,8 +253,8 @@ TEST_F(TweenTest60, LocalPathStartsWhereTheObjectIsAndMovesEvenly) {
   parent.SetPosition({500, 900, 0});
   Transform& copy = MakeTransform("copy", &parent);
   const glm::vec3 middle{100.0f / 3 + 100, 100, -1410};
-  Tween flight = Tween::LocalPath(copy, {.points = {middle, {0, 0, -1410}}, .duration = 1, .resolution = 10,
-                                         .ease = Ease::Linear});
+  Tween flight = Tween::LocalPath(
+      copy, {.points = {middle, {0, 0, -1410}}, .duration = 1, .resolution = 10, .ease = Ease::Linear});
   copy.SetLocalPosition({100, 200, -1410});  // same frame, before the tween's first step
 
   std::vector<float> steps;
@@ -290,8 +290,9 @@ TEST_F(TweenTest, TargetsDestroyedAndKillTweensOf) {
   Tween scale = Tween::Scale(gone, {.to = glm::vec3(2), .duration = 1, .onComplete = [&] { ++completions; }});
   auto& component = GetEngine().CreateObject("holder").AddComponent<FrameHook>();
   float value = 0;
-  Tween onComponent = Tween::Float([&] { return value; }, [&](float v) { value = v; },
-                                   {.to = 1, .duration = 1, .onComplete = [&] { ++completions; }, .target = &component});
+  Tween onComponent =
+      Tween::Float([&] { return value; }, [&](float v) { value = v; },
+                   {.to = 1, .duration = 1, .onComplete = [&] { ++completions; }, .target = &component});
   Frames(1);
   engine::DestroyImmediate(gone.GetGameObject());
   engine::DestroyImmediate(component);
@@ -310,7 +311,7 @@ TEST_F(TweenTest, TargetsDestroyedAndKillTweensOf) {
   sequence.Append(aInSequence).Join(bInSequence);
   Tween::Scale(b, {.to = glm::vec3(3), .duration = 1});
   Frames(1);
-  EXPECT_EQ(engine::TweenManager::Of(GetEngine()).KillTweensOf(a), 3u);
+  EXPECT_EQ(Tween::KillTweensOf(a), 3u);
   EXPECT_FALSE(aScale.IsActive());
   EXPECT_FALSE(aPunch.IsActive());
   EXPECT_FALSE(aInSequence.IsActive());
@@ -343,8 +344,8 @@ TEST_F(TweenTest, DelayTakesTheStartValueWhenItEnds) {
 // Game time drives tweens: a time scale of 0 freezes them, and so does Pause.
 TEST_F(TweenTest, TimeScaleAndPause) {
   float value = 0;
-  Tween tween = Tween::Float([&] { return value; }, [&](float v) { value = v; },
-                             {.to = 4, .duration = 1, .ease = Ease::Linear});
+  Tween tween =
+      Tween::Float([&] { return value; }, [&](float v) { value = v; }, {.to = 4, .duration = 1, .ease = Ease::Linear});
   Frames(1);
   EXPECT_FLOAT_EQ(value, 1.0f);
   GetEngine().GetClock().SetTimeScale(0);
