@@ -1,0 +1,148 @@
+// Audio clips and sources. Without a sound card the device is SDL's silent dummy output, which plays in
+// real time, so "is playing" means the same thing with and without speakers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <SDL2/SDL_mixer.h>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/log/log_capture.h"
+
+namespace {
+
+// A mono 16-bit PCM WAV file of a sine tone.
+std::filesystem::path WriteTone(const std::string& name, double seconds) {
+  const uint32_t rate = 22050;
+  const auto samples = static_cast<uint32_t>(rate * seconds);
+  std::vector<int16_t> pcm(samples);
+  for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
+  const auto path = std::filesystem::temp_directory_path() / name;
+  std::ofstream out(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + samples * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(samples * 2);
+  out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
+  return path;
+}
+
+TEST(AudioClip, LoadsWavAndOggWithTheirLength) {
+  const auto wav = engine::AudioClip::Load(WriteTone("prismora_tone.wav", 0.25).string());
+  ASSERT_NE(wav, nullptr);
+  ASSERT_TRUE(engine::AudioDevice::IsOpen()) << "the silent fallback must always open";
+  EXPECT_EQ(wav->GetName(), "prismora_tone");
+  EXPECT_NEAR(wav->Length(), 0.25f, 0.01f);
+
+  const auto ogg = engine::AudioClip::Load(PRISMORA_SOURCE_DIR "/tests/engine/audio/tone.ogg");
+  ASSERT_NE(ogg, nullptr);
+  EXPECT_EQ(ogg->GetName(), "tone");
+  EXPECT_NEAR(ogg->Length(), 0.4f, 0.02f);
+}
+
+TEST(AudioClip, UnreadableFilesLogAndGiveNull) {
+  engine::LogCapture log;
+  EXPECT_EQ(engine::AudioClip::Load("/nonexistent/clip.wav"), nullptr);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "Audio clip file '/nonexistent/clip.wav' could not be opened"));
+  const auto garbage = std::filesystem::temp_directory_path() / "prismora_garbage.ogg";
+  std::ofstream(garbage) << "not a sound at all";
+  EXPECT_EQ(engine::AudioClip::Load(garbage.string()), nullptr);
+  EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+struct Source : ::testing::Test {
+  engine::Engine engine;
+  engine::AudioSource* source = nullptr;
+  std::shared_ptr<engine::AudioClip> shortClip;
+  void SetUp() override {
+    shortClip = engine::AudioClip::Load(WriteTone("prismora_short.wav", 0.15).string());
+    ASSERT_NE(shortClip, nullptr);
+    source = &engine.CreateObject("Speaker").AddComponent<engine::AudioSource>();
+    source->SetClip(shortClip);
+  }
+  static bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+  }
+};
+
+TEST_F(Source, PlaysUntilTheClipEndsAndStopCutsIt) {
+  EXPECT_FALSE(source->IsPlaying());
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_TRUE(WaitFor([&] { return !source->IsPlaying(); }, 3.0)) << "a 0.15 s clip finishes";
+  source->Play();
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(Source, LoopingKeepsPlayingAndDisablingStops) {
+  source->SetLoop(true);
+  source->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_TRUE(source->IsPlaying());
+  source->SetEnabled(false);
+  EXPECT_FALSE(source->IsPlaying());
+}
+
+TEST_F(Source, OneShotsOverlapTheClipAndStopCutsThemToo) {
+  source->SetLoop(true);
+  source->Play();
+  source->PlayOneShot(shortClip, 0.5f);
+  source->PlayOneShot(shortClip);
+  EXPECT_TRUE(source->IsPlaying()) << "one-shots leave the clip playing";
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+  // No channel is left sounding by this source.
+  EXPECT_TRUE(WaitFor([] { return Mix_Playing(-1) == 0; }, 0.5));
+}
+
+TEST_F(Source, VolumeIsClampedAndAnotherSourceCannotClaimAFinishedChannel) {
+  source->SetVolume(3.0f);
+  EXPECT_FLOAT_EQ(source->Volume(), 1.0f);
+  source->SetVolume(-1.0f);
+  EXPECT_FLOAT_EQ(source->Volume(), 0.0f);
+  source->Play();
+  ASSERT_TRUE(WaitFor([&] { return !source->IsPlaying(); }, 3.0));
+  // The freed channel goes to another source; the first one must not read it as its own.
+  engine::AudioSource& other = engine.CreateObject("Other").AddComponent<engine::AudioSource>();
+  other.SetClip(shortClip);
+  other.SetLoop(true);
+  other.Play();
+  EXPECT_TRUE(other.IsPlaying());
+  EXPECT_FALSE(source->IsPlaying());
+  other.Stop();
+}
+
+TEST_F(Source, PlayWithoutAClipDoesNothing) {
+  source->SetClip(nullptr);
+  source->Play();
+  source->PlayOneShot(nullptr);
+  EXPECT_FALSE(source->IsPlaying());
+}
+
+}  // namespace
