@@ -1,0 +1,954 @@
+// [SECTION] byte reader       bounds-checked little-endian reads and LengthPrefixedString
+// [SECTION] object table      id -> object, dense for the ids a writer produces, hashed otherwise
+// [SECTION] layouts           a class record's members matched against the record's fields
+// [SECTION] values            one member value: primitive bits, string, reference, null, enumeration
+// [SECTION] records           typed member assignment through the records' Reflect
+// [SECTION] reader            the record loop, slot arrays, lists, and the final resolution
+#include "content/nrbf/stream_reader.h"
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "content/binary_serializer.h"
+#include "content/nrbf/format.h"
+
+namespace game::nrbf {
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) { throw SerializationError(message); }
+
+// >>byte reader
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const uint8_t> bytes)
+      : begin_(bytes.data()), p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  std::size_t Offset() const { return static_cast<std::size_t>(p_ - begin_); }
+  std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
+  std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
+
+  void Need(std::size_t n) const {
+    if (Remaining() < n) {
+      Fail("Truncated stream: " + std::to_string(n) + " bytes needed at offset " + std::to_string(Offset()) +
+           ", " + std::to_string(Remaining()) + " left");
+    }
+  }
+  uint8_t U8() {
+    Need(1);
+    return *p_++;
+  }
+  int32_t I32() {
+    Need(4);
+    int32_t v;
+    std::memcpy(&v, p_, 4);
+    p_ += 4;
+    return v;
+  }
+  const uint8_t* Take(std::size_t n) {
+    Need(n);
+    const uint8_t* at = p_;
+    p_ += n;
+    return at;
+  }
+  // LengthPrefixedString: a length in 7-bit groups (at most 5 bytes, at most 2^31 - 1) and UTF-8 bytes.
+  std::string_view String() {
+    const std::size_t at = Offset();
+    uint32_t length = 0;
+    for (int shift = 0;; shift += 7) {
+      if (shift == 35) Fail("String length at offset " + std::to_string(at) + " takes more than 5 bytes");
+      const uint8_t b = U8();
+      length |= static_cast<uint32_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) {
+        if (shift == 28 && b > 0x07) Fail("String length at offset " + std::to_string(at) + " is too large");
+        break;
+      }
+    }
+    if (length > Remaining()) {
+      Fail("String of " + std::to_string(length) + " bytes at offset " + std::to_string(at) + " runs past the end (" +
+           std::to_string(Remaining()) + " bytes left)");
+    }
+    return {reinterpret_cast<const char*>(Take(length)), length};
+  }
+
+ private:
+  const uint8_t* begin_;
+  const uint8_t* p_;
+  const uint8_t* end_;
+};
+
+std::string Quote(std::string_view s) {
+  constexpr std::size_t kMax = 120;
+  std::string q = "'";
+  q += s.size() > kMax ? std::string(s.substr(0, kMax)) + "..." : std::string(s);
+  q += "'";
+  return q;
+}
+
+// >>object table
+struct Entry {
+  ClassId cls = kNoClass;             // kNoClass: not defined (yet)
+  int32_t layout = -1;                // index into layouts_ for objects with a class record
+  std::shared_ptr<void> object;       // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
+  engine::SharedString text;          // strings
+  bool listed = false;                // slot arrays: already taken by a list
+};
+
+class ObjectTable {
+ public:
+  explicit ObjectTable(std::size_t inputSize) : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)) {}
+
+  // The entry for `id`, created empty when absent.
+  Entry& At(int32_t id) {
+    const int64_t key = id;
+    if (key > 0 && key <= denseLimit_) return Dense(positive_, static_cast<std::size_t>(key));
+    if (key < 0 && -key <= denseLimit_) return Dense(negative_, static_cast<std::size_t>(-key));
+    return sparse_[id];
+  }
+  // The entry for `id`, or null when it was never defined.
+  const Entry* Find(int32_t id) const {
+    const int64_t key = id;
+    const Entry* e = nullptr;
+    if (key > 0 && key <= denseLimit_) {
+      if (static_cast<std::size_t>(key) < positive_.size()) e = &positive_[static_cast<std::size_t>(key)];
+    } else if (key < 0 && -key <= denseLimit_) {
+      if (static_cast<std::size_t>(-key) < negative_.size()) e = &negative_[static_cast<std::size_t>(-key)];
+    } else {
+      const auto it = sparse_.find(id);
+      if (it != sparse_.end()) e = &it->second;
+    }
+    return e != nullptr && e->cls != kNoClass ? e : nullptr;
+  }
+  Entry* FindMutable(int32_t id) { return const_cast<Entry*>(Find(id)); }
+
+  // Defines `id`; a second definition of one id is malformed.
+  Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
+    if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
+    Entry& e = At(id);
+    if (e.cls != kNoClass) Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
+    e.cls = cls;
+    return e;
+  }
+
+ private:
+  Entry& Dense(std::vector<Entry>& v, std::size_t index) const {
+    const auto limit = static_cast<std::size_t>(denseLimit_);
+    if (index >= v.size()) v.resize(std::min(std::max(index + 1, v.size() * 2), limit + 1));
+    return v[index];
+  }
+
+  int64_t denseLimit_;
+  std::vector<Entry> positive_;
+  std::vector<Entry> negative_;
+  std::unordered_map<int32_t, Entry> sparse_;
+};
+
+// >>layouts
+// What a member is declared as, in the stream or by the record.
+struct MemberType {
+  BinaryType type = BinaryType::kPrimitive;
+  PrimitiveType primitive = PrimitiveType::kNull;  // kPrimitive, kPrimitiveArray
+  ClassId cls = kNoClass;                          // kClass (record, enum, slot array), kSystemClass (list)
+
+  bool operator==(const MemberType&) const = default;
+};
+
+std::string Describe(const MemberType& t) {
+  switch (t.type) {
+    case BinaryType::kPrimitive:
+      return "primitive type " + std::to_string(static_cast<int>(t.primitive));
+    case BinaryType::kString:
+      return "string";
+    case BinaryType::kClass:
+    case BinaryType::kSystemClass:
+      return "class " + Quote(Classes()[t.cls].name);
+    default:
+      return "member kind " + std::to_string(static_cast<int>(t.type));
+  }
+}
+
+struct Layout {
+  ClassId cls = kNoClass;
+  std::vector<MemberType> members;      // stream order
+  std::vector<std::string> names;       // stream order
+  std::vector<int16_t> memberOfField;   // field j -> stream member
+  bool direct = false;                  // stream members are exactly the fields, in field order
+};
+
+// The fields of a record class as its Reflect lists them.
+struct FieldSpec {
+  std::string_view name;
+  MemberType type;
+};
+
+template <class F>
+struct RecordPointer : std::false_type {};
+template <class R>
+struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
+  using Record = R;
+};
+template <class F>
+struct ListPointer : std::false_type {};
+template <class R>
+struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
+  using Element = R;
+};
+
+template <class F>
+MemberType ExpectedType() {
+  if constexpr (std::is_same_v<F, engine::SharedString>) {
+    return {BinaryType::kString, PrimitiveType::kNull, kNoClass};
+  } else if constexpr (std::is_enum_v<F>) {
+    return {BinaryType::kClass, PrimitiveType::kNull, kEnumClass<F>};
+  } else if constexpr (kIsPrimitiveField<F>) {
+    return {BinaryType::kPrimitive, PrimitiveOf<F>(), kNoClass};
+  } else if constexpr (RecordPointer<F>::value) {
+    return {BinaryType::kClass, PrimitiveType::kNull, kRecordClass<typename RecordPointer<F>::Record>};
+  } else if constexpr (ListPointer<F>::value) {
+    return {BinaryType::kSystemClass, PrimitiveType::kNull, kListClass<typename ListPointer<F>::Element>};
+  } else {
+    static_assert(sizeof(F) == 0, "field type with no stream form");
+  }
+}
+
+struct FieldSpecVisitor {
+  std::vector<FieldSpec> fields;
+  template <class F>
+  void operator()(std::string_view name, const F&) {
+    fields.push_back({name, ExpectedType<F>()});
+  }
+};
+
+template <class T>
+const std::vector<FieldSpec>& RecordFields() {
+  static const std::vector<FieldSpec> fields = [] {
+    FieldSpecVisitor v;
+    const T sample{};
+    sample.Reflect(v);
+    return v.fields;
+  }();
+  return fields;
+}
+
+template <class R>
+const std::vector<FieldSpec>& ListFields() {
+  static const std::vector<FieldSpec> fields = {
+      {"_items", {BinaryType::kClass, PrimitiveType::kNull, kArrayClass<R>}},
+      {"_size", {BinaryType::kPrimitive, PrimitiveType::kInt32, kNoClass}},
+      {"_version", {BinaryType::kPrimitive, PrimitiveType::kInt32, kNoClass}},
+  };
+  return fields;
+}
+
+template <class E>
+const std::vector<FieldSpec>& EnumFields() {
+  static const std::vector<FieldSpec> fields = {
+      {"value__", {BinaryType::kPrimitive, PrimitiveOf<std::underlying_type_t<E>>(), kNoClass}}};
+  return fields;
+}
+
+// >>values
+enum class ValueKind : uint8_t { kPrimitive, kNull, kString, kReference, kEnum };
+
+struct Value {
+  ValueKind kind = ValueKind::kNull;
+  ClassId cls = kNoClass;  // kEnum: the enumeration's class
+  int32_t id = 0;          // kString: the string's id; kReference: the referenced id
+  uint64_t bits = 0;       // kPrimitive, kEnum: the raw little-endian value
+};
+
+// A reference still to resolve: `target` points at a field or slot of type `expected`.
+struct Fixup {
+  void* target;
+  int32_t id;
+  ClassId expected;
+};
+
+struct ListFixup {
+  void* list;  // engine::List<std::shared_ptr<R>>
+  ClassId cls;
+  int32_t itemsId;
+  int32_t size;
+  int32_t version;
+  std::size_t offset;
+};
+
+// Per-class operations, filled from the type lists.
+struct ClassOps {
+  std::shared_ptr<void> (*create)() = nullptr;                      // records, lists
+  void (*assign)(void* field, const std::shared_ptr<void>&) = nullptr;  // records, lists
+  std::shared_ptr<void> (*createArray)(std::size_t length) = nullptr;  // slot arrays
+  void* (*slot)(void* array, std::size_t index) = nullptr;             // slot arrays
+  std::size_t (*arrayLength)(const void* array) = nullptr;             // slot arrays
+  void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
+  ClassId arrayOfRecord = kNoClass;                                    // records with a list class
+};
+
+class Reader;
+using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
+
+// >>reader
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes)
+      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {}
+
+  AnyRecord Read();
+
+  // Used by the typed record readers.
+  void ReadMembers(const Layout& layout, std::vector<Value>& values);
+  Value ReadValue(const MemberType& type, std::string_view member);
+  template <class F>
+  void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
+
+ private:
+  void ReadHeader();
+  void ReadLibrary();
+  int32_t ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout);
+  void ReadTopLevelObject(RecordType kind);
+  Value ReadInPlaceObject(RecordType kind, std::string_view member);
+  void ReadArray();
+  void ReadObjectString(Value* value);
+  MemberType ReadMemberType(BinaryType type, std::string_view member, std::size_t at);
+  int32_t BindLayout(ClassId cls, std::vector<std::string> names, std::vector<MemberType> types, std::size_t at);
+  Library LibraryOf(int32_t id, std::size_t at) const;
+  void Resolve();
+  void ResolveOne(const Fixup& f);
+  AnyRecord Root() const;
+
+  ByteReader in_;
+  ObjectTable table_;
+  std::unordered_map<int32_t, Library> libraries_;
+  std::deque<Layout> layouts_;  // stable addresses: bodies are read while layouts are added
+  std::vector<Fixup> fixups_;
+  std::vector<ListFixup> lists_;
+  std::vector<Value> scratch_;
+  int64_t slotBudget_;
+  int32_t rootId_ = 0;
+};
+
+// >>records
+template <class T>
+struct RecordBodyVisitor {
+  Reader& r;
+  const Layout& layout;
+  const std::vector<Value>* values;  // null: direct mode
+  T& object;
+  int16_t field = 0;
+  template <class F>
+  void operator()(std::string_view name, F& f) {
+    const int16_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
+    if (values == nullptr) {
+      const Value v = r.ReadValue(layout.members[static_cast<std::size_t>(member)], name);
+      r.Assign(f, v, name, kRecordClass<T>);
+    } else {
+      r.Assign(f, (*values)[static_cast<std::size_t>(member)], name, kRecordClass<T>);
+    }
+  }
+};
+
+template <class T>
+void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
+  T& record = *static_cast<T*>(object);
+  if (layout.direct) {
+    RecordBodyVisitor<T> v{r, layout, nullptr, record};
+    record.Reflect(v);
+  } else {
+    std::vector<Value> values;
+    r.ReadMembers(layout, values);
+    RecordBodyVisitor<T> v{r, layout, &values, record};
+    record.Reflect(v);
+  }
+}
+
+template <class... Ts, class F>
+void ForEachType(TypeList<Ts...>, F&& f) {
+  (f(static_cast<Ts*>(nullptr)), ...);
+}
+
+struct Tables {
+  std::array<ClassOps, kClassCount> ops{};
+  std::array<ReadBodyFn, kClassCount> readBody{};
+};
+
+const Tables& OpsTable() {
+  static const Tables tables = [] {
+    Tables t;
+    ForEachType(RecordTypes{}, [&]<class T>(T*) {
+      ClassOps& o = t.ops[kRecordClass<T>];
+      o.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+      o.assign = [](void* field, const std::shared_ptr<void>& obj) {
+        *static_cast<std::shared_ptr<T>*>(field) = std::static_pointer_cast<T>(obj);
+      };
+      t.readBody[kRecordClass<T>] = &ReadRecordBody<T>;
+    });
+    ForEachType(ListElementTypes{}, [&]<class R>(R*) {
+      using ListT = engine::List<std::shared_ptr<R>>;
+      using ArrayT = std::vector<std::shared_ptr<R>>;
+      t.ops[kRecordClass<R>].arrayOfRecord = kArrayClass<R>;
+      ClassOps& l = t.ops[kListClass<R>];
+      l.create = [] { return std::static_pointer_cast<void>(std::make_shared<ListT>()); };
+      l.assign = [](void* field, const std::shared_ptr<void>& obj) {
+        *static_cast<std::shared_ptr<ListT>*>(field) = std::static_pointer_cast<ListT>(obj);
+      };
+      l.buildList = [](void* list, void* array, bool move, int32_t size, int32_t version) {
+        ArrayT& slots = *static_cast<ArrayT*>(array);
+        *static_cast<ListT*>(list) = ListT::FromSlots(move ? std::move(slots) : slots, size, version);
+      };
+      ClassOps& a = t.ops[kArrayClass<R>];
+      a.createArray = [](std::size_t n) { return std::static_pointer_cast<void>(std::make_shared<ArrayT>(n)); };
+      a.slot = [](void* array, std::size_t i) -> void* { return &(*static_cast<ArrayT*>(array))[i]; };
+      a.arrayLength = [](const void* array) { return static_cast<const ArrayT*>(array)->size(); };
+    });
+    return t;
+  }();
+  return tables;
+}
+
+std::size_t PrimitiveSize(PrimitiveType p) {
+  switch (p) {
+    case PrimitiveType::kBoolean:
+    case PrimitiveType::kByte:
+    case PrimitiveType::kSByte:
+      return 1;
+    case PrimitiveType::kInt16:
+    case PrimitiveType::kUInt16:
+      return 2;
+    case PrimitiveType::kInt32:
+    case PrimitiveType::kUInt32:
+    case PrimitiveType::kSingle:
+      return 4;
+    case PrimitiveType::kInt64:
+    case PrimitiveType::kUInt64:
+    case PrimitiveType::kDouble:
+    case PrimitiveType::kTimeSpan:
+    case PrimitiveType::kDateTime:
+      return 8;
+    default:
+      return 0;  // variable or none: Char, Decimal, String, Null
+  }
+}
+
+bool IsKnownPrimitive(uint8_t p) { return p >= 1 && p <= 18 && p != 4; }
+
+void Reader::ReadMembers(const Layout& layout, std::vector<Value>& values) {
+  values.resize(layout.members.size());
+  for (std::size_t i = 0; i < layout.members.size(); ++i) values[i] = ReadValue(layout.members[i], layout.names[i]);
+}
+
+Value Reader::ReadValue(const MemberType& type, std::string_view member) {
+  Value v;
+  if (type.type == BinaryType::kPrimitive) {
+    v.kind = ValueKind::kPrimitive;
+    const std::size_t size = PrimitiveSize(type.primitive);
+    if (size != 0) {
+      std::memcpy(&v.bits, in_.Take(size), size);
+      return v;
+    }
+    switch (type.primitive) {
+      case PrimitiveType::kChar: {  // one UTF-8 encoded character
+        const uint8_t lead = in_.U8();
+        const std::size_t more = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        in_.Take(more);
+        break;
+      }
+      case PrimitiveType::kDecimal:
+      case PrimitiveType::kString:
+        in_.String();
+        break;
+      default:  // Null: no bytes
+        break;
+    }
+    return v;  // only dropped members have these kinds (no record field does)
+  }
+  while (true) {
+    const std::size_t at = in_.Offset();
+    const auto kind = static_cast<RecordType>(in_.U8());
+    switch (kind) {
+      case RecordType::kBinaryLibrary:
+        ReadLibrary();
+        continue;
+      case RecordType::kObjectNull:
+        v.kind = ValueKind::kNull;
+        return v;
+      case RecordType::kMemberReference:
+        v.kind = ValueKind::kReference;
+        v.id = in_.I32();
+        return v;
+      case RecordType::kBinaryObjectString:
+        ReadObjectString(&v);
+        return v;
+      case RecordType::kClassWithMembersAndTypes:
+      case RecordType::kClassWithId:
+        return ReadInPlaceObject(kind, member);
+      default:
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " + std::to_string(at) +
+             " for member " + Quote(member));
+    }
+  }
+}
+
+[[noreturn]] void WrongValue(std::string_view member, ClassId owner, const char* what) {
+  Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " holds " + what +
+       ", which its type does not allow");
+}
+
+template <class F>
+void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId owner) {
+  const auto wrong = [&](const char* what) { WrongValue(member, owner, what); };
+  if constexpr (std::is_same_v<F, engine::SharedString>) {
+    switch (v.kind) {
+      case ValueKind::kNull:
+        field = engine::SharedString();
+        return;
+      case ValueKind::kString:
+        field = table_.At(v.id).text;
+        return;
+      case ValueKind::kReference:
+        if (const Entry* e = table_.Find(v.id)) {
+          if (e->cls != kStringClass) wrong("a reference to a non-string object");
+          field = e->text;
+        } else {
+          fixups_.push_back({&field, v.id, kStringClass});
+        }
+        return;
+      default:
+        WrongValue(member, owner, "an enumeration value");
+    }
+  } else if constexpr (std::is_enum_v<F>) {
+    if (v.kind != ValueKind::kEnum) wrong("no enumeration value");
+    if (v.cls != kEnumClass<F>) wrong("a value of another enumeration");
+    std::underlying_type_t<F> raw;
+    std::memcpy(&raw, &v.bits, sizeof(raw));
+    field = static_cast<F>(raw);
+  } else if constexpr (kIsPrimitiveField<F>) {
+    // The layout guarantees the primitive kind.
+    if constexpr (std::is_same_v<F, bool>) {
+      field = (v.bits & 0xFF) != 0;
+    } else {
+      std::memcpy(&field, &v.bits, sizeof(F));
+    }
+  } else {
+    ClassId expected;
+    if constexpr (RecordPointer<F>::value) {
+      expected = kRecordClass<typename RecordPointer<F>::Record>;
+    } else {
+      expected = kListClass<typename ListPointer<F>::Element>;
+    }
+    switch (v.kind) {
+      case ValueKind::kNull:
+        field = nullptr;
+        return;
+      case ValueKind::kReference:
+        if (const Entry* e = table_.Find(v.id)) {
+          if (e->cls != expected) {
+            Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
+                 std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
+          }
+          OpsTable().ops[expected].assign(&field, e->object);
+        } else {
+          fixups_.push_back({&field, v.id, expected});
+        }
+        return;
+      case ValueKind::kString:
+        WrongValue(member, owner, "a string");
+      default:
+        WrongValue(member, owner, "an enumeration value");
+    }
+  }
+}
+
+Library Reader::LibraryOf(int32_t id, std::size_t at) const {
+  const auto it = libraries_.find(id);
+  if (it == libraries_.end()) {
+    Fail("Class record at offset " + std::to_string(at) + " names library " + std::to_string(id) +
+         ", which the stream has not declared");
+  }
+  return it->second;
+}
+
+void Reader::ReadHeader() {
+  if (in_.U8() != static_cast<uint8_t>(RecordType::kSerializedStreamHeader)) {
+    Fail("Not a binary settings stream: no serialization header");
+  }
+  rootId_ = in_.I32();
+  in_.I32();  // header id
+  const int32_t major = in_.I32();
+  const int32_t minor = in_.I32();
+  if (major != 1 || minor != 0) {
+    Fail("Unsupported stream version " + std::to_string(major) + "." + std::to_string(minor));
+  }
+  if (rootId_ == 0) Fail("The stream header names no root object");
+}
+
+void Reader::ReadLibrary() {
+  const std::size_t at = in_.Offset();
+  const int32_t id = in_.I32();
+  const std::string_view name = in_.String();
+  const Library library = FindLibrary(name);
+  if (library == Library::kCount) Fail("Unknown library " + Quote(name) + " at offset " + std::to_string(at));
+  if (!libraries_.emplace(id, library).second) {
+    Fail("Library id " + std::to_string(id) + " declared twice (offset " + std::to_string(at) + ")");
+  }
+}
+
+void Reader::ReadObjectString(Value* value) {
+  const std::size_t at = in_.Offset();
+  const int32_t id = in_.I32();
+  const std::string_view text = in_.String();
+  Entry& e = table_.Define(id, kStringClass, at);
+  e.text = engine::SharedString(text);
+  if (value != nullptr) {
+    value->kind = ValueKind::kString;
+    value->id = id;
+  }
+}
+
+MemberType Reader::ReadMemberType(BinaryType type, std::string_view member, std::size_t at) {
+  MemberType t{type, PrimitiveType::kNull, kNoClass};
+  switch (type) {
+    case BinaryType::kPrimitive:
+    case BinaryType::kPrimitiveArray: {
+      const uint8_t p = in_.U8();
+      if (!IsKnownPrimitive(p)) {
+        Fail("Member " + Quote(member) + " has unknown primitive type " + std::to_string(p) + " (offset " +
+             std::to_string(at) + ")");
+      }
+      t.primitive = static_cast<PrimitiveType>(p);
+      return t;
+    }
+    case BinaryType::kSystemClass: {
+      const std::string_view name = in_.String();
+      t.cls = FindClass(name, Library::kPlatform);
+      if (t.cls == kNoClass) Fail("Member " + Quote(member) + " names unknown class " + Quote(name));
+      return t;
+    }
+    case BinaryType::kClass: {
+      const std::string_view name = in_.String();
+      const Library library = LibraryOf(in_.I32(), at);
+      t.cls = FindClass(name, library);
+      if (t.cls == kNoClass && name.size() > 2 && name.ends_with("[]")) {
+        const ClassId element = FindClass(name.substr(0, name.size() - 2), library);
+        if (element != kNoClass && IsRecordClass(element)) t.cls = OpsTable().ops[element].arrayOfRecord;
+      }
+      if (t.cls == kNoClass) Fail("Member " + Quote(member) + " names unknown class " + Quote(name));
+      return t;
+    }
+    case BinaryType::kString:
+    case BinaryType::kObject:
+    case BinaryType::kObjectArray:
+    case BinaryType::kStringArray:
+      return t;
+  }
+  Fail("Member " + Quote(member) + " has unknown member kind " + std::to_string(static_cast<int>(type)) +
+       " (offset " + std::to_string(at) + ")");
+}
+
+int32_t Reader::BindLayout(ClassId cls, std::vector<std::string> names, std::vector<MemberType> types,
+                           std::size_t at) {
+  static const auto fieldTable = [] {
+    std::array<const std::vector<FieldSpec>*, kClassCount> t{};
+    ForEachType(RecordTypes{}, [&]<class T>(T*) { t[kRecordClass<T>] = &RecordFields<T>(); });
+    ForEachType(ListElementTypes{}, [&]<class R>(R*) { t[kListClass<R>] = &ListFields<R>(); });
+    ForEachType(EnumTypes{}, [&]<class E>(E*) { t[kEnumClass<E>] = &EnumFields<E>(); });
+    return t;
+  }();
+  const std::vector<FieldSpec>& fields = *fieldTable[cls];
+  const std::string& className = Classes()[cls].name;
+  Layout layout;
+  layout.cls = cls;
+  layout.memberOfField.assign(fields.size(), -1);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t j = 0; j < fields.size(); ++j) {
+      if (fields[j].name != names[i]) continue;
+      if (layout.memberOfField[j] != -1) Fail("Class " + Quote(className) + " lists member " + Quote(names[i]) + " twice");
+      if (!(types[i] == fields[j].type)) {
+        Fail("Member " + Quote(names[i]) + " of " + Quote(className) + " is declared as " + Describe(types[i]) +
+             ", expected " + Describe(fields[j].type) + " (offset " + std::to_string(at) + ")");
+      }
+      layout.memberOfField[j] = static_cast<int16_t>(i);
+    }
+  }
+  for (std::size_t j = 0; j < fields.size(); ++j) {
+    if (layout.memberOfField[j] == -1) {
+      Fail("Class " + Quote(className) + " at offset " + std::to_string(at) + " lacks member " + Quote(fields[j].name));
+    }
+  }
+  layout.direct = names.size() == fields.size();
+  for (std::size_t j = 0; layout.direct && j < fields.size(); ++j) {
+    layout.direct = layout.memberOfField[j] == static_cast<int16_t>(j);
+  }
+  layout.names = std::move(names);
+  layout.members = std::move(types);
+  layouts_.push_back(std::move(layout));
+  return static_cast<int32_t>(layouts_.size() - 1);
+}
+
+// Reads the head of a class record (the kind byte already read): returns the object id and sets the
+// class and layout.
+int32_t Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout) {
+  const std::size_t at = in_.Offset() - 1;
+  const int32_t id = in_.I32();
+  if (kind == RecordType::kClassWithId) {
+    const int32_t metadataId = in_.I32();
+    const Entry* meta = table_.Find(metadataId);
+    if (meta == nullptr || meta->layout < 0) {
+      Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
+           ", which the stream has not defined");
+    }
+    cls = meta->cls;
+    layout = meta->layout;
+  } else {
+    const std::string_view name = in_.String();
+    const int32_t count = in_.I32();
+    if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining() / 2) {
+      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
+           std::to_string(count));
+    }
+    std::vector<std::string> names(static_cast<std::size_t>(count));
+    for (auto& n : names) n = std::string(in_.String());
+    std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
+    for (auto& k : kinds) k = in_.U8();
+    // The class is known once its library is read (after the member types), but the member types
+    // themselves name classes and libraries that must exist already.
+    std::vector<MemberType> types(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < types.size(); ++i) {
+      if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
+        Fail("Member " + Quote(names[i]) + " of " + Quote(name) + " has unknown member kind " +
+             std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
+      }
+      types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), names[i], at);
+    }
+    Library library = Library::kPlatform;
+    if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
+    cls = FindClass(name, library);
+    if (cls == kNoClass) Fail("Unknown class " + Quote(name) + " at offset " + std::to_string(at));
+    layout = BindLayout(cls, std::move(names), std::move(types), at);
+  }
+  if (inPlace != IsEnumClass(cls)) {
+    Fail(std::string(inPlace ? "Object of class " : "Enumeration ") + Quote(Classes()[cls].name) + " at offset " +
+         std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
+  }
+  Entry& e = table_.Define(id, cls, at);
+  e.layout = layout;
+  return id;
+}
+
+void Reader::ReadTopLevelObject(RecordType kind) {
+  const std::size_t at = in_.Offset() - 1;
+  ClassId cls;
+  int32_t layoutIndex;
+  const int32_t id = ReadClassRecord(kind, false, cls, layoutIndex);
+  const Tables& tables = OpsTable();
+  std::shared_ptr<void> object = tables.ops[cls].create();
+  {
+    Entry& e = table_.At(id);
+    e.object = object;
+  }
+  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  if (IsRecordClass(cls)) {
+    tables.readBody[cls](*this, object.get(), layout);
+    return;
+  }
+  // A list: its slot array is resolved at the end.
+  ReadMembers(layout, scratch_);
+  const Value& items = scratch_[static_cast<std::size_t>(layout.memberOfField[0])];
+  const Value& size = scratch_[static_cast<std::size_t>(layout.memberOfField[1])];
+  const Value& version = scratch_[static_cast<std::size_t>(layout.memberOfField[2])];
+  if (items.kind != ValueKind::kReference) {
+    Fail("List " + std::to_string(id) + " at offset " + std::to_string(at) + " has no slot array");
+  }
+  lists_.push_back({object.get(), cls, items.id, static_cast<int32_t>(size.bits), static_cast<int32_t>(version.bits), at});
+}
+
+Value Reader::ReadInPlaceObject(RecordType kind, std::string_view member) {
+  ClassId cls;
+  int32_t layoutIndex;
+  ReadClassRecord(kind, true, cls, layoutIndex);
+  // An enumeration has exactly its one "value__" member.
+  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  if (layout.members.size() != 1) {
+    Fail("Enumeration " + Quote(Classes()[cls].name) + " in member " + Quote(member) + " has extra members");
+  }
+  Value v = ReadValue(layout.members[0], member);
+  v.kind = ValueKind::kEnum;
+  v.cls = cls;
+  return v;
+}
+
+void Reader::ReadArray() {
+  const std::size_t at = in_.Offset() - 1;
+  const int32_t id = in_.I32();
+  const uint8_t arrayKind = in_.U8();
+  if (arrayKind != kBinaryArraySingle) {
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " is not a single-dimension array");
+  }
+  const int32_t rank = in_.I32();
+  if (rank != 1) Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has rank " + std::to_string(rank));
+  const int32_t length = in_.I32();
+  if (length < 0) Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has a negative length");
+  slotBudget_ -= length;
+  if (slotBudget_ < 0) {
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has " + std::to_string(length) +
+         " slots, more than a stream of " + std::to_string(in_.Size()) + " bytes can hold");
+  }
+  const uint8_t elementKind = in_.U8();
+  if (elementKind != static_cast<uint8_t>(BinaryType::kClass)) {
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " is not an array of records");
+  }
+  const std::string_view elementName = in_.String();
+  const Library library = LibraryOf(in_.I32(), at);
+  const ClassId element = FindClass(elementName, library);
+  const ClassId arrayClass = element == kNoClass || !IsRecordClass(element) ? kNoClass : OpsTable().ops[element].arrayOfRecord;
+  if (arrayClass == kNoClass) {
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " + Quote(elementName));
+  }
+  const ClassOps& ops = OpsTable().ops[arrayClass];
+  std::shared_ptr<void> array = ops.createArray(static_cast<std::size_t>(length));
+  Entry& e = table_.Define(id, arrayClass, at);
+  e.object = array;
+  int64_t i = 0;
+  while (i < length) {
+    const std::size_t slotAt = in_.Offset();
+    const auto kind = static_cast<RecordType>(in_.U8());
+    int64_t run = 0;
+    switch (kind) {
+      case RecordType::kBinaryLibrary:
+        ReadLibrary();
+        continue;
+      case RecordType::kMemberReference: {
+        const int32_t ref = in_.I32();
+        void* slot = ops.slot(array.get(), static_cast<std::size_t>(i));
+        if (const Entry* target = table_.Find(ref)) {
+          if (target->cls != element) {
+            Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
+                 std::to_string(ref) + " of another class than " + Quote(elementName));
+          }
+          OpsTable().ops[element].assign(slot, target->object);
+        } else {
+          fixups_.push_back({slot, ref, element});
+        }
+        ++i;
+        continue;
+      }
+      case RecordType::kObjectNull:
+        run = 1;
+        break;
+      case RecordType::kObjectNullMultiple256:
+        run = in_.U8();
+        break;
+      case RecordType::kObjectNullMultiple:
+        run = in_.I32();
+        break;
+      default:
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " + std::to_string(slotAt) +
+             " in array " + std::to_string(id));
+    }
+    if (run < 1 || run > length - i) {
+      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) + " does not fit array " +
+           std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
+    }
+    i += run;
+  }
+}
+
+void Reader::ResolveOne(const Fixup& f) {
+  const Entry* e = table_.Find(f.id);
+  if (e == nullptr) Fail("Reference to object " + std::to_string(f.id) + ", which the stream never defines");
+  if (e->cls != f.expected) {
+    Fail("Reference to object " + std::to_string(f.id) + " where an object of class " +
+         Quote(f.expected == kStringClass ? std::string("string") : Classes()[f.expected].name) + " is expected");
+  }
+  if (f.expected == kStringClass) {
+    *static_cast<engine::SharedString*>(f.target) = e->text;
+  } else {
+    OpsTable().ops[f.expected].assign(f.target, e->object);
+  }
+}
+
+void Reader::Resolve() {
+  for (const Fixup& f : fixups_) ResolveOne(f);
+  const Tables& tables = OpsTable();
+  for (const ListFixup& l : lists_) {
+    Entry* items = table_.FindMutable(l.itemsId);
+    const std::string where = "List at offset " + std::to_string(l.offset);
+    if (items == nullptr) Fail(where + " refers to slot array " + std::to_string(l.itemsId) + ", which the stream never defines");
+    const ClassId elementArray = tables.ops[Classes()[l.cls].element].arrayOfRecord;
+    if (items->cls != elementArray) Fail(where + " refers to object " + std::to_string(l.itemsId) + ", which is not its slot array");
+    const std::size_t length = tables.ops[elementArray].arrayLength(items->object.get());
+    if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
+      Fail(where + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
+    }
+    // The platform shares one empty slot array among its empty lists; any other slot array belongs to
+    // one list.
+    if (items->listed && length != 0) Fail(where + " shares slot array " + std::to_string(l.itemsId) + " with another list");
+    items->listed = true;
+    tables.ops[l.cls].buildList(l.list, items->object.get(), length != 0, l.size, l.version);
+  }
+}
+
+AnyRecord Reader::Root() const {
+  const Entry* root = table_.Find(rootId_);
+  if (root == nullptr) Fail("The root object " + std::to_string(rootId_) + " is not in the stream");
+  AnyRecord result;
+  if (!IsRecordClass(root->cls)) return result;
+  ForEachType(RecordTypes{}, [&]<class T>(T*) {
+    if (root->cls == kRecordClass<T>) result = std::static_pointer_cast<T>(root->object);
+  });
+  return result;
+}
+
+AnyRecord Reader::Read() {
+  ReadHeader();
+  while (true) {
+    const std::size_t at = in_.Offset();
+    const auto kind = static_cast<RecordType>(in_.U8());
+    switch (kind) {
+      case RecordType::kBinaryLibrary:
+        ReadLibrary();
+        break;
+      case RecordType::kClassWithMembersAndTypes:
+      case RecordType::kSystemClassWithMembersAndTypes:
+      case RecordType::kClassWithId:
+        ReadTopLevelObject(kind);
+        break;
+      case RecordType::kBinaryArray:
+        ReadArray();
+        break;
+      case RecordType::kBinaryObjectString:
+        ReadObjectString(nullptr);
+        break;
+      case RecordType::kMessageEnd:
+        if (in_.Remaining() != 0) {
+          Fail(std::to_string(in_.Remaining()) + " bytes after the end of the stream (offset " + std::to_string(in_.Offset()) + ")");
+        }
+        Resolve();
+        return Root();
+      default:
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " + std::to_string(at));
+    }
+  }
+}
+
+}  // namespace
+
+AnyRecord ReadStream(std::span<const uint8_t> bytes) {
+  Reader reader(bytes);
+  return reader.Read();
+}
+
+std::string_view RecordClassName(const AnyRecord& record) {
+  return std::visit(
+      []<class P>(const P&) -> std::string_view {
+        if constexpr (std::is_same_v<P, std::monostate>) {
+          return "";
+        } else {
+          return StreamName<typename P::element_type>::kName;
+        }
+      },
+      record);
+}
+
+}  // namespace game::nrbf

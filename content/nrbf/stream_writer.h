@@ -1,0 +1,497 @@
+// StreamWriter: writes one object graph of content records as an [MS-NRBF] stream, numbering and
+// ordering everything exactly as the platform's binary formatter does, so that the bytes (and so the
+// md5 strings) agree with the .NET peer.
+//
+// How it works:
+//   - One counter numbers everything, starting at 1, with a "previous" slot holding the instance
+//     numbered last. Numbering an instance that is in "previous" reuses its number and changes nothing;
+//     an enumeration value takes minus the counter (and "previous" stays); anything else takes the
+//     counter as candidate and raises it, and an instance met before keeps its old number (so the
+//     candidate is skipped). Libraries are numbered the same way, with the library as the instance.
+//   - The root is numbered first and queued; objects are written in queue (FIFO) order. For each one:
+//     the libraries of its class and of its non-primitive, non-string members are declared (a
+//     BinaryLibrary record the first time each is met), then its class record (the full record for the
+//     first object of its class, ClassWithId after), then its member values: primitives inline, strings
+//     as BinaryObjectString (new instance) or MemberReference, objects as MemberReference (queued when
+//     new), none as ObjectNull, enumerations in place.
+//   - A list writes its slot array as a separate object (BinaryArray of its full slot count, runs of
+//     empty slots as ObjectNull / ObjectNullMultiple256 / ObjectNullMultiple). Every list with no slots
+//     shares one empty slot array per element class, as the platform's lists do.
+// Identity is by instance: `SharedString::Identity()` for strings, the shared_ptr target for records
+// and lists.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "content/nrbf/format.h"
+#include "content/nrbf/stream_classes.h"
+
+namespace game::nrbf {
+
+// >>buffer
+// A growable byte buffer with unchecked appends after an explicit Reserve.
+class ByteBuffer {
+ public:
+  explicit ByteBuffer(std::size_t initial = 4096) : bytes_(initial) {}
+
+  // Makes room for `n` more bytes.
+  void Reserve(std::size_t n) {
+    if (size_ + n > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
+  }
+  void U8(uint8_t v) { bytes_[size_++] = v; }
+  void I32(int32_t v) { Raw(&v, 4); }
+  void Raw(const void* p, std::size_t n) {
+    std::memcpy(bytes_.data() + size_, p, n);
+    size_ += n;
+  }
+  // Reserves and writes a LengthPrefixedString (7-bit groups, low first, then the UTF-8 bytes).
+  void String(std::string_view s) {
+    Reserve(5 + s.size());
+    auto n = static_cast<uint32_t>(s.size());
+    while (n >= 0x80) {
+      U8(static_cast<uint8_t>(n | 0x80));
+      n >>= 7;
+    }
+    U8(static_cast<uint8_t>(n));
+    Raw(s.data(), s.size());
+  }
+
+  std::vector<uint8_t> Take() {
+    bytes_.resize(size_);
+    return std::move(bytes_);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::size_t size_ = 0;
+};
+
+// >>identity map
+// Instance address -> number, open addressing with linear probing (addresses are never 0).
+class IdentityMap {
+ public:
+  IdentityMap() { Rehash(64); }
+
+  // The number of `key`, inserting `candidate` when it is new. Returns {number, inserted}.
+  std::pair<int32_t, bool> FindOrInsert(const void* key, int32_t candidate) {
+    const auto k = reinterpret_cast<uintptr_t>(key);
+    std::size_t i = Hash(k);
+    while (true) {
+      Slot& slot = slots_[i];
+      if (slot.key == k) return {slot.id, false};
+      if (slot.key == 0) {
+        slot = {k, candidate};
+        if (++count_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+        return {candidate, true};
+      }
+      i = (i + 1) & mask_;
+    }
+  }
+
+ private:
+  struct Slot {
+    uintptr_t key;
+    int32_t id;
+  };
+  std::size_t Hash(uintptr_t k) const { return static_cast<std::size_t>((k >> 3) * 0x9E3779B97F4A7C15ull >> shift_); }
+  void Rehash(std::size_t size) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(size, Slot{0, 0});
+    mask_ = size - 1;
+    shift_ = 64 - static_cast<unsigned>(__builtin_ctzll(size));
+    for (const Slot& s : old) {
+      if (s.key == 0) continue;
+      std::size_t i = Hash(s.key);
+      while (slots_[i].key != 0) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::size_t mask_ = 0;
+  unsigned shift_ = 0;
+};
+
+// >>writer
+class StreamWriter {
+ public:
+  explicit StreamWriter(std::size_t sizeHint = 4096) : out_(sizeHint) {}
+
+  // Writes the whole stream for `root` and returns its bytes.
+  template <class T>
+  std::vector<uint8_t> Write(const T& root) {
+    static_assert(kIsRecord<T>, "only content records can be the root of a stream");
+    out_.Reserve(17);
+    out_.U8(static_cast<uint8_t>(RecordType::kSerializedStreamHeader));
+    out_.I32(1);   // root id
+    out_.I32(-1);  // header id
+    out_.I32(1);   // major version
+    out_.I32(0);   // minor version
+    bool isNew = false;
+    const int32_t rootId = Number(&root, isNew);
+    Enqueue(&root, rootId, &WriteRecordThunk<T>);
+    while (head_ < queue_.size()) {
+      const QueueItem item = queue_[head_++];
+      item.write(*this, item.object, item.id);
+    }
+    out_.Reserve(1);
+    out_.U8(static_cast<uint8_t>(RecordType::kMessageEnd));
+    return out_.Take();
+  }
+
+ private:
+  using WriteFn = void (*)(StreamWriter&, const void*, int32_t);
+  struct QueueItem {
+    const void* object;
+    int32_t id;
+    WriteFn write;
+  };
+
+  // >>numbering
+  int32_t Number(const void* instance, bool& isNew) {
+    if (instance == previous_) {
+      isNew = false;
+      return previousId_;
+    }
+    const auto [id, inserted] = ids_.FindOrInsert(instance, NextCandidate());
+    isNew = inserted;
+    previous_ = instance;
+    previousId_ = id;
+    return id;
+  }
+  int32_t NumberEnum() { return -NextCandidate(); }
+  int32_t NextCandidate() {
+    if (counter_ == std::numeric_limits<int32_t>::max()) throw std::length_error("Too many objects for one stream");
+    return counter_++;
+  }
+
+  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.push_back({object, id, write}); }
+
+  // The library's number, declaring it (a BinaryLibrary record) the first time.
+  int32_t DeclareLibrary(Library library) {
+    const auto index = static_cast<std::size_t>(library);
+    if (libraryIds_[index] != 0) return libraryIds_[index];
+    bool isNew = false;
+    const int32_t id = Number(&kLibraryFullNames[index], isNew);
+    libraryIds_[index] = id;
+    out_.Reserve(5);
+    out_.U8(static_cast<uint8_t>(RecordType::kBinaryLibrary));
+    out_.I32(id);
+    out_.String(kLibraryFullNames[index]);
+    return id;
+  }
+
+  // >>member kinds
+  template <class F>
+  struct FieldTraits {
+    static constexpr bool kPrimitive = kIsPrimitiveField<F>;
+    static constexpr bool kString = std::is_same_v<F, engine::SharedString>;
+    static constexpr bool kEnum = std::is_enum_v<F>;
+  };
+  template <class F>
+  struct RecordPointer : std::false_type {};
+  template <class R>
+  struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
+    using Record = R;
+  };
+  template <class F>
+  struct ListPointer : std::false_type {};
+  template <class R>
+  struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
+    using Element = R;
+  };
+
+  // Step 1 of writing an object: the libraries of its class and of its members, in member order.
+  struct LibraryVisitor {
+    StreamWriter& w;
+    template <class F>
+    void operator()(std::string_view, const F&) {
+      if constexpr (RecordPointer<F>::value) {
+        w.DeclareLibrary(StreamName<typename RecordPointer<F>::Record>::kLibrary);
+      } else if constexpr (FieldTraits<F>::kEnum) {
+        w.DeclareLibrary(StreamName<F>::kLibrary);
+      }
+      // Primitives and strings need none; a list is a platform class.
+    }
+  };
+
+  // Step 2, first object of a class: the full ClassWithMembersAndTypes record.
+  struct SchemaVisitor {
+    StreamWriter& w;
+    std::vector<std::string_view> names;
+    std::vector<uint8_t> types;
+    ByteBuffer extra{256};
+    template <class F>
+    void operator()(std::string_view name, const F&) {
+      names.push_back(name);
+      if constexpr (FieldTraits<F>::kPrimitive) {
+        types.push_back(static_cast<uint8_t>(BinaryType::kPrimitive));
+        extra.Reserve(1);
+        extra.U8(static_cast<uint8_t>(PrimitiveOf<F>()));
+      } else if constexpr (FieldTraits<F>::kString) {
+        types.push_back(static_cast<uint8_t>(BinaryType::kString));
+      } else if constexpr (FieldTraits<F>::kEnum) {
+        ClassType(StreamName<F>::kName, StreamName<F>::kLibrary);
+      } else if constexpr (RecordPointer<F>::value) {
+        using R = typename RecordPointer<F>::Record;
+        ClassType(StreamName<R>::kName, StreamName<R>::kLibrary);
+      } else if constexpr (ListPointer<F>::value) {
+        types.push_back(static_cast<uint8_t>(BinaryType::kSystemClass));
+        extra.String(Classes()[kListClass<typename ListPointer<F>::Element>].name);
+      } else {
+        static_assert(sizeof(F) == 0, "field type with no stream form");
+      }
+    }
+    void ClassType(std::string_view name, Library library) {
+      types.push_back(static_cast<uint8_t>(BinaryType::kClass));
+      extra.String(name);
+      extra.Reserve(4);
+      extra.I32(w.DeclareLibrary(library));  // already declared by step 1
+    }
+  };
+
+  // Step 3: the member values.
+  struct ValueVisitor {
+    StreamWriter& w;
+    template <class F>
+    void operator()(std::string_view, const F& field) {
+      if constexpr (FieldTraits<F>::kPrimitive) {
+        w.out_.Reserve(sizeof(F));
+        if constexpr (std::is_same_v<F, bool>) {
+          w.out_.U8(field ? 1 : 0);
+        } else {
+          w.out_.Raw(&field, sizeof(F));
+        }
+      } else if constexpr (FieldTraits<F>::kString) {
+        w.WriteStringValue(field);
+      } else if constexpr (FieldTraits<F>::kEnum) {
+        w.WriteEnumValue(field);
+      } else if constexpr (RecordPointer<F>::value) {
+        w.WriteReference(field.get(), &WriteRecordThunk<typename RecordPointer<F>::Record>);
+      } else if constexpr (ListPointer<F>::value) {
+        w.WriteReference(field.get(), &WriteListThunk<typename ListPointer<F>::Element>);
+      }
+    }
+  };
+
+  void WriteNull() {
+    out_.Reserve(1);
+    out_.U8(static_cast<uint8_t>(RecordType::kObjectNull));
+  }
+  void WriteMemberReference(int32_t id) {
+    out_.Reserve(5);
+    out_.U8(static_cast<uint8_t>(RecordType::kMemberReference));
+    out_.I32(id);
+  }
+
+  void WriteStringValue(const engine::SharedString& s) {
+    if (s.IsNone()) return WriteNull();
+    bool isNew = false;
+    const int32_t id = Number(s.Identity(), isNew);
+    if (!isNew) return WriteMemberReference(id);
+    out_.Reserve(5);
+    out_.U8(static_cast<uint8_t>(RecordType::kBinaryObjectString));
+    out_.I32(id);
+    out_.String(s.Str());
+  }
+
+  void WriteReference(const void* object, WriteFn write) {
+    if (object == nullptr) return WriteNull();
+    bool isNew = false;
+    const int32_t id = Number(object, isNew);
+    if (isNew) Enqueue(object, id, write);
+    WriteMemberReference(id);
+  }
+
+  template <class E>
+  void WriteEnumValue(E value) {
+    using U = std::underlying_type_t<E>;
+    const int32_t id = NumberEnum();
+    int32_t& first = metadataIds_[kEnumClass<E>];
+    if (first == 0) {
+      first = id;
+      const int32_t library = DeclareLibrary(StreamName<E>::kLibrary);
+      out_.Reserve(5);
+      out_.U8(static_cast<uint8_t>(RecordType::kClassWithMembersAndTypes));
+      out_.I32(id);
+      out_.String(StreamName<E>::kName);
+      out_.Reserve(4);
+      out_.I32(1);
+      out_.String("value__");
+      out_.Reserve(6);
+      out_.U8(static_cast<uint8_t>(BinaryType::kPrimitive));
+      out_.U8(static_cast<uint8_t>(PrimitiveOf<U>()));
+      out_.I32(library);
+    } else {
+      WriteClassWithId(id, first);
+    }
+    const U raw = static_cast<U>(value);
+    out_.Reserve(sizeof(U));
+    out_.Raw(&raw, sizeof(U));
+  }
+
+  void WriteClassWithId(int32_t id, int32_t metadataId) {
+    out_.Reserve(9);
+    out_.U8(static_cast<uint8_t>(RecordType::kClassWithId));
+    out_.I32(id);
+    out_.I32(metadataId);
+  }
+
+  // >>objects
+  template <class T>
+  static void WriteRecordThunk(StreamWriter& w, const void* object, int32_t id) {
+    w.WriteRecord(*static_cast<const T*>(object), id);
+  }
+  template <class T>
+  void WriteRecord(const T& object, int32_t id) {
+    int32_t& first = metadataIds_[kRecordClass<T>];
+    if (first != 0) {
+      // Every library this class needs was declared with its first object.
+      WriteClassWithId(id, first);
+    } else {
+      first = id;
+      const int32_t library = DeclareLibrary(StreamName<T>::kLibrary);
+      LibraryVisitor libraries{*this};
+      object.Reflect(libraries);
+      SchemaVisitor schema{*this, {}, {}};
+      object.Reflect(schema);
+      out_.Reserve(5);
+      out_.U8(static_cast<uint8_t>(RecordType::kClassWithMembersAndTypes));
+      out_.I32(id);
+      out_.String(StreamName<T>::kName);
+      WriteMemberTable(schema);
+      out_.Reserve(4);
+      out_.I32(library);
+    }
+    ValueVisitor values{*this};
+    object.Reflect(values);
+  }
+
+  void WriteMemberTable(SchemaVisitor& schema) {
+    out_.Reserve(4);
+    out_.I32(static_cast<int32_t>(schema.names.size()));
+    for (std::string_view name : schema.names) out_.String(name);
+    out_.Reserve(schema.types.size());
+    out_.Raw(schema.types.data(), schema.types.size());
+    std::vector<uint8_t> extra = schema.extra.Take();
+    out_.Reserve(extra.size());
+    out_.Raw(extra.data(), extra.size());
+  }
+
+  template <class R>
+  static void WriteListThunk(StreamWriter& w, const void* object, int32_t id) {
+    w.WriteList(*static_cast<const engine::List<std::shared_ptr<R>>*>(object), id);
+  }
+  // The shared slot array of every list of R with no slots.
+  template <class R>
+  static const void* EmptySlotArray() {
+    static const char instance = 0;
+    return &instance;
+  }
+  template <class R>
+  void WriteList(const engine::List<std::shared_ptr<R>>& list, int32_t id) {
+    const ClassId cls = kListClass<R>;
+    int32_t& first = metadataIds_[cls];
+    if (first != 0) {
+      WriteClassWithId(id, first);
+    } else {
+      first = id;
+      const int32_t elementLibrary = DeclareLibrary(StreamName<R>::kLibrary);
+      const ClassInfo& info = Classes()[cls];
+      out_.Reserve(5);
+      out_.U8(static_cast<uint8_t>(RecordType::kSystemClassWithMembersAndTypes));
+      out_.I32(id);
+      out_.String(info.name);
+      out_.Reserve(4);
+      out_.I32(3);
+      out_.String("_items");
+      out_.String("_size");
+      out_.String("_version");
+      out_.Reserve(3);
+      out_.U8(static_cast<uint8_t>(BinaryType::kClass));
+      out_.U8(static_cast<uint8_t>(BinaryType::kPrimitive));
+      out_.U8(static_cast<uint8_t>(BinaryType::kPrimitive));
+      out_.String(info.arrayName);
+      out_.Reserve(6);
+      out_.I32(elementLibrary);
+      out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
+      out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
+    }
+    const void* slots = list.Capacity() == 0 ? EmptySlotArray<R>() : static_cast<const void*>(list.Slots().data());
+    bool isNew = false;
+    const int32_t arrayId = Number(slots, isNew);
+    if (isNew) Enqueue(&list, arrayId, &WriteSlotArrayThunk<R>);
+    WriteMemberReference(arrayId);
+    out_.Reserve(8);
+    out_.I32(list.Count());
+    out_.I32(list.Version());
+  }
+
+  template <class R>
+  static void WriteSlotArrayThunk(StreamWriter& w, const void* object, int32_t id) {
+    w.WriteSlotArray(*static_cast<const engine::List<std::shared_ptr<R>>*>(object), id);
+  }
+  template <class R>
+  void WriteSlotArray(const engine::List<std::shared_ptr<R>>& list, int32_t id) {
+    const int32_t library = DeclareLibrary(StreamName<R>::kLibrary);
+    out_.Reserve(15);
+    out_.U8(static_cast<uint8_t>(RecordType::kBinaryArray));
+    out_.I32(id);
+    out_.U8(kBinaryArraySingle);
+    out_.I32(1);  // rank
+    out_.I32(list.Capacity());
+    out_.U8(static_cast<uint8_t>(BinaryType::kClass));
+    out_.String(StreamName<R>::kName);
+    out_.Reserve(4);
+    out_.I32(library);
+    // Slots at and after Count() are written empty whatever they hold.
+    const auto& slots = list.Slots();
+    const int32_t size = list.Count();
+    int32_t nulls = 0;
+    for (int32_t i = 0; i < size; ++i) {
+      const R* element = slots[static_cast<std::size_t>(i)].get();
+      if (element == nullptr) {
+        ++nulls;
+        continue;
+      }
+      if (nulls != 0) WriteNullRun(nulls);
+      nulls = 0;
+      WriteReference(element, &WriteRecordThunk<R>);
+    }
+    nulls += list.Capacity() - size;
+    if (nulls != 0) WriteNullRun(nulls);
+  }
+
+  void WriteNullRun(int32_t count) {
+    out_.Reserve(5);
+    if (count == 1) {
+      out_.U8(static_cast<uint8_t>(RecordType::kObjectNull));
+    } else if (count < 256) {
+      out_.U8(static_cast<uint8_t>(RecordType::kObjectNullMultiple256));
+      out_.U8(static_cast<uint8_t>(count));
+    } else {
+      out_.U8(static_cast<uint8_t>(RecordType::kObjectNullMultiple));
+      out_.I32(count);
+    }
+  }
+
+  ByteBuffer out_;
+  int32_t counter_ = 1;
+  const void* previous_ = nullptr;
+  int32_t previousId_ = 0;
+  IdentityMap ids_;
+  int32_t libraryIds_[kLibraryCount] = {};
+  int32_t metadataIds_[kClassCount] = {};  // number of the first object of each class, 0 before it
+  std::vector<QueueItem> queue_;
+  std::size_t head_ = 0;
+};
+
+}  // namespace game::nrbf
