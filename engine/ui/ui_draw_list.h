@@ -1,0 +1,98 @@
+// UiDrawList: the vertices, indices and draw commands of one frame of interface, in screen pixels.
+//
+// The UI system fills it each frame (PreRender stage) by walking the canvases in drawing order: every
+// Graphic adds quads in its local space through UiMeshBuilder, which carries them to the screen with the
+// element's world matrix, multiplies in the canvas-group alpha, drops quads that lie wholly outside the
+// current mask and starts a new command only when the texture or the scissor rectangle changes. So a
+// screen of shapes and text, which all sample the glyph atlas, is one draw call per mask.
+//
+// The list is plain data: headless tests read it to check what would be drawn, and the GL renderer
+// (ui_renderer_gl.h) draws it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/color.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+class Texture;
+class GameObject;
+
+// How the fragment stage treats a quad (the last component of UiVertex::shape).
+enum class UiShapeMode : int {
+  Textured = 0,     // texture colour times vertex colour (sprites, plain colour via the atlas' white texel)
+  Glyph = 1,        // vertex colour with the texture's alpha (text)
+  RoundedRect = 2,  // Textured, cut to a rounded rectangle by a signed distance (circles: radius = half size)
+};
+
+struct UiVertex {
+  glm::vec2 position;  // screen pixels, origin bottom-left
+  Color32 color;
+  glm::vec2 uv;
+  glm::vec2 local;  // position relative to the shape's centre, in the element's units (RoundedRect)
+  glm::vec4 shape;  // half width, half height, corner radius, mode
+};
+
+struct UiDrawCommand {
+  Texture* texture = nullptr;
+  std::optional<UiRect> scissor;  // screen pixels; none: unclipped
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
+struct UiDrawList {
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<UiDrawCommand> commands;
+  // Objects whose graphics produced at least one quad, in drawing order (tests and debugging).
+  std::vector<const GameObject*> drawnObjects;
+
+  void Clear();
+  size_t QuadCount() const { return indices.size() / 6; }
+};
+
+// One quad in local space as a Graphic describes it.
+struct UiQuad {
+  UiRect rect;                    // local rectangle
+  UiRect uv{0, 0, 1, 1};          // texture rectangle (0..1, v up)
+  Color color = Color::White();   // before the group alpha
+  UiShapeMode mode = UiShapeMode::Textured;
+  glm::vec2 halfSize{0.0f};       // RoundedRect: half the shape's size
+  glm::vec2 centre{0.0f};         // RoundedRect: the shape's centre in local space
+  float radius = 0;               // RoundedRect: corner radius
+  Texture* texture = nullptr;     // null: the glyph atlas' first page (its white block for plain shapes)
+};
+
+class UiMeshBuilder {
+ public:
+  explicit UiMeshBuilder(UiDrawList& list) : list_(list) {}
+
+  // ---- set by the walk, per element ----
+  void SetMatrix(const glm::mat4& localToScreen) { matrix_ = localToScreen; }
+  void SetAlpha(float alpha) { alpha_ = alpha; }
+  void SetClip(std::optional<UiRect> clip) { clip_ = clip; }
+  const std::optional<UiRect>& Clip() const { return clip_; }
+  void SetCurrentObject(const GameObject* object) { object_ = object; }
+
+  // Adds a quad sampling `texture` (the quad's own texture is not looked at); returns false when it was
+  // culled by the clip rectangle or is fully transparent.
+  bool AddQuad(const UiQuad& quad, Texture* texture);
+
+ private:
+  UiDrawList& list_;
+  glm::mat4 matrix_{1.0f};
+  float alpha_ = 1.0f;
+  std::optional<UiRect> clip_;
+  const GameObject* object_ = nullptr;
+  const GameObject* lastObject_ = nullptr;
+};
+
+}  // namespace engine

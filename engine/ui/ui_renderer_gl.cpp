@@ -1,0 +1,145 @@
+#include "engine/ui/ui_renderer_gl.h"
+
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+
+#include "engine/render/gl_context.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertexSource = R"(#version 300 es
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec4 a_Color;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec2 a_Local;
+layout(location = 4) in vec4 a_Shape;
+uniform vec2 u_Screen;
+out vec4 v_Color;
+out vec2 v_UV;
+out vec2 v_Local;
+out vec4 v_Shape;
+void main() {
+  v_Color = a_Color;
+  v_UV = a_UV;
+  v_Local = a_Local;
+  v_Shape = a_Shape;
+  gl_Position = vec4(a_Position / u_Screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentSource = R"(#version 300 es
+precision mediump float;
+in vec4 v_Color;
+in vec2 v_UV;
+in vec2 v_Local;
+in vec4 v_Shape;
+uniform sampler2D u_Texture;
+out vec4 fragColor;
+void main() {
+  vec4 tex = texture(u_Texture, v_UV);
+  float mode = v_Shape.w;
+  if (mode > 0.5 && mode < 1.5) {
+    fragColor = vec4(v_Color.rgb, v_Color.a * tex.a);
+    return;
+  }
+  vec4 color = tex * v_Color;
+  if (mode > 1.5) {
+    // Signed distance to a rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z.
+    vec2 q = abs(v_Local) - (v_Shape.xy - vec2(v_Shape.z));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
+    float aa = max(fwidth(d), 1e-4);
+    color.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+  }
+  fragColor = color;
+}
+)";
+
+}  // namespace
+
+UiGlRenderer::UiGlRenderer() : shader_(std::make_unique<Shader>("ui", kVertexSource, kFragmentSource)) {}
+
+UiGlRenderer::~UiGlRenderer() {
+  if (gl::HasContext() && context_ == gl::CurrentContext()) {
+    if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+  }
+}
+
+bool UiGlRenderer::EnsureBuffers() {
+  if (vertexArray_ && context_ == gl::CurrentContext()) return true;
+  vertexArray_ = vertexBuffer_ = indexBuffer_ = 0;
+  context_ = gl::CurrentContext();
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
+  glEnableVertexAttribArray(4);
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+  glBindVertexArray(0);
+  return vertexArray_ != 0;
+}
+
+bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
+  if (!gl::HasContext() || screen.x <= 0 || screen.y <= 0) return false;
+  if (list.commands.empty()) return true;
+  if (!shader_->Bind() || !EnsureBuffers()) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screen.x, screen.y);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUniform2f(shader_->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
+  glUniform1i(shader_->UniformLocation("u_Texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(),
+               GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+               list.indices.data(), GL_STREAM_DRAW);
+
+  for (const UiDrawCommand& command : list.commands) {
+    if (command.indexCount == 0) continue;
+    const GLuint texture = command.texture ? command.texture->GpuTexture() : 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (command.scissor) {
+      const UiRect& s = *command.scissor;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(s.x), static_cast<GLint>(s.y), static_cast<GLsizei>(s.width + 0.5f),
+                static_cast<GLsizei>(s.height + 0.5f));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint32_t)));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// UiGlRenderer: draws a UiDrawList with OpenGL ES 3.0 over whatever the window holds.
+//
+// One dynamic vertex and index buffer, refilled each frame; one program (built from the sources in
+// ui_renderer_gl.cpp) that handles sprites, glyphs and the signed-distance rounded shapes; alpha
+// blending, no depth test, scissor per command. Resources belong to the GL context current when they
+// were made (engine/render/gl_context.h) and are made again in a new one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Shader;
+
+class UiGlRenderer {
+ public:
+  UiGlRenderer();
+  ~UiGlRenderer();
+  UiGlRenderer(const UiGlRenderer&) = delete;
+  UiGlRenderer& operator=(const UiGlRenderer&) = delete;
+
+  // Draws `list` into the framebuffer 0 of size `screen`; false when GL is not available.
+  bool Draw(const UiDrawList& list, glm::ivec2 screen);
+
+ private:
+  bool EnsureBuffers();
+
+  std::unique_ptr<Shader> shader_;
+  uint32_t vertexArray_ = 0;
+  uint32_t vertexBuffer_ = 0;
+  uint32_t indexBuffer_ = 0;
+  uint64_t context_ = 0;
+};
+
+}  // namespace engine

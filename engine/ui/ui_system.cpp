@@ -1,0 +1,189 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/render/gl_context.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/outline.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/ui_renderer_gl.h"
+
+namespace engine {
+
+namespace {
+
+// Screen-space bounding box of a local rectangle.
+UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  const glm::vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  for (const glm::vec2& c : corners) {
+    const glm::vec2 p = glm::vec2(matrix * glm::vec4(c, 0.0f, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
+  systems_.push_back(engine.AddSystem(FrameStage::Input, [this](Engine& e) {
+    UpdateLayout();
+    events_.Process(e);
+  }));
+  systems_.push_back(engine.AddSystem(FrameStage::PreRender, [this](Engine&) {
+    UpdateLayout();
+    BuildDrawList();
+  }));
+  systems_.push_back(engine.AddSystem(FrameStage::PostRender, [this](Engine&) { Render(); }));
+}
+
+UiSystem::~UiSystem() {
+  for (SystemId id : systems_) engine_.RemoveSystem(id);
+}
+
+void UiSystem::RegisterCanvas(Canvas& canvas) {
+  for (const Ref<Canvas>& ref : canvases_) {
+    if (ref.Get() == &canvas) return;
+  }
+  canvases_.emplace_back(&canvas);
+}
+
+void UiSystem::UnregisterCanvas(Canvas& canvas) {
+  std::erase_if(canvases_, [&](const Ref<Canvas>& ref) { return !ref || ref.Get() == &canvas; });
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  std::vector<Canvas*> out;
+  for (const Ref<Canvas>& ref : canvases_) {
+    Canvas* canvas = ref.Get();
+    if (canvas && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas()) out.push_back(canvas);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+  return out;
+}
+
+// ---- layout ----
+
+void UiSystem::UpdateLayout() {
+  const glm::vec2 screen = glm::vec2(engine_.GetInput().ScreenSize());
+  for (Canvas* canvas : Canvases()) {
+    canvas->FitToScreen(screen);
+    RectTransform& root = canvas->GetRectTransform();
+    LayoutNode(root, root.ParentRect());
+  }
+}
+
+void UiSystem::LayoutNode(RectTransform& node, const UiRect& parentRect) {
+  GameObject& object = node.GetGameObject();
+  if (!object.IsActiveSelf()) return;
+  node.RefreshWith(parentRect);
+  const RectTransform::Links& links = node.UiLinks();
+  if (links.fitter && links.fitter->IsEnabled()) links.fitter->Fit();
+  if (links.layoutGroup && links.layoutGroup->IsEnabled()) links.layoutGroup->Arrange();
+  const UiRect rect = node.RectWithin(parentRect);
+  for (Transform* child : node.Children()) {
+    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) LayoutNode(*rectChild, rect);
+  }
+}
+
+// ---- drawing ----
+
+void UiSystem::BuildDrawList() {
+  drawList_.Clear();
+  UiMeshBuilder builder(drawList_);
+  for (Canvas* canvas : Canvases()) {
+    RectTransform& root = canvas->GetRectTransform();
+    const glm::mat4 parent = root.GetParent() ? root.GetParent()->LocalToWorldMatrix() : glm::mat4(1.0f);
+    DrawNode(root, parent, 1.0f, std::nullopt, canvas->ScaleFactor(), builder);
+  }
+  atlas_.ApplyChanges();
+}
+
+void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha,
+                        std::optional<UiRect> clip, float scale, UiMeshBuilder& builder) {
+  GameObject& object = node.GetGameObject();
+  if (!object.IsActiveInHierarchy()) return;
+  const glm::mat4 matrix = parentMatrix * node.LocalMatrix();
+  const RectTransform::Links& links = node.UiLinks();
+  float alpha = parentAlpha;
+  if (links.group && links.group->IsEnabled()) {
+    alpha = (links.group->IgnoreParentGroups() ? 1.0f : alpha) * links.group->GetAlpha();
+  }
+  if (alpha <= 0.0f) return;
+  if (Graphic* graphic = links.graphic; graphic && graphic->IsActiveAndEnabled()) {
+    scratch_.clear();
+    graphic->CollectQuads(*this, scale, scratch_);
+    if (!scratch_.empty()) {
+      builder.SetMatrix(matrix);
+      builder.SetAlpha(alpha);
+      builder.SetClip(clip);
+      builder.SetCurrentObject(&object);
+      Texture* page0 = &atlas_.Page(0);
+      if (Outline* outline = graphic->GetOutline(); outline && outline->IsActiveAndEnabled()) {
+        const glm::vec2 d = outline->EffectDistance();
+        const glm::vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+        for (const glm::vec2& offset : offsets) {
+          for (UiQuad quad : scratch_) {
+            quad.rect.x += offset.x;
+            quad.rect.y += offset.y;
+            quad.centre += offset;
+            Color color = outline->EffectColor();
+            if (outline->UseGraphicAlpha()) color.a *= quad.color.a;
+            quad.color = color;
+            builder.AddQuad(quad, quad.texture ? quad.texture : page0);
+          }
+        }
+      }
+      for (const UiQuad& quad : scratch_) builder.AddQuad(quad, quad.texture ? quad.texture : page0);
+    }
+  }
+  if (links.mask && links.mask->IsEnabled()) {
+    const UiRect bounds = ScreenBounds(matrix, node.GetRect());
+    clip = clip ? Intersect(*clip, bounds) : bounds;
+  }
+  for (Transform* child : node.Children()) {
+    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
+  }
+}
+
+void UiSystem::Render() {
+  if (!gl::HasContext()) return;
+  if (!renderer_) renderer_ = std::make_unique<UiGlRenderer>();
+  renderer_->Draw(drawList_, engine_.GetInput().ScreenSize());
+}
+
+// ---- hit testing ----
+
+GameObject* UiSystem::Raycast(glm::vec2 screenPoint, float* canvasScale) {
+  std::vector<Canvas*> canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    if (GameObject* hit = RaycastNode((*it)->GetRectTransform(), screenPoint)) {
+      if (canvasScale) *canvasScale = (*it)->ScaleFactor();
+      return hit;
+    }
+  }
+  return nullptr;
+}
+
+GameObject* UiSystem::RaycastNode(RectTransform& node, glm::vec2 point) {
+  GameObject& object = node.GetGameObject();
+  if (!object.IsActiveInHierarchy()) return nullptr;
+  const RectTransform::Links& links = node.UiLinks();
+  if (links.group && links.group->IsEnabled() && !links.group->BlocksRaycasts()) return nullptr;
+  if (links.mask && links.mask->IsEnabled() && !node.ContainsWorldPoint(point)) return nullptr;
+  const auto& children = node.Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (auto* rectChild = dynamic_cast<RectTransform*>(*it)) {
+      if (GameObject* hit = RaycastNode(*rectChild, point)) return hit;
+    }
+  }
+  Graphic* graphic = links.graphic;
+  if (graphic && graphic->IsActiveAndEnabled() && graphic->IsRaycastTarget() && graphic->HitTest(point)) return &object;
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// UiSystem: the engine's interface layer, one per engine (`UiSystem::Of(engine)`).
+//
+// It keeps the enabled canvases and hooks three frame stages:
+//   input       lay the canvases out, then the EventSystem handles this frame's pointer events
+//   pre-render  lay out again (Update, routines and tweens may have moved things), then build the
+//               frame's UiDrawList
+//   post-render when a GL context exists, draw the list over the 3D image (UiGlRenderer)
+// so what is drawn and what is hit are always the layout of the same moment.
+//
+// Drawing order is canvas sorting order, then the tree depth-first: a parent before its children,
+// siblings in order. Hit testing walks the same order backwards, so the topmost element wins.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_draw_list.h"
+
+namespace engine {
+
+class Canvas;
+class UiGlRenderer;
+
+class UiSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem();
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  static UiSystem& Of(Engine& engine) { return engine.Service<UiSystem>(); }
+
+  Engine& GetEngine() { return engine_; }
+  GlyphAtlas& Atlas() { return atlas_; }
+  EventSystem& Events() { return events_; }
+
+  void RegisterCanvas(Canvas& canvas);
+  void UnregisterCanvas(Canvas& canvas);
+  // Enabled root canvases in drawing order.
+  std::vector<Canvas*> Canvases() const;
+
+  // Fits every canvas to the screen (Input::ScreenSize) and runs the layout pass.
+  void UpdateLayout();
+  // Builds the draw list from the current layout.
+  void BuildDrawList();
+  const UiDrawList& DrawList() const { return drawList_; }
+  // Draws the current list with GL (needs a current context; does nothing without one).
+  void Render();
+
+  // The topmost element under the screen point that catches the pointer, or null; `canvasScale` gets the
+  // scale of its canvas.
+  GameObject* Raycast(glm::vec2 screenPoint, float* canvasScale = nullptr);
+
+ private:
+  void LayoutNode(RectTransform& node, const UiRect& parentRect);
+  void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha,
+                std::optional<UiRect> clip, float scale, UiMeshBuilder& builder);
+  GameObject* RaycastNode(RectTransform& node, glm::vec2 point);
+
+  Engine& engine_;
+  GlyphAtlas atlas_;
+  EventSystem events_;
+  std::vector<Ref<Canvas>> canvases_;
+  UiDrawList drawList_;
+  std::vector<UiQuad> scratch_;
+  std::unique_ptr<UiGlRenderer> renderer_;
+  std::vector<SystemId> systems_;
+};
+
+}  // namespace engine
