@@ -159,6 +159,9 @@ void SdlPlatform::PollEvents(Engine& engine) {
         }
         break;
       case SDL_MOUSEMOTION: input.PushPointer({PointerEvent::Move, ToScreen(event.motion.x, event.motion.y)}); break;
+      case SDL_MOUSEWHEEL:
+        input.AddScroll({event.wheel.preciseX, event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f)});
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const bool down = event.type == SDL_KEYDOWN;
