@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/input/pointer_dispatch.h"
 #include "engine/render/gl_context.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -39,6 +40,12 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
     BuildDrawList();
   }));
   systems_.push_back(engine.AddSystem(FrameStage::PostRender, [this](Engine&) { Render(); }));
+  // A press on the interface never reaches the 3D colliders behind it.
+  // (The services go in no set order when the engine ends, so the blocker checks that this one lives.)
+  std::weak_ptr<int> alive = alive_;
+  engine.Service<PointerDispatch>().SetBlocker([this, alive](glm::vec2 point) {
+    return !alive.expired() && Raycast(point) != nullptr;
+  });
 }
 
 UiSystem::~UiSystem() {

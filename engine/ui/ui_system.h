@@ -5,6 +5,7 @@
 //   pre-render  lay out again (Update, routines and tweens may have moved things), then build the
 //               frame's UiDrawList
 //   post-render when a GL context exists, draw the list over the 3D image (UiGlRenderer)
+// and it tells the 3D pointer delivery (PointerDispatch) to leave alone presses that land on the UI.
 // so what is drawn and what is hit are always the layout of the same moment.
 //
 // Drawing order is canvas sorting order, then the tree depth-first: a parent before its children,
@@ -73,6 +74,7 @@ class UiSystem {
   std::vector<UiQuad> scratch_;
   std::unique_ptr<UiGlRenderer> renderer_;
   std::vector<SystemId> systems_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace engine
