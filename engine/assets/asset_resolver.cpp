@@ -1,0 +1,60 @@
+#include "engine/assets/asset_resolver.h"
+
+#include <array>
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<std::pair<AssetKind, std::string_view>, 9> kKindNames{{
+    {AssetKind::Mesh, "mesh"},
+    {AssetKind::Material, "material"},
+    {AssetKind::Texture, "texture"},
+    {AssetKind::Sprite, "sprite"},
+    {AssetKind::Shader, "shader"},
+    {AssetKind::AudioClip, "audio clip"},
+    {AssetKind::Font, "font"},
+    {AssetKind::Text, "text"},
+    {AssetKind::Template, "template"},
+}};
+
+}  // namespace
+
+std::string_view AssetKindName(AssetKind kind) {
+  for (const auto& [k, name] : kKindNames) {
+    if (k == kind) return name;
+  }
+  return "asset";
+}
+
+std::optional<AssetKind> ParseAssetKind(std::string_view name) {
+  for (const auto& [kind, text] : kKindNames) {
+    if (text == name) return kind;
+  }
+  return std::nullopt;
+}
+
+void MemoryAssetResolver::Remove(AssetKind kind, std::string_view name) {
+  auto table = assets_.find(kind);
+  if (table == assets_.end()) return;
+  auto it = table->second.find(name);
+  if (it != table->second.end()) table->second.erase(it);
+}
+
+std::shared_ptr<void> MemoryAssetResolver::FindAsset(AssetKind kind, std::string_view name) const {
+  auto table = assets_.find(kind);
+  if (table == assets_.end()) return nullptr;
+  auto it = table->second.find(name);
+  return it == table->second.end() ? nullptr : it->second;
+}
+
+std::string MemoryAssetResolver::AssetName(AssetKind kind, const void* asset) const {
+  auto table = assets_.find(kind);
+  if (table == assets_.end() || !asset) return {};
+  for (const auto& [name, held] : table->second) {
+    if (held.get() == asset) return name;
+  }
+  return {};
+}
+
+}  // namespace engine
