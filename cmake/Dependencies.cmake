@@ -16,3 +16,7 @@ endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GLES REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+# Asset bundle archives (engine/assets) and the development content server (tools/).
+# (pkg-config: the Debian libzip CMake package also wants the zip command-line tools)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

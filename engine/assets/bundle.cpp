@@ -1,0 +1,580 @@
+#include "engine/assets/bundle.h"
+
+#include <zip.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/log/log.h"
+#include "engine/render/color.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+
+namespace engine {
+
+namespace {
+
+// DOS date 1980-01-01, time 00:00: every archive entry gets it so the archive bytes follow content only.
+constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kDosTime = 0;
+
+void LogBundleError(std::string_view source, std::string_view why) {
+  Log::Error(std::string("Asset bundle ").append(source).append(" is unreadable: ").append(why));
+}
+
+void LogAssetError(std::string_view source, std::string_view name, AssetKind kind, std::string_view why) {
+  Log::Error(std::string("Asset ")
+                 .append(name)
+                 .append(" (")
+                 .append(AssetKindName(kind))
+                 .append(") in bundle ")
+                 .append(source)
+                 .append(": ")
+                 .append(why));
+}
+
+std::optional<nlohmann::json> ParseJsonObject(const std::vector<uint8_t>& bytes) {
+  auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  return json;
+}
+
+// A flat array of finite numbers, or none.
+std::optional<std::vector<float>> FloatArray(const nlohmann::json& object, const char* key) {
+  std::vector<float> values;
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return values;
+  if (!it->is_array()) return std::nullopt;
+  values.reserve(it->size());
+  for (const auto& v : *it) {
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return std::nullopt;
+    values.push_back(static_cast<float>(d));
+  }
+  return values;
+}
+
+std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+}  // namespace
+
+// >>bundle
+
+AssetBundle::~AssetBundle() { Unload(); }
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    LogBundleError(path.string(), "the file cannot be opened");
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    LogBundleError(path.string(), "the file cannot be read");
+    return nullptr;
+  }
+  return LoadFromMemory(std::move(bytes), path.string());
+}
+
+std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string source) {
+  std::shared_ptr<AssetBundle> bundle(new AssetBundle());
+  if (!bundle->Open(std::move(bytes), std::move(source))) return nullptr;
+  return bundle;
+}
+
+std::shared_ptr<AssetBundleLoad> AssetBundle::LoadFromFileAsync(std::filesystem::path path) {
+  return std::make_shared<AssetBundleLoad>(
+      std::async(std::launch::async, [path = std::move(path)] { return LoadFromFile(path); }));
+}
+
+bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
+  source_ = std::move(source);
+  bytes_ = std::move(bytes);
+  if (bytes_.empty()) {
+    LogBundleError(source_, "it is empty");
+    return false;
+  }
+  hash_ = Hash128::Of(bytes_);
+
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* zipSource = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
+  if (zipSource == nullptr) {
+    LogBundleError(source_, zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return false;
+  }
+  archive_ = zip_open_from_source(zipSource, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (archive_ == nullptr) {
+    LogBundleError(source_, std::string("not a valid archive (").append(zip_error_strerror(&error)).append(")"));
+    zip_error_fini(&error);
+    zip_source_free(zipSource);
+    return false;
+  }
+  zip_error_fini(&error);
+
+  const auto fail = [this](std::string_view why) {
+    LogBundleError(source_, why);
+    Unload();
+    return false;
+  };
+
+  zip_stat_t tocStat;
+  zip_stat_init(&tocStat);
+  if (zip_stat(archive_, std::string(kTocFile).c_str(), 0, &tocStat) != 0) return fail("no table of contents");
+  if (!(tocStat.valid & ZIP_STAT_SIZE) || tocStat.size > kMaxTocBytes) return fail("the table of contents is too big");
+  const auto tocBytes = ReadFile(std::string(kTocFile), tocStat.size, "the table of contents");
+  if (!tocBytes) return fail("the table of contents cannot be read");
+  const auto toc = ParseJsonObject(*tocBytes);
+  if (!toc) return fail("the table of contents is not a JSON object");
+  const auto format = toc->find("format");
+  if (format == toc->end() || !format->is_number_integer() || format->get<int64_t>() != 1) {
+    return fail("the table of contents has an unknown format");
+  }
+  const auto assets = toc->find("assets");
+  if (assets == toc->end() || !assets->is_array()) return fail("the table of contents lists no assets");
+
+  std::set<std::pair<AssetKind, std::string>> seen;
+  for (const auto& item : *assets) {
+    if (!item.is_object()) return fail("a table of contents entry is not an object");
+    const auto name = item.find("name");
+    const auto type = item.find("type");
+    const auto file = item.find("file");
+    const auto size = item.find("size");
+    if (name == item.end() || !name->is_string() || type == item.end() || !type->is_string() ||
+        file == item.end() || !file->is_string() || size == item.end() || !size->is_number_unsigned()) {
+      return fail("a table of contents entry lacks its name, type, file or size");
+    }
+    AssetEntry entry;
+    entry.name = name->get<std::string>();
+    if (!IsPlainName(entry.name)) return fail("the asset name \"" + entry.name + "\" is not a plain name");
+    const auto parsedType = ParseAssetKind(type->get_ref<const std::string&>());
+    if (!parsedType) return fail("asset " + entry.name + " has the unknown type \"" + type->get<std::string>() + "\"");
+    entry.kind = *parsedType;
+    entry.file = file->get<std::string>();
+    entry.size = size->get<uint64_t>();
+    if (entry.size > kMaxAssetBytes) return fail("asset " + entry.name + " is too big");
+    if (entry.file == kTocFile) return fail("asset " + entry.name + " names the table of contents as its file");
+    if (!seen.emplace(entry.kind, entry.name).second) {
+      return fail("asset " + entry.name + " (" + std::string(AssetKindName(entry.kind)) + ") is listed twice");
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(archive_, entry.file.c_str(), 0, &stat) != 0) {
+      return fail("asset " + entry.name + " names the file \"" + entry.file + "\" that the archive lacks");
+    }
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size != entry.size) {
+      return fail("asset " + entry.name + " has another size in the archive than in the table of contents");
+    }
+    entries_.push_back(std::move(entry));
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> AssetBundle::ReadFile(const std::string& file, uint64_t size,
+                                                          std::string_view what) {
+  zip_file_t* handle = zip_fopen(archive_, file.c_str(), 0);
+  if (handle == nullptr) {
+    Log::Error(std::string("Asset bundle ")
+                   .append(source_)
+                   .append(": cannot open ")
+                   .append(what)
+                   .append(" (")
+                   .append(zip_strerror(archive_))
+                   .append(")"));
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  uint64_t done = 0;
+  bool ok = true;
+  while (done < size) {
+    const zip_int64_t n = zip_fread(handle, data.data() + done, size - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<uint64_t>(n);
+  }
+  // One more read must report the end; libzip checks the CRC there.
+  uint8_t extra = 0;
+  if (ok && zip_fread(handle, &extra, 1) != 0) ok = false;
+  if (!ok) {
+    Log::Error(std::string("Asset bundle ")
+                   .append(source_)
+                   .append(": ")
+                   .append(what)
+                   .append(" is damaged (")
+                   .append(zip_file_strerror(handle))
+                   .append(")"));
+  }
+  zip_fclose(handle);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+const AssetEntry* AssetBundle::Find(std::string_view name, AssetKind kind) const {
+  for (const auto& entry : entries_) {
+    if (entry.kind == kind && entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+bool AssetBundle::Contains(std::string_view name, AssetKind kind) const {
+  return archive_ != nullptr && Find(name, kind) != nullptr;
+}
+
+std::vector<std::string> AssetBundle::AssetNames(AssetKind kind) const {
+  std::vector<std::string> names;
+  for (const auto& entry : entries_) {
+    if (entry.kind == kind) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::optional<std::vector<uint8_t>> AssetBundle::LoadRaw(std::string_view name, AssetKind kind) {
+  if (archive_ == nullptr) {
+    LogAssetError(source_, name, kind, "the bundle was unloaded");
+    return std::nullopt;
+  }
+  const AssetEntry* entry = Find(name, kind);
+  if (entry == nullptr) {
+    LogAssetError(source_, name, kind, "no such asset");
+    return std::nullopt;
+  }
+  const AssetEntry copy = *entry;
+  return ReadFile(copy.file, copy.size, "asset " + copy.name);
+}
+
+void AssetBundle::Unload() {
+  if (archive_ != nullptr) {
+    zip_discard(archive_);  // read-only: nothing to write back; frees the source too
+    archive_ = nullptr;
+  }
+  decoded_.clear();
+  std::vector<uint8_t>().swap(bytes_);
+}
+
+// >>async
+
+bool AssetBundleLoad::IsDone() {
+  if (done_) return true;
+  if (future_.valid() && future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    result_ = future_.get();
+    done_ = true;
+  }
+  return done_;
+}
+
+std::shared_ptr<AssetBundle> AssetBundleLoad::Bundle() {
+  IsDone();
+  return result_;
+}
+
+// >>writer
+
+bool AssetBundleWriter::Add(std::string name, AssetKind kind, std::vector<uint8_t> data) {
+  if (!IsPlainName(name)) return false;
+  for (const auto& entry : entries_) {
+    if (entry.kind == kind && entry.name == name) return false;
+  }
+  AssetEntry entry;
+  entry.file = std::string("assets/").append(AssetKindName(kind)).append("/").append(name);
+  entry.name = std::move(name);
+  entry.kind = kind;
+  entry.size = data.size();
+  entries_.push_back(std::move(entry));
+  data_.push_back(std::move(data));
+  return true;
+}
+
+bool AssetBundleWriter::Add(std::string name, AssetKind kind, std::string_view text) {
+  return Add(std::move(name), kind, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::optional<std::vector<uint8_t>> AssetBundleWriter::Finish(std::string* error) const {
+  const auto fail = [error](std::string why) -> std::optional<std::vector<uint8_t>> {
+    if (error != nullptr) *error = std::move(why);
+    return std::nullopt;
+  };
+
+  nlohmann::ordered_json assets = nlohmann::ordered_json::array();
+  for (const auto& entry : entries_) {
+    assets.push_back({{"name", entry.name}, {"type", AssetKindName(entry.kind)}, {"file", entry.file},
+                      {"size", entry.size}});
+  }
+  const std::string toc = nlohmann::ordered_json{{"format", 1}, {"assets", std::move(assets)}}.dump();
+
+  zip_error_t zerror;
+  zip_error_init(&zerror);
+  zip_source_t* target = zip_source_buffer_create(nullptr, 0, 0, &zerror);
+  if (target == nullptr) {
+    std::string why = zip_error_strerror(&zerror);
+    zip_error_fini(&zerror);
+    return fail(why);
+  }
+  zip_t* archive = zip_open_from_source(target, ZIP_TRUNCATE, &zerror);
+  if (archive == nullptr) {
+    std::string why = zip_error_strerror(&zerror);
+    zip_error_fini(&zerror);
+    zip_source_free(target);
+    return fail(why);
+  }
+  zip_error_fini(&zerror);
+  zip_source_keep(target);
+
+  const auto addFile = [&](const std::string& file, const void* data, size_t size, bool compress) {
+    zip_source_t* source = zip_source_buffer(archive, data, size, 0);
+    if (source == nullptr) return false;
+    const zip_int64_t index = zip_file_add(archive, file.c_str(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+      zip_source_free(source);
+      return false;
+    }
+    const auto i = static_cast<zip_uint64_t>(index);
+    return zip_set_file_compression(archive, i, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 9) == 0 &&
+           zip_file_set_dostime(archive, i, kDosTime, kDosDate, 0) == 0;
+  };
+
+  bool ok = addFile(std::string(AssetBundle::kTocFile), toc.data(), toc.size(), true);
+  for (size_t i = 0; ok && i < entries_.size(); ++i) {
+    const bool packed = entries_[i].kind == AssetKind::Sprite || entries_[i].kind == AssetKind::AudioClip;
+    ok = addFile(entries_[i].file, data_[i].data(), data_[i].size(), !packed);
+  }
+  if (!ok) {
+    std::string why = zip_strerror(archive);
+    zip_discard(archive);
+    zip_source_free(target);
+    return fail(why);
+  }
+  if (zip_close(archive) != 0) {
+    std::string why = zip_strerror(archive);
+    zip_discard(archive);
+    zip_source_free(target);
+    return fail(why);
+  }
+
+  std::vector<uint8_t> bytes;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_source_stat(target, &stat) != 0 || zip_source_open(target) != 0) {
+    zip_source_free(target);
+    return fail("cannot read the written archive");
+  }
+  bytes.resize(static_cast<size_t>(stat.size));
+  const zip_int64_t read = zip_source_read(target, bytes.data(), bytes.size());
+  zip_source_close(target);
+  zip_source_free(target);
+  if (read < 0 || static_cast<size_t>(read) != bytes.size()) return fail("cannot read the written archive");
+  return bytes;
+}
+
+// >>decoders
+
+std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Decode(AssetBundle&, const std::string& name,
+                                                          std::vector<uint8_t> bytes) {
+  return std::make_shared<TextAsset>(name, TextOf(bytes));
+}
+
+std::shared_ptr<TemplateSource> AssetTraits<TemplateSource>::Decode(AssetBundle&, const std::string& name,
+                                                                    std::vector<uint8_t> bytes) {
+  return std::make_shared<TemplateSource>(TemplateSource{name, TextOf(bytes)});
+}
+
+std::shared_ptr<Font> AssetTraits<Font>::Decode(AssetBundle& bundle, const std::string& name,
+                                                std::vector<uint8_t> bytes) {
+  // The text renderer opens fonts by path, so the font is written once to the temporary folder under its
+  // content hash (the same bytes always land in the same file).
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec) / "prismora-fonts";
+  const std::filesystem::path path = folder / (Hash128::Of(bytes).ToString() + ".ttf");
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::filesystem::create_directories(folder, ec);
+    const std::filesystem::path temp = path.string() + ".part" + std::to_string(reinterpret_cast<uintptr_t>(&bundle));
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      LogAssetError(bundle.Source(), name, AssetKind::Font, "cannot be written to " + folder.string());
+      return nullptr;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+      std::filesystem::remove(temp, ec);
+      LogAssetError(bundle.Source(), name, AssetKind::Font, "cannot be written to " + folder.string());
+      return nullptr;
+    }
+  }
+  return std::make_shared<Font>(name, path.string());
+}
+
+std::shared_ptr<Texture2D> AssetTraits<Texture2D>::Decode(AssetBundle& bundle, const std::string& name,
+                                                          std::vector<uint8_t> bytes) {
+  auto texture = Texture2D::LoadFromMemory(bytes, name);
+  if (!texture) LogAssetError(bundle.Source(), name, AssetKind::Texture, "not a readable picture");
+  return texture;
+}
+
+std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::string& name,
+                                                std::vector<uint8_t> bytes) {
+  const auto fail = [&](std::string_view why) -> std::shared_ptr<Mesh> {
+    LogAssetError(bundle.Source(), name, AssetKind::Mesh, why);
+    return nullptr;
+  };
+  const auto json = ParseJsonObject(bytes);
+  if (!json) return fail("not a JSON object");
+  const auto positions = FloatArray(*json, "vertices");
+  const auto colors = FloatArray(*json, "colors");
+  const auto uvs = FloatArray(*json, "uvs");
+  if (!positions || !colors || !uvs) return fail("vertices, colors and uvs must be arrays of numbers");
+  if (positions->size() % 3 != 0) return fail("the vertex array is not made of x, y, z triples");
+  const size_t count = positions->size() / 3;
+  if (!colors->empty() && colors->size() != count * 4) return fail("the colour array does not match the vertices");
+  if (!uvs->empty() && uvs->size() != count * 2) return fail("the UV array does not match the vertices");
+
+  std::vector<int> triangles;
+  if (const auto it = json->find("triangles"); it != json->end() && !it->is_null()) {
+    if (!it->is_array() || it->size() % 3 != 0) return fail("the triangle array is not made of index triples");
+    triangles.reserve(it->size());
+    for (const auto& v : *it) {
+      if (!v.is_number_integer()) return fail("a triangle index is not an integer");
+      const int64_t index = v.get<int64_t>();
+      if (index < 0 || static_cast<uint64_t>(index) >= count) return fail("a triangle index is out of range");
+      triangles.push_back(static_cast<int>(index));
+    }
+  }
+
+  auto mesh = std::make_shared<Mesh>(name);
+  std::vector<glm::vec3> vertices(count);
+  for (size_t i = 0; i < count; ++i) vertices[i] = {(*positions)[3 * i], (*positions)[3 * i + 1], (*positions)[3 * i + 2]};
+  mesh->SetVertices(std::move(vertices));
+  if (!colors->empty()) {
+    std::vector<Color> c(count);
+    for (size_t i = 0; i < count; ++i) {
+      c[i] = {(*colors)[4 * i], (*colors)[4 * i + 1], (*colors)[4 * i + 2], (*colors)[4 * i + 3]};
+    }
+    mesh->SetColors(std::move(c));
+  }
+  if (!uvs->empty()) {
+    std::vector<glm::vec2> u(count);
+    for (size_t i = 0; i < count; ++i) u[i] = {(*uvs)[2 * i], (*uvs)[2 * i + 1]};
+    mesh->SetUVs(std::move(u));
+  }
+  mesh->SetTriangles(std::move(triangles));
+  return mesh;
+}
+
+std::shared_ptr<Sprite> AssetTraits<Sprite>::Decode(AssetBundle& bundle, const std::string& name,
+                                                    std::vector<uint8_t> bytes) {
+  auto texture = Texture2D::LoadFromMemory(bytes, name);
+  if (!texture) {
+    LogAssetError(bundle.Source(), name, AssetKind::Sprite, "not a readable picture");
+    return nullptr;
+  }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::move(texture);
+  sprite->name = name;
+  return sprite;
+}
+
+std::shared_ptr<Shader> AssetTraits<Shader>::Decode(AssetBundle& bundle, const std::string& name,
+                                                    std::vector<uint8_t> bytes) {
+  const auto json = ParseJsonObject(bytes);
+  const auto vertex = json ? json->find("vertex") : nlohmann::json::const_iterator();
+  const auto fragment = json ? json->find("fragment") : nlohmann::json::const_iterator();
+  if (!json || vertex == json->end() || !vertex->is_string() || fragment == json->end() || !fragment->is_string()) {
+    LogAssetError(bundle.Source(), name, AssetKind::Shader, "needs the texts \"vertex\" and \"fragment\"");
+    return nullptr;
+  }
+  return std::make_shared<Shader>(name, vertex->get<std::string>(), fragment->get<std::string>());
+}
+
+std::shared_ptr<Material> AssetTraits<Material>::Decode(AssetBundle& bundle, const std::string& name,
+                                                        std::vector<uint8_t> bytes) {
+  const auto fail = [&](std::string_view why) -> std::shared_ptr<Material> {
+    LogAssetError(bundle.Source(), name, AssetKind::Material, why);
+    return nullptr;
+  };
+  const auto json = ParseJsonObject(bytes);
+  if (!json) return fail("not a JSON object");
+  const auto shaderName = json->find("shader");
+  if (shaderName == json->end() || !shaderName->is_string()) return fail("no shader named");
+  const std::string shaderText = shaderName->get<std::string>();
+  std::shared_ptr<Shader> shader = bundle.Contains(shaderText, AssetKind::Shader)
+                                       ? bundle.LoadAsset<Shader>(shaderText)
+                                       : Shader::Find(shaderText);
+  if (!shader) return fail("its shader " + shaderText + " is not found");
+  auto material = std::make_shared<Material>(std::move(shader), name);
+
+  if (const auto it = json->find("renderQueue"); it != json->end()) {
+    if (!it->is_number_integer()) return fail("renderQueue is not an integer");
+    const int64_t queue = it->get<int64_t>();
+    if (queue < -1 || queue > 100000) return fail("renderQueue is out of range");
+    material->SetRenderQueue(static_cast<int>(queue));
+  }
+  const auto section = [&](const char* key) -> const nlohmann::json* {
+    const auto it = json->find(key);
+    if (it == json->end() || it->is_null()) return nullptr;
+    return &*it;
+  };
+  if (const auto* floats = section("floats")) {
+    if (!floats->is_object()) return fail("floats is not an object");
+    for (const auto& [key, value] : floats->items()) {
+      if (!value.is_number()) return fail("float " + key + " is not a number");
+      material->SetFloat(key, value.get<float>());
+    }
+  }
+  if (const auto* colors = section("colors")) {
+    if (!colors->is_object()) return fail("colors is not an object");
+    for (const auto& [key, value] : colors->items()) {
+      const auto color = value.is_string() ? ParseHtmlColor(value.get<std::string>()) : std::nullopt;
+      if (!color) return fail("colour " + key + " is not an HTML colour");
+      material->SetColor(key, *color);
+    }
+  }
+  if (const auto* vectors = section("vectors")) {
+    if (!vectors->is_object()) return fail("vectors is not an object");
+    for (const auto& [key, value] : vectors->items()) {
+      if (!value.is_array() || value.size() != 4) return fail("vector " + key + " is not four numbers");
+      glm::vec4 v{};
+      for (int i = 0; i < 4; ++i) {
+        if (!value[i].is_number()) return fail("vector " + key + " is not four numbers");
+        v[i] = value[i].get<float>();
+      }
+      material->SetVector(key, v);
+    }
+  }
+  if (const auto* textures = section("textures")) {
+    if (!textures->is_object()) return fail("textures is not an object");
+    for (const auto& [key, value] : textures->items()) {
+      if (!value.is_string()) return fail("texture " + key + " does not name a sprite");
+      const auto sprite = bundle.LoadAsset<Sprite>(value.get<std::string>());
+      if (!sprite) return fail("texture " + key + " names a missing sprite");
+      material->SetTexture(key, sprite->texture);
+    }
+  }
+  return material;
+}
+
+std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Decode(AssetBundle& bundle, const std::string& name,
+                                                          std::vector<uint8_t> bytes) {
+  auto clip = AudioClip::LoadFromMemory(bytes, name);
+  if (!clip) LogAssetError(bundle.Source(), name, AssetKind::AudioClip, "not a readable clip");
+  return clip;
+}
+
+std::shared_ptr<BundleManifest> AssetTraits<BundleManifest>::Decode(AssetBundle& bundle, const std::string& name,
+                                                                    std::vector<uint8_t> bytes) {
+  auto manifest = BundleManifest::FromJson(TextOf(bytes), bundle.Source() + " (" + name + ")");
+  if (!manifest) return nullptr;
+  return std::make_shared<BundleManifest>(std::move(*manifest));
+}
+
+}  // namespace engine

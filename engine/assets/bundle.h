@@ -1,0 +1,231 @@
+// Asset bundles: zip archives (libzip) of typed, named assets with a table of contents.
+//
+// Layout of an archive:
+//   "toc.json"        {"format":1,"assets":[{"name":N,"type":T,"file":F,"size":S}, ...]}
+//   "assets/<T>/<N>"  the bytes of asset N of kind T (F names the file; S is its uncompressed size)
+// T is the asset kind's name (engine/assets/asset_resolver.h, `AssetKindName`). Asset names are plain
+// names (engine/assets/manifest.h, `IsPlainName`); a name may be used once per kind. Stored forms:
+//   template    a template document (JSON text of the engine's template format)  -> TemplateSource
+//   mesh        {"vertices":[x,y,z,...],"colors":[r,g,b,a,...],"uvs":[u,v,...],"triangles":[i,...]}
+//               (colours 0..1 and UVs optional)                                 -> Mesh
+//   sprite      a PNG (or any picture stb_image reads)                            -> Sprite (whole texture)
+//   texture     a picture, as above                                               -> Texture2D
+//   material    {"shader":S,"renderQueue":-1,"floats":{},"colors":{"_Color":"#RRGGBB"},
+//                "vectors":{"_V":[x,y,z,w]},"textures":{"_MainTex":"<sprite asset>"}}  -> Material
+//               (S is a shader asset of the same bundle, else one of the shader folders)
+//   shader      {"vertex":"<GLSL ES source>","fragment":"<GLSL ES source>"}       -> Shader
+//   audio clip  a WAV or OGG clip                                                 -> AudioClip
+//   font        a TTF file, extracted once to the temporary folder                -> Font (its path)
+//   text        UTF-8 text                                                        -> TextAsset
+// A bundle set's manifest is a text asset (engine/assets/manifest.h) -> BundleManifest.
+//
+// Opening a bundle reads the whole archive into memory and checks the table of contents against the
+// archive: every listed file must exist with the listed size, names must be plain and unique per type,
+// types known. A corrupt or truncated archive, or a table of contents that lies, gives no bundle and one
+// error in the log naming the source; nothing in an archive can crash the reader. Assets are decoded on
+// first request and shared afterwards (`LoadAsset` twice gives the same object). `Unload` drops the
+// archive; assets already taken stay valid because callers hold them.
+//
+// Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
+// hands it over through `AssetBundleLoad`, which the main thread polls once per frame.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/assets/asset_resolver.h"
+#include "engine/assets/manifest.h"
+#include "engine/assets/text_asset.h"
+
+typedef struct zip zip_t;
+
+namespace engine {
+
+// A template document as stored; the template loader (engine/assets) turns it into objects.
+struct TemplateSource {
+  std::string name;
+  std::string json;
+};
+
+class AssetBundle;
+
+// How a C++ type maps to an asset kind: `kKind` and `Decode`, which turns the stored bytes into the
+// object or returns null after logging why. Specialised below for the built-in types; other modules may
+// add their own specialisations for types stored as one of the asset types.
+template <class T>
+struct AssetTraits;
+
+// One entry of a bundle's table of contents.
+struct AssetEntry {
+  std::string name;
+  AssetKind kind = AssetKind::Text;
+  std::string file;   // file inside the archive
+  uint64_t size = 0;  // uncompressed bytes
+};
+
+class AssetBundle {
+ public:
+  // Largest asset and largest table of contents a bundle may hold (uncompressed); bigger is refused.
+  static constexpr uint64_t kMaxAssetBytes = 256ull << 20;
+  static constexpr uint64_t kMaxTocBytes = 4ull << 20;
+  static constexpr std::string_view kTocFile = "toc.json";
+
+  ~AssetBundle();
+  AssetBundle(const AssetBundle&) = delete;
+  AssetBundle& operator=(const AssetBundle&) = delete;
+
+  // Opens the bundle file at `path`, blocking. Null (and an error logged) when the file is missing or
+  // is not a valid bundle.
+  static std::shared_ptr<AssetBundle> LoadFromFile(const std::filesystem::path& path);
+  // Opens a bundle held in memory; `source` names it in log messages (a path or an address).
+  static std::shared_ptr<AssetBundle> LoadFromMemory(std::vector<uint8_t> bytes, std::string source);
+  // Starts opening the file on a worker thread. Never null; poll `IsDone`.
+  static std::shared_ptr<class AssetBundleLoad> LoadFromFileAsync(std::filesystem::path path);
+
+  // The asset `name` of T's asset type, decoded on first request and shared afterwards; null when the
+  // bundle has no such asset, was unloaded, or the asset does not decode (each logged as an error).
+  template <class T>
+  std::shared_ptr<T> LoadAsset(std::string_view name);
+
+  // The stored bytes of an asset; none (logged) when it is missing, unreadable or the bundle unloaded.
+  std::optional<std::vector<uint8_t>> LoadRaw(std::string_view name, AssetKind kind);
+  bool Contains(std::string_view name, AssetKind kind) const;
+  // The table of contents, in archive order.
+  const std::vector<AssetEntry>& Entries() const { return entries_; }
+  // Names of the assets of one type, in archive order.
+  std::vector<std::string> AssetNames(AssetKind kind) const;
+
+  // Drops the archive and the shared decoded assets. Assets already taken stay valid; later lookups
+  // give null. Calling it again does nothing.
+  void Unload();
+  bool IsUnloaded() const { return archive_ == nullptr; }
+
+  // The bundle's version hash: the MD5 digest of its archive bytes.
+  const Hash128& Hash() const { return hash_; }
+  const std::string& Source() const { return source_; }
+
+ private:
+  AssetBundle() = default;
+  const AssetEntry* Find(std::string_view name, AssetKind kind) const;
+  bool Open(std::vector<uint8_t> bytes, std::string source);
+  std::optional<std::vector<uint8_t>> ReadFile(const std::string& file, uint64_t size, std::string_view what);
+
+  std::string source_;
+  std::vector<uint8_t> bytes_;
+  zip_t* archive_ = nullptr;
+  Hash128 hash_;
+  std::vector<AssetEntry> entries_;
+  std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> decoded_;
+};
+
+// A bundle being opened without blocking.
+class AssetBundleLoad {
+ public:
+  explicit AssetBundleLoad(std::future<std::shared_ptr<AssetBundle>> future) : future_(std::move(future)) {}
+  // True once the worker has finished (with or without a bundle).
+  bool IsDone();
+  // The bundle once done (null when it did not open); null while not done.
+  std::shared_ptr<AssetBundle> Bundle();
+
+ private:
+  std::future<std::shared_ptr<AssetBundle>> future_;
+  std::shared_ptr<AssetBundle> result_;
+  bool done_ = false;
+};
+
+// Builds a bundle archive. Assets are written in the order added; the same assets in the same order
+// always give the same bytes (fixed file times, no extra fields), so the version hash follows content.
+class AssetBundleWriter {
+ public:
+  // Adds an asset; false when the name is not plain or the name is already used for that type.
+  bool Add(std::string name, AssetKind kind, std::vector<uint8_t> data);
+  bool Add(std::string name, AssetKind kind, std::string_view text);
+  // The archive bytes; none (and `error` set) when libzip fails.
+  std::optional<std::vector<uint8_t>> Finish(std::string* error = nullptr) const;
+  const std::vector<AssetEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<AssetEntry> entries_;
+  std::vector<std::vector<uint8_t>> data_;
+};
+
+// >>traits
+
+template <>
+struct AssetTraits<TextAsset> {
+  static constexpr AssetKind kKind = AssetKind::Text;
+  static std::shared_ptr<TextAsset> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<TemplateSource> {
+  static constexpr AssetKind kKind = AssetKind::Template;
+  static std::shared_ptr<TemplateSource> Decode(AssetBundle& bundle, const std::string& name,
+                                                std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Font> {
+  static constexpr AssetKind kKind = AssetKind::Font;
+  static std::shared_ptr<Font> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Mesh> {
+  static constexpr AssetKind kKind = AssetKind::Mesh;
+  static std::shared_ptr<Mesh> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Sprite> {
+  static constexpr AssetKind kKind = AssetKind::Sprite;
+  static std::shared_ptr<Sprite> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Material> {
+  static constexpr AssetKind kKind = AssetKind::Material;
+  static std::shared_ptr<Material> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Texture2D> {
+  static constexpr AssetKind kKind = AssetKind::Texture;
+  static std::shared_ptr<Texture2D> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<Shader> {
+  static constexpr AssetKind kKind = AssetKind::Shader;
+  static std::shared_ptr<Shader> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<AudioClip> {
+  static constexpr AssetKind kKind = AssetKind::AudioClip;
+  static std::shared_ptr<AudioClip> Decode(AssetBundle& bundle, const std::string& name,
+                                           std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<BundleManifest> {
+  static constexpr AssetKind kKind = AssetKind::Text;
+  static std::shared_ptr<BundleManifest> Decode(AssetBundle& bundle, const std::string& name,
+                                                std::vector<uint8_t> bytes);
+};
+
+template <class T>
+std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
+  constexpr AssetKind kind = AssetTraits<T>::kKind;
+  // Decoded objects are kept per C++ type: one stored asset may be read as more than one type.
+  auto& decoded = decoded_[std::type_index(typeid(T))];
+  if (const auto it = decoded.find(name); it != decoded.end()) return std::static_pointer_cast<T>(it->second);
+  auto bytes = LoadRaw(name, kind);
+  if (!bytes) return nullptr;
+  std::string key(name);
+  std::shared_ptr<T> asset = AssetTraits<T>::Decode(*this, key, std::move(*bytes));
+  if (asset) decoded_[std::type_index(typeid(T))].emplace(std::move(key), asset);
+  return asset;
+}
+
+}  // namespace engine
