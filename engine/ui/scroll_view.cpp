@@ -115,7 +115,8 @@ void ScrollView::OnBeginDrag(PointerEventData& event) {
   RectTransform* content = content_.Get();
   if (!content || !IsActiveAndEnabled()) return;
   dragging_ = true;
-  pointerStartY_ = ViewRect().InverseTransformPoint({event.position, 0.0f}).y;
+  // From where the finger went down, so the content stays under it (the drag threshold is not lost).
+  pointerStartY_ = ViewRect().InverseTransformPoint({event.pressPosition, 0.0f}).y;
   contentStartY_ = content->AnchoredPosition().y;
 }
 
@@ -159,6 +160,8 @@ void ScrollView::LateUpdate() {
       float speed = velocity_;
       next = SmoothDamp(y, y + offset, speed, elasticity_, dt);
       if (std::abs(speed) < 1.0f) speed = 0;
+      // The spring only approaches its end; settle exactly once it is within half a unit and slow.
+      if (speed == 0 && std::abs(y + offset - next) < 0.5f) next = y + offset;
       velocity_ = speed;
     } else if (inertia_) {
       velocity_ *= std::pow(decelerationRate_, dt);
