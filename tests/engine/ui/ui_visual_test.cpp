@@ -1,0 +1,97 @@
+// The toolkit on a real OpenGL ES context: text in Cyrillic and Latin and a rounded shape drawn over a
+// white panel, read back from a screenshot. Under Xvfb (DISPLAY set, e.g. xvfb-run) it uses the X11
+// window; without a display, SDL's offscreen EGL driver. Skipped when neither gives a GL ES context.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/sdl_platform.h"
+#include "engine/render/texture.h"
+#include "engine/ui/text.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using ui_test::MakeCanvas;
+using ui_test::MakeRect;
+
+struct PixelCount {
+  int dark = 0;
+  int red = 0;
+  int blue = 0;
+};
+
+// Counts pixels in a rectangle of screen pixels (origin bottom-left).
+PixelCount Count(const engine::Texture2D& shot, engine::UiRect r) {
+  PixelCount count;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      const engine::Color32 c = shot.GetPixel(x, y);
+      if (c.r < 100 && c.g < 100 && c.b < 100) ++count.dark;
+      if (c.r > 150 && c.g < 100 && c.b < 100) ++count.red;
+      if (c.b > 150 && c.r < 100 && c.g < 100) ++count.blue;
+    }
+  }
+  return count;
+}
+
+TEST(UiVisual, TextAndShapesReachTheScreenshot) {
+  const char* display = std::getenv("DISPLAY");
+  const bool x11 = display && *display;
+  setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
+  std::string message;
+  auto window = engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11},
+                                            nullptr, &message);
+  if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
+  engine::SdlPlatform* platform = window.get();
+  engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
+  engine::Engine& engine = harness.GetEngine();
+
+  engine::Canvas& canvas = MakeCanvas(engine);  // 540 x 960: scale 0.5
+  auto& panel = MakeRect(engine, "Panel", &canvas.GetTransform(), {0, 0}, {1, 1}, {0, 0});
+  panel.GetGameObject().AddComponent<engine::Image>().SetColor(engine::Color::White());
+  auto label = [&](const char* name, const char* text, float top, engine::Color color) -> engine::RectTransform& {
+    auto& rect = MakeRect(engine, name, &panel, {0, 1}, {1, 1}, {-80, 160}, {0, -top}, {0.5f, 1});
+    auto& t = rect.GetGameObject().AddComponent<engine::Text>();
+    t.SetText(text);
+    t.SetFontSize(96);
+    t.SetColor(color);
+    t.SetAlignment(engine::TextAnchor::MiddleCenter);
+    return rect;
+  };
+  engine::RectTransform& russian = label("Russian", "Ёжик в тумане", 200, engine::Color::Black());
+  engine::RectTransform& english = label("English", "Hedgehog", 500, engine::Color::Red());
+  auto& shape = MakeRect(engine, "Shape", &panel, {0.5f, 0}, {0.5f, 0}, {400, 400}, {0, 300}, {0.5f, 0});
+  auto& rounded = shape.GetGameObject().AddComponent<engine::Image>();
+  rounded.SetColor(engine::Color::Blue());
+  rounded.SetShape(engine::ImageShape::RoundedRectangle);
+  rounded.SetCornerRadius(120);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "prismora_ui_visual.png").string();
+  platform->RequestScreenshot(path, 3);
+  harness.StepFrames(3);
+  ASSERT_TRUE(platform->ScreenshotWritten());
+  auto shot = engine::Texture2D::LoadFromFile(path);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->Width(), 540);
+  ASSERT_EQ(shot->Height(), 960);
+
+  const PixelCount russianPixels = Count(*shot, ui_test::WorldRect(russian));
+  const PixelCount englishPixels = Count(*shot, ui_test::WorldRect(english));
+  EXPECT_GT(russianPixels.dark, 500) << "no glyph pixels for the Cyrillic line";
+  EXPECT_GT(englishPixels.red, 300) << "no glyph pixels for the Latin line";
+  EXPECT_EQ(englishPixels.dark, 0);
+  // Between the two lines the panel is plain white.
+  const PixelCount gap = Count(*shot, {40, 960 - 240, 460, 40});
+  EXPECT_EQ(gap.dark + gap.red + gap.blue, 0);
+  // The rounded square: filled in the middle, its corners cut away (radius 60 px on screen).
+  const engine::UiRect s = ui_test::WorldRect(shape);
+  EXPECT_EQ(Count(*shot, {s.x + 80, s.y + 80, 40, 40}).blue, 1600);
+  EXPECT_EQ(Count(*shot, {s.x + 1, s.y + 1, 8, 8}).blue, 0);
+  EXPECT_EQ(Count(*shot, {s.x + s.width - 9, s.y + s.height - 9, 8, 8}).blue, 0);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
