@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,13 +90,14 @@ std::string Quote(std::string_view s) {
 
 // >>object table
 struct Entry {
-  ClassId cls = kNoClass;             // kNoClass: not defined (yet)
-  int32_t layout = -1;                // index into layouts_ for objects with a class record
-  std::shared_ptr<void> object;       // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
-  engine::SharedString text;          // strings
-  bool listed = false;                // slot arrays: already taken by a list
+  std::shared_ptr<void> object;  // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
+  int32_t index = -1;            // objects with a class record: their layout; strings: their text
+  ClassId cls = kNoClass;        // kNoClass: not defined (yet)
+  bool listed = false;           // slot arrays: already taken by a list
 };
 
+// Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
+// a bound derived from the input size live in chunked arrays; any other id goes to a hash map.
 class ObjectTable {
  public:
   explicit ObjectTable(std::size_t inputSize) : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)) {}
@@ -112,9 +114,9 @@ class ObjectTable {
     const int64_t key = id;
     const Entry* e = nullptr;
     if (key > 0 && key <= denseLimit_) {
-      if (static_cast<std::size_t>(key) < positive_.size()) e = &positive_[static_cast<std::size_t>(key)];
+      e = FindDense(positive_, static_cast<std::size_t>(key));
     } else if (key < 0 && -key <= denseLimit_) {
-      if (static_cast<std::size_t>(-key) < negative_.size()) e = &negative_[static_cast<std::size_t>(-key)];
+      e = FindDense(negative_, static_cast<std::size_t>(-key));
     } else {
       const auto it = sparse_.find(id);
       if (it != sparse_.end()) e = &it->second;
@@ -133,15 +135,25 @@ class ObjectTable {
   }
 
  private:
-  Entry& Dense(std::vector<Entry>& v, std::size_t index) const {
-    const auto limit = static_cast<std::size_t>(denseLimit_);
-    if (index >= v.size()) v.resize(std::min(std::max(index + 1, v.size() * 2), limit + 1));
-    return v[index];
+  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+  using Chunks = std::vector<std::unique_ptr<Entry[]>>;
+
+  static Entry& Dense(Chunks& chunks, std::size_t index) {
+    const std::size_t chunk = index >> kChunkBits;
+    if (chunk >= chunks.size()) chunks.resize(chunk + 1);
+    if (chunks[chunk] == nullptr) chunks[chunk] = std::make_unique<Entry[]>(kChunkSize);
+    return chunks[chunk][index & (kChunkSize - 1)];
+  }
+  static const Entry* FindDense(const Chunks& chunks, std::size_t index) {
+    const std::size_t chunk = index >> kChunkBits;
+    if (chunk >= chunks.size() || chunks[chunk] == nullptr) return nullptr;
+    return &chunks[chunk][index & (kChunkSize - 1)];
   }
 
   int64_t denseLimit_;
-  std::vector<Entry> positive_;
-  std::vector<Entry> negative_;
+  Chunks positive_;
+  Chunks negative_;
   std::unordered_map<int32_t, Entry> sparse_;
 };
 
@@ -325,6 +337,7 @@ class Reader {
   std::vector<Fixup> fixups_;
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
+  std::vector<engine::SharedString> strings_;
   int64_t slotBudget_;
   int32_t rootId_ = 0;
 };
@@ -504,12 +517,12 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = engine::SharedString();
         return;
       case ValueKind::kString:
-        field = table_.At(v.id).text;
+        field = strings_[static_cast<std::size_t>(table_.At(v.id).index)];
         return;
       case ValueKind::kReference:
         if (const Entry* e = table_.Find(v.id)) {
           if (e->cls != kStringClass) wrong("a reference to a non-string object");
-          field = e->text;
+          field = strings_[static_cast<std::size_t>(e->index)];
         } else {
           fixups_.push_back({&field, v.id, kStringClass});
         }
@@ -599,7 +612,8 @@ void Reader::ReadObjectString(Value* value) {
   const int32_t id = in_.I32();
   const std::string_view text = in_.String();
   Entry& e = table_.Define(id, kStringClass, at);
-  e.text = engine::SharedString(text);
+  e.index = static_cast<int32_t>(strings_.size());
+  strings_.emplace_back(text);
   if (value != nullptr) {
     value->kind = ValueKind::kString;
     value->id = id;
@@ -694,12 +708,12 @@ int32_t Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int
   if (kind == RecordType::kClassWithId) {
     const int32_t metadataId = in_.I32();
     const Entry* meta = table_.Find(metadataId);
-    if (meta == nullptr || meta->layout < 0) {
+    if (meta == nullptr || meta->cls == kStringClass || IsArrayClass(meta->cls)) {
       Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
            ", which the stream has not defined");
     }
     cls = meta->cls;
-    layout = meta->layout;
+    layout = meta->index;
   } else {
     const std::string_view name = in_.String();
     const int32_t count = in_.I32();
@@ -732,7 +746,7 @@ int32_t Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int
          std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
   }
   Entry& e = table_.Define(id, cls, at);
-  e.layout = layout;
+  e.index = layout;
   return id;
 }
 
@@ -862,7 +876,7 @@ void Reader::ResolveOne(const Fixup& f) {
          Quote(f.expected == kStringClass ? std::string("string") : Classes()[f.expected].name) + " is expected");
   }
   if (f.expected == kStringClass) {
-    *static_cast<engine::SharedString*>(f.target) = e->text;
+    *static_cast<engine::SharedString*>(f.target) = strings_[static_cast<std::size_t>(e->index)];
   } else {
     OpsTable().ops[f.expected].assign(f.target, e->object);
   }
@@ -873,18 +887,18 @@ void Reader::Resolve() {
   const Tables& tables = OpsTable();
   for (const ListFixup& l : lists_) {
     Entry* items = table_.FindMutable(l.itemsId);
-    const std::string where = "List at offset " + std::to_string(l.offset);
-    if (items == nullptr) Fail(where + " refers to slot array " + std::to_string(l.itemsId) + ", which the stream never defines");
+    const auto where = [&] { return "List at offset " + std::to_string(l.offset); };
+    if (items == nullptr) Fail(where() + " refers to slot array " + std::to_string(l.itemsId) + ", which the stream never defines");
     const ClassId elementArray = tables.ops[Classes()[l.cls].element].arrayOfRecord;
-    if (items->cls != elementArray) Fail(where + " refers to object " + std::to_string(l.itemsId) + ", which is not its slot array");
-    const std::size_t length = tables.ops[elementArray].arrayLength(items->object.get());
-    if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
-      Fail(where + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
-    }
+    if (items->cls != elementArray) Fail(where() + " refers to object " + std::to_string(l.itemsId) + ", which is not its slot array");
     // The platform shares one empty slot array among its empty lists; any other slot array belongs to
     // one list.
-    if (items->listed && length != 0) Fail(where + " shares slot array " + std::to_string(l.itemsId) + " with another list");
-    items->listed = true;
+    if (items->listed) Fail(where() + " shares slot array " + std::to_string(l.itemsId) + " with another list");
+    const std::size_t length = tables.ops[elementArray].arrayLength(items->object.get());
+    if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
+      Fail(where() + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
+    }
+    items->listed = length != 0;
     tables.ops[l.cls].buildList(l.list, items->object.get(), length != 0, l.size, l.version);
   }
 }

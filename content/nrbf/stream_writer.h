@@ -123,7 +123,7 @@ class IdentityMap {
 // >>writer
 class StreamWriter {
  public:
-  explicit StreamWriter(std::size_t sizeHint = 4096) : out_(sizeHint) {}
+  explicit StreamWriter(std::size_t sizeHint = 16384) : out_(sizeHint) { queue_.reserve(256); }
 
   // Writes the whole stream for `root` and returns its bytes.
   template <class T>
@@ -166,6 +166,16 @@ class StreamWriter {
     previous_ = instance;
     previousId_ = id;
     return id;
+  }
+  // Numbers an object reached through `owner`. An object with no other owner cannot be met again in
+  // the graph, so it is new and needs no entry in the identity map.
+  template <class P>
+  int32_t NumberOwned(const std::shared_ptr<P>& owner, const void* instance, bool& isNew) {
+    if (owner.use_count() != 1) return Number(instance, isNew);
+    isNew = true;
+    previous_ = instance;
+    previousId_ = NextCandidate();
+    return previousId_;
   }
   int32_t NumberEnum() { return -NextCandidate(); }
   int32_t NextCandidate() {
@@ -275,9 +285,9 @@ class StreamWriter {
       } else if constexpr (FieldTraits<F>::kEnum) {
         w.WriteEnumValue(field);
       } else if constexpr (RecordPointer<F>::value) {
-        w.WriteReference(field.get(), &WriteRecordThunk<typename RecordPointer<F>::Record>);
+        w.WriteReference(field, &WriteRecordThunk<typename RecordPointer<F>::Record>);
       } else if constexpr (ListPointer<F>::value) {
-        w.WriteReference(field.get(), &WriteListThunk<typename ListPointer<F>::Element>);
+        w.WriteReference(field, &WriteListThunk<typename ListPointer<F>::Element>);
       }
     }
   };
@@ -303,11 +313,12 @@ class StreamWriter {
     out_.String(s.Str());
   }
 
-  void WriteReference(const void* object, WriteFn write) {
+  template <class P>
+  void WriteReference(const std::shared_ptr<P>& object, WriteFn write) {
     if (object == nullptr) return WriteNull();
     bool isNew = false;
-    const int32_t id = Number(object, isNew);
-    if (isNew) Enqueue(object, id, write);
+    const int32_t id = NumberOwned(object, object.get(), isNew);
+    if (isNew) Enqueue(object.get(), id, write);
     WriteMemberReference(id);
   }
 
@@ -425,6 +436,7 @@ class StreamWriter {
       out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
       out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
     }
+    // Each list owns its slot array, except that all lists with no slots share one empty array.
     const void* slots = list.Capacity() == 0 ? EmptySlotArray<R>() : static_cast<const void*>(list.Slots().data());
     bool isNew = false;
     const int32_t arrayId = Number(slots, isNew);
@@ -457,7 +469,7 @@ class StreamWriter {
     const int32_t size = list.Count();
     int32_t nulls = 0;
     for (int32_t i = 0; i < size; ++i) {
-      const R* element = slots[static_cast<std::size_t>(i)].get();
+      const std::shared_ptr<R>& element = slots[static_cast<std::size_t>(i)];
       if (element == nullptr) {
         ++nulls;
         continue;

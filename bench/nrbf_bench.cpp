@@ -1,0 +1,118 @@
+// Settings streams: read, write and md5 of a pack of 2,000 puzzles with three difficulties each, and
+// OpenSSL's MD5 of the same bytes for comparison. bytes_per_second is stream bytes.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "content/binary_serializer.h"
+#include "content/md5_utils.h"
+#include "core/records/records.h"
+
+namespace {
+
+using namespace game;
+
+std::shared_ptr<FloatTriple> Triple(float x, float y, float z) { return std::make_shared<FloatTriple>(x, y, z); }
+
+// A pack as the authoring tool makes one: every puzzle names the pack, has a sticker, three
+// difficulties with tolerances (and a start pose for two of them) and a displacement setup.
+const PuzzlePackInfo& Pack() {
+  static const PuzzlePackInfo pack = [] {
+    PuzzlePackInfo p;
+    p.Name = "pack_7";
+    p.packUID = p.Name;
+    p.playCond = PuzzlePlayConditions::FREE;
+    p.needToUnlock = 40;
+    p.nestedPack = "pack_7_bonus";
+    p.background = "bg_pack_7";
+    p.puzzles = MakeRecordList<PrismoraInfo>();
+    for (int i = 0; i < 2000; ++i) {
+      auto puzzle = std::make_shared<PrismoraInfo>();
+      puzzle->packUID = p.packUID;
+      puzzle->puzzleUID = "puzzle_7_" + std::to_string(i);
+      puzzle->playCond = i % 10 == 0 ? PuzzlePlayConditions::ADS : PuzzlePlayConditions::FREE;
+      puzzle->stickerID = "sticker_" + std::to_string(i % 50);
+      puzzle->difficulties = MakeRecordList<PuzzleDifficulty>();
+      for (int d = 0; d < 3; ++d) {
+        auto difficulty = std::make_shared<PuzzleDifficulty>();
+        difficulty->solutionCount = static_cast<uint16_t>(d == 0 ? 0 : 3 + d);
+        difficulty->rotationDumpCoef = 1.5f + static_cast<float>(d);
+        difficulty->solutionPrecision = Triple(10.0f - static_cast<float>(d) * 3, 10.0f - static_cast<float>(d) * 3, 20.0f);
+        if (d > 0) difficulty->initialPosition = Triple(static_cast<float>(i % 360), 45.0f * static_cast<float>(d), 0);
+        puzzle->difficulties->Add(difficulty);
+      }
+      puzzle->puzzleSetup = std::make_shared<PuzzleSetup>();
+      puzzle->puzzleSetup->magicNumber = 0.25f;
+      puzzle->puzzleSetup->polygonDisplacementRange = PolygonDisplacementRange::MAX;
+      puzzle->puzzleSetup->polygonDisplacementVolume = PolygonDisplacementVolume::SPHERE;
+      puzzle->messTime = i < 3 ? 2.0f : -1.0f;
+      p.puzzles->Add(puzzle);
+    }
+    return p;
+  }();
+  return pack;
+}
+
+const std::vector<uint8_t>& PackBytes() {
+  static const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(Pack());
+  return bytes;
+}
+
+void BM_PackRead(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = PackBytes();
+  for (auto _ : state) {
+    auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+    benchmark::DoNotOptimize(pack);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.counters["stream_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_PackRead)->Unit(benchmark::kMicrosecond);
+
+void BM_PackWrite(benchmark::State& state) {
+  const PuzzlePackInfo& pack = Pack();
+  for (auto _ : state) {
+    auto bytes = BinarySerializer::ToByteArray(pack);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PackBytes().size()));
+}
+BENCHMARK(BM_PackWrite)->Unit(benchmark::kMicrosecond);
+
+// The md5 string of a settings object: a fresh serialization, then MD5.
+void BM_PackMd5(benchmark::State& state) {
+  const PuzzlePackInfo& pack = Pack();
+  for (auto _ : state) {
+    auto md5 = Md5Utils::GetMD5String(BinarySerializer::ToByteArray(pack));
+    benchmark::DoNotOptimize(md5);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PackBytes().size()));
+}
+BENCHMARK(BM_PackMd5)->Unit(benchmark::kMicrosecond);
+
+// OpenSSL's MD5 alone over the same bytes: the floor BM_PackMd5 is compared with.
+void BM_OpenSslMd5(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = PackBytes();
+  for (auto _ : state) {
+    auto md5 = Md5Utils::GetMD5String(bytes);
+    benchmark::DoNotOptimize(md5);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_OpenSslMd5)->Unit(benchmark::kMicrosecond);
+
+// What a content check does with a pack: read it, write it again, take the md5 of a fresh serialization.
+void BM_PackReadWriteMd5(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = PackBytes();
+  for (auto _ : state) {
+    auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+    auto written = BinarySerializer::ToByteArray(*pack);
+    auto md5 = Md5Utils::GetMD5String(BinarySerializer::ToByteArray(*pack));
+    benchmark::DoNotOptimize(written);
+    benchmark::DoNotOptimize(md5);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_PackReadWriteMd5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
