@@ -1,0 +1,65 @@
+#include "fx/mesh_effect_changer.h"
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+void MeshEffectChanger::Awake() {
+  if (ParentGO) return;
+  engine::Transform* parent = GetTransform().GetParent();
+  engine::Transform* first = parent ? parent->GetChild(0) : nullptr;
+  if (first) ParentGO = &first->GetGameObject();
+}
+
+void MeshEffectChanger::Init(std::shared_ptr<engine::Mesh> mesh, engine::GameObject* parentGO) {
+  if (engine::MeshFilter* filter = MeshFilter.Get()) filter->SetMesh(std::move(mesh));
+  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) {
+    renderer->SetSharedMaterial(wireframeMaterial ? std::make_shared<engine::Material>(*wireframeMaterial) : nullptr);
+  }
+  ParentGO = parentGO;
+}
+
+float MeshEffectChanger::SceneTime() const { return static_cast<float>(GetEngine().GetClock().SceneTime()); }
+
+void MeshEffectChanger::ShowPicture() {
+  GetGameObject().SetActive(true);
+  if (engine::GameObject* parent = ParentGO.Get()) parent->SetActive(false);
+}
+
+void MeshEffectChanger::SetHardDifficulty(bool Set) {
+  if (!PolyPieceMaterial) return;
+  const float value = Set ? 1.0f : 0.0f;
+  PolyPieceMaterial->SetFloat("_IsGreyScale", value);
+  if (unframedMaterial) unframedMaterial->SetFloat("_IsGreyScale", value);
+}
+
+void MeshEffectChanger::SetUnframeEffect(bool glareOnComplete) {
+  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->SetSharedMaterial(unframedMaterial);
+  if (!wireframeMaterial) return;
+  ShowPicture();
+  if (unframedMaterial) {
+    unframedMaterial->SetFloat("_StartTime", SceneTime());
+    unframedMaterial->SetFloat("_Duration", UnframedDuration);
+  }
+  StartRoutine(AfterUnframeRoutine(UnframedDuration, glareOnComplete));
+}
+
+engine::Routine MeshEffectChanger::AfterUnframeRoutine(float seconds, bool glare) {
+  co_await engine::WaitForSeconds{seconds};
+  if (glare) SetGlareEffect();
+  UnsetHardDifficulty();
+}
+
+void MeshEffectChanger::SetGlareEffect() {
+  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->SetSharedMaterial(glareMaterial);
+  if (!glareMaterial) return;
+  ShowPicture();
+  glareMaterial->SetFloat("_StartTime", SceneTime());
+  glareMaterial->SetFloat("_Speed", Speed);
+  glareMaterial->SetFloat("_OriginX", Origin.x);
+  glareMaterial->SetFloat("_OriginY", Origin.y);
+  glareMaterial->SetColor("_HightlightColor", HightlightColor);
+  glareMaterial->SetFloat("_Delta", Delta);
+}
+
+}  // namespace game

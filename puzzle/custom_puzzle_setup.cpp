@@ -1,0 +1,91 @@
+#include "puzzle/custom_puzzle_setup.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/math/random.h"
+#include "engine/render/mesh_filter.h"
+#include "fx/mesh_effect_changer.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_messages.h"
+
+namespace game {
+
+float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& ProcessedMesh,
+                                              PolygonDisplacementRange DisplacementRange) {
+  const glm::vec3 size = ProcessedMesh.GetBounds().Size();
+  switch (DisplacementRange) {
+    case PolygonDisplacementRange::AVERAGE:
+      return (size.x + size.y) * 0.5f;
+    case PolygonDisplacementRange::MIN:
+      return std::min(size.x, size.y);
+    case PolygonDisplacementRange::MAX:
+      return std::max(size.x, size.y) * 0.75f;
+  }
+  engine::Log::Error(PuzzleMessages::UnknownDisplacementRange(static_cast<int>(DisplacementRange)));
+  return glm::length(size);
+}
+
+float CustomPuzzleSetup::GetActualDisplacementForPoint(float Displacement, const glm::vec3& PointPosition,
+                                                       PolygonDisplacementVolume DisplacementVolume) {
+  const float D = Displacement;
+  const float rho = glm::length(PointPosition);
+  switch (DisplacementVolume) {
+    case PolygonDisplacementVolume::CUBE:
+      return engine::Random::Range(-D, D);
+    case PolygonDisplacementVolume::SPHERE: {
+      float r = D - rho;
+      if (r < D / 5.0f) r = D / 5.0f;
+      return engine::Random::Range(-r, r);
+    }
+    case PolygonDisplacementVolume::SPHERE_INVERSE: {
+      float r = rho;
+      if (r < D / 5.0f) r = D / 5.0f;
+      return engine::Random::Range(-r, r);
+    }
+  }
+  const float value = engine::Random::Range(-D, D);
+  engine::Log::Error(PuzzleMessages::UnknownDisplacementVolume(static_cast<int>(DisplacementVolume)));
+  return value;
+}
+
+glm::vec3 CustomPuzzleSetup::GetNewMiddlePoint(const glm::vec3& pos, const engine::Mesh& ProcessedMesh,
+                                               PolygonDisplacementVolume Volume, PolygonDisplacementRange Range) {
+  const float D = GetDisplacementRange(ProcessedMesh, Range);
+  const glm::vec3 P(pos.x, pos.y, 0.0f);
+  const float d = GetActualDisplacementForPoint(D, P, Volume);
+  return P + d * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>& InPoints,
+                                                          const engine::Mesh& ProcessedMesh) {
+  assert(InPoints.size() >= 3);
+  const glm::vec3 c = (InPoints[0] + InPoints[1] + InPoints[2]) / 3.0f;
+  for (size_t i = 0; i < 3; ++i) InPoints[i] -= c;
+  const float D = GetDisplacementRange(ProcessedMesh, DisplacementRangeConst);
+  const float d = GetActualDisplacementForPoint(D, c, DisplacementVolumeConst);
+  return c + d * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+
+void CustomPuzzleSetup::Start() {
+  const Prismora* prismora = GetComponent<Prismora>();
+  if (!prismora) return;
+  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
+  const engine::MeshFilter* filter = effects ? effects->MeshFilter.Get() : nullptr;
+  const std::shared_ptr<engine::Mesh> mesh = filter ? filter->GetMesh() : nullptr;
+  const std::shared_ptr<PrismoraInfo>& info = prismora->CurrentPuzzleInfo();
+  if (!mesh || !info || !info->puzzleSetup) return;
+  const PuzzleSetup& setup = *info->puzzleSetup;
+  engine::Transform* piecesParent = GetTransform().GetChild(0);
+  if (!piecesParent) return;
+  for (engine::Transform* piece : piecesParent->Children()) {
+    piece->SetLocalPosition(GetNewMiddlePoint(piece->LocalPosition(), *mesh, setup.polygonDisplacementVolume,
+                                              setup.polygonDisplacementRange));
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#include "puzzle/hint.h"
+
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_links.h"
+
+namespace game {
+
+void Hint::Initialize() {
+  const PuzzleLinks& links = PuzzleLinks::Get();
+  Prismora = links.currentPrismora ? links.currentPrismora() : nullptr;
+  IsInitialized = true;
+}
+
+void Hint::OnEnable() {
+  if (!IsInitialized) Initialize();
+}
+
+void Hint::OnDisable() { IsInitialized = false; }
+
+void Hint::Update() {
+  if (!IsInitialized) return;
+  game::Prismora* puzzle = Prismora.Get();
+  engine::Slider* slider = HintSlider.Get();
+  // The slider is shown only while a puzzle exists; a puzzle gone meanwhile leaves it as it is.
+  if (!puzzle || !slider) return;
+  slider->SetValue(puzzle->GetSolutionProgress());
+}
+
+}  // namespace game

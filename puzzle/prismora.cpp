@@ -1,0 +1,306 @@
+// Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
+#include "puzzle/prismora.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/math/euler.h"
+#include "engine/math/random.h"
+#include "engine/tween/sequence.h"
+#include "fx/mesh_effect_changer.h"
+#include "fx/vibration.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/puzzle_config.h"
+#include "puzzle/puzzle_links.h"
+#include "puzzle/puzzle_messages.h"
+#include "puzzle/puzzle_piece_rotation.h"
+
+namespace game {
+
+namespace {
+glm::vec3 ToVec(const FloatTriple& t) { return {t.x, t.y, t.z}; }
+}  // namespace
+
+game::DragAndRotate* Prismora::DragAndRotate() {
+  if (!dragAndRotate_) dragAndRotate_ = GetComponent<game::DragAndRotate>();
+  return dragAndRotate_.Get();
+}
+
+int Prismora::SolutionCount() const { return PuzzleDifficulty ? PuzzleDifficulty->solutionCount : 0; }
+
+float Prismora::GameTime() const { return static_cast<float>(GetEngine().GetClock().Time()); }
+
+// ---- Init ----
+
+bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficulty, int numSolvedPuzzles,
+                    bool isSelfSolvable, int tutorLock) {
+  IsSelfSolvable = isSelfSolvable;
+  puzzleInfo = std::move(info);
+  IsTutor = tutorLock != 0;
+  if (!puzzleInfo || !puzzleInfo->difficulties || puzzleInfo->difficulties->Empty()) {
+    engine::Log::Error(PuzzleMessages::NoDifficulties(GetGameObject()));
+    return false;
+  }
+
+  const IPuzzleConfig& config = GetPuzzleConfig();
+  if (IsTutor || IsSelfSolvable) {
+    MessTimeUntilSolutionWillBeAvailable = 0;
+    MessDeltaAngle = 0;
+  } else {
+    MessTimeUntilSolutionWillBeAvailable = puzzleInfo->messTime;
+    if (MessTimeUntilSolutionWillBeAvailable < 0) {
+      MessTimeUntilSolutionWillBeAvailable = config.GetMessTime(numSolvedPuzzles);
+    }
+    MessDeltaAngle = config.GetMessDeltaAngle();
+  }
+  SolutionCheckingFrequency = config.GetSolutionCheckFreq();
+  if (game::DragAndRotate* drag = DragAndRotate()) drag->SetVars();
+
+  if (engine::Transform* parent = PuzzlePiecesParent.Get()) {
+    for (engine::Transform* child : parent->Children()) {
+      if (auto* rotation = child->GetComponent<PuzzlePieceRotation>()) rotation->Init(this);
+    }
+  }
+
+  ConfigurateDifficulty(CurrentDifficulty);
+  InitialPosition = ValidateInitialPosition(PuzzleDifficulty->initialPosition);
+
+  if (IsSelfSolvable) {
+    InitialPosition = std::make_shared<FloatTriple>(180.0f, 90.0f, 90.0f);
+    if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(false);
+  } else if (IsTutor) {
+    EnableTutorLockMode(tutorLock);
+  }
+
+  GetTransform().SetRotation(engine::Euler(ToVec(*InitialPosition)));
+  IsInitilized = true;
+  RecalculateSolutionCountVariable(false);
+  Appear(*InitialPosition, isSelfSolvable, 0.5f);
+
+  if (!IsTutor && !IsSelfSolvable) {
+    if (game::DragAndRotate* drag = DragAndRotate()) drag->OnFirstDragEvent.Add(this, &Prismora::InterruptAppear);
+  }
+  return true;
+}
+
+// ---- difficulty ----
+
+const std::shared_ptr<PuzzleDifficulty>& Prismora::GetPuzzleDifficulty(uint8_t CurrentDifficulty) const {
+  int index = CurrentDifficulty;
+  if (index >= puzzleInfo->difficulties->Count()) index = 0;
+  return (*puzzleInfo->difficulties)[index];
+}
+
+std::shared_ptr<PuzzleDifficulty> Prismora::CopyPuzzleDifficulty(const game::PuzzleDifficulty& source) {
+  auto copy = std::make_shared<game::PuzzleDifficulty>();
+  copy->solutionCount = source.solutionCount;
+  copy->rotationDumpCoef = source.rotationDumpCoef;
+  if (source.solutionPrecision) copy->solutionPrecision = std::make_shared<FloatTriple>(*source.solutionPrecision);
+  if (source.initialPosition) copy->initialPosition = std::make_shared<FloatTriple>(*source.initialPosition);
+  return copy;
+}
+
+std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const {
+  return GetPuzzleConfig().GetSolutionPrecision();
+}
+
+void Prismora::ValidateCurrentDifficulty() {
+  game::PuzzleDifficulty& difficulty = *PuzzleDifficulty;
+  if (difficulty.solutionCount == 1 || difficulty.solutionCount == 2) {
+    engine::Log::Error(PuzzleMessages::SolutionCountTooSmall(GetGameObject()));
+    difficulty.solutionCount = 3;
+  }
+  if (!(difficulty.rotationDumpCoef > 1.0f)) {
+    engine::Log::Error(PuzzleMessages::RotationDumpCoefTooSmall(GetGameObject()));
+    difficulty.rotationDumpCoef = 1.1f;
+  }
+  if (!difficulty.solutionPrecision) difficulty.solutionPrecision = GetSolutionPrecision();
+}
+
+void Prismora::ConfigurateDifficulty(uint8_t CurrentDifficulty) {
+  Difficulty = CurrentDifficulty;
+  const std::shared_ptr<game::PuzzleDifficulty>& chosen = GetPuzzleDifficulty(CurrentDifficulty);
+  PuzzleDifficulty = chosen ? CopyPuzzleDifficulty(*chosen) : std::make_shared<game::PuzzleDifficulty>();
+  ValidateCurrentDifficulty();
+  if (IsSelfSolvable || IsTutor) return;
+  if (CurrentDifficulty == 0) return;
+  DisableMess();
+  if (CurrentDifficulty == 2) {
+    if (game::MeshEffectChanger* effects = MeshEffectChanger.Get()) effects->SetHardDifficulty(true);
+  } else if (CurrentDifficulty == 1) {
+    PuzzleDifficulty->solutionCount = static_cast<uint16_t>(GetPuzzleConfig().GetNormalDifficultySolutionCount());
+    if (PuzzleDifficulty->solutionPrecision->z < 15.0f) PuzzleDifficulty->solutionPrecision->z = 15.0f;
+  }
+}
+
+std::shared_ptr<FloatTriple> Prismora::ValidateInitialPosition(const std::shared_ptr<FloatTriple>& initialPosition) {
+  if (initialPosition) return initialPosition;
+  const int x = engine::Random::Range(50, 180);
+  const int y = engine::Random::Range(50, 180);
+  const int z = engine::Random::Range(0, 360);
+  return std::make_shared<FloatTriple>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+void Prismora::EnableTutorLockMode(int tutorLock) {
+  game::DragAndRotate* drag = DragAndRotate();
+  if (drag) drag->AxisLock = static_cast<EDragAxisLock>(tutorLock);
+  switch (tutorLock) {
+    case 1:
+      InitialPosition = std::make_shared<FloatTriple>(0.0f, 50.0f, 0.0f);
+      if (drag) drag->AxisLimits = {0.0f, 75.0f, 0.0f};
+      break;
+    case 2:
+      InitialPosition = std::make_shared<FloatTriple>(50.0f, 0.0f, 0.0f);
+      if (drag) drag->AxisLimits = {75.0f, 0.0f, 0.0f};
+      break;
+    case 3:
+      InitialPosition = std::make_shared<FloatTriple>(35.0f, -43.0f, 16.0f);
+      PuzzleDifficulty->solutionPrecision = std::make_shared<FloatTriple>(35.0f, 35.0f, 35.0f);
+      break;
+    default:
+      break;
+  }
+  if (drag) drag->SetEnabled(false);
+}
+
+void Prismora::DisableMess() {
+  MessTimeUntilSolutionWillBeAvailable = 0;
+  MessDeltaAngle = 0;
+}
+
+void Prismora::RecalculateSolutionCountVariable(bool isZero) {
+  FreqMulDeg2Rad = isZero ? 0.0f : static_cast<float>(SolutionCount()) * 0.5f * kDeg2Rad;
+}
+
+// ---- appearance ----
+
+void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, float initialScale) {
+  RecalculateSolutionCountVariable(true);
+  engine::Transform& transform = GetTransform();
+  transform.SetLocalScale(glm::vec3(initialScale));
+  transform.SetRotation(engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
+  engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
+  const glm::vec3 target = isSelfSolvable ? glm::vec3(0.0f) : ToVec(initialPosition);
+  engine::Ref<Prismora> self = this;
+  AppearTween = engine::Tween::Rotate(transform, {.to = target,
+                                                  .duration = kAppearDuration,
+                                                  .onComplete =
+                                                      [self] {
+                                                        if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
+                                                      }});
+}
+
+void Prismora::OnAppearComplete() {
+  AppearTween.Kill(false);
+  AppearTween = engine::Tween();
+  RecalculateSolutionCountVariable(false);
+  StartRoutine(CheckSolutionRoutine());
+  Vibration::VibrateDefault();
+  if (!IsSelfSolvable && !IsTutor) {
+    if (PuzzleLinks::Get().showPuzzleUI) PuzzleLinks::Get().showPuzzleUI();
+  }
+  if (IsTutor) {
+    if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(true);
+  }
+  GameStartedTime = GameTime();
+}
+
+void Prismora::InterruptAppear() {
+  if (game::DragAndRotate* drag = DragAndRotate()) drag->OnFirstDragEvent.Remove(this, &Prismora::InterruptAppear);
+  if (AppearTween.IsActive() && AppearTween.IsInitialized() && AppearTween.IsPlaying()) OnAppearComplete();
+}
+
+// ---- per frame ----
+
+void Prismora::Start() { PuzzleStartTime = static_cast<float>(GetEngine().GetClock().SceneTime()); }
+
+void Prismora::Update() {
+  if (!IsInitilized) return;
+  CalculatePuzzlePieceRollAngle();
+  UpdateSolutionTimers();
+  WorkOffMess();
+}
+
+void Prismora::CalculatePuzzlePieceRollAngle() {
+  const float z = engine::EulerAngles(GetTransform().Rotation()).z;
+  const float k = PuzzleDifficulty ? PuzzleDifficulty->rotationDumpCoef : 1.1f;
+  float roll = z * (1.0f - std::fabs(std::sin(z * FreqMulDeg2Rad)) / k);
+  puzzlePieceRollAngle_ = roll;
+  if (bMessSolutionAvailable && !(MessDeltaAngle > 0.0f)) return;
+  const int N = SolutionCount();
+  if (N != 0) {
+    const int s = 360 / N;
+    const int h = s / 2;
+    const int r = static_cast<int>(roll) % s;
+    if (!(r > h)) roll += static_cast<float>(h);
+  } else if (!(roll - z > MessDeltaAngle)) {
+    roll += MessDeltaAngle;
+  }
+  puzzlePieceRollAngle_ = roll;
+}
+
+void Prismora::UpdateSolutionTimers() {
+  if (bMessSolutionAvailable) return;
+  const float elapsed = static_cast<float>(GetEngine().GetClock().SceneTime()) - PuzzleStartTime;
+  if (elapsed >= MessTimeUntilSolutionWillBeAvailable) {
+    bMessSolutionAvailable = true;
+    MessPrevRotation = puzzlePieceRollAngle_;
+  }
+}
+
+void Prismora::WorkOffMess() {
+  if (!bMessSolutionAvailable || !(MessDeltaAngle > 0.0f)) return;
+  const float d = std::fabs(MessPrevRotation - puzzlePieceRollAngle_);
+  MessPrevRotation = puzzlePieceRollAngle_;
+  MessDeltaAngle = MessDeltaAngle + d / -3.0f;
+}
+
+// ---- hints ----
+
+void Prismora::OnHintAdComplete() {
+  DisableMess();
+  if (PuzzleDifficulty) PuzzleDifficulty->solutionCount = 0;
+  RecalculateSolutionCountVariable(false);
+}
+
+void Prismora::LockAxisForHint(EDragAxisLock eDragAxisLock) {
+  if (game::DragAndRotate* drag = DragAndRotate()) drag->AxisLock = eDragAxisLock;
+  const float z = engine::EulerAngles(GetTransform().Rotation()).z;
+  engine::Tween::Rotate(GetTransform(), {.to = glm::vec3(0.0f, 150.0f, z), .duration = 0.0f});
+}
+
+// ---- leaving ----
+
+std::string Prismora::LevelType(int level) const {
+  if (level == -1) return "COLLECTION";
+  switch (puzzleInfo ? puzzleInfo->playCond : PuzzlePlayConditions::FREE) {
+    case PuzzlePlayConditions::NOT_AVAILABLE:
+      return "NOT_AVAILABLE";
+    case PuzzlePlayConditions::ADS:
+      return "ADS";
+    case PuzzlePlayConditions::FREE:
+    default:
+      return "FREE";
+  }
+}
+
+void Prismora::ReportLevel(const char* result) {
+  const PuzzleLinks& links = PuzzleLinks::Get();
+  if (!links.levelFinish) return;
+  const int level = links.currentPuzzleIndex ? links.currentPuzzleIndex() : -1;
+  const int timeSec = static_cast<int>(GameTime() - GameStartedTime);
+  links.levelFinish(level, result, timeSec, LevelType(level), Difficulty);
+}
+
+void Prismora::Disappear(bool finished, std::function<void()> callback) {
+  if (!IsSelfSolvable && !finished) ReportLevel("closed");
+  if (Difficulty == 2) {
+    if (game::MeshEffectChanger* effects = MeshEffectChanger.Get()) effects->SetHardDifficulty(false);
+  }
+  engine::Sequence sequence = engine::Sequence::Create();
+  sequence.Append(engine::Tween::Scale(GetTransform(), {.to = glm::vec3(1.5f), .duration = kAppearDuration}));
+  if (callback) sequence.InsertCallback(0.1f, std::move(callback));
+}
+
+}  // namespace game

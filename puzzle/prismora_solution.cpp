@@ -1,0 +1,108 @@
+// Prismora: solution detection, progress and the completion sequence.
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/math/euler.h"
+#include "engine/tween/tween.h"
+#include "fx/mesh_effect_changer.h"
+#include "fx/sound_player.h"
+#include "fx/vibration.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_config.h"
+
+namespace game {
+
+glm::vec3 Prismora::ClampEulersXY(glm::vec3 Eulers) {
+  for (float* angle : {&Eulers.x, &Eulers.y}) {
+    if (*angle > 180.0f) *angle -= 360.0f;
+    if (*angle < -180.0f) *angle += 360.0f;
+  }
+  return Eulers;
+}
+
+bool Prismora::CheckZAxisSolution(float ZRotation) const {
+  const int N = SolutionCount();
+  if (N == 0) return true;
+  const float r = std::fmod(ZRotation, 360.0f / static_cast<float>(N));
+  return std::fabs(r) < PuzzleDifficulty->solutionPrecision->z;
+}
+
+bool Prismora::IsSolveCombination() const {
+  if (!bMessSolutionAvailable) return false;
+  const FloatTriple& precision = *PuzzleDifficulty->solutionPrecision;
+  if (!(MessDeltaAngle < precision.z * 0.5f)) return false;
+  const glm::vec3 euler = ClampEulersXY(engine::EulerAngles(GetTransform().Rotation()));
+  if (!(std::fabs(euler.x) < precision.x)) return false;
+  if (!(std::fabs(euler.y) < precision.y)) return false;
+  return CheckZAxisSolution(euler.z);
+}
+
+float Prismora::SolutionProgress() const {
+  const glm::vec3 euler = ClampEulersXY(engine::EulerAngles(GetTransform().Rotation()));
+  const float x = std::fabs(euler.x);
+  const float y = std::fabs(euler.y);
+  const int N = SolutionCount();
+  if (N != 0) {
+    const float c = 360.0f / static_cast<float>(N);
+    const float r = std::fmod(euler.z, c);
+    return 1.0f - (y + x + std::fabs(r)) / (c + 360.0f);
+  }
+  return 1.0f - (x + y) / 360.0f;
+}
+
+engine::Routine Prismora::CheckSolutionRoutine() {
+  while (!IsSolved) {
+    IsSolved = IsSolveCombination();
+    if (IsSolved) {
+      if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(false);
+      MovePiecesTogether();
+      co_await engine::NextFrame{};
+    } else {
+      co_await engine::WaitForSeconds{SolutionCheckingFrequency};
+    }
+  }
+}
+
+void Prismora::MovePiecesTogether() {
+  const bool IsFast = !IsSelfSolvable && (GameTime() - GameStartedTime) < GetPuzzleConfig().GetFastSolutionSec();
+  if (SoundPlayer::Exists()) SoundPlayer::Instance().PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
+  if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(puzzleInfo, IsFast, Difficulty);
+  RecalculateSolutionCountVariable(true);
+  float time = IsTutor ? 0.3f : 1.0f;
+  if (IsSelfSolvable) time = 0.0f;
+  const float zl = GetTransform().LocalEulerAngles().z;
+  engine::Ref<Prismora> self = this;
+  engine::Tween::Rotate(GetTransform(),
+                        {.to = glm::vec3(0.0f, 0.0f, zl),
+                         .duration = IsSelfSolvable ? 0.0f : 1.0f,
+                         .onComplete = [self, time, IsFast] {
+                           Prismora* puzzle = self.Get();
+                           if (!puzzle) return;
+                           engine::Tween::Rotate(puzzle->GetTransform(),
+                                                 {.to = glm::vec3(0.0f),
+                                                  .duration = time,
+                                                  .onComplete = [self, IsFast] {
+                                                    if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
+                                                  }});
+                         }});
+  if (!IsSelfSolvable) ReportLevel("finished");
+}
+
+void Prismora::OnPuzzleSolveRoutine(bool IsFast) {
+  if (IsTutor || IsSelfSolvable) IsFast = false;
+  if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(puzzleInfo, IsFast, Difficulty);
+  if (SoundPlayer::Exists()) {
+    SoundPlayer::Instance().PlaySound(SoundType::PUZZLE_SUCCESS, -1, 0.0f);
+    Vibration::VibrateDefault();
+  }
+  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  if (!effects) return;
+  if (IsSelfSolvable) {
+    effects->SetGlareEffect();
+  } else {
+    effects->SetUnframeEffect(true);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#include "puzzle/puzzle_piece_rotation.h"
+
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/math/euler.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_messages.h"
+
+namespace game {
+
+void PuzzlePieceRotation::Init(Prismora* puzzleToSet) {
+  Puzzle = puzzleToSet;
+  InitialEulerAngles = engine::EulerAngles(GetTransform().Rotation());
+  if (!Puzzle) engine::Log::Error(PuzzleMessages::PieceWithoutPuzzle(GetGameObject()));
+}
+
+void PuzzlePieceRotation::Rotate() {
+  const Prismora* puzzle = Puzzle.Get();
+  InitialEulerAngles.z = puzzle ? puzzle->PuzzlePieceRollAngle() : 0.0f;
+  GetTransform().SetRotation(engine::Euler(InitialEulerAngles));
+}
+
+}  // namespace game
