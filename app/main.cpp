@@ -23,6 +23,7 @@
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/ui/demo/ui_demo_scene.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine.RegisterScene("core-demo",
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
+  engine::RegisterUiDemoScene(engine.Scenes());
 }
 
 bool HasDisplay() {
