@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/log/log.h"
 #include "engine/render/color.h"
@@ -253,6 +254,32 @@ std::optional<std::vector<uint8_t>> AssetBundle::LoadRaw(std::string_view name, 
   return ReadFile(copy.file, copy.size, "asset " + copy.name);
 }
 
+std::shared_ptr<void> AssetBundle::FindAsset(AssetKind kind, std::string_view name) const {
+  // Look-ups decode on first use and keep the result; that cache is not part of the bundle's value.
+  auto& self = const_cast<AssetBundle&>(*this);
+  switch (kind) {
+    case AssetKind::Mesh:
+      return self.LoadAsset<Mesh>(name);
+    case AssetKind::Material:
+      return self.LoadAsset<Material>(name);
+    case AssetKind::Texture:
+      return self.LoadAsset<Texture2D>(name);
+    case AssetKind::Sprite:
+      return self.LoadAsset<Sprite>(name);
+    case AssetKind::Shader:
+      return self.LoadAsset<Shader>(name);
+    case AssetKind::AudioClip:
+      return self.LoadAsset<AudioClip>(name);
+    case AssetKind::Font:
+      return self.LoadAsset<Font>(name);
+    case AssetKind::Text:
+      return self.LoadAsset<TextAsset>(name);
+    case AssetKind::Template:
+      return self.LoadAsset<TemplateDocument>(name);
+  }
+  return nullptr;
+}
+
 void AssetBundle::Unload() {
   if (archive_ != nullptr) {
     zip_discard(archive_);  // read-only: nothing to write back; frees the source too
@@ -420,6 +447,17 @@ std::shared_ptr<Texture2D> AssetTraits<Texture2D>::Decode(AssetBundle& bundle, c
   auto texture = Texture2D::LoadFromMemory(bytes, name);
   if (!texture) LogAssetError(bundle.Source(), name, AssetKind::Texture, "not a readable picture");
   return texture;
+}
+
+std::shared_ptr<TemplateDocument> AssetTraits<TemplateDocument>::Decode(AssetBundle& bundle, const std::string& name,
+                                                                        std::vector<uint8_t> bytes) {
+  auto document = TemplateDocument::Parse(TextOf(bytes), name);
+  if (!document->IsReadable()) {
+    LogAssetError(bundle.Source(), name, AssetKind::Template, "not a template document");
+    return nullptr;
+  }
+  document->SetResolver(bundle.weak_from_this());
+  return document;
 }
 
 std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::string& name,

@@ -5,7 +5,8 @@
 //   "assets/<T>/<N>"  the bytes of asset N of kind T (F names the file; S is its uncompressed size)
 // T is the asset kind's name (engine/assets/asset_resolver.h, `AssetKindName`). Asset names are plain
 // names (engine/assets/manifest.h, `IsPlainName`); a name may be used once per kind. Stored forms:
-//   template    a template document (JSON text of the engine's template format)  -> TemplateSource
+//   template    a template document (engine/assets/template_document.h)  -> TemplateDocument (its resolver
+//               is the bundle, held weakly), or TemplateSource (the text as stored)
 //   mesh        {"vertices":[x,y,z,...],"colors":[r,g,b,a,...],"uvs":[u,v,...],"triangles":[i,...]}
 //               (colours 0..1 and UVs optional)                                 -> Mesh
 //   sprite      a PNG (or any picture stb_image reads)                            -> Sprite (whole texture)
@@ -25,6 +26,8 @@
 // error in the log naming the source; nothing in an archive can crash the reader. Assets are decoded on
 // first request and shared afterwards (`LoadAsset` twice gives the same object). `Unload` drops the
 // archive; assets already taken stay valid because callers hold them.
+//
+// A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
 // hands it over through `AssetBundleLoad`, which the main thread polls once per frame.
@@ -72,14 +75,14 @@ struct AssetEntry {
   uint64_t size = 0;  // uncompressed bytes
 };
 
-class AssetBundle {
+class AssetBundle : public AssetResolver, public std::enable_shared_from_this<AssetBundle> {
  public:
   // Largest asset and largest table of contents a bundle may hold (uncompressed); bigger is refused.
   static constexpr uint64_t kMaxAssetBytes = 256ull << 20;
   static constexpr uint64_t kMaxTocBytes = 4ull << 20;
   static constexpr std::string_view kTocFile = "toc.json";
 
-  ~AssetBundle();
+  ~AssetBundle() override;
   AssetBundle(const AssetBundle&) = delete;
   AssetBundle& operator=(const AssetBundle&) = delete;
 
@@ -95,6 +98,9 @@ class AssetBundle {
   // bundle has no such asset, was unloaded, or the asset does not decode (each logged as an error).
   template <class T>
   std::shared_ptr<T> LoadAsset(std::string_view name);
+
+  // AssetResolver: the asset of `kind` named `name` (as LoadAsset of the kind's type), or null.
+  std::shared_ptr<void> FindAsset(AssetKind kind, std::string_view name) const override;
 
   // The stored bytes of an asset; none (logged) when it is missing, unreadable or the bundle unloaded.
   std::optional<std::vector<uint8_t>> LoadRaw(std::string_view name, AssetKind kind);
@@ -195,6 +201,12 @@ template <>
 struct AssetTraits<Texture2D> {
   static constexpr AssetKind kKind = AssetKind::Texture;
   static std::shared_ptr<Texture2D> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+template <>
+struct AssetTraits<TemplateDocument> {
+  static constexpr AssetKind kKind = AssetKind::Template;
+  static std::shared_ptr<TemplateDocument> Decode(AssetBundle& bundle, const std::string& name,
+                                                  std::vector<uint8_t> bytes);
 };
 template <>
 struct AssetTraits<Shader> {

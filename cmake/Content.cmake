@@ -1,0 +1,19 @@
+# Links the bundle and content-server libraries and makes the content build part of every build:
+# `prismora-content build` turns assets/ into ${CMAKE_BINARY_DIR}/content/ (shipped settings streams,
+# the settings index and the bundles). It reruns whenever a file under assets/ or the tool changes; the
+# tool itself rewrites only the outputs whose bytes changed.
+target_link_libraries(prismora_engine PUBLIC PkgConfig::LIBZIP)
+target_link_libraries(prismora-content PRIVATE PkgConfig::HTTPLIB)
+target_compile_definitions(prismora-content PRIVATE PRISMORA_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+file(GLOB_RECURSE PRISMORA_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
+set(PRISMORA_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
+set(PRISMORA_CONTENT_STAMP ${PRISMORA_CONTENT_DIR}/.build-stamp)
+add_custom_command(
+  OUTPUT ${PRISMORA_CONTENT_STAMP}
+  COMMAND prismora-content build --assets ${PROJECT_SOURCE_DIR}/assets --out ${PRISMORA_CONTENT_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${PRISMORA_CONTENT_STAMP}
+  DEPENDS prismora-content ${PRISMORA_ASSET_FILES}
+  COMMENT "Building content into ${PRISMORA_CONTENT_DIR}"
+  VERBATIM)
+add_custom_target(prismora_content ALL DEPENDS ${PRISMORA_CONTENT_STAMP})

@@ -1,0 +1,240 @@
+#include "tools/content_pipeline.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "content/binary_serializer.h"
+#include "engine/assets/manifest.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/serialization/json_serializer.h"
+#include "tools/settings_index.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <class T>
+std::shared_ptr<T> ReadRecordJson(const fs::path& path) {
+  try {
+    return std::make_shared<T>(engine::JsonSerializer::FromJson<T>(ReadText(path)));
+  } catch (const engine::JsonError& e) {
+    throw ContentError(path.string() + ": " + e.what());
+  }
+}
+
+// The .json files of a folder, in natural name order (none when the folder is missing).
+std::vector<fs::path> JsonFiles(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return NaturalLess(a.filename().string(), b.filename().string()); });
+  return files;
+}
+
+// `relative` resolved inside `root`; a path that is absolute or climbs out is refused.
+fs::path InsideAssets(const fs::path& root, const std::string& relative, const fs::path& source) {
+  const fs::path rel(relative);
+  bool climbs = rel.empty() || rel.is_absolute() || relative.find('\\') != std::string::npos;
+  for (const auto& part : rel) climbs = climbs || part == "..";
+  if (climbs) throw ContentError(source.string() + ": \"" + relative + "\" is not a path inside assets/");
+  return root / rel;
+}
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
+  BuiltBundle bundle;
+  bundle.name = folder.filename().string();
+  const fs::path listPath = folder / "bundle.json";
+  if (!engine::IsPlainName(bundle.name)) throw ContentError(folder.string() + ": not a plain bundle name");
+  const auto list = nlohmann::json::parse(ReadText(listPath), nullptr, false);
+  if (list.is_discarded() || !list.is_object() || !list.contains("assets") || !list["assets"].is_array()) {
+    throw ContentError(listPath.string() + ": needs {\"assets\": [...]}");
+  }
+  engine::AssetBundleWriter writer;
+  for (const auto& item : list["assets"]) {
+    if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("type") ||
+        !item["type"].is_string() || !item.contains("file") || !item["file"].is_string()) {
+      throw ContentError(listPath.string() + ": every asset needs a name, a type and a file");
+    }
+    const std::string name = item["name"];
+    const std::string type = item["type"];
+    const auto kind = engine::ParseAssetKind(type);
+    if (!kind) throw ContentError(listPath.string() + ": asset " + name + " has the unknown type " + type);
+    const fs::path file = InsideAssets(assetsDir, item["file"], listPath);
+    std::vector<uint8_t> data;
+    if (*kind == engine::AssetKind::Shader) {
+      const nlohmann::json shader = {{"vertex", ReadText(file.string() + ".vert")},
+                                     {"fragment", ReadText(file.string() + ".frag")}};
+      data = Bytes(shader.dump());
+    } else {
+      data = Bytes(ReadText(file));
+    }
+    if (!writer.Add(name, *kind, std::move(data))) {
+      throw ContentError(listPath.string() + ": asset \"" + name + "\" is not a plain name or is listed twice");
+    }
+  }
+  std::string error;
+  auto bytes = writer.Finish(&error);
+  if (!bytes) throw ContentError(listPath.string() + ": cannot write the bundle: " + error);
+  bundle.bytes = std::move(*bytes);
+  bundle.entries = writer.Entries();
+
+  // Read back what the game will read, so broken content fails here and not on a player's device.
+  auto check = engine::AssetBundle::LoadFromMemory(bundle.bytes, bundle.name);
+  if (!check) throw ContentError(listPath.string() + ": the written bundle does not read back");
+  for (const auto& entry : bundle.entries) {
+    bool ok = true;
+    switch (entry.kind) {
+      case engine::AssetKind::Mesh:
+        ok = check->LoadAsset<engine::Mesh>(entry.name) != nullptr;
+        break;
+      case engine::AssetKind::Shader:
+        ok = check->LoadAsset<engine::Shader>(entry.name) != nullptr;
+        break;
+      case engine::AssetKind::Template: {
+        const auto source = check->LoadAsset<engine::TemplateSource>(entry.name);
+        ok = source && !nlohmann::json::parse(source->json, nullptr, false).is_discarded();
+        break;
+      }
+      default:
+        break;
+    }
+    if (!ok) throw ContentError(listPath.string() + ": asset " + entry.name + " does not load");
+  }
+  return bundle;
+}
+
+template <class T>
+void AddStream(ContentSet& content, const std::string& name, const T& record, const fs::path& source) {
+  if (!engine::IsPlainName(name)) throw ContentError(source.string() + ": \"" + name + "\" is not a plain name");
+  if (content.resources.count(name + ".bytes") != 0) {
+    throw ContentError(source.string() + ": another source also gives " + name);
+  }
+  try {
+    content.resources[name + ".bytes"] = BinarySerializer::ToByteArray(record);
+  } catch (const std::exception& e) {
+    throw ContentError(source.string() + ": cannot write the stream: " + e.what());
+  }
+}
+
+void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
+  std::error_code ec;
+  if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
+    std::ifstream in(path, std::ios::binary);
+    std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (old.size() == size && std::equal(old.begin(), old.end(), data)) return;
+  }
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+    if (!out) throw ContentError("cannot write " + temp.string());
+  }
+  fs::rename(temp, path, ec);
+  if (ec) throw ContentError("cannot write " + path.string() + ": " + ec.message());
+}
+
+// Removes the regular files of `folder` whose names are not in `keep`.
+void RemoveOthers(const fs::path& folder, const std::set<std::string>& keep) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file() && keep.count(it->path().filename().string()) == 0) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
+}  // namespace
+
+void WriteIfChanged(const fs::path& path, const std::string& bytes) {
+  WriteBytesIfChanged(path, bytes.data(), bytes.size());
+}
+
+void WriteIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  WriteBytesIfChanged(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+ContentSet LoadContent(const fs::path& assetsDir) {
+  ContentSet content;
+  std::error_code ec;
+  if (!fs::is_directory(assetsDir, ec)) throw ContentError(assetsDir.string() + " is not a folder");
+
+  const fs::path settingsPath = assetsDir / "settings" / "GeneralSettings.json";
+  content.settings = ReadRecordJson<GeneralSettings>(settingsPath);
+  AddStream(content, "GeneralSettings", *content.settings, settingsPath);
+
+  for (const auto& path : JsonFiles(assetsDir / "packs")) {
+    auto pack = ReadRecordJson<PuzzlePackInfo>(path);
+    AddStream(content, pack->packUID.Str(), *pack, path);
+    content.packs.push_back(std::move(pack));
+  }
+  std::sort(content.packs.begin(), content.packs.end(),
+            [](const auto& a, const auto& b) { return NaturalLess(a->packUID.Str(), b->packUID.Str()); });
+
+  for (const auto& path : JsonFiles(assetsDir / "locale")) {
+    auto table = ReadRecordJson<LocaleData>(path);
+    if (table->LanguageCode.IsNoneOrEmpty()) throw ContentError(path.string() + ": the table has no LanguageCode");
+    AddStream(content, "Locale_" + table->LanguageCode.Str(), *table, path);
+    content.locales.push_back(std::move(table));
+  }
+  std::sort(content.locales.begin(), content.locales.end(), [](const auto& a, const auto& b) {
+    return NaturalLess(a->LanguageCode.Str(), b->LanguageCode.Str());
+  });
+
+  const fs::path bundlesDir = assetsDir / "bundles";
+  if (fs::is_directory(bundlesDir, ec)) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(bundlesDir)) {
+      if (entry.is_directory() && fs::is_regular_file(entry.path() / "bundle.json")) folders.push_back(entry.path());
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const auto& folder : folders) content.bundles.push_back(BuildBundle(assetsDir, folder));
+  }
+  return content;
+}
+
+void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
+  const fs::path resources = outDir / "resources";
+  const fs::path bundles = outDir / "bundles";
+  std::error_code ec;
+  fs::create_directories(resources, ec);
+  fs::create_directories(bundles, ec);
+  if (ec) throw ContentError("cannot create " + outDir.string() + ": " + ec.message());
+
+  std::set<std::string> keep{std::string(kResultFile) + ".json"};
+  for (const auto& [name, bytes] : content.resources) {
+    WriteIfChanged(resources / name, bytes);
+    keep.insert(name);
+  }
+  RemoveOthers(resources, keep);
+
+  std::set<std::string> keepBundles;
+  for (const auto& bundle : content.bundles) {
+    WriteIfChanged(bundles / bundle.name, bundle.bytes);
+    keepBundles.insert(bundle.name);
+  }
+  RemoveOthers(bundles, keepBundles);
+
+  if (const std::string error = WriteSettingsIndex(resources); !error.empty()) throw ContentError(error);
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+// The content pipeline: from the sources in assets/ to what the game ships and what the server publishes.
+//
+// Sources (all JSON in the records' JSON shape unless said otherwise):
+//   assets/settings/GeneralSettings.json    the general settings
+//   assets/packs/<any name>.json            one pack each (a PuzzlePackInfo)
+//   assets/locale/<any name>.json           one locale table each (a LocaleData)
+//   assets/bundles/<bundle name>/bundle.json
+//       {"assets":[{"name":N,"type":T,"file":F}, ...]}: the bundle's assets, T an asset kind name
+//       ("template", "mesh", "sprite", "material", "shader", "audio clip", "font", "text"), F a path
+//       relative to assets/ (for a shader: the path without ".vert"/".frag"; both stages are read).
+//
+// Shipped content (`build`, written to the build tree's content/ folder):
+//   content/resources/GeneralSettings.bytes, <packUID>.bytes, Locale_<code>.bytes   binary streams
+//   content/resources/ResourcesSettingsInfo.json                                      the settings index
+//   content/bundles/<bundle name>                                                     the bundles
+// A shipped text resource "X" is the one file content/resources/X.* ; a shipped bundle "B" is
+// content/bundles/B.
+//
+// Names taken from content (packUIDs, language codes, bundle and asset names) must be plain names; a
+// source that breaks a rule stops the pipeline with an error naming the file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/records.h"
+#include "engine/assets/bundle.h"
+
+namespace game {
+
+// A failure of the pipeline, with a message for the author.
+struct ContentError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct BuiltBundle {
+  std::string name;
+  std::vector<uint8_t> bytes;
+  std::vector<engine::AssetEntry> entries;
+};
+
+// Everything the sources give, in memory.
+struct ContentSet {
+  std::shared_ptr<GeneralSettings> settings;
+  std::vector<std::shared_ptr<PuzzlePackInfo>> packs;   // in natural order of their packUIDs
+  std::vector<std::shared_ptr<LocaleData>> locales;     // in natural order of their language codes
+  std::map<std::string, std::vector<uint8_t>> resources;  // shipped file name -> bytes (".bytes" streams)
+  std::vector<BuiltBundle> bundles;                       // in name order
+};
+
+// Reads and checks every source under `assetsDir`. Throws ContentError.
+ContentSet LoadContent(const std::filesystem::path& assetsDir);
+
+// Writes the shipped content into `outDir` (resources/ and bundles/): files whose bytes are unchanged are
+// left alone, files no longer produced are removed, then the settings index is rebuilt from resources/.
+// Throws ContentError.
+void WriteShippedContent(const ContentSet& content, const std::filesystem::path& outDir);
+
+// Writes `bytes` to `path` unless the file already holds exactly them (creates folders). Throws
+// ContentError when it cannot write.
+void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
+void WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace game

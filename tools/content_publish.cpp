@@ -1,0 +1,96 @@
+#include "tools/content_publish.h"
+
+#include "content/base64.h"
+#include "content/binary_serializer.h"
+#include "content/md5_utils.h"
+#include "engine/assets/manifest.h"
+#include "engine/serialization/json_serializer.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class T>
+std::string JsonArray(const std::vector<T>& items) {
+  std::string text = "[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += ",";
+    text += engine::JsonSerializer::ToJson(items[i]);
+  }
+  return text + "]";
+}
+
+std::vector<std::string> AssetLines(const std::vector<engine::AssetEntry>& entries) {
+  std::vector<std::string> lines;
+  for (const auto& entry : entries) {
+    lines.push_back(entry.name + " (" + std::string(engine::AssetKindName(entry.kind)) + ")");
+  }
+  return lines;
+}
+
+void PublishBundles(const ContentSet& content, const fs::path& folder, const std::string& platform) {
+  engine::BundleManifest manifest;
+  for (const auto& bundle : content.bundles) {
+    if (bundle.name == platform) throw ContentError("a bundle may not be named after the platform folder " + platform);
+    const auto hash = engine::Hash128::Of(bundle.bytes);
+    manifest.SetBundleHash(bundle.name, hash);
+    WriteIfChanged(folder / bundle.name, bundle.bytes);
+    WriteIfChanged(folder / (bundle.name + ".manifest"),
+                   engine::WriteTextManifest(bundle.name, hash, AssetLines(bundle.entries)));
+  }
+  engine::AssetBundleWriter writer;
+  writer.Add(std::string(engine::BundleManifest::kAssetName), engine::AssetKind::Text, manifest.ToJson());
+  std::string error;
+  const auto bytes = writer.Finish(&error);
+  if (!bytes) throw ContentError("cannot write the manifest bundle: " + error);
+  WriteIfChanged(folder / platform, *bytes);
+  WriteIfChanged(folder / (platform + ".manifest"),
+                 engine::WriteTextManifest(platform, engine::Hash128::Of(*bytes), AssetLines(writer.Entries())));
+}
+
+}  // namespace
+
+void PublishContent(const ContentSet& content, const fs::path& out, int settingsVersion) {
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) throw ContentError("cannot create " + out.string() + ": " + ec.message());
+  const fs::path api = out / "api";
+  const fs::path assetBundles = out / "AssetBundles";
+  fs::remove_all(api, ec);
+  fs::remove_all(assetBundles, ec);
+  if (ec) throw ContentError("cannot replace the published tree in " + out.string() + ": " + ec.message());
+
+  WriteIfChanged(api / "admin" / "SettingsFile" / "Version", std::to_string(settingsVersion));
+
+  const auto generalBytes = BinarySerializer::ToByteArray(*content.settings);
+  const std::vector<SettingsMeta> settingsMetas{SettingsMeta("GeneralSettings", Md5Utils::GetMD5String(generalBytes))};
+  WriteIfChanged(api / "Settings" / "index.json", JsonArray(settingsMetas));
+  WriteIfChanged(api / "Settings" / "GeneralSettings", Base64::Encode(generalBytes));
+
+  std::vector<PuzzlePackMeta> packMetas;
+  for (const auto& pack : content.packs) {
+    const std::string uid = pack->packUID.Str();
+    if (!engine::IsPlainName(uid)) throw ContentError("the packUID \"" + uid + "\" is not a plain name");
+    const auto bytes = BinarySerializer::ToByteArray(*pack);
+    packMetas.emplace_back(pack->packUID, Md5Utils::GetMD5String(bytes), pack->playCond);
+    const std::vector<StrPair> body{StrPair(uid, Base64::Encode(bytes))};
+    WriteIfChanged(api / "PuzzlePack" / uid, JsonArray(body));
+  }
+  WriteIfChanged(api / "PuzzlePack" / "index.json", JsonArray(packMetas));
+
+  for (const auto& table : content.locales) {
+    const std::string code = table->LanguageCode.Str();
+    if (!engine::IsPlainName(code) || code == "hash") {
+      throw ContentError("the language code \"" + code + "\" cannot be published");
+    }
+    const auto bytes = BinarySerializer::ToByteArray(*table);
+    WriteIfChanged(api / "Locale" / "hash" / code, Md5Utils::GetMD5String(bytes));
+    WriteIfChanged(api / "Locale" / code, Base64::Encode(bytes));
+  }
+
+  for (const char* platform : kPlatformFolders) PublishBundles(content, assetBundles / platform, platform);
+}
+
+}  // namespace game

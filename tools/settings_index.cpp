@@ -1,0 +1,172 @@
+#include "tools/settings_index.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "content/binary_serializer.h"
+#include "content/md5_utils.h"
+#include "core/records/records.h"
+#include "engine/assets/manifest.h"
+#include "engine/serialization/json_serializer.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kGeneralSettingsFile = "GeneralSettings";
+constexpr std::string_view kPackFilePrefix = "pack_";
+constexpr std::string_view kLocaleFilePrefix = "Locale_";
+constexpr std::string_view kBytes = ".bytes";
+
+struct Failure {
+  std::string message;
+};
+
+std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure{"cannot read " + path.string()};
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The record of class T in `path`; a stream that does not read as T stops the builder.
+template <class T>
+std::shared_ptr<T> LoadRecord(const fs::path& path, std::string_view className) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  std::shared_ptr<T> record;
+  try {
+    record = BinarySerializer::FromByteArray<T>(bytes);
+  } catch (const std::exception& e) {
+    throw Failure{path.filename().string() + ": Failed to deserialize. Reason: " + e.what()};
+  }
+  if (!record) throw Failure{path.filename().string() + " does not hold a " + std::string(className) + " stream"};
+  return record;
+}
+
+template <class T>
+std::string Md5Of(const T& record) {
+  return Md5Utils::GetMD5String(BinarySerializer::ToByteArray(record));
+}
+
+// File names in `folder` that match prefix*.bytes, in natural order.
+std::vector<std::string> Matching(const fs::path& folder, std::string_view prefix) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= prefix.size() + kBytes.size() && name.starts_with(prefix) && name.ends_with(kBytes)) {
+      names.push_back(name);
+    }
+  }
+  std::sort(names.begin(), names.end(), NaturalLess);
+  return names;
+}
+
+ResourcesSettingsMd5Info Build(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) throw Failure{folder.string() + " is not a folder"};
+
+  ResourcesSettingsMd5Info index;
+  const fs::path generalPath = folder / (std::string(kGeneralSettingsFile) + std::string(kBytes));
+  if (!fs::is_regular_file(generalPath, ec)) {
+    throw Failure{"no " + generalPath.filename().string() + " in " + folder.string() +
+                  ": the index needs the general settings"};
+  }
+  const auto settings = LoadRecord<GeneralSettings>(generalPath, "GeneralSettings");
+  index.GeneralSettings = std::make_shared<SettingsMeta>(std::string(kGeneralSettingsFile), Md5Of(*settings));
+
+  const auto packFiles = Matching(folder, kPackFilePrefix);
+  if (packFiles.empty()) throw Failure{"no pack_*.bytes in " + folder.string() + ": the index needs a pack"};
+  index.PuzzlePackArray = MakeRecordList<PuzzlePackMeta>();
+  std::set<std::string> packUIDs;
+  for (const auto& file : packFiles) {
+    const auto pack = LoadRecord<PuzzlePackInfo>(folder / file, "PuzzlePackInfo");
+    if (!engine::IsPlainName(pack->packUID.View())) {
+      throw Failure{file + ": the packUID \"" + pack->packUID.Str() + "\" is not a plain name"};
+    }
+    if (!packUIDs.insert(pack->packUID.Str()).second) {
+      throw Failure{file + ": the packUID " + pack->packUID.Str() + " is used by another pack file"};
+    }
+    index.PuzzlePackArray->Add(std::make_shared<PuzzlePackMeta>(pack->packUID, Md5Of(*pack), pack->playCond));
+  }
+
+  index.LocaleSettings = MakeRecordList<SettingsMeta>();
+  std::set<std::string> languages;
+  for (const auto& file : Matching(folder, kLocaleFilePrefix)) {
+    const auto table = LoadRecord<LocaleData>(folder / file, "LocaleData");
+    const std::string name = std::string(kLocaleFilePrefix) + table->LanguageCode.Str();
+    if (table->LanguageCode.IsNoneOrEmpty() || !engine::IsPlainName(name)) {
+      throw Failure{file + ": the language code \"" + table->LanguageCode.Str() + "\" is not a plain name"};
+    }
+    if (!languages.insert(table->LanguageCode.Str()).second) {
+      throw Failure{file + ": the language " + table->LanguageCode.Str() + " has another table already"};
+    }
+    index.LocaleSettings->Add(std::make_shared<SettingsMeta>(name, Md5Of(*table)));
+  }
+  return index;
+}
+
+}  // namespace
+
+bool NaturalLess(const std::string& a, const std::string& b) {
+  size_t i = 0;
+  size_t j = 0;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      size_t ei = i;
+      size_t ej = j;
+      while (ei < a.size() && isDigit(a[ei])) ++ei;
+      while (ej < b.size() && isDigit(b[ej])) ++ej;
+      // Compare by value: skip leading zeros, then the longer run is bigger, then digit by digit.
+      size_t si = i;
+      size_t sj = j;
+      while (si + 1 < ei && a[si] == '0') ++si;
+      while (sj + 1 < ej && b[sj] == '0') ++sj;
+      if (ei - si != ej - sj) return ei - si < ej - sj;
+      const int c = a.compare(si, ei - si, b, sj, ej - sj);
+      if (c != 0) return c < 0;
+      if (ei - i != ej - j) return ei - i < ej - j;  // fewer leading zeros first
+      i = ei;
+      j = ej;
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i;
+      ++j;
+    }
+  }
+  return a.size() - i < b.size() - j;
+}
+
+std::variant<ResourcesSettingsMd5Info, IndexError> BuildSettingsIndex(const fs::path& folder) {
+  try {
+    return Build(folder);
+  } catch (const Failure& f) {
+    return IndexError{f.message};
+  } catch (const std::exception& e) {
+    return IndexError{std::string("cannot build the index: ") + e.what()};
+  }
+}
+
+std::string WriteSettingsIndex(const fs::path& folder) {
+  auto result = BuildSettingsIndex(folder);
+  if (const auto* error = std::get_if<IndexError>(&result)) return error->message;
+  const std::string json = engine::JsonSerializer::ToJson(std::get<ResourcesSettingsMd5Info>(result));
+  const fs::path path = folder / (std::string(kResultFile) + ".json");
+  const fs::path temp = path.string() + ".part";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << json;
+    if (!out) return "cannot write " + temp.string();
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) return "cannot write " + path.string() + ": " + ec.message();
+  return {};
+}
+
+}  // namespace game
