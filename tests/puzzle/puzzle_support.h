@@ -1,0 +1,96 @@
+// Test support for the puzzle mechanics: a puzzle object built in code the way a template lays it out,
+// a configuration whose values a test can change, and recorders for the seams (sound, analytics).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/puzzle_pack_info.h"
+#include "engine/core/engine.h"
+#include "engine/render/material.h"
+#include "fx/mesh_effect_changer.h"
+#include "fx/sound_player.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_config.h"
+
+namespace puzzle_test {
+
+// DefaultPuzzleConfig with fields a test may change; installed while it lives.
+struct TestConfig : game::DefaultPuzzleConfig {
+  float messTime = 0;
+  float messDeltaAngle = 30;
+  float checkFreq = 1;
+  int normalCount = 0;
+  float fastSec = 5;
+  TestConfig() { game::SetPuzzleConfig(this); }
+  ~TestConfig() override { game::SetPuzzleConfig(nullptr); }
+  float GetMessTime(int) const override { return messTime; }
+  float GetMessDeltaAngle() const override { return messDeltaAngle; }
+  float GetSolutionCheckFreq() const override { return checkFreq; }
+  int GetNormalDifficultySolutionCount() const override { return normalCount; }
+  float GetFastSolutionSec() const override { return fastSec; }
+};
+
+// A difficulty record; precision and start pose only when given.
+std::shared_ptr<game::PuzzleDifficulty> MakeDifficulty(uint16_t solutionCount, float dumpCoef,
+                                                       const game::FloatTriple* precision = nullptr,
+                                                       const game::FloatTriple* initialPosition = nullptr);
+// A puzzle record holding `difficulties`.
+std::shared_ptr<game::PrismoraInfo> MakeInfo(std::vector<std::shared_ptr<game::PuzzleDifficulty>> difficulties,
+                                             float messTime = 0);
+
+// The objects of one puzzle: root (Prismora, DragAndRotate, BoxCollider) > "Pieces" (the pieces) and
+// "Picture" (MeshEffectChanger over a whole-picture mesh of `pictureSize`).
+struct PuzzleObjects {
+  engine::GameObject* root = nullptr;
+  game::Prismora* prismora = nullptr;
+  game::DragAndRotate* drag = nullptr;
+  engine::GameObject* piecesParent = nullptr;
+  std::vector<engine::GameObject*> pieces;
+  engine::GameObject* picture = nullptr;
+  game::MeshEffectChanger* effects = nullptr;
+  std::shared_ptr<engine::Material> pieceMaterial;
+};
+
+struct PuzzleLayout {
+  int pieces = 4;                       // triangles laid out on a grid over the picture
+  glm::vec2 pictureSize{4.0f, 4.0f};    // world units
+  bool materials = true;                // give the effect component its four materials
+};
+
+PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout = {});
+
+// A main camera at (0, 0, -10) looking along +z.
+engine::GameObject& AddMainCamera(engine::Engine& engine);
+
+struct SoundRecorder : game::ISoundPlayer {
+  std::vector<game::SoundType> played;
+  SoundRecorder() { game::SoundPlayer::Install(this); }
+  ~SoundRecorder() override { game::SoundPlayer::Install(nullptr); }
+  void PlaySound(game::SoundType sound, int index, float delay) override {
+    if (index == -1 && delay == 0.0f) played.push_back(sound);
+  }
+};
+
+struct LevelReport {
+  int level;
+  std::string result;
+  int timeSec;
+  std::string type;
+  uint8_t difficulty;
+  bool operator==(const LevelReport&) const = default;
+};
+
+// Fills the puzzle links with recorders while it lives.
+struct LinksRecorder {
+  std::vector<LevelReport> reports;
+  int showPuzzleUICalls = 0;
+  int currentIndex = -1;
+  game::Prismora* current = nullptr;
+  LinksRecorder();
+  ~LinksRecorder();
+};
+
+}  // namespace puzzle_test
