@@ -3,7 +3,14 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <fstream>
+#include <set>
+#include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -31,6 +38,24 @@ Key MapKey(SDL_Scancode code) {
     case SDL_SCANCODE_F11: return Key::F11;
     default: return Key::Unknown;
   }
+}
+
+// Sanitizer builds only: keeps the GL driver libraries mapped after SDL closes them at exit, so that
+// LeakSanitizer can still name the driver's own allocations (tests/lsan.supp suppresses those by
+// library). Without this they show as "<unknown module>" and cannot be told from ours.
+void PinDriverLibraries() {
+#if defined(__SANITIZE_ADDRESS__)
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> pinned;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    const bool driver = path.find("/dri/") != std::string::npos || path.find("_mesa") != std::string::npos ||
+                        path.find("libLLVM") != std::string::npos || path.find("libgallium") != std::string::npos;
+    if (driver && pinned.insert(path).second) dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+#endif
 }
 
 void Fail(PlatformError kind, const std::string& text, PlatformError* error, std::string* message) {
@@ -76,6 +101,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     return nullptr;
   }
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
+  PinDriverLibraries();
   gl::ContextCreated();
   if (desc.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   if (!desc.vsync) SDL_GL_SetSwapInterval(0);

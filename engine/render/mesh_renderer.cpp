@@ -22,8 +22,15 @@ const std::shared_ptr<Material>& MeshRenderer::GetMaterial() {
   return material_;
 }
 
+MeshFilter* MeshRenderer::Filter() const {
+  if (MeshFilter* filter = filter_.Get()) return filter;
+  MeshFilter* filter = GetComponent<MeshFilter>();
+  filter_ = Ref<MeshFilter>(filter);
+  return filter;
+}
+
 Bounds MeshRenderer::GetBounds() const {
-  const MeshFilter* filter = GetComponent<MeshFilter>();
+  const MeshFilter* filter = Filter();
   if (!filter || !filter->GetMesh()) return {GetTransform().Position(), glm::vec3(0.0f)};
   return filter->GetMesh()->GetBounds().Transformed(GetTransform().LocalToWorldMatrix());
 }

@@ -40,6 +40,8 @@ class MeshRenderer : public Component {
   // World-space bounds of the mesh (empty bounds at the object's position without a mesh).
   Bounds GetBounds() const;
   bool IsVisible() const { return visible_; }
+  // The object's MeshFilter (looked up once and remembered while it lives), or null.
+  MeshFilter* Filter() const;
 
  protected:
   void Awake() override;
@@ -50,6 +52,7 @@ class MeshRenderer : public Component {
  private:
   friend class RenderWorld;
   std::shared_ptr<Material> material_;
+  mutable Ref<MeshFilter> filter_;
   bool ownsInstance_ = false;  // material_ is this renderer's copy
   int sortingOrder_ = 0;
   RenderWorld* world_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <variant>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/engine.h"
@@ -49,9 +50,25 @@ bool Intersects(const Frustum& frustum, const Bounds& bounds) {
 }
 
 bool Renderable(const MeshRenderer& renderer, const Mesh*& mesh) {
-  const MeshFilter* filter = renderer.GetComponent<MeshFilter>();
+  const MeshFilter* filter = renderer.Filter();
   mesh = filter ? filter->GetMesh().get() : nullptr;
   return mesh && !mesh->Triangles().empty();
+}
+
+// T * R * S of a transform's local values, built directly (no matrix products).
+glm::mat4 LocalTrs(const Transform& transform) {
+  const glm::mat3 r = glm::mat3_cast(transform.LocalRotation());
+  const glm::vec3& s = transform.LocalScale();
+  return {glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
+          glm::vec4(transform.LocalPosition(), 1.0f)};
+}
+
+// a * b for affine matrices (last rows (0, 0, 0, 1)): 36 multiplications instead of 64.
+glm::mat4 AffineMultiply(const glm::mat4& a, const glm::mat4& b) {
+  const glm::mat3 a3(a);
+  const glm::vec3 at(a[3]);
+  return {glm::vec4(a3 * glm::vec3(b[0]), 0.0f), glm::vec4(a3 * glm::vec3(b[1]), 0.0f),
+          glm::vec4(a3 * glm::vec3(b[2]), 0.0f), glm::vec4(a3 * glm::vec3(b[3]) + at, 1.0f)};
 }
 
 // Computes world matrices for objects that share a parent with one parent matrix each: pieces under
@@ -60,12 +77,12 @@ class MatrixCache {
  public:
   glm::mat4 WorldMatrix(const Transform& transform) {
     const Transform* parent = transform.GetParent();
-    if (!parent) return transform.LocalMatrix();
+    if (!parent) return LocalTrs(transform);
     if (parent != parent_) {
       parent_ = parent;
       parentMatrix_ = parent->LocalToWorldMatrix();
     }
-    return parentMatrix_ * transform.LocalMatrix();
+    return AffineMultiply(parentMatrix_, LocalTrs(transform));
   }
 
  private:
@@ -288,7 +305,7 @@ Camera* RenderWorld::MainCamera() const {
   return best;
 }
 
-void RenderWorld::Cull(Camera& camera, std::vector<MeshRenderer*>& out) {
+void RenderWorld::Cull(Camera& camera, std::vector<Visible>& out) {
   out.clear();
   const Frustum frustum = MakeFrustum(camera.ViewProjectionMatrix());
   const uint32_t mask = camera.CullingMask();
@@ -300,10 +317,10 @@ void RenderWorld::Cull(Camera& camera, std::vector<MeshRenderer*>& out) {
     if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
     const Mesh* mesh = nullptr;
     if (!Renderable(*renderer, mesh)) continue;
-    const Bounds world = mesh->GetBounds().Transformed(matrices.WorldMatrix(renderer->GetTransform()));
-    if (!Intersects(frustum, world)) continue;
+    const glm::mat4 model = matrices.WorldMatrix(renderer->GetTransform());
+    if (!Intersects(frustum, mesh->GetBounds().Transformed(model))) continue;
     renderer->seenFrame_ = mark;
-    out.push_back(renderer);
+    out.push_back({renderer, mesh, model});
   }
 }
 
@@ -311,23 +328,18 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
   out.Clear();
   Cull(camera, visible_);
 
-  struct Entry {
-    uint64_t key;
-    uint64_t order;
-    MeshRenderer* renderer;
-  };
-  std::vector<Entry> entries;
-  entries.reserve(visible_.size());
+  sorted_.clear();
   const glm::mat4 view = camera.WorldToCameraMatrix();
-  for (MeshRenderer* renderer : visible_) {
-    Material* material = renderer->material_.get();
+  for (uint32_t i = 0; i < visible_.size(); ++i) {
+    const Visible& item = visible_[i];
+    Material* material = item.renderer->material_.get();
     if (!material || !material->GetShader()) continue;
     const int queue = std::clamp(material->RenderQueue(), 0, 0xffff);
-    const auto sorting = static_cast<uint64_t>(std::clamp(renderer->sortingOrder_ + 32768, 0, 0xffff));
+    const auto sorting = static_cast<uint64_t>(std::clamp(item.renderer->sortingOrder_ + 32768, 0, 0xffff));
     uint64_t low;
     if (queue >= 3000) {
       // Transparent: far to near by view depth (larger depth first).
-      const float depth = (view * glm::vec4(renderer->GetTransform().Position(), 1.0f)).z;
+      const float depth = (view * item.model[3]).z;
       uint32_t bits;
       std::memcpy(&bits, &depth, sizeof(bits));
       bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // float order as unsigned order
@@ -335,17 +347,19 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
     } else {
       low = material->Id();
     }
-    entries.push_back({(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), renderer->order_, renderer});
+    sorted_.push_back({(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), item.renderer->order_, i});
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.key != b.key ? a.key < b.key : a.order < b.order; });
+  const auto before = [](const SortEntry& a, const SortEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.order < b.order;
+  };
+  // A scene that did not change its order is already sorted: the common case costs one pass.
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) std::sort(sorted_.begin(), sorted_.end(), before);
 
-  MatrixCache matrices;
-  for (const Entry& entry : entries) {
-    MeshRenderer& renderer = *entry.renderer;
-    Material* material = renderer.material_.get();
-    const Mesh* mesh = renderer.GetComponent<MeshFilter>()->GetMesh().get();
-    const glm::mat4 model = matrices.WorldMatrix(renderer.GetTransform());
+  for (const SortEntry& entry : sorted_) {
+    const Visible& item = visible_[entry.index];
+    Material* material = item.renderer->material_.get();
+    const Mesh* mesh = item.mesh;
+    const glm::mat4& model = item.model;
     if (mesh->VertexCount() > kMaxBatchVertices) {
       out.commands.push_back({material, mesh, model, 0, static_cast<uint32_t>(mesh->Triangles().size()), 1});
       continue;
@@ -359,13 +373,11 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
     const auto& positions = mesh->Vertices();
     const auto& colors = mesh->Colors32();
     const auto& uvs = mesh->UVs();
+    const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), c3(model[3]);
     for (size_t i = 0; i < positions.size(); ++i) {
       const glm::vec3& p = positions[i];
-      BatchVertex v;
-      v.position = glm::vec3(model[0]) * p.x + glm::vec3(model[1]) * p.y + glm::vec3(model[2]) * p.z + glm::vec3(model[3]);
-      v.color = colors.empty() ? Color32{255, 255, 255, 255} : colors[i];
-      v.uv = uvs.empty() ? glm::vec2(0.0f) : uvs[i];
-      out.vertices.push_back(v);
+      out.vertices.push_back({c0 * p.x + c1 * p.y + c2 * p.z + c3, colors.empty() ? Color32{255, 255, 255, 255} : colors[i],
+                              uvs.empty() ? glm::vec2(0.0f) : uvs[i]});
     }
     for (int index : mesh->Triangles()) out.indices.push_back(base + static_cast<uint32_t>(index));
     batch->indexCount += static_cast<uint32_t>(mesh->Triangles().size());

@@ -106,7 +106,12 @@ class RenderWorld {
   void UpdateVisibility();
 
  private:
-  void Cull(Camera& camera, std::vector<MeshRenderer*>& out);
+  struct Visible {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    glm::mat4 model;
+  };
+  void Cull(Camera& camera, std::vector<Visible>& out);
   void DrawWithGl(Camera& camera, const DrawList& list);
 
   Engine* engine_;
@@ -118,7 +123,13 @@ class RenderWorld {
   bool frameDrawn_ = false;  // RenderFrame ran since the last visibility pass
   RenderStats frameStats_;
   DrawList list_;
-  std::vector<MeshRenderer*> visible_;
+  std::vector<Visible> visible_;
+  struct SortEntry {
+    uint64_t key;
+    uint64_t order;
+    uint32_t index;  // into visible_
+  };
+  std::vector<SortEntry> sorted_;
   GlBackend* backend_ = nullptr;
 };
 
