@@ -32,10 +32,7 @@ class ByteReader {
   std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
 
   void Need(std::size_t n) const {
-    if (Remaining() < n) {
-      Fail("Truncated stream: " + std::to_string(n) + " bytes needed at offset " + std::to_string(Offset()) +
-           ", " + std::to_string(Remaining()) + " left");
-    }
+    if (Remaining() < n) [[unlikely]] Truncated(n);
   }
   uint8_t U8() {
     Need(1);
@@ -75,6 +72,11 @@ class ByteReader {
   }
 
  private:
+  [[noreturn]] [[gnu::noinline, gnu::cold]] void Truncated(std::size_t n) const {
+    Fail("Truncated stream: " + std::to_string(n) + " bytes needed at offset " + std::to_string(Offset()) + ", " +
+         std::to_string(Remaining()) + " left");
+  }
+
   const uint8_t* begin_;
   const uint8_t* p_;
   const uint8_t* end_;
@@ -89,8 +91,12 @@ std::string Quote(std::string_view s) {
 }
 
 // >>object table
+// The table owns each object until the first reference to it takes it over (a move, not a copy, so
+// the graph is built without reference-count traffic); later references copy from that first holder.
 struct Entry {
   std::shared_ptr<void> object;  // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
+  void* holder = nullptr;        // once `object` (or the string) moved out: the field that holds it
+  void* raw = nullptr;           // the object, whoever holds it
   int32_t index = -1;            // objects with a class record: their layout; strings: their text
   ClassId cls = kNoClass;        // kNoClass: not defined (yet)
   bool listed = false;           // slot arrays: already taken by a list
@@ -290,7 +296,8 @@ struct ListFixup {
 // Per-class operations, filled from the type lists.
 struct ClassOps {
   std::shared_ptr<void> (*create)() = nullptr;                      // records, lists
-  void (*assign)(void* field, const std::shared_ptr<void>&) = nullptr;  // records, lists
+  void (*assign)(void* field, Entry& entry) = nullptr;               // records, lists
+  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;      // records
   std::shared_ptr<void> (*createArray)(std::size_t length) = nullptr;  // slot arrays
   void* (*slot)(void* array, std::size_t index) = nullptr;             // slot arrays
   std::size_t (*arrayLength)(const void* array) = nullptr;             // slot arrays
@@ -305,7 +312,9 @@ using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
 class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
-      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {}
+      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {
+    fixups_.reserve(bytes.size() / 32);
+  }
 
   AnyRecord Read();
 
@@ -314,11 +323,28 @@ class Reader {
   Value ReadValue(const MemberType& type, std::string_view member);
   template <class F>
   void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
+  // Sets `field` to the string of `e`, taking it over from the table the first time.
+  void AssignString(engine::SharedString& field, Entry& e) {
+    if (e.holder == nullptr) {
+      field = std::move(strings_[static_cast<std::size_t>(e.index)]);
+      e.holder = &field;
+    } else {
+      field = *static_cast<const engine::SharedString*>(e.holder);
+    }
+  }
+  template <class F>
+  void ReadPrimitive(F& field) {
+    if constexpr (std::is_same_v<F, bool>) {
+      field = in_.U8() != 0;
+    } else {
+      std::memcpy(&field, in_.Take(sizeof(F)), sizeof(F));
+    }
+  }
 
  private:
   void ReadHeader();
   void ReadLibrary();
-  int32_t ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout);
+  Entry& ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout);
   void ReadTopLevelObject(RecordType kind);
   Value ReadInPlaceObject(RecordType kind, std::string_view member);
   void ReadArray();
@@ -354,8 +380,11 @@ struct RecordBodyVisitor {
   void operator()(std::string_view name, F& f) {
     const int16_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
     if (values == nullptr) {
-      const Value v = r.ReadValue(layout.members[static_cast<std::size_t>(member)], name);
-      r.Assign(f, v, name, kRecordClass<T>);
+      if constexpr (kIsPrimitiveField<F> && !std::is_enum_v<F>) {
+        r.ReadPrimitive(f);  // the layout guarantees the stream's primitive kind
+      } else {
+        r.Assign(f, r.ReadValue(layout.members[static_cast<std::size_t>(member)], name), name, kRecordClass<T>);
+      }
     } else {
       r.Assign(f, (*values)[static_cast<std::size_t>(member)], name, kRecordClass<T>);
     }
@@ -381,6 +410,18 @@ void ForEachType(TypeList<Ts...>, F&& f) {
   (f(static_cast<Ts*>(nullptr)), ...);
 }
 
+// Sets the shared_ptr<X> at `field` to the entry's object, taking it over from the table the first time.
+template <class X>
+void AssignShared(void* field, Entry& e) {
+  auto& f = *static_cast<std::shared_ptr<X>*>(field);
+  if (e.holder == nullptr) {
+    f = std::static_pointer_cast<X>(std::move(e.object));
+    e.holder = field;
+  } else {
+    f = *static_cast<const std::shared_ptr<X>*>(e.holder);
+  }
+}
+
 struct Tables {
   std::array<ClassOps, kClassCount> ops{};
   std::array<ReadBodyFn, kClassCount> readBody{};
@@ -392,8 +433,9 @@ const Tables& OpsTable() {
     ForEachType(RecordTypes{}, [&]<class T>(T*) {
       ClassOps& o = t.ops[kRecordClass<T>];
       o.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
-      o.assign = [](void* field, const std::shared_ptr<void>& obj) {
-        *static_cast<std::shared_ptr<T>*>(field) = std::static_pointer_cast<T>(obj);
+      o.assign = &AssignShared<T>;
+      o.share = [](const Entry& e) -> std::shared_ptr<void> {
+        return e.holder == nullptr ? e.object : *static_cast<const std::shared_ptr<T>*>(e.holder);
       };
       t.readBody[kRecordClass<T>] = &ReadRecordBody<T>;
     });
@@ -403,9 +445,7 @@ const Tables& OpsTable() {
       t.ops[kRecordClass<R>].arrayOfRecord = kArrayClass<R>;
       ClassOps& l = t.ops[kListClass<R>];
       l.create = [] { return std::static_pointer_cast<void>(std::make_shared<ListT>()); };
-      l.assign = [](void* field, const std::shared_ptr<void>& obj) {
-        *static_cast<std::shared_ptr<ListT>*>(field) = std::static_pointer_cast<ListT>(obj);
-      };
+      l.assign = &AssignShared<ListT>;
       l.buildList = [](void* list, void* array, bool move, int32_t size, int32_t version) {
         ArrayT& slots = *static_cast<ArrayT*>(array);
         *static_cast<ListT*>(list) = ListT::FromSlots(move ? std::move(slots) : slots, size, version);
@@ -455,10 +495,27 @@ Value Reader::ReadValue(const MemberType& type, std::string_view member) {
   Value v;
   if (type.type == BinaryType::kPrimitive) {
     v.kind = ValueKind::kPrimitive;
-    const std::size_t size = PrimitiveSize(type.primitive);
-    if (size != 0) {
-      std::memcpy(&v.bits, in_.Take(size), size);
-      return v;
+    switch (PrimitiveSize(type.primitive)) {
+      case 1:
+        v.bits = in_.U8();
+        return v;
+      case 2: {
+        uint16_t x;
+        std::memcpy(&x, in_.Take(2), 2);
+        v.bits = x;
+        return v;
+      }
+      case 4: {
+        uint32_t x;
+        std::memcpy(&x, in_.Take(4), 4);
+        v.bits = x;
+        return v;
+      }
+      case 8:
+        std::memcpy(&v.bits, in_.Take(8), 8);
+        return v;
+      default:
+        break;
     }
     switch (type.primitive) {
       case PrimitiveType::kChar: {  // one UTF-8 encoded character
@@ -517,12 +574,12 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = engine::SharedString();
         return;
       case ValueKind::kString:
-        field = strings_[static_cast<std::size_t>(table_.At(v.id).index)];
+        AssignString(field, table_.At(v.id));
         return;
       case ValueKind::kReference:
-        if (const Entry* e = table_.Find(v.id)) {
+        if (Entry* e = table_.FindMutable(v.id)) {
           if (e->cls != kStringClass) wrong("a reference to a non-string object");
-          field = strings_[static_cast<std::size_t>(e->index)];
+          AssignString(field, *e);
         } else {
           fixups_.push_back({&field, v.id, kStringClass});
         }
@@ -555,12 +612,12 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = nullptr;
         return;
       case ValueKind::kReference:
-        if (const Entry* e = table_.Find(v.id)) {
+        if (Entry* e = table_.FindMutable(v.id)) {
           if (e->cls != expected) {
             Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
                  std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
           }
-          OpsTable().ops[expected].assign(&field, e->object);
+          OpsTable().ops[expected].assign(&field, *e);
         } else {
           fixups_.push_back({&field, v.id, expected});
         }
@@ -700,9 +757,9 @@ int32_t Reader::BindLayout(ClassId cls, std::vector<std::string> names, std::vec
   return static_cast<int32_t>(layouts_.size() - 1);
 }
 
-// Reads the head of a class record (the kind byte already read): returns the object id and sets the
-// class and layout.
-int32_t Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout) {
+// Reads the head of a class record (the kind byte already read): defines the object's entry and sets
+// its class and layout.
+Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout) {
   const std::size_t at = in_.Offset() - 1;
   const int32_t id = in_.I32();
   if (kind == RecordType::kClassWithId) {
@@ -747,23 +804,20 @@ int32_t Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int
   }
   Entry& e = table_.Define(id, cls, at);
   e.index = layout;
-  return id;
+  return e;
 }
 
 void Reader::ReadTopLevelObject(RecordType kind) {
   const std::size_t at = in_.Offset() - 1;
   ClassId cls;
   int32_t layoutIndex;
-  const int32_t id = ReadClassRecord(kind, false, cls, layoutIndex);
+  Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
-  std::shared_ptr<void> object = tables.ops[cls].create();
-  {
-    Entry& e = table_.At(id);
-    e.object = object;
-  }
+  entry.object = tables.ops[cls].create();
+  void* object = entry.raw = entry.object.get();
   const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
-    tables.readBody[cls](*this, object.get(), layout);
+    tables.readBody[cls](*this, object, layout);
     return;
   }
   // A list: its slot array is resolved at the end.
@@ -772,15 +826,15 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   const Value& size = scratch_[static_cast<std::size_t>(layout.memberOfField[1])];
   const Value& version = scratch_[static_cast<std::size_t>(layout.memberOfField[2])];
   if (items.kind != ValueKind::kReference) {
-    Fail("List " + std::to_string(id) + " at offset " + std::to_string(at) + " has no slot array");
+    Fail("List at offset " + std::to_string(at) + " has no slot array");
   }
-  lists_.push_back({object.get(), cls, items.id, static_cast<int32_t>(size.bits), static_cast<int32_t>(version.bits), at});
+  lists_.push_back({object, cls, items.id, static_cast<int32_t>(size.bits), static_cast<int32_t>(version.bits), at});
 }
 
 Value Reader::ReadInPlaceObject(RecordType kind, std::string_view member) {
   ClassId cls;
   int32_t layoutIndex;
-  ReadClassRecord(kind, true, cls, layoutIndex);
+  (void)ReadClassRecord(kind, true, cls, layoutIndex);
   // An enumeration has exactly its one "value__" member.
   const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
   if (layout.members.size() != 1) {
@@ -820,9 +874,9 @@ void Reader::ReadArray() {
     Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " + Quote(elementName));
   }
   const ClassOps& ops = OpsTable().ops[arrayClass];
-  std::shared_ptr<void> array = ops.createArray(static_cast<std::size_t>(length));
   Entry& e = table_.Define(id, arrayClass, at);
-  e.object = array;
+  e.object = ops.createArray(static_cast<std::size_t>(length));
+  void* array = e.raw = e.object.get();
   int64_t i = 0;
   while (i < length) {
     const std::size_t slotAt = in_.Offset();
@@ -834,13 +888,13 @@ void Reader::ReadArray() {
         continue;
       case RecordType::kMemberReference: {
         const int32_t ref = in_.I32();
-        void* slot = ops.slot(array.get(), static_cast<std::size_t>(i));
-        if (const Entry* target = table_.Find(ref)) {
+        void* slot = ops.slot(array, static_cast<std::size_t>(i));
+        if (Entry* target = table_.FindMutable(ref)) {
           if (target->cls != element) {
             Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
                  std::to_string(ref) + " of another class than " + Quote(elementName));
           }
-          OpsTable().ops[element].assign(slot, target->object);
+          OpsTable().ops[element].assign(slot, *target);
         } else {
           fixups_.push_back({slot, ref, element});
         }
@@ -869,16 +923,16 @@ void Reader::ReadArray() {
 }
 
 void Reader::ResolveOne(const Fixup& f) {
-  const Entry* e = table_.Find(f.id);
+  Entry* e = table_.FindMutable(f.id);
   if (e == nullptr) Fail("Reference to object " + std::to_string(f.id) + ", which the stream never defines");
   if (e->cls != f.expected) {
     Fail("Reference to object " + std::to_string(f.id) + " where an object of class " +
          Quote(f.expected == kStringClass ? std::string("string") : Classes()[f.expected].name) + " is expected");
   }
   if (f.expected == kStringClass) {
-    *static_cast<engine::SharedString*>(f.target) = strings_[static_cast<std::size_t>(e->index)];
+    AssignString(*static_cast<engine::SharedString*>(f.target), *e);
   } else {
-    OpsTable().ops[f.expected].assign(f.target, e->object);
+    OpsTable().ops[f.expected].assign(f.target, *e);
   }
 }
 
@@ -894,12 +948,12 @@ void Reader::Resolve() {
     // The platform shares one empty slot array among its empty lists; any other slot array belongs to
     // one list.
     if (items->listed) Fail(where() + " shares slot array " + std::to_string(l.itemsId) + " with another list");
-    const std::size_t length = tables.ops[elementArray].arrayLength(items->object.get());
+    const std::size_t length = tables.ops[elementArray].arrayLength(items->raw);
     if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
       Fail(where() + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
     }
     items->listed = length != 0;
-    tables.ops[l.cls].buildList(l.list, items->object.get(), length != 0, l.size, l.version);
+    tables.ops[l.cls].buildList(l.list, items->raw, length != 0, l.size, l.version);
   }
 }
 
@@ -909,7 +963,7 @@ AnyRecord Reader::Root() const {
   AnyRecord result;
   if (!IsRecordClass(root->cls)) return result;
   ForEachType(RecordTypes{}, [&]<class T>(T*) {
-    if (root->cls == kRecordClass<T>) result = std::static_pointer_cast<T>(root->object);
+    if (root->cls == kRecordClass<T>) result = std::static_pointer_cast<T>(OpsTable().ops[root->cls].share(*root));
   });
   return result;
 }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -123,7 +124,7 @@ class IdentityMap {
 // >>writer
 class StreamWriter {
  public:
-  explicit StreamWriter(std::size_t sizeHint = 16384) : out_(sizeHint) { queue_.reserve(256); }
+  explicit StreamWriter(std::size_t sizeHint = 16384) : out_(sizeHint) {}
 
   // Writes the whole stream for `root` and returns its bytes.
   template <class T>
@@ -138,8 +139,9 @@ class StreamWriter {
     bool isNew = false;
     const int32_t rootId = Number(&root, isNew);
     Enqueue(&root, rootId, &WriteRecordThunk<T>);
-    while (head_ < queue_.size()) {
-      const QueueItem item = queue_[head_++];
+    while (!queue_.empty()) {
+      const QueueItem item = queue_.front();
+      queue_.pop_front();
       item.write(*this, item.object, item.id);
     }
     out_.Reserve(1);
@@ -502,8 +504,7 @@ class StreamWriter {
   IdentityMap ids_;
   int32_t libraryIds_[kLibraryCount] = {};
   int32_t metadataIds_[kClassCount] = {};  // number of the first object of each class, 0 before it
-  std::vector<QueueItem> queue_;
-  std::size_t head_ = 0;
+  std::deque<QueueItem> queue_;  // only the frontier of the graph is held at a time
 };
 
 }  // namespace game::nrbf
