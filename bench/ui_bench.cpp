@@ -8,9 +8,8 @@
 //                                 EGL driver on Mesa llvmpipe, so the GPU's work is CPU time here too)
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 #include <cstdlib>
+#include <string>
 
 #include "engine/platform/sdl_platform.h"
 #include "engine/testing/headless_harness.h"

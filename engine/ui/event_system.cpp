@@ -59,9 +59,15 @@ void EventSystem::Process(Engine& engine) {
     const PointerEvent event = events[i];
     bool taken = false;
     switch (event.type) {
-      case PointerEvent::Down: taken = HandleDown(event.position); break;
-      case PointerEvent::Move: taken = HandleMove(event.position); break;
-      case PointerEvent::Up: taken = HandleUp(event.position); break;
+      case PointerEvent::Down:
+        taken = HandleDown(event.position);
+        break;
+      case PointerEvent::Move:
+        taken = HandleMove(event.position);
+        break;
+      case PointerEvent::Up:
+        taken = HandleUp(event.position);
+        break;
     }
     if (taken) input.ClaimPointerEvent(i);
   }
@@ -135,7 +141,8 @@ bool EventSystem::HandleDown(glm::vec2 position) {
   for (GameObject* object = top; object; object = ParentOf(object)) {
     const std::vector<IDragHandler*> handlers = HandlersOn<IDragHandler>(object);
     if (handlers.empty()) continue;
-    const bool passes = std::all_of(handlers.begin(), handlers.end(), [](IDragHandler* h) { return h->PassesDragToParent(); });
+    const bool passes =
+        std::all_of(handlers.begin(), handlers.end(), [](IDragHandler* h) { return h->PassesDragToParent(); });
     if (!passes) {
       dragTarget = object;
       break;
@@ -185,9 +192,8 @@ bool EventSystem::HandleMove(glm::vec2 position) {
     }
   }
   if (data_.dragging) {
-    sendToDraggers([&](GameObject* object) {
-      Execute<IDragHandler>(object, [&](IDragHandler& h) { h.OnDrag(data_); });
-    });
+    sendToDraggers(
+        [&](GameObject* object) { Execute<IDragHandler>(object, [&](IDragHandler& h) { h.OnDrag(data_); }); });
   }
   return true;
 }

@@ -26,9 +26,8 @@
 // handler above the element under the pointer.
 #pragma once
 
-#include <vector>
-
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/ui/event_handlers.h"
@@ -69,7 +68,7 @@ class EventSystem {
   UiSystem& ui_;
   float dragThreshold_ = 10.0f;
   PointerEventData data_;
-  bool uiPress_ = false;     // a press that began on the UI lasts
+  bool uiPress_ = false;  // a press that began on the UI lasts
   bool pointerDown_ = false;
   bool overUi_ = false;
   Ref<GameObject> press_;

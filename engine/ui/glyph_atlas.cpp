@@ -214,8 +214,7 @@ const Glyph& GlyphAtlas::GetGlyph(const std::string& fontPath, int pixelSize, ch
     const int h = y1 - y0 + 1;
     Texture2D& texture = *pages_[static_cast<size_t>(page)];
     for (int y = 0; y < h; ++y) {
-      const auto* row =
-          reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y0 + y) * surface->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<ptrdiff_t>(y0 + y) * surface->pitch);
       for (int x = 0; x < w; ++x) {
         const auto alpha = static_cast<uint8_t>(row[x0 + x] >> 24);
         // Texture rows go bottom-up: the glyph's top row lands on the highest texture row of its box.

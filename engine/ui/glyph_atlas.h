@@ -35,7 +35,7 @@ struct Glyph {
   float bottom = 0;
   float width = 0;
   float height = 0;
-  float advance = 0;   // pixels
+  float advance = 0;  // pixels
 };
 
 struct FontMetrics {

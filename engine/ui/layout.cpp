@@ -47,7 +47,8 @@ float PreferredSizeOf(RectTransform& rect, int axis) {
     if (value >= 0) return value;
   }
   if (links.layoutGroup && links.layoutGroup->IsEnabled()) return links.layoutGroup->PreferredSize(axis);
-  if (auto* text = dynamic_cast<Text*>(links.graphic)) return axis == 0 ? text->PreferredWidth() : text->PreferredHeight();
+  if (auto* text = dynamic_cast<Text*>(links.graphic))
+    return axis == 0 ? text->PreferredWidth() : text->PreferredHeight();
   return rect.Size()[axis];
 }
 
@@ -132,8 +133,8 @@ void LayoutGroup::Arrange() {
     const glm::vec2 pivot = child.Pivot();
     child.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
     child.SetSizeDelta(size);
-    child.SetAnchoredPosition({padding_.left + offset.x + pivot.x * size.x,
-                               -(padding_.top + offset.y + (1.0f - pivot.y) * size.y)});
+    child.SetAnchoredPosition(
+        {padding_.left + offset.x + pivot.x * size.x, -(padding_.top + offset.y + (1.0f - pivot.y) * size.y)});
   }
 }
 

@@ -131,7 +131,7 @@ class RectTransform : public Transform {
   glm::vec2 anchorMax_{0.5f};
   glm::vec2 pivot_{0.5f};
   glm::vec2 sizeDelta_{100.0f};
-  glm::vec2 anchorRef_{0.0f};   // anchor reference point last applied, parent space
+  glm::vec2 anchorRef_{0.0f};    // anchor reference point last applied, parent space
   glm::vec2 placedLocal_{0.0f};  // local xy as of the last refresh (tells a world-keeping re-parent apart)
   Links links_;
 };

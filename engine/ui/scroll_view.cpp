@@ -13,7 +13,8 @@ namespace {
 // Rubber banding: how far the content follows a pull of `overStretch` past its end.
 float RubberDelta(float overStretch, float viewSize) {
   if (viewSize <= 0) return 0;
-  return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize * (overStretch < 0 ? -1.0f : 1.0f);
+  return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize *
+         (overStretch < 0 ? -1.0f : 1.0f);
 }
 
 // Critically damped spring towards `target` (the usual game-programming smooth damp).

@@ -15,9 +15,7 @@ namespace {
 float AlignX(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float AlignY(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
-int PixelSizeFor(float fontSize, float scale) {
-  return std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-}
+int PixelSizeFor(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }
 
 }  // namespace
 

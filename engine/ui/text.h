@@ -19,9 +19,15 @@
 namespace engine {
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 class Text : public Graphic {
@@ -54,7 +60,7 @@ class Text : public Graphic {
   struct Line {
     size_t begin = 0;  // code point range in codepoints_
     size_t end = 0;
-    float width = 0;   // canvas units
+    float width = 0;  // canvas units
   };
   struct PlacedGlyph {
     UiRect rect;  // local rectangle

@@ -11,12 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/render/color.h"
 #include "engine/ui/rect_transform.h"
@@ -61,14 +60,14 @@ struct UiDrawList {
 
 // One quad in local space as a Graphic describes it.
 struct UiQuad {
-  UiRect rect;                    // local rectangle
-  UiRect uv{0, 0, 1, 1};          // texture rectangle (0..1, v up)
-  Color color = Color::White();   // before the group alpha
+  UiRect rect;                   // local rectangle
+  UiRect uv{0, 0, 1, 1};         // texture rectangle (0..1, v up)
+  Color color = Color::White();  // before the group alpha
   UiShapeMode mode = UiShapeMode::Textured;
-  glm::vec2 halfSize{0.0f};       // RoundedRect: half the shape's size
-  glm::vec2 centre{0.0f};         // RoundedRect: the shape's centre in local space
-  float radius = 0;               // RoundedRect: corner radius
-  Texture* texture = nullptr;     // null: the glyph atlas' first page (its white block for plain shapes)
+  glm::vec2 halfSize{0.0f};    // RoundedRect: half the shape's size
+  glm::vec2 centre{0.0f};      // RoundedRect: the shape's centre in local space
+  float radius = 0;            // RoundedRect: corner radius
+  Texture* texture = nullptr;  // null: the glyph atlas' first page (its white block for plain shapes)
 };
 
 class UiMeshBuilder {

@@ -7,9 +7,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/ui/ui_draw_list.h"
 

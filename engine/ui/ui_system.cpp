@@ -19,7 +19,8 @@ namespace {
 // Screen-space bounding box of a local rectangle.
 UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
   glm::vec2 lo{1e30f}, hi{-1e30f};
-  const glm::vec2 corners[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  const glm::vec2 corners[4] = {
+      {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   for (const glm::vec2& c : corners) {
     const glm::vec2 p = glm::vec2(matrix * glm::vec4(c, 0.0f, 1.0f));
     lo = glm::min(lo, p);
@@ -43,9 +44,8 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
   // A press on the interface never reaches the 3D colliders behind it.
   // (The services go in no set order when the engine ends, so the blocker checks that this one lives.)
   std::weak_ptr<int> alive = alive_;
-  engine.Service<PointerDispatch>().SetBlocker([this, alive](glm::vec2 point) {
-    return !alive.expired() && Raycast(point) != nullptr;
-  });
+  engine.Service<PointerDispatch>().SetBlocker(
+      [this, alive](glm::vec2 point) { return !alive.expired() && Raycast(point) != nullptr; });
 }
 
 UiSystem::~UiSystem() {
@@ -153,7 +153,8 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
     clip = clip ? Intersect(*clip, bounds) : bounds;
   }
   for (Transform* child : node.Children()) {
-    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
+    if (auto* rectChild = dynamic_cast<RectTransform*>(child))
+      DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
   }
 }
 
@@ -164,6 +165,19 @@ void UiSystem::Render() {
 }
 
 // ---- hit testing ----
+
+bool UiSystem::IsVisibleOnScreen(const RectTransform& rect) const {
+  if (!rect.GetGameObject().IsActiveInHierarchy()) return false;
+  const glm::vec2 screen = glm::vec2(engine_.GetInput().ScreenSize());
+  UiRect visible = Intersect(ScreenBounds(rect.LocalToWorldMatrix(), rect.GetRect()), {0, 0, screen.x, screen.y});
+  for (const Transform* t = rect.GetParent(); t && visible.width > 0 && visible.height > 0; t = t->GetParent()) {
+    const auto* parent = dynamic_cast<const RectTransform*>(t);
+    if (parent && parent->UiLinks().mask && parent->UiLinks().mask->IsEnabled()) {
+      visible = Intersect(visible, ScreenBounds(parent->LocalToWorldMatrix(), parent->GetRect()));
+    }
+  }
+  return visible.width > 0 && visible.height > 0;
+}
 
 GameObject* UiSystem::Raycast(glm::vec2 screenPoint, float* canvasScale) {
   std::vector<Canvas*> canvases = Canvases();

@@ -12,12 +12,11 @@
 // siblings in order. Hit testing walks the same order backwards, so the topmost element wins.
 #pragma once
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
-#include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/ui/event_system.h"
@@ -59,11 +58,14 @@ class UiSystem {
   // The topmost element under the screen point that catches the pointer, or null; `canvasScale` gets the
   // scale of its canvas.
   GameObject* Raycast(glm::vec2 screenPoint, float* canvasScale = nullptr);
+  // True when some of the element's rectangle is on the screen and inside every mask above it (a
+  // scrolled-away pack view reads false). Uses the current layout; inactive elements read false.
+  bool IsVisibleOnScreen(const RectTransform& rect) const;
 
  private:
   void LayoutNode(RectTransform& node, const UiRect& parentRect);
-  void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha,
-                std::optional<UiRect> clip, float scale, UiMeshBuilder& builder);
+  void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha, std::optional<UiRect> clip,
+                float scale, UiMeshBuilder& builder);
   GameObject* RaycastNode(RectTransform& node, glm::vec2 point);
 
   Engine& engine_;

@@ -1,12 +1,12 @@
 #include "engine/ui/demo/ui_demo_scene.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -194,7 +194,8 @@ void BuildUiDemo(Scene& scene) {
   outline.SetEffectDistance({4, -4});
   RectTransform& statusRect = b.Item("Status", &row2.GetTransform(), {298, 120});
   Text& status = b.Label(statusRect, {"", ""}, 34, kInk, TextAnchor::MiddleLeft);
-  controller.Add(status, [&controller](bool ru) { return std::string(ru ? "Нажато: " : "Clicked: ") + controller.Clicked(ru); });
+  controller.Add(
+      status, [&controller](bool ru) { return std::string(ru ? "Нажато: " : "Clicked: ") + controller.Clicked(ru); });
 
   // Sliders: one to drag, one that only shows progress.
   b.SectionTitle(col, {"Sliders", "Ползунки"});
@@ -203,7 +204,8 @@ void BuildUiDemo(Scene& scene) {
     b.Panel(rect, {0.82f, 0.85f, 0.9f, 1}, ImageShape::RoundedRectangle, 28);
     auto& slider = rect.GetGameObject().AddComponent<Slider>();
     RectTransform& fill = b.Rect("Fill", &rect, {0, 0}, {1, 1}, {0, 0});
-    b.Panel(fill, interactive ? kAccent : Color{0.3f, 0.65f, 0.35f, 1}, ImageShape::RoundedRectangle, 28).SetRaycastTarget(false);
+    b.Panel(fill, interactive ? kAccent : Color{0.3f, 0.65f, 0.35f, 1}, ImageShape::RoundedRectangle, 28)
+        .SetRaycastTarget(false);
     slider.SetFillRect(&fill);
     if (interactive) {
       RectTransform& handle = b.Rect("Handle", &rect, {0, 0.5f}, {0, 0.5f}, {76, 76});
@@ -229,8 +231,8 @@ void BuildUiDemo(Scene& scene) {
   Slider& progress = makeSlider("Progress", 0, false);
   progress.SetMaxValue(10);
   progress.SetValue(3);
-  b.Label(b.Item("ProgressValue", col, {1000, 50}), {"Pack progress 3/10 (read-only)", "Прогресс набора 3/10 (только показ)"},
-          34, kInk, TextAnchor::MiddleLeft);
+  b.Label(b.Item("ProgressValue", col, {1000, 50}),
+          {"Pack progress 3/10 (read-only)", "Прогресс набора 3/10 (только показ)"}, 34, kInk, TextAnchor::MiddleLeft);
 
   // A panel that fades through its canvas group, with text samples on it.
   b.SectionTitle(col, {"Canvas group and text", "Группа и текст"});
@@ -238,8 +240,9 @@ void BuildUiDemo(Scene& scene) {
   b.Panel(card, kCard);
   auto& group = card.GetGameObject().AddComponent<CanvasGroup>();
   RectTransform& sample = b.Rect("Sample", &card, {0, 0}, {1, 1}, {-60, -40});
-  b.Label(sample, {"Ёжик в тумане · Hedgehog in the fog. Long lines wrap at word boundaries inside their rectangle.",
-                   "Ёжик в тумане · Hedgehog in the fog. Длинные строки переносятся по словам внутри прямоугольника."},
+  b.Label(sample,
+          {"Ёжик в тумане · Hedgehog in the fog. Long lines wrap at word boundaries inside their rectangle.",
+           "Ёжик в тумане · Hedgehog in the fog. Длинные строки переносятся по словам внутри прямоугольника."},
           38, kInk, TextAnchor::MiddleLeft);
   Button& fade = b.MakeButton(col, {470, 110}, {"Fade the card", "Затемнить карточку"});
   Ref<CanvasGroup> groupRef = &group;

@@ -1,8 +1,9 @@
+#include "engine/ui/layout.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/ui/layout.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -73,22 +74,77 @@ TEST_P(LayoutGroupTable, PlacesChildren) {
 using engine::TextAnchor;
 INSTANTIATE_TEST_SUITE_P(
     Groups, LayoutGroupTable,
-    testing::Values(
-        GroupCase{"vertical upper-left", true, {400, 400}, {10, 20, 30, 40}, 5, TextAnchor::UpperLeft, false, false,
-                  {{100, 50}, {80, 40}}, {{10, 30, 100, 50}, {10, 85, 80, 40}}},
-        GroupCase{"vertical middle-centre", true, {400, 400}, {10, 20, 30, 40}, 5, TextAnchor::MiddleCenter, false, false,
-                  {{100, 50}, {80, 40}}, {{145, 147.5f, 100, 50}, {155, 202.5f, 80, 40}}},
-        // The gallery's row: spacing 52, children neither controlled nor force-expanded.
-        GroupCase{"gallery row", false, {900, 300}, {}, 52, TextAnchor::UpperLeft, false, false,
-                  {{300, 300}, {300, 300}}, {{0, 0, 300, 300}, {352, 0, 300, 300}}},
-        GroupCase{"row, centred", false, {900, 300}, {}, 52, TextAnchor::UpperCenter, false, false,
-                  {{300, 300}, {300, 300}}, {{124, 0, 300, 300}, {476, 0, 300, 300}}},
-        GroupCase{"row, expand without control", false, {900, 300}, {}, 52, TextAnchor::UpperLeft, false, true,
-                  {{300, 200}, {300, 200}}, {{0, 0, 300, 200}, {476, 0, 300, 200}}},
-        GroupCase{"row, expand with control", false, {900, 300}, {}, 52, TextAnchor::UpperLeft, true, true,
-                  {{300, 200}, {300, 200}}, {{0, 0, 424, 300}, {476, 0, 424, 300}}},
-        GroupCase{"vertical, control without expand", true, {400, 400}, {}, 0, TextAnchor::LowerRight, true, false,
-                  {{100, 50}, {80, 40}}, {{300, 310, 100, 50}, {320, 360, 80, 40}}}));
+    testing::Values(GroupCase{"vertical upper-left",
+                              true,
+                              {400, 400},
+                              {10, 20, 30, 40},
+                              5,
+                              TextAnchor::UpperLeft,
+                              false,
+                              false,
+                              {{100, 50}, {80, 40}},
+                              {{10, 30, 100, 50}, {10, 85, 80, 40}}},
+                    GroupCase{"vertical middle-centre",
+                              true,
+                              {400, 400},
+                              {10, 20, 30, 40},
+                              5,
+                              TextAnchor::MiddleCenter,
+                              false,
+                              false,
+                              {{100, 50}, {80, 40}},
+                              {{145, 147.5f, 100, 50}, {155, 202.5f, 80, 40}}},
+                    // The gallery's row: spacing 52, children neither controlled nor force-expanded.
+                    GroupCase{"gallery row",
+                              false,
+                              {900, 300},
+                              {},
+                              52,
+                              TextAnchor::UpperLeft,
+                              false,
+                              false,
+                              {{300, 300}, {300, 300}},
+                              {{0, 0, 300, 300}, {352, 0, 300, 300}}},
+                    GroupCase{"row, centred",
+                              false,
+                              {900, 300},
+                              {},
+                              52,
+                              TextAnchor::UpperCenter,
+                              false,
+                              false,
+                              {{300, 300}, {300, 300}},
+                              {{124, 0, 300, 300}, {476, 0, 300, 300}}},
+                    GroupCase{"row, expand without control",
+                              false,
+                              {900, 300},
+                              {},
+                              52,
+                              TextAnchor::UpperLeft,
+                              false,
+                              true,
+                              {{300, 200}, {300, 200}},
+                              {{0, 0, 300, 200}, {476, 0, 300, 200}}},
+                    GroupCase{"row, expand with control",
+                              false,
+                              {900, 300},
+                              {},
+                              52,
+                              TextAnchor::UpperLeft,
+                              true,
+                              true,
+                              {{300, 200}, {300, 200}},
+                              {{0, 0, 424, 300}, {476, 0, 424, 300}}},
+                    GroupCase{"vertical, control without expand",
+                              true,
+                              {400, 400},
+                              {},
+                              0,
+                              TextAnchor::LowerRight,
+                              true,
+                              false,
+                              {{100, 50}, {80, 40}},
+                              {{300, 310, 100, 50}, {320, 360, 80, 40}}}));
 
 TEST(LayoutGroup, InactiveAndIgnoredChildrenTakeNoPlace) {
   engine::HeadlessHarness harness;
@@ -131,7 +187,8 @@ TEST(ContentSizeFitter, ScrollContentOfRowsGrowsToItsPreferredHeight) {
     row.SetChildForceExpandWidth(false);
     row.SetChildForceExpandHeight(false);
     rowObject.GetTransform().SetParent(&content, false);
-    for (int i = 0; i < 2; ++i) MakeRect(engine, "Button", &rowObject.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 320});
+    for (int i = 0; i < 2; ++i)
+      MakeRect(engine, "Button", &rowObject.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 320});
     rows.push_back(static_cast<engine::RectTransform*>(&rowObject.GetTransform()));
   }
   harness.StepFrame();

@@ -1,10 +1,12 @@
+#include "engine/ui/scroll_view.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_view.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -115,6 +117,23 @@ TEST_F(ScrollViewTest, WheelMovesByStepsWithinBounds) {
   EXPECT_FLOAT_EQ(Y(scroll), 20 * 100 + 19 * 10 - 800);
   events.HandleScroll({10, 10}, {0, 3});  // outside the view: nothing
   EXPECT_FLOAT_EQ(Y(scroll), 20 * 100 + 19 * 10 - 800);
+}
+
+TEST_F(ScrollViewTest, ItemsScrolledOutOfTheViewportAreNotVisible) {
+  engine::ScrollView& scroll = Make(20);
+  engine::UiSystem& ui = engine::UiSystem::Of(harness_.GetEngine());
+  auto* first = static_cast<engine::RectTransform*>(scroll.Content()->GetChild(0));
+  auto* last = static_cast<engine::RectTransform*>(scroll.Content()->GetChild(19));
+  EXPECT_TRUE(ui.IsVisibleOnScreen(*first));
+  EXPECT_FALSE(ui.IsVisibleOnScreen(*last));  // below the mask, though still on the screen
+  scroll.SetVerticalNormalizedPosition(0);
+  EXPECT_FALSE(ui.IsVisibleOnScreen(*first));
+  EXPECT_TRUE(ui.IsVisibleOnScreen(*last));
+  // Nothing is drawn for items outside the mask either.
+  harness_.StepFrame();
+  const auto& drawn = ui.DrawList().drawnObjects;
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), &first->GetGameObject()), 0);
+  EXPECT_EQ(std::count(drawn.begin(), drawn.end(), &last->GetGameObject()), 1);
 }
 
 TEST_F(ScrollViewTest, NormalizedPositionRunsFromTopToBottom) {

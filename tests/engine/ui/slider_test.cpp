@@ -1,8 +1,9 @@
+#include "engine/ui/slider.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/ui/slider.h"
 #include "ui_test_support.h"
 
 namespace {

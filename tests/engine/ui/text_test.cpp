@@ -1,9 +1,10 @@
+#include "engine/ui/text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/ui/glyph_atlas.h"
-#include "engine/ui/text.h"
 #include "ui_test_support.h"
 
 namespace {

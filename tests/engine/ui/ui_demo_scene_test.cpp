@@ -1,6 +1,7 @@
+#include "engine/ui/demo/ui_demo_scene.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/ui/demo/ui_demo_scene.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "ui_test_support.h"

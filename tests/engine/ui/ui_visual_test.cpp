@@ -42,8 +42,8 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
   std::string message;
-  auto window = engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11},
-                                            nullptr, &message);
+  auto window = engine::SdlPlatform::Create(
+      {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11}, nullptr, &message);
   if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
   engine::SdlPlatform* platform = window.get();
   engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
