@@ -67,7 +67,9 @@ TEST(AudioClip, UnreadableFilesLogAndGiveNull) {
   const auto garbage = std::filesystem::temp_directory_path() / "prismora_garbage.ogg";
   std::ofstream(garbage) << "not a sound at all";
   EXPECT_EQ(engine::AudioClip::Load(garbage.string()), nullptr);
-  EXPECT_EQ(log.Entries().size(), 2u);
+  int errors = 0;
+  for (const engine::LogEntry& entry : log.Entries()) errors += entry.level == engine::LogLevel::ERROR ? 1 : 0;
+  EXPECT_EQ(errors, 2);
 }
 
 struct Source : ::testing::Test {
