@@ -1,0 +1,265 @@
+// `prismora-content publish` then `serve` (and, when installed, nginx with the shipped configuration):
+// every endpoint of the content server answers with the body the game's client expects, and nothing
+// outside the published tree is ever served.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "content/base64.h"
+#include "content/binary_serializer.h"
+#include "content/json_wrapper.h"
+#include "content/md5_utils.h"
+#include "content/resources_settings_md5_info.h"
+#include "core/records/records.h"
+#include "engine/assets/bundle.h"
+#include "engine/assets/manifest.h"
+#include "engine/serialization/json_serializer.h"
+#include "tool_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tooltest::HttpRequest;
+using tooltest::HttpResponse;
+
+std::string Envelope(const std::string& array) { return "{\"Items\":" + array + "}"; }
+
+std::vector<uint8_t> FromBase64(const std::string& text) {
+  auto bytes = game::Base64::Decode(text);
+  EXPECT_TRUE(bytes) << "not Base64: " << text.substr(0, 40);
+  return bytes ? *bytes : std::vector<uint8_t>{};
+}
+
+template <class T>
+std::string FreshMd5(const T& record) {
+  return game::Md5Utils::GetMD5String(game::BinarySerializer::ToByteArray(record));
+}
+
+template <class T>
+T SourceRecord(const std::string& relative) {
+  return engine::JsonSerializer::FromJson<T>(tooltest::ReadFile(tooltest::AssetsPath() / relative));
+}
+
+// Checks every endpoint through `get` (a GET of a path under the server's root).
+void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) {
+  const HttpResponse version = get("/api/admin/SettingsFile/Version");
+  ASSERT_EQ(version.status, 200);
+  EXPECT_EQ(version.body, "7");
+
+  // Settings list and stream.
+  const HttpResponse settingsList = get("/api/Settings/");
+  ASSERT_EQ(settingsList.status, 200);
+  EXPECT_EQ(settingsList.body.front(), '[');
+  const auto metas = game::JsonWrapper::FromJson<game::SettingsMeta>(Envelope(settingsList.body));
+  ASSERT_TRUE(metas);
+  ASSERT_EQ(metas->size(), 1u);
+  EXPECT_EQ((*metas)[0]->name.Str(), "GeneralSettings");
+  const HttpResponse settingsBody = get("/api/Settings/GeneralSettings");
+  ASSERT_EQ(settingsBody.status, 200);
+  const auto settings = game::BinarySerializer::FromByteArray<game::GeneralSettings>(FromBase64(settingsBody.body));
+  ASSERT_TRUE(settings);
+  EXPECT_EQ((*metas)[0]->md5.Str(), FreshMd5(*settings));
+  EXPECT_EQ((*metas)[0]->md5.Str(), FreshMd5(SourceRecord<game::GeneralSettings>("settings/GeneralSettings.json")));
+  EXPECT_EQ(settings->topColor.Str(), "#3A4E8C");
+
+  // Pack list and each pack.
+  const HttpResponse packList = get("/api/PuzzlePack/");
+  ASSERT_EQ(packList.status, 200);
+  const auto packs = game::JsonWrapper::FromJson<game::PuzzlePackMeta>(Envelope(packList.body));
+  ASSERT_TRUE(packs);
+  ASSERT_EQ(packs->size(), 1u);
+  EXPECT_EQ((*packs)[0]->packUID.Str(), "pack_0");
+  EXPECT_EQ((*packs)[0]->condition, game::PuzzlePlayConditions::FREE);
+  const HttpResponse packBody = get("/api/PuzzlePack/pack_0");
+  ASSERT_EQ(packBody.status, 200);
+  const auto pairs = game::JsonWrapper::FromJson<game::StrPair>(Envelope(packBody.body));
+  ASSERT_TRUE(pairs);
+  ASSERT_EQ(pairs->size(), 1u);
+  EXPECT_EQ((*pairs)[0]->first.Str(), "pack_0");
+  const auto pack = game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(FromBase64((*pairs)[0]->second.Str()));
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->packUID.Str(), "pack_0");
+  ASSERT_TRUE(pack->puzzles);
+  EXPECT_EQ(pack->puzzles->Count(), 2);
+  EXPECT_EQ((*packs)[0]->md5.Str(), FreshMd5(*pack));
+
+  // Locale md5s and tables.
+  for (const std::string code : {"en", "ru"}) {
+    SCOPED_TRACE(code);
+    const HttpResponse hash = get("/api/Locale/hash/" + code);
+    const HttpResponse table = get("/api/Locale/" + code);
+    ASSERT_EQ(hash.status, 200);
+    ASSERT_EQ(table.status, 200);
+    const auto data = game::BinarySerializer::FromByteArray<game::LocaleData>(FromBase64(table.body));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->LanguageCode.Str(), code);
+    EXPECT_TRUE(std::regex_match(hash.body, std::regex("[0-9a-f]{32}")));
+    EXPECT_EQ(hash.body, FreshMd5(*data));
+  }
+
+  // Bundle server: the manifest bundle gives each bundle's hash, which is the md5 of the bundle's bytes
+  // and the hash on line 5 of its text manifest.
+  for (const std::string platform : {"iOS", "Android"}) {
+    SCOPED_TRACE(platform);
+    const std::string base = "/AssetBundles/" + platform + "/";
+    const HttpResponse manifestBundle = get(base + platform);
+    ASSERT_EQ(manifestBundle.status, 200);
+    auto bundle = engine::AssetBundle::LoadFromMemory({manifestBundle.body.begin(), manifestBundle.body.end()}, base);
+    ASSERT_TRUE(bundle);
+    const auto manifest = bundle->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
+    ASSERT_TRUE(manifest);
+    EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"general_ui", "pack_0"}));
+    for (const auto& name : manifest->GetAllBundles()) {
+      const HttpResponse archive = get(base + name);
+      const HttpResponse text = get(base + name + ".manifest");
+      ASSERT_EQ(archive.status, 200);
+      ASSERT_EQ(text.status, 200);
+      const auto hash = engine::Hash128::Of({reinterpret_cast<const uint8_t*>(archive.body.data()), archive.body.size()});
+      EXPECT_EQ(manifest->GetBundleHash(name), hash);
+      EXPECT_EQ(engine::ReadTextManifestHash(text.body), hash);
+    }
+  }
+  const HttpResponse packBundle = get("/AssetBundles/iOS/pack_0");
+  auto pack0 = engine::AssetBundle::LoadFromMemory({packBundle.body.begin(), packBundle.body.end()}, "pack_0");
+  ASSERT_TRUE(pack0);
+  EXPECT_TRUE(pack0->Contains("pz_0_0_Obj", engine::AssetKind::Template));
+  EXPECT_TRUE(pack0->Contains("pz_0_1", engine::AssetKind::Mesh));
+
+  EXPECT_EQ(get("/api/Settings/Missing").status, 404);
+  EXPECT_EQ(get("/api/Locale/hash/de").status, 404);
+}
+
+struct PublishedTree {
+  tooltest::TempDir dir;
+  fs::path Root() const { return dir.Path() / "tree"; }
+  PublishedTree() {
+    const auto result = tooltest::RunTool({"publish", Root().string(), "--version", "7"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    // A secret outside the tree and a link to it inside: neither server may hand it out.
+    tooltest::WriteFile(dir.Path() / "secret.txt", "secret");
+    fs::create_symlink(dir.Path() / "secret.txt", Root() / "api" / "link");
+    tooltest::WriteFile(Root() / "api" / ".hidden", "hidden");
+  }
+};
+
+// Paths that reach outside the tree, through a link, or at hidden files: refused by every server.
+const char* const kEscapes[] = {
+    "/api/../secret.txt", "/api/%2e%2e/secret.txt", "/%2E%2E/secret.txt", "/api/link",         "/api/.hidden",
+    "/api/..%5csecret.txt", "/api/Settings%00/x",   "/../../etc/passwd",  "/api/%2e%2e%2fsecret.txt",
+};
+// Paths in the tree that are not spelled plainly: the development server refuses them too (nginx
+// normalises them, which is as safe).
+const char* const kUnplain[] = {"/api//Settings/GeneralSettings", "/api/./Settings/", "api/Settings/"};
+
+TEST(PublishServeTest, DevelopmentServerAnswersEveryEndpointAndNothingOutsideItsTree) {
+  PublishedTree tree;
+  const int port = tooltest::FreePort();
+  const fs::path log = tree.dir.Path() / "serve.log";
+  const pid_t server = tooltest::StartProgram(tooltest::ToolPath().string(),
+                                              {"serve", tree.Root().string(), "--port", std::to_string(port)}, log);
+  ASSERT_TRUE(tooltest::WaitForPort(port, 10)) << tooltest::ReadFile(log);
+
+  CheckEndpoints([port](const std::string& path) {
+    return HttpRequest(port, "GET", path, {{"SettingsVersion", "7"}});
+  });
+  for (const char* target : kEscapes) {
+    SCOPED_TRACE(target);
+    const HttpResponse response = HttpRequest(port, "GET", target);
+    EXPECT_EQ(response.status, 404);
+    EXPECT_EQ(response.body.find("secret"), std::string::npos);
+  }
+  for (const char* target : kUnplain) {
+    SCOPED_TRACE(target);
+    EXPECT_GE(HttpRequest(port, "GET", target).status, 400);
+  }
+  // HEAD gives the length a download's progress needs.
+  const HttpResponse head = HttpRequest(port, "HEAD", "/AssetBundles/iOS/pack_0");
+  ASSERT_EQ(head.headers.count("content-length"), 1u);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.headers.at("content-length"),
+            std::to_string(fs::file_size(tree.Root() / "AssetBundles" / "iOS" / "pack_0")));
+
+  tooltest::StopProgram(server);
+  const std::string output = tooltest::ReadFile(log);
+  EXPECT_NE(output.find("GET /api/Settings/ SettingsVersion=7 -> 200"), std::string::npos) << output;
+}
+
+TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
+  const fs::path nginx = "/usr/sbin/nginx";
+  if (!fs::exists(nginx)) GTEST_SKIP() << "nginx is not installed";
+  PublishedTree tree;
+  const int port = tooltest::FreePort();
+  const fs::path prefix = tree.dir.Path() / "nginx";
+  fs::create_directories(prefix / "logs");
+
+  // The shipped server block, pointed at this tree and port.
+  std::string server = tooltest::ReadFile(fs::path(PRISMORA_SOURCE_DIR) / "docs" / "nginx" / "prismora-content.conf");
+  ASSERT_FALSE(server.empty());
+  server = std::regex_replace(server, std::regex("(\\n\\s*)listen [^;\\n]*;"),
+                              "$1listen 127.0.0.1:" + std::to_string(port) + ";");
+  server = std::regex_replace(server, std::regex("(\\n\\s*)root [^;\\n]*;"), "$1root " + tree.Root().string() + ";");
+  tooltest::WriteFile(prefix / "server.conf", server);
+  const passwd* user = getpwuid(geteuid());
+  std::string conf = "daemon off;\nmaster_process off;\npid " + (prefix / "nginx.pid").string() + ";\n" +
+                     "error_log " + (prefix / "logs" / "error.log").string() + ";\n";
+  if (geteuid() == 0 && user != nullptr) conf += std::string("user ") + user->pw_name + ";\n";
+  conf += "events { worker_connections 64; }\nhttp {\n  access_log " + (prefix / "logs" / "access.log").string() +
+          ";\n";
+  for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+    conf += std::string("  ") + temp + "_temp_path " + (prefix / temp).string() + ";\n";
+  }
+  conf += "  include " + (prefix / "server.conf").string() + ";\n}\n";
+  tooltest::WriteFile(prefix / "nginx.conf", conf);
+
+  const fs::path log = prefix / "logs" / "stdout.log";
+  const pid_t process = tooltest::StartProgram(
+      nginx.string(), {"-p", prefix.string(), "-e", (prefix / "logs" / "error.log").string(), "-c", (prefix / "nginx.conf").string()},
+      log);
+  ASSERT_TRUE(tooltest::WaitForPort(port, 10))
+      << tooltest::ReadFile(log) << tooltest::ReadFile(prefix / "logs" / "error.log");
+
+  CheckEndpoints([port](const std::string& path) {
+    return HttpRequest(port, "GET", path, {{"SettingsVersion", "7"}});
+  });
+  for (const char* target : kEscapes) {
+    SCOPED_TRACE(target);
+    const HttpResponse response = HttpRequest(port, "GET", target);
+    EXPECT_GE(response.status, 400);
+    EXPECT_EQ(response.body.find("secret"), std::string::npos);
+  }
+  tooltest::StopProgram(process);
+}
+
+TEST(ContentBuildTest, BuildIsIncrementalAndDropsStaleOutputs) {
+  tooltest::TempDir dir;
+  const fs::path out = dir.Path() / "content";
+  auto result = tooltest::RunTool({"build", "--assets", tooltest::AssetsPath().string(), "--out", out.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  for (const char* file : {"resources/GeneralSettings.bytes", "resources/pack_0.bytes", "resources/Locale_en.bytes",
+                           "resources/Locale_ru.bytes", "resources/ResourcesSettingsInfo.json", "bundles/pack_0",
+                           "bundles/general_ui"}) {
+    EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
+  }
+  // The shipped index names the shipped streams with their fresh md5s.
+  const auto index = engine::JsonSerializer::FromJson<game::ResourcesSettingsMd5Info>(
+      tooltest::ReadFile(out / "resources" / "ResourcesSettingsInfo.json"));
+  ASSERT_TRUE(index.PuzzlePackArray);
+  ASSERT_EQ(index.PuzzlePackArray->Count(), 1);
+  const std::string packBytes = tooltest::ReadFile(out / "resources" / "pack_0.bytes");
+  const auto pack = game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(
+      {reinterpret_cast<const uint8_t*>(packBytes.data()), packBytes.size()});
+  ASSERT_TRUE(pack);
+  EXPECT_EQ((*index.PuzzlePackArray)[0]->md5.Str(), FreshMd5(*pack));
+
+  // A second run rewrites nothing that did not change; an output no source gives any more goes away.
+  const auto stamp = fs::last_write_time(out / "bundles" / "pack_0");
+  tooltest::WriteFile(out / "resources" / "pack_9.bytes", "stale");
+  result = tooltest::RunTool({"build", "--assets", tooltest::AssetsPath().string(), "--out", out.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(fs::last_write_time(out / "bundles" / "pack_0"), stamp);
+  EXPECT_FALSE(fs::exists(out / "resources" / "pack_9.bytes"));
+}
+
+}  // namespace
