@@ -410,6 +410,9 @@ void RenderWorld::DrawWithGl(Camera& camera, const DrawList& list) {
   }
   const glm::ivec2 size = camera.PixelSize();
   glViewport(0, 0, size.x, size.y);
+  // Other drawers of the frame (the UI) may leave these set; a camera clears and draws the whole target.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   if (camera.ClearFlags() == CameraClearFlags::SolidColor) {
     const Color& c = camera.BackgroundColor();
