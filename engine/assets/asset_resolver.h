@@ -76,7 +76,9 @@ struct AssetKindOf<TemplateDocument> {
 };
 
 template <typename T>
-concept AssetType = requires { AssetKindOf<T>::value; };
+concept AssetType = requires {
+  AssetKindOf<T>::value;
+};
 
 class AssetResolver {
  public:

@@ -74,7 +74,8 @@ bool ReadNumbers(const DocumentJson& json, float* out, size_t count, std::string
     }
     out[i] = static_cast<float>(json[i].get<double>());
   }
-  if (!ok) ctx.Error("expected a " + std::string(kind) + " of " + std::to_string(count) + " numbers, found " + Describe(json));
+  if (!ok)
+    ctx.Error("expected a " + std::string(kind) + " of " + std::to_string(count) + " numbers, found " + Describe(json));
   return ok;
 }
 

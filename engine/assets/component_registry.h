@@ -51,6 +51,10 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -63,11 +67,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/assets/asset_resolver.h"
 #include "engine/core/component.h"
@@ -111,14 +110,16 @@ class FieldWriteContext {
 // ---- enumeration names ----
 
 template <typename E>
-requires std::is_enum_v<E> std::vector<std::pair<std::string, E>>& EnumNameTable() {
+requires std::is_enum_v<E> std::vector<std::pair<std::string, E>>
+&EnumNameTable() {
   static std::vector<std::pair<std::string, E>> table;
   return table;
 }
 
 // Names the values of E for documents (written by name, read by name or number).
 template <typename E>
-requires std::is_enum_v<E> void RegisterEnumNames(std::initializer_list<std::pair<const char*, E>> names) {
+requires std::is_enum_v<E>
+void RegisterEnumNames(std::initializer_list<std::pair<const char*, E>> names) {
   auto& table = EnumNameTable<E>();
   table.clear();
   for (const auto& [name, value] : names) table.emplace_back(name, value);
@@ -229,7 +230,8 @@ requires(std::is_integral_v<V> && !std::is_same_v<V, bool>) struct FieldCodec<V>
 };
 
 template <typename V>
-requires std::is_floating_point_v<V> struct FieldCodec<V> {
+requires std::is_floating_point_v<V>
+struct FieldCodec<V> {
   static constexpr bool kReference = false;
   static std::string_view Kind() { return "number"; }
   static bool Read(const DocumentJson& json, V& out, FieldReadContext& ctx) {
@@ -318,7 +320,8 @@ struct FieldCodec<Color> {
 };
 
 template <typename E>
-requires std::is_enum_v<E> struct FieldCodec<E> {
+requires std::is_enum_v<E>
+struct FieldCodec<E> {
   using Underlying = std::underlying_type_t<E>;
   static constexpr bool kReference = false;
   static std::string_view Kind() { return "enumeration"; }
@@ -469,7 +472,9 @@ requires field_detail::IsVector<V>::value struct FieldCodec<V> {
 };
 
 template <typename V>
-concept DocumentValue = requires { FieldCodec<V>::kReference; };
+concept DocumentValue = requires {
+  FieldCodec<V>::kReference;
+};
 
 // ---- fields ----
 
@@ -504,7 +509,7 @@ requires(std::derived_from<T, Component>&& DocumentValue<V>) FieldInfo Field(std
 // the value or a const reference to it; the setter takes it by value or const reference.
 template <typename T, typename R, typename A>
 requires std::derived_from<T, Component> FieldInfo Property(std::string name, R (T::*getter)() const,
-                                                           void (T::*setter)(A)) {
+                                                            void (T::*setter)(A)) {
   using V = std::remove_cvref_t<R>;
   static_assert(std::is_same_v<V, std::remove_cvref_t<A>>, "Property: getter and setter types differ");
   static_assert(DocumentValue<V>, "Property: this value type has no document form (FieldCodec)");
@@ -574,8 +579,8 @@ class ComponentRegistry {
   }
   // The same, with the fields of the registered base type Base before T's own.
   template <typename T, typename Base>
-  requires(std::derived_from<T, Base>&& std::derived_from<Base, Component>) ComponentType& RegisterDerived(
-      std::vector<FieldInfo> fields) {
+  requires(std::derived_from<T, Base>&& std::derived_from<Base, Component>)
+      ComponentType& RegisterDerived(std::vector<FieldInfo> fields) {
     return Add(TypeName<T>(), typeid(T), std::type_index(typeid(Base)), std::move(fields), MakeFactory<T>(),
                std::is_base_of_v<Transform, T>);
   }
@@ -586,7 +591,8 @@ class ComponentRegistry {
   }
   // Gives a registered type a registered base (for bases that are themselves derived).
   template <typename T, typename Base>
-  requires std::derived_from<T, Base> void SetBase() {
+  requires std::derived_from<T, Base>
+  void SetBase() {
     if (ComponentType* type = Mutable(typeid(T))) type->base_ = std::type_index(typeid(Base));
   }
 
@@ -612,8 +618,7 @@ class ComponentRegistry {
     }
   }
   ComponentType& Add(std::string_view name, std::type_index type, std::optional<std::type_index> base,
-                     std::vector<FieldInfo> fields, std::function<Component&(GameObject&)> factory,
-                     bool isTransform);
+                     std::vector<FieldInfo> fields, std::function<Component&(GameObject&)> factory, bool isTransform);
   ComponentType* Mutable(std::type_index type);
 
   std::vector<std::unique_ptr<ComponentType>> types_;
@@ -631,13 +636,11 @@ void RegisterBuiltinComponents(ComponentRegistry& registry);
 #define ENGINE_REGISTRY_CONCAT(a, b) ENGINE_REGISTRY_CONCAT_INNER(a, b)
 
 // Registers a component type with the global registry at start-up (see the header comment on linking).
-#define ENGINE_REGISTER_COMPONENT(Type, ...)                                                \
-  [[maybe_unused]] static const bool ENGINE_REGISTRY_CONCAT(engineComponentRegistered_, \
-                                                            __COUNTER__) =                 \
+#define ENGINE_REGISTER_COMPONENT(Type, ...)                                                           \
+  [[maybe_unused]] static const bool ENGINE_REGISTRY_CONCAT(engineComponentRegistered_, __COUNTER__) = \
       (::engine::ComponentRegistry::Global().Register<Type>({__VA_ARGS__}), true)
 
 // The same for a type whose registered base's fields it shares.
-#define ENGINE_REGISTER_COMPONENT_DERIVED(Type, Base, ...)                                  \
-  [[maybe_unused]] static const bool ENGINE_REGISTRY_CONCAT(engineComponentRegistered_, \
-                                                            __COUNTER__) =                 \
+#define ENGINE_REGISTER_COMPONENT_DERIVED(Type, Base, ...)                                             \
+  [[maybe_unused]] static const bool ENGINE_REGISTRY_CONCAT(engineComponentRegistered_, __COUNTER__) = \
       (::engine::ComponentRegistry::Global().RegisterDerived<Type, Base>({__VA_ARGS__}), true)

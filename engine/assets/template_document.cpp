@@ -221,8 +221,7 @@ class TemplateParser {
             Error(at, "unknown field '" + fieldName + "' of '" + typeName + "'; skipped");
             continue;
           }
-          const size_t index =
-              static_cast<size_t>(std::find(order.begin(), order.end(), field) - order.begin());
+          const size_t index = static_cast<size_t>(std::find(order.begin(), order.end(), field) - order.begin());
           out.fields.push_back({field, index, fieldValue});
         }
       } else {
@@ -364,7 +363,8 @@ std::vector<GameObject*> InstantiateAll(Engine& engine, const TemplateDocument& 
                                         const AssetResolver* resolver) {
   Builder builder(engine, document, resolver);
   std::vector<Ref<GameObject>> roots;
-  for (const TemplateObject& node : document.Roots()) roots.emplace_back(&builder.Build(node, nullptr, "", true, false));
+  for (const TemplateObject& node : document.Roots())
+    roots.emplace_back(&builder.Build(node, nullptr, "", true, false));
   builder.SetFields();
   for (size_t i = 0; i < roots.size(); ++i) {
     if (GameObject* root = roots[i].Get(); root && document.Roots()[i].active) root->SetActive(true);

@@ -43,7 +43,8 @@ TEST(ComponentRegistry, DerivedTypesShareTheBaseFieldsWhateverTheRegistrationOrd
       R"({"objects": [{"components": [{"type": "Derived", "fields": {"Shared": 3, "Own": 1.5}}, {"type": "Base"}]}]})",
       "derived", registry);
   ASSERT_EQ(document->Errors().size(), 1u);
-  EXPECT_EQ(document->Errors()[0], "object 'GameObject', component 'Base': the component type 'Base' cannot be added on its own; skipped");
+  EXPECT_EQ(document->Errors()[0],
+            "object 'GameObject', component 'Base': the component type 'Base' cannot be added on its own; skipped");
   engine::Engine engine;
   engine::GameObject* root = engine::Instantiate(engine, *document);
   ASSERT_NE(root, nullptr);

@@ -343,11 +343,14 @@ TEST_F(TemplateTest, BadReferencesAreLoggedAndLeftNone) {
   const std::string at = "Template 'refs': object 'Root', component 'Probe', ";
   EXPECT_TRUE(log.Contains(LogLevel::ERROR, at + "field 'Target': no object or component with id 'nowhere' in the "
                                                  "document; the reference is none"));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, at + "field 'Peer': 'marker' is a Marker, not a Probe; the reference is none"));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, at + "field 'Anchor': 'marker' is a Marker, not a Transform; the reference is none"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::ERROR, at + "field 'Peer': 'marker' is a Marker, not a Probe; the reference is none"));
+  EXPECT_TRUE(log.Contains(LogLevel::ERROR,
+                           at + "field 'Anchor': 'marker' is a Marker, not a Transform; the reference is none"));
   EXPECT_TRUE(log.Contains(LogLevel::ERROR, at + "field 'Peers': object 'child' has no Probe; the reference is none"));
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, at + "field 'Peers': expected a reference {\"ref\": \"<id>\"} or null, found "
-                                                 "\"child\"; the reference is none"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::ERROR, at + "field 'Peers': expected a reference {\"ref\": \"<id>\"} or null, found "
+                                         "\"child\"; the reference is none"));
 }
 
 TEST_F(TemplateTest, RectTransformDocumentKeepsItsAnchoredLayoutUnderTheParent) {
@@ -412,7 +415,8 @@ TEST_F(TemplateTest, StructuralErrorsFallBackToDefaults) {
       {R"({"objects": [], "extra": 1})", "unknown key 'extra'; ignored", true},
       {R"({"objects": [7]})", "an object entry is not a JSON object; skipped", true},
       {R"({"objects": [{"name": 7}]})", "an object's name must be a string; \"GameObject\" is used", true},
-      {R"({"objects": [{"layer": 32}]})", "object 'GameObject': the layer must be an integer from 0 to 31; 0 is used", true},
+      {R"({"objects": [{"layer": 32}]})", "object 'GameObject': the layer must be an integer from 0 to 31; 0 is used",
+       true},
       {R"({"objects": [{"tag": null}]})", "object 'GameObject': the tag must be a string; \"Untagged\" is used", true},
       {R"({"objects": [{"active": 1}]})", "object 'GameObject': \"active\" must be true or false; true is used", true},
       {R"({"objects": [{"id": "a", "children": [{"id": "a"}]}]})",
@@ -457,15 +461,17 @@ TEST_F(TemplateTest, ValueErrorsKeepTheFieldDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.field);
-    const std::string text = std::string(R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "fields": {")") +
-                             c.field + "\": " + c.value + "}}]}]}";
+    const std::string text =
+        std::string(R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "fields": {")") + c.field +
+        "\": " + c.value + "}}]}]}";
     auto document = TemplateDocument::Parse(text, "values");
     ASSERT_TRUE(document->Errors().empty());
     LogCapture log;
     GameObject* root = engine::Instantiate(engine, *document);
     ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::ERROR, std::string("Template 'values': object 'Root', component 'Probe', field '") +
-                                                  c.field + "': " + c.error));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::ERROR,
+        std::string("Template 'values': object 'Root', component 'Probe', field '") + c.field + "': " + c.error));
     const Probe& probe = *root->GetComponent<Probe>();
     const Probe fresh;
     EXPECT_EQ(probe.Flag, fresh.Flag);
@@ -489,8 +495,9 @@ TEST_F(TemplateTest, TemplateNeedsExactlyOneRoot) {
   LogCapture log;
   auto document = TemplateDocument::Parse(R"({"objects": [{"name": "A"}, {"name": "B"}]})", "two");
   EXPECT_EQ(engine::Instantiate(engine, *document), nullptr);
-  EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Template 'two': a template needs exactly one root object, this one has 2; "
-                                            "nothing is made"));
+  EXPECT_TRUE(log.Contains(LogLevel::ERROR,
+                           "Template 'two': a template needs exactly one root object, this one has 2; "
+                           "nothing is made"));
   EXPECT_EQ(engine.ObjectCount(), 0u);
   auto roots = engine::InstantiateAll(engine, *document, nullptr);
   ASSERT_EQ(roots.size(), 2u);

@@ -5,8 +5,8 @@
 namespace templates_test {
 
 namespace {
-[[maybe_unused]] const bool kModeNames = (engine::RegisterEnumNames<Mode>({{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}}),
-                         true);
+[[maybe_unused]] const bool kModeNames =
+    (engine::RegisterEnumNames<Mode>({{"Off", Mode::Off}, {"Slow", Mode::Slow}, {"Fast", Mode::Fast}}), true);
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(Probe, engine::Field("Flag", &Probe::Flag), engine::Field("Count", &Probe::Count),
