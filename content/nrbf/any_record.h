@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "content/nrbf/stream_classes.h"
 
@@ -22,5 +24,9 @@ using AnyRecord = RecordVariant<RecordTypes>::type;
 
 // The stream class name of the record held, or "" for monostate.
 std::string_view RecordClassName(const AnyRecord& record);
+
+// The stream of the record held (BinarySerializer::ToByteArray). Monostate is a programmer error
+// (std::invalid_argument).
+std::vector<uint8_t> WriteStream(const AnyRecord& record);
 
 }  // namespace game::nrbf

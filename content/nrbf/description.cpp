@@ -110,7 +110,8 @@ class Builder {
     };
     record->Reflect(visit);
     if (matched != j.size()) {
-      for (const auto& [key, value] : j.items()) {
+      for (const auto& item : j.items()) {
+        const std::string& key = item.key();
         bool known = key == "$type";
         auto find = [&](std::string_view name, const auto&) { known = known || name == key; };
         std::as_const(*record).Reflect(find);
@@ -199,7 +200,8 @@ class Builder {
       return list;
     }
     if (!j.is_object() || !j.contains("$list") || !j.contains("items")) Fail(path, "an array or a {\"$list\"} object");
-    for (const auto& [key, value] : j.items()) {
+    for (const auto& item : j.items()) {
+      const std::string& key = item.key();
       if (key != "$list" && key != "capacity" && key != "version" && key != "items") {
         throw DescriptionError(path + ": a list has no member \"" + key + "\"");
       }
@@ -255,18 +257,6 @@ AnyRecord FromDescription(const Json& description) {
   });
   if (!found) throw DescriptionError("$.$type: unknown class \"" + type + "\"");
   return result;
-}
-
-std::vector<uint8_t> WriteStream(const AnyRecord& record) {
-  return std::visit(
-      []<class P>(const P& p) -> std::vector<uint8_t> {
-        if constexpr (std::is_same_v<P, std::monostate>) {
-          throw std::invalid_argument("WriteStream: no record");
-        } else {
-          return BinarySerializer::ToByteArray(*p);
-        }
-      },
-      record);
 }
 
 }  // namespace game::nrbf

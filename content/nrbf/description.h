@@ -36,8 +36,4 @@ nlohmann::ordered_json Describe(const AnyRecord& record);
 // Throws DescriptionError.
 AnyRecord FromDescription(const nlohmann::json& description);
 
-// The stream of `record` (BinarySerializer::ToByteArray of the record held). Monostate is a
-// programmer error (std::invalid_argument).
-std::vector<uint8_t> WriteStream(const AnyRecord& record);
-
 }  // namespace game::nrbf

@@ -141,7 +141,7 @@ class ObjectTable {
   }
 
  private:
-  static constexpr std::size_t kChunkBits = 12;
+  static constexpr std::size_t kChunkBits = 10;  // 40 KB chunks: below the allocator's mmap threshold
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
   using Chunks = std::vector<std::unique_ptr<Entry[]>>;
 
@@ -313,7 +313,7 @@ class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
       : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {
-    fixups_.reserve(bytes.size() / 32);
+    fixups_.reserve(std::min<std::size_t>(bytes.size() / 32, 4096));
   }
 
   AnyRecord Read();
@@ -1005,18 +1005,6 @@ AnyRecord Reader::Read() {
 AnyRecord ReadStream(std::span<const uint8_t> bytes) {
   Reader reader(bytes);
   return reader.Read();
-}
-
-std::string_view RecordClassName(const AnyRecord& record) {
-  return std::visit(
-      []<class P>(const P&) -> std::string_view {
-        if constexpr (std::is_same_v<P, std::monostate>) {
-          return "";
-        } else {
-          return StreamName<typename P::element_type>::kName;
-        }
-      },
-      record);
 }
 
 }  // namespace game::nrbf
