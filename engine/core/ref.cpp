@@ -2,8 +2,6 @@
 
 namespace engine {
 
-thread_local RefRemapScope* RefRemapScope::active_ = nullptr;
-
 RefRemapScope::RefRemapScope() : previous_(active_) { active_ = this; }
 
 RefRemapScope::~RefRemapScope() {

@@ -46,7 +46,10 @@ class RefRemapScope {
 
   std::unordered_set<RefBase*> refs_;
   RefRemapScope* previous_ = nullptr;
-  static thread_local RefRemapScope* active_;
+  // Defined inline and constant-initialised, so no TLS wrapper or init function is involved: with
+  // those, GCC 12's sanitizer null check on the access reads stale flags once the linker relaxes the
+  // TLS access (a false "load of null pointer" under -fsanitize=undefined).
+  static inline thread_local constinit RefRemapScope* active_ = nullptr;
 };
 
 // Untyped part of Ref<T>; holds the id and takes part in remapping.
