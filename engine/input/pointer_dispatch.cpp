@@ -24,10 +24,12 @@ GameObject* PointerDispatch::ObjectAt(glm::vec2 screenPosition) const {
 void PointerDispatch::Process() {
   const Input& input = engine_->GetInput();
   bool pressedNow = false;
-  for (const PointerEvent& event : input.PointerEvents()) {
+  const std::vector<PointerEvent>& events = input.PointerEvents();
+  for (size_t i = 0; i < events.size(); ++i) {
+    const PointerEvent& event = events[i];
     if (event.type == PointerEvent::Down) {
       pressed_ = nullptr;
-      if (blocker_ && blocker_(event.position)) continue;
+      if (input.IsPointerEventClaimed(i) || (blocker_ && blocker_(event.position))) continue;
       if (GameObject* object = ObjectAt(event.position)) {
         pressed_ = object;
         pressedNow = true;

@@ -4,7 +4,8 @@
 // before Update. For each pointer event of the frame, in order:
 //   Down: a ray from the main camera (engine::Camera::Main) through the pointer's screen position; the
 //         nearest collider hit becomes the pressed object and its receivers get OnMouseDown. Without a
-//         main camera, or when the UI blocker claims the point, nothing is pressed.
+//         main camera, when the UI claimed the event (Input::ClaimPointerEvent, by a system that ran
+//         earlier in the input stage) or when the UI blocker claims the point, nothing is pressed.
 //   Up:   the pressed object's receivers get OnMouseUp (and OnMouseUpAsButton when the pointer is still
 //         over its collider); the press ends.
 // Then, while the pointer is still down and a press from an earlier frame holds, the pressed object's

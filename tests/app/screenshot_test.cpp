@@ -111,8 +111,11 @@ TEST(Screenshot, DemoSceneUnderXvfb) {
   if (!HaveCommand("xvfb-run") || !HaveCommand("Xvfb")) GTEST_SKIP() << "xvfb-run is not installed";
   const std::string out = OutputPath("xvfb");
   std::filesystem::remove(out);
-  const int code = RunCommand("env -u SDL_VIDEODRIVER " + Environment() + "xvfb-run -a -s '-screen 0 540x960x24' " + kGame +
-                       " --screenshot " + out + " --frames 5");
+  const std::string command = "env -u SDL_VIDEODRIVER " + Environment() + "xvfb-run -a -s '-screen 0 540x960x24' " +
+                              kGame + " --screenshot " + out + " --frames 5";
+  int code = RunCommand(command);
+  // xvfb-run -a can lose the race for a display number to another X server starting at the same moment.
+  if (code != 0) code = RunCommand(command);
   ASSERT_EQ(code, 0);
   CheckDemoPicture(Load(out));
   std::filesystem::remove(out);

@@ -89,6 +89,30 @@ TEST_F(PointerDelivery, BlockerAndMissingCameraStopPresses) {
   EXPECT_TRUE(calls.empty());
 }
 
+TEST(PointerClaims, EventsTheUiClaimedEarlierInTheFrameReachNoCollider) {
+  engine::HeadlessHarness harness;
+  engine::Engine& engine = harness.GetEngine();
+  bool claim = true;
+  engine.AddSystem(engine::FrameStage::Input, [&](engine::Engine& e) {
+    for (size_t i = 0; i < e.GetInput().PointerEvents().size(); ++i) {
+      if (claim) e.GetInput().ClaimPointerEvent(i);
+    }
+  });
+  engine::GameObject& camera = engine.CreateObject("Main Camera");
+  camera.SetTag("MainCamera");
+  camera.GetTransform().SetPosition({0, 0, -10});
+  camera.AddComponent<engine::Camera>();
+  std::vector<std::string> calls;
+  engine::GameObject& target = engine.CreateObject("Target");
+  target.AddComponent<engine::BoxCollider>();
+  target.AddComponent<Recorder>().calls = &calls;
+  harness.Tap({540, 960});
+  EXPECT_TRUE(calls.empty());
+  claim = false;
+  harness.Tap({540, 960});
+  EXPECT_EQ(calls, (std::vector<std::string>{"down", "up", "click"}));
+}
+
 TEST_F(PointerDelivery, DestroyingThePressedObjectEndsThePress) {
   harness.PointerDown(centre);
   harness.StepFrame();
