@@ -100,6 +100,7 @@ struct Entry {
   int32_t index = -1;            // objects with a class record: their layout; strings: their text
   ClassId cls = kNoClass;        // kNoClass: not defined (yet)
   bool listed = false;           // slot arrays: already taken by a list
+  bool reserved = false;         // referred to (so created, with the class the reference expects), not yet read
 };
 
 // Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
@@ -131,13 +132,56 @@ class ObjectTable {
   }
   Entry* FindMutable(int32_t id) { return const_cast<Entry*>(Find(id)); }
 
-  // Defines `id`; a second definition of one id is malformed.
+  // Defines `id`; a second definition of one id is malformed, and so is a definition of another class
+  // than earlier references expected.
   Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
     if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
     Entry& e = At(id);
+    if (e.reserved) {
+      if (e.cls != cls) {
+        Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
+             Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
+             Quote(Classes()[e.cls].name));
+      }
+      e.reserved = false;
+      --reserved_;
+      return e;
+    }
     if (e.cls != kNoClass) Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
     e.cls = cls;
     return e;
+  }
+
+  // The entry for `id`, reserved for class `cls` when the stream has not defined it yet: the caller
+  // then creates the object, and the record that comes later fills it in.
+  Entry& Reserve(int32_t id, ClassId cls, bool& created) {
+    Entry& e = At(id);
+    created = e.cls == kNoClass;
+    if (created) {
+      e.cls = cls;
+      e.reserved = true;
+      ++reserved_;
+    }
+    return e;
+  }
+  // Number of ids referred to and never defined so far.
+  std::size_t Reserved() const { return reserved_; }
+  // One such id (for the error message), 0 when there is none.
+  int32_t AnyReserved() const {
+    for (std::size_t c = 0; c < positive_.size(); ++c) {
+      for (std::size_t i = 0; positive_[c] != nullptr && i < kChunkSize; ++i) {
+        if (positive_[c][i].reserved) return static_cast<int32_t>((c << kChunkBits) + i);
+      }
+    }
+    for (std::size_t c = 0; c < negative_.size(); ++c) {
+      for (std::size_t i = 0; negative_[c] != nullptr && i < kChunkSize; ++i) {
+        if (negative_[c][i].reserved) return -static_cast<int32_t>((c << kChunkBits) + i);
+      }
+    }
+    for (const auto& [id, e] : sparse_) {
+      if (e.reserved) return id;
+    }
+    return 0;
   }
 
  private:
@@ -161,6 +205,7 @@ class ObjectTable {
   Chunks positive_;
   Chunks negative_;
   std::unordered_map<int32_t, Entry> sparse_;
+  std::size_t reserved_ = 0;
 };
 
 // >>layouts
@@ -277,7 +322,8 @@ struct Value {
   uint64_t bits = 0;       // kPrimitive, kEnum: the raw little-endian value
 };
 
-// A reference still to resolve: `target` points at a field or slot of type `expected`.
+// A reference to a string the stream has not defined yet (writers put strings before their references,
+// so this is rare); `target` points at the SharedString field.
 struct Fixup {
   void* target;
   int32_t id;
@@ -313,7 +359,6 @@ class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
       : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {
-    fixups_.reserve(std::min<std::size_t>(bytes.size() / 32, 4096));
   }
 
   AnyRecord Read();
@@ -323,6 +368,10 @@ class Reader {
   Value ReadValue(const MemberType& type, std::string_view member);
   template <class F>
   void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
+  // The entry of the object `id` that a reference expecting class `cls` names, created now when the
+  // stream defines it only later. Null when the object is of another class.
+  Entry* Refer(int32_t id, ClassId cls);
+
   // Sets `field` to the string of `e`, taking it over from the table the first time.
   void AssignString(engine::SharedString& field, Entry& e) {
     if (e.holder == nullptr) {
@@ -612,14 +661,11 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = nullptr;
         return;
       case ValueKind::kReference:
-        if (Entry* e = table_.FindMutable(v.id)) {
-          if (e->cls != expected) {
-            Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
-                 std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
-          }
+        if (Entry* e = Refer(v.id, expected)) {
           OpsTable().ops[expected].assign(&field, *e);
         } else {
-          fixups_.push_back({&field, v.id, expected});
+          Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
+               std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
         }
         return;
       case ValueKind::kString:
@@ -628,6 +674,16 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         WrongValue(member, owner, "an enumeration value");
     }
   }
+}
+
+Entry* Reader::Refer(int32_t id, ClassId cls) {
+  bool created = false;
+  Entry& e = table_.Reserve(id, cls, created);
+  if (created) {
+    e.object = OpsTable().ops[cls].create();
+    e.raw = e.object.get();
+  }
+  return e.cls == cls ? &e : nullptr;
 }
 
 Library Reader::LibraryOf(int32_t id, std::size_t at) const {
@@ -765,7 +821,7 @@ Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int3
   if (kind == RecordType::kClassWithId) {
     const int32_t metadataId = in_.I32();
     const Entry* meta = table_.Find(metadataId);
-    if (meta == nullptr || meta->cls == kStringClass || IsArrayClass(meta->cls)) {
+    if (meta == nullptr || meta->reserved || meta->cls == kStringClass || IsArrayClass(meta->cls)) {
       Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
            ", which the stream has not defined");
     }
@@ -813,8 +869,11 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   int32_t layoutIndex;
   Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
-  entry.object = tables.ops[cls].create();
-  void* object = entry.raw = entry.object.get();
+  if (entry.raw == nullptr) {  // else created by an earlier reference
+    entry.object = tables.ops[cls].create();
+    entry.raw = entry.object.get();
+  }
+  void* object = entry.raw;
   const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
     tables.readBody[cls](*this, object, layout);
@@ -889,14 +948,11 @@ void Reader::ReadArray() {
       case RecordType::kMemberReference: {
         const int32_t ref = in_.I32();
         void* slot = ops.slot(array, static_cast<std::size_t>(i));
-        if (Entry* target = table_.FindMutable(ref)) {
-          if (target->cls != element) {
-            Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
-                 std::to_string(ref) + " of another class than " + Quote(elementName));
-          }
+        if (Entry* target = Refer(ref, element)) {
           OpsTable().ops[element].assign(slot, *target);
         } else {
-          fixups_.push_back({slot, ref, element});
+          Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
+               std::to_string(ref) + " of another class than " + Quote(elementName));
         }
         ++i;
         continue;
@@ -937,6 +993,9 @@ void Reader::ResolveOne(const Fixup& f) {
 }
 
 void Reader::Resolve() {
+  if (table_.Reserved() != 0) {
+    Fail("Reference to object " + std::to_string(table_.AnyReserved()) + ", which the stream never defines");
+  }
   for (const Fixup& f : fixups_) ResolveOne(f);
   const Tables& tables = OpsTable();
   for (const ListFixup& l : lists_) {

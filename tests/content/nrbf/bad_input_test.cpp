@@ -110,7 +110,12 @@ TEST(BadInput, ReferencesMustResolveToTheRightClass) {
   EXPECT_NE(ErrorOf(SettingsReferring(99, {})).find("Reference to object 99, which the stream never defines"),
             std::string::npos);
   // To a string.
-  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{6}, I32(7), Lps("x")}))).find("Reference to object 7"),
+  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{6}, I32(7), Lps("x")}))).find("Object 7 at offset"), std::string::npos);
+  // To a record of another class, defined later.
+  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{5}, I32(7), Lps("PrismoraTypeDefs.Settings.AdSettings"), I32(2),
+                                                    Lps("secondsAfterPause"), Lps("onPauseAdType"), {0, 0, 14, 14}, I32(2),
+                                                    {0, 0, 0, 0}})))
+                .find("where references to it expect 'PrismoraTypeDefs.Settings.Drag'"),
             std::string::npos);
   // A string member holding a record written for it: PrismoraInfo.packUID -> an object record.
   SettingsMeta meta("a", "b");
