@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   if (!headless) {
     if (!HasDisplay()) {
       if (screenshot.empty()) {
-        std::fprintf(stderr, "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); running headless\n");
+        std::fprintf(stderr,
+                     "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); running headless\n");
         headless = true;
       } else {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
 
   int exitCode = 0;
   {
-    engine::EngineDesc desc{.platform = window ? std::unique_ptr<engine::Platform>(std::move(window))
-                                               : engine::MakeHeadlessPlatform(),
-                            .clock = headless ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+    engine::EngineDesc desc{
+        .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
+        .clock = headless ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
     if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
 

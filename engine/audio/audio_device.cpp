@@ -33,7 +33,8 @@ bool NoOutputPresent() {
   if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return false;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
     const std::filesystem::path dir(runtime);
-    if (std::filesystem::exists(dir / "pulse" / "native", error) || std::filesystem::exists(dir / "pipewire-0", error)) return false;
+    if (std::filesystem::exists(dir / "pulse" / "native", error) || std::filesystem::exists(dir / "pipewire-0", error))
+      return false;
   }
   return true;
 }

@@ -18,7 +18,11 @@ uint64_t g_nextSerial = 0;
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
-    : Component(other), clip_(other.clip_), volume_(other.volume_), loop_(other.loop_), playOnAwake_(other.playOnAwake_) {}
+    : Component(other),
+      clip_(other.clip_),
+      volume_(other.volume_),
+      loop_(other.loop_),
+      playOnAwake_(other.playOnAwake_) {}
 
 AudioSource::~AudioSource() { Stop(); }
 

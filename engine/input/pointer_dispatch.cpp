@@ -57,17 +57,26 @@ void PointerDispatch::Process() {
 void PointerDispatch::Deliver(GameObject& object, Call call) {
   std::vector<Ref<Component>> receivers;
   for (const auto& component : object.Components()) {
-    if (component->IsActiveAndEnabled() && dynamic_cast<PointerReceiver*>(component.get())) receivers.emplace_back(component.get());
+    if (component->IsActiveAndEnabled() && dynamic_cast<PointerReceiver*>(component.get()))
+      receivers.emplace_back(component.get());
   }
   for (const Ref<Component>& ref : receivers) {
     Component* component = ref.Get();
     if (!component || !component->IsActiveAndEnabled()) continue;
     auto* receiver = dynamic_cast<PointerReceiver*>(component);
     switch (call) {
-      case Call::Down: receiver->OnMouseDown(); break;
-      case Call::Drag: receiver->OnMouseDrag(); break;
-      case Call::Up: receiver->OnMouseUp(); break;
-      case Call::UpAsButton: receiver->OnMouseUpAsButton(); break;
+      case Call::Down:
+        receiver->OnMouseDown();
+        break;
+      case Call::Drag:
+        receiver->OnMouseDrag();
+        break;
+      case Call::Up:
+        receiver->OnMouseUp();
+        break;
+      case Call::UpAsButton:
+        receiver->OnMouseUpAsButton();
+        break;
     }
   }
 }

@@ -15,7 +15,6 @@
 #pragma once
 
 #include <functional>
-
 #include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"

@@ -7,9 +7,8 @@
 // `Radius` around `Center`, its world radius scaled by the largest absolute axis scale.
 #pragma once
 
-#include <optional>
-
 #include <glm/vec3.hpp>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/physics/ray.h"

@@ -25,18 +25,30 @@ namespace {
 Key MapKey(SDL_Scancode code) {
   switch (code) {
     case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Back;
-    case SDL_SCANCODE_LEFT: return Key::Left;
-    case SDL_SCANCODE_RIGHT: return Key::Right;
-    case SDL_SCANCODE_UP: return Key::Up;
-    case SDL_SCANCODE_DOWN: return Key::Down;
-    case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_RETURN: return Key::Return;
-    case SDL_SCANCODE_TAB: return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
-    case SDL_SCANCODE_H: return Key::H;
-    case SDL_SCANCODE_F11: return Key::F11;
-    default: return Key::Unknown;
+    case SDL_SCANCODE_AC_BACK:
+      return Key::Back;
+    case SDL_SCANCODE_LEFT:
+      return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+      return Key::Right;
+    case SDL_SCANCODE_UP:
+      return Key::Up;
+    case SDL_SCANCODE_DOWN:
+      return Key::Down;
+    case SDL_SCANCODE_SPACE:
+      return Key::Space;
+    case SDL_SCANCODE_RETURN:
+      return Key::Return;
+    case SDL_SCANCODE_TAB:
+      return Key::Tab;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::Backspace;
+    case SDL_SCANCODE_H:
+      return Key::H;
+    case SDL_SCANCODE_F11:
+      return Key::F11;
+    default:
+      return Key::Unknown;
   }
 }
 
@@ -145,7 +157,8 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
   const float sx = ww > 0 ? static_cast<float>(drawable.x) / static_cast<float>(ww) : 1.0f;
   const float sy = wh > 0 ? static_cast<float>(drawable.y) / static_cast<float>(wh) : 1.0f;
   // Pixel centres, y flipped to a bottom-left origin.
-  return {(static_cast<float>(windowX) + 0.5f) * sx, static_cast<float>(drawable.y) - (static_cast<float>(windowY) + 0.5f) * sy};
+  return {(static_cast<float>(windowX) + 0.5f) * sx,
+          static_cast<float>(drawable.y) - (static_cast<float>(windowY) + 0.5f) * sy};
 }
 
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
@@ -160,18 +173,31 @@ void SdlPlatform::PollEvents(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
-      case SDL_QUIT: engine.RequestQuit(); break;
-      case SDL_APP_WILLENTERBACKGROUND: SetPaused(engine, true); break;
-      case SDL_APP_DIDENTERFOREGROUND: SetPaused(engine, false); break;
+      case SDL_QUIT:
+        engine.RequestQuit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        SetPaused(engine, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        SetPaused(engine, false);
+        break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: SetPaused(engine, true); break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            SetPaused(engine, true);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-          case SDL_WINDOWEVENT_RESTORED: SetPaused(engine, false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(engine); break;
-          default: break;
+          case SDL_WINDOWEVENT_RESTORED:
+            SetPaused(engine, false);
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateScreenSize(engine);
+            break;
+          default:
+            break;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -184,9 +210,12 @@ void SdlPlatform::PollEvents(Engine& engine) {
           input.PushPointer({PointerEvent::Up, ToScreen(event.button.x, event.button.y)});
         }
         break;
-      case SDL_MOUSEMOTION: input.PushPointer({PointerEvent::Move, ToScreen(event.motion.x, event.motion.y)}); break;
+      case SDL_MOUSEMOTION:
+        input.PushPointer({PointerEvent::Move, ToScreen(event.motion.x, event.motion.y)});
+        break;
       case SDL_MOUSEWHEEL:
-        input.AddScroll({event.wheel.preciseX, event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f)});
+        input.AddScroll({event.wheel.preciseX,
+                         event.wheel.preciseY * (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f)});
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -202,7 +231,8 @@ void SdlPlatform::PollEvents(Engine& engine) {
         }
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -13,7 +13,9 @@ struct Bounds {
   glm::vec3 Min() const { return center - extents; }
   glm::vec3 Max() const { return center + extents; }
   glm::vec3 Size() const { return extents * 2.0f; }
-  static Bounds FromMinMax(const glm::vec3& min, const glm::vec3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+  static Bounds FromMinMax(const glm::vec3& min, const glm::vec3& max) {
+    return {(min + max) * 0.5f, (max - min) * 0.5f};
+  }
   bool Contains(const glm::vec3& point) const;
   // The smallest axis-aligned box around this box carried through `matrix` (an affine transform).
   Bounds Transformed(const glm::mat4& matrix) const;

@@ -1,7 +1,6 @@
 #include "engine/render/camera.h"
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -110,7 +109,8 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
     ndcY = local.y / (local.z * tanHalf);
   }
   const glm::ivec2 size = PixelSize();
-  return {(ndcX + 1.0f) * 0.5f * static_cast<float>(size.x), (ndcY + 1.0f) * 0.5f * static_cast<float>(size.y), local.z};
+  return {(ndcX + 1.0f) * 0.5f * static_cast<float>(size.x), (ndcY + 1.0f) * 0.5f * static_cast<float>(size.y),
+          local.z};
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {

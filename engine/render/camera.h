@@ -14,12 +14,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/physics/ray.h"

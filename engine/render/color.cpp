@@ -9,9 +9,7 @@ namespace engine {
 
 namespace {
 
-uint8_t ToByte(float channel) {
-  return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
-}
+uint8_t ToByte(float channel) { return static_cast<uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -7,10 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <optional>
 #include <string_view>
-
-#include <glm/vec4.hpp>
 
 namespace engine {
 

@@ -11,13 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 #include "engine/render/color.h"
 #include "engine/render/shader.h"

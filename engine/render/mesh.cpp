@@ -33,7 +33,8 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
 
 void Mesh::SetColors(std::vector<Color> colors) {
   if (!colors.empty() && colors.size() != vertices_.size()) {
-    Log::Error("Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
+    Log::Error(
+        "Mesh.colors is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.");
     return;
   }
   colors_ = std::move(colors);

@@ -10,12 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/render/bounds.h"
 #include "engine/render/color.h"
@@ -67,8 +66,8 @@ class Mesh {
     uint32_t vertexArray = 0;
     uint32_t vertexBuffer = 0;
     uint32_t indexBuffer = 0;
-    uint64_t version = 0;     // mesh version uploaded
-    uint64_t context = 0;     // GL context generation the names belong to
+    uint64_t version = 0;  // mesh version uploaded
+    uint64_t context = 0;  // GL context generation the names belong to
     int32_t indexCount = 0;
   };
   GpuBuffers& Gpu() const { return gpu_; }

@@ -56,8 +56,8 @@ class MeshRenderer : public Component {
   bool ownsInstance_ = false;  // material_ is this renderer's copy
   int sortingOrder_ = 0;
   RenderWorld* world_ = nullptr;
-  uint64_t order_ = 0;         // creation order
-  uint64_t seenFrame_ = 0;     // last visibility pass in which a camera saw it
+  uint64_t order_ = 0;      // creation order
+  uint64_t seenFrame_ = 0;  // last visibility pass in which a camera saw it
   bool visible_ = false;
   bool registered_ = false;
 };

@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <variant>
-
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <variant>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -111,8 +110,8 @@ class GlBackend {
     if (!list.vertices.empty()) {
       glBindVertexArray(vertexArray_);
       glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(BatchVertex)), list.vertices.data(),
-                   GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(BatchVertex)),
+                   list.vertices.data(), GL_STREAM_DRAW);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                    list.indices.data(), GL_STREAM_DRAW);
     }
@@ -139,11 +138,14 @@ class GlBackend {
  private:
   static void SetupAttributes() {
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex),
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<const void*>(offsetof(BatchVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex),
+                          reinterpret_cast<const void*>(offsetof(BatchVertex, uv)));
   }
 
   void Create() {
@@ -182,9 +184,11 @@ class GlBackend {
                        uvs.empty() ? glm::vec2(0.0f) : uvs[i]};
       }
       glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(BatchVertex)), vertices.data(),
+                   GL_STATIC_DRAW);
       const auto& triangles = mesh.Triangles();
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)), triangles.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)), triangles.data(),
+                   GL_STATIC_DRAW);
       gpu.indexCount = static_cast<int32_t>(triangles.size());
       gpu.version = mesh.Version();
     }
@@ -203,7 +207,9 @@ class GlBackend {
       }
     }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(state.depthTest == DepthTest::Always ? GL_ALWAYS : state.depthTest == DepthTest::Less ? GL_LESS : GL_LEQUAL);
+    glDepthFunc(state.depthTest == DepthTest::Always ? GL_ALWAYS
+                : state.depthTest == DepthTest::Less ? GL_LESS
+                                                     : GL_LEQUAL);
     glDepthMask(state.depthWrite ? GL_TRUE : GL_FALSE);
     if (state.cull == CullMode::Off) {
       glDisable(GL_CULL_FACE);
@@ -347,7 +353,8 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
     } else {
       low = material->Id();
     }
-    sorted_.push_back({(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), item.renderer->order_, i});
+    sorted_.push_back(
+        {(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), item.renderer->order_, i});
   }
   const auto before = [](const SortEntry& a, const SortEntry& b) {
     return a.key != b.key ? a.key < b.key : a.order < b.order;
@@ -376,7 +383,8 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
     const glm::vec3 c0(model[0]), c1(model[1]), c2(model[2]), c3(model[3]);
     for (size_t i = 0; i < positions.size(); ++i) {
       const glm::vec3& p = positions[i];
-      out.vertices.push_back({c0 * p.x + c1 * p.y + c2 * p.z + c3, colors.empty() ? Color32{255, 255, 255, 255} : colors[i],
+      out.vertices.push_back({c0 * p.x + c1 * p.y + c2 * p.z + c3,
+                              colors.empty() ? Color32{255, 255, 255, 255} : colors[i],
                               uvs.empty() ? glm::vec2(0.0f) : uvs[i]});
     }
     for (int index : mesh->Triangles()) out.indices.push_back(base + static_cast<uint32_t>(index));

@@ -15,11 +15,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/render/color.h"
@@ -35,11 +34,11 @@ class GameObject;
 class GlBackend;
 
 struct RenderStats {
-  int cameras = 0;          // camera renders
-  int drawCalls = 0;        // draw commands issued (or that would be, headless)
-  int renderersDrawn = 0;   // renderers that passed culling and had something to draw
-  int batchedRenderers = 0; // of those, drawn inside a batch
-  int vertices = 0;         // vertices streamed or drawn
+  int cameras = 0;           // camera renders
+  int drawCalls = 0;         // draw commands issued (or that would be, headless)
+  int renderersDrawn = 0;    // renderers that passed culling and had something to draw
+  int batchedRenderers = 0;  // of those, drawn inside a batch
+  int vertices = 0;          // vertices streamed or drawn
 };
 
 struct BatchVertex {
@@ -51,11 +50,11 @@ static_assert(sizeof(BatchVertex) == 24);
 
 struct DrawCommand {
   Material* material = nullptr;
-  const Mesh* mesh = nullptr;      // null: a batch in the list's streams
-  glm::mat4 model{1.0f};           // for a mesh drawn on its own
-  uint32_t firstIndex = 0;         // batch: range in the index stream
+  const Mesh* mesh = nullptr;  // null: a batch in the list's streams
+  glm::mat4 model{1.0f};       // for a mesh drawn on its own
+  uint32_t firstIndex = 0;     // batch: range in the index stream
   uint32_t indexCount = 0;
-  int renderers = 0;               // renderers in this command
+  int renderers = 0;  // renderers in this command
 };
 
 struct DrawList {

@@ -81,7 +81,9 @@ void ParseShaderDirectives(std::string_view source, ShaderState& state) {
     } else if (key == "zwrite") {
       state.depthWrite = value != "off";
     } else if (key == "ztest") {
-      state.depthTest = value == "always" ? DepthTest::Always : value == "less" ? DepthTest::Less : DepthTest::LessEqual;
+      state.depthTest = value == "always" ? DepthTest::Always
+                        : value == "less" ? DepthTest::Less
+                                          : DepthTest::LessEqual;
     } else if (key == "cull") {
       state.cull = value == "back" ? CullMode::Back : value == "front" ? CullMode::Front : CullMode::Off;
     }

@@ -49,7 +49,8 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>&
   texture->SetName(std::move(name));
   const size_t row = static_cast<size_t>(w) * 4;
   for (int y = 0; y < h; ++y) {  // image files are top-down; keep rows bottom-up
-    std::memcpy(texture->pixels_.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
+    std::memcpy(texture->pixels_.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row,
+                row);
   }
   stbi_image_free(data);
   return texture;
@@ -83,8 +84,16 @@ void Texture2D::SetPixel(int x, int y, Color32 color) {
 void Texture2D::ReadPixels(int x, int y, int width, int height, int destX, int destY) {
   if (!gl::HasContext()) return;
   // Clip the source rectangle to the destination.
-  if (destX < 0) { x -= destX; width += destX; destX = 0; }
-  if (destY < 0) { y -= destY; height += destY; destY = 0; }
+  if (destX < 0) {
+    x -= destX;
+    width += destX;
+    destX = 0;
+  }
+  if (destY < 0) {
+    y -= destY;
+    height += destY;
+    destY = 0;
+  }
   width = std::min(width, width_ - destX);
   height = std::min(height, height_ - destY);
   if (width <= 0 || height <= 0) return;
@@ -136,7 +145,8 @@ uint32_t Texture2D::GpuTexture() {
 
 // ---- RenderTexture ----
 
-RenderTexture::RenderTexture(const RenderTextureDesc& desc) : depthBits_(desc.depthBits), samples_(std::max(1, desc.samples)) {
+RenderTexture::RenderTexture(const RenderTextureDesc& desc)
+    : depthBits_(desc.depthBits), samples_(std::max(1, desc.samples)) {
   width_ = std::max(1, desc.width);
   height_ = std::max(1, desc.height);
 }

@@ -114,8 +114,8 @@ class RenderTexture : public Texture {
 
   int depthBits_;
   int samples_;
-  uint32_t drawFramebuffer_ = 0;   // multisampled when samples_ > 1, else the resolve one
-  uint32_t colorRenderbuffer_ = 0; // multisampled colour (samples_ > 1 only)
+  uint32_t drawFramebuffer_ = 0;    // multisampled when samples_ > 1, else the resolve one
+  uint32_t colorRenderbuffer_ = 0;  // multisampled colour (samples_ > 1 only)
   uint32_t depthRenderbuffer_ = 0;
   uint32_t resolveFramebuffer_ = 0;
   uint32_t colorTexture_ = 0;

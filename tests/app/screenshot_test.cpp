@@ -1,14 +1,13 @@
 // The built game, run as a player would: bounded runs and exit codes, and the visual check of the demo
 // scene from a real screenshot, once under Xvfb and once with SDL's offscreen (EGL) driver.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 #include "engine/demo/triangle_demo.h"
 
@@ -40,7 +39,8 @@ class ExitCodes : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitCodes, BoundedRunsEndCleanly) {
   const ExitCase& c = GetParam();
-  EXPECT_EQ(RunCommand(std::string(c.environment) + " " + Environment() + kGame + " " + c.arguments), c.code) << c.arguments;
+  EXPECT_EQ(RunCommand(std::string(c.environment) + " " + Environment() + kGame + " " + c.arguments), c.code)
+      << c.arguments;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,7 +77,8 @@ Image Load(const std::string& path) {
 
 bool Near(const uint8_t* pixel, engine::Color expected, int tolerance) {
   const engine::Color32 e = expected.ToColor32();
-  return std::abs(pixel[0] - e.r) <= tolerance && std::abs(pixel[1] - e.g) <= tolerance && std::abs(pixel[2] - e.b) <= tolerance;
+  return std::abs(pixel[0] - e.r) <= tolerance && std::abs(pixel[1] - e.g) <= tolerance &&
+         std::abs(pixel[2] - e.b) <= tolerance;
 }
 
 // The demo's picture: gradient rows at the top and bottom edges, every palette colour present.
@@ -104,7 +105,8 @@ void CheckDemoPicture(const Image& image) {
 }
 
 std::string OutputPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("prismora_" + name + "_" + std::to_string(getpid()) + ".png")).string();
+  return (std::filesystem::temp_directory_path() / ("prismora_" + name + "_" + std::to_string(getpid()) + ".png"))
+      .string();
 }
 
 TEST(Screenshot, DemoSceneUnderXvfb) {
@@ -125,7 +127,7 @@ TEST(Screenshot, DemoSceneWithTheOffscreenDriver) {
   const std::string out = OutputPath("offscreen");
   std::filesystem::remove(out);
   const int code = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Environment() + kGame +
-                       " --screenshot " + out + " --frames 5");
+                              " --screenshot " + out + " --frames 5");
   ASSERT_EQ(code, 0);
   CheckDemoPicture(Load(out));
   std::filesystem::remove(out);

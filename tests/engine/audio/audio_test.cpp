@@ -1,17 +1,16 @@
 // Audio clips and sources. Without a sound card the device is SDL's silent dummy output, which plays in
 // real time, so "is playing" means the same thing with and without speakers.
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
-
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_device.h"

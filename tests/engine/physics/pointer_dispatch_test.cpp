@@ -1,11 +1,12 @@
 // Pointer press, drag and release delivered to components on the collider hit from the main camera,
 // driven through the headless harness's injected input.
+#include "engine/input/pointer_dispatch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/input/pointer_dispatch.h"
 #include "engine/input/pointer_receiver.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"

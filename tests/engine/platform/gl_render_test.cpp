@@ -1,9 +1,8 @@
 // The renderer on a real OpenGL ES context: SDL's offscreen (EGL) driver with Mesa, no display needed.
 // Checks what reaches the pixels: depth testing, off-screen targets with multisampling, material
 // properties as uniforms, batching in a real frame, and the window's own events.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +40,8 @@ struct GlRender : ::testing::Test {
     auto window = engine::SdlPlatform::Create({.width = 128, .height = 256, .hidden = true}, nullptr, &message);
     if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
     platform = window.get();
-    engine = std::make_unique<engine::Engine>(engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
+    engine = std::make_unique<engine::Engine>(
+        engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
     engine::Shader::SetSearchPaths({PRISMORA_SOURCE_DIR "/assets/shaders"});
     material = std::make_shared<engine::Material>(engine::Shader::Find("vertex_color"), "Colours");
   }
@@ -92,11 +92,12 @@ TEST_F(GlRender, EveryShippedShaderCompilesAndLinks) {
 
 TEST_F(GlRender, OffscreenTargetWithDepthAndMultisamplingReadsBack) {
   engine::Camera& camera = AddCamera({0, 0, -10}, {0, 0, 1, 1});
-  auto target = std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 64, .height = 64, .depthBits = 24, .samples = 8});
+  auto target = std::make_shared<engine::RenderTexture>(
+      engine::RenderTextureDesc{.width = 64, .height = 64, .depthBits = 24, .samples = 8});
   camera.SetTargetTexture(target);
-  camera.SetEnabled(false);  // drawn only on request, like a capture camera
-  AddQuad({0, 0, 0}, 1.0f, {0, 1, 0, 1});     // near, drawn first
-  AddQuad({0, 0, 5}, 3.0f, {1, 0, 0, 1});     // far and larger: shows only around the near one
+  camera.SetEnabled(false);                // drawn only on request, like a capture camera
+  AddQuad({0, 0, 0}, 1.0f, {0, 1, 0, 1});  // near, drawn first
+  AddQuad({0, 0, 5}, 3.0f, {1, 0, 0, 1});  // far and larger: shows only around the near one
   camera.Render();
 
   engine::RenderTexture::SetActive(target.get());
@@ -113,7 +114,8 @@ TEST_F(GlRender, OffscreenTargetWithDepthAndMultisamplingReadsBack) {
 
 TEST_F(GlRender, MaterialPropertiesReachTheShader) {
   engine::Camera& camera = AddCamera({0, 0, -10}, {0, 0, 0, 1});
-  camera.SetTargetTexture(std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 16, .height = 16}));
+  camera.SetTargetTexture(
+      std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 16, .height = 16}));
   AddQuad({0, 0, 0}, 5.0f, {1, 0, 0, 1});
   engine::Texture2D image(16, 16);
   auto capture = [&] {

@@ -1,6 +1,5 @@
 // Meshes, materials, shaders, colours and PNG encoding: the renderer's assets on their own.
 #include <gtest/gtest.h>
-
 #include <stb_image.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -85,7 +84,8 @@ TEST(Material, RendererInstanceLeavesTheSharedMaterialAlone) {
 
 TEST(Shader, DirectivesSetTheRenderState) {
   engine::ShaderState state;
-  engine::ParseShaderDirectives("// @queue 3000\n  // @blend alpha\n// @zwrite off\n// @cull back\n// @ztest always\n", state);
+  engine::ParseShaderDirectives("// @queue 3000\n  // @blend alpha\n// @zwrite off\n// @cull back\n// @ztest always\n",
+                                state);
   EXPECT_EQ(state.queue, 3000);
   EXPECT_EQ(state.blend, engine::BlendMode::Alpha);
   EXPECT_FALSE(state.depthWrite);
@@ -118,11 +118,16 @@ struct HtmlCase {
 
 TEST(Color, ParsesHtmlNotation) {
   const HtmlCase cases[] = {
-      {"#FF0000", engine::Color32{255, 0, 0, 255}},   {"#0000ff", engine::Color32{0, 0, 255, 255}},
-      {"#12345678", engine::Color32{0x12, 0x34, 0x56, 0x78}}, {"#F80", engine::Color32{255, 136, 0, 255}},
-      {"#F808", engine::Color32{255, 136, 0, 136}},   {"white", engine::Color32{255, 255, 255, 255}},
-      {"RED", engine::Color32{255, 0, 0, 255}},       {"", std::nullopt},
-      {"FF0000", std::nullopt},                       {"#GG0000", std::nullopt},
+      {"#FF0000", engine::Color32{255, 0, 0, 255}},
+      {"#0000ff", engine::Color32{0, 0, 255, 255}},
+      {"#12345678", engine::Color32{0x12, 0x34, 0x56, 0x78}},
+      {"#F80", engine::Color32{255, 136, 0, 255}},
+      {"#F808", engine::Color32{255, 136, 0, 136}},
+      {"white", engine::Color32{255, 255, 255, 255}},
+      {"RED", engine::Color32{255, 0, 0, 255}},
+      {"", std::nullopt},
+      {"FF0000", std::nullopt},
+      {"#GG0000", std::nullopt},
       {"#12345", std::nullopt},
   };
   for (const HtmlCase& c : cases) {

@@ -1,14 +1,14 @@
 // Camera conversions against hand-computed values: screen <-> world for perspective and orthographic
 // cameras, rays, and the projection's handedness (world +x must land on the right of the screen).
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/math/euler.h"
-#include "engine/render/camera.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ScreenToWorld,
     ::testing::Values(
         ScreenCase{"centre_perspective", false, {0, 0, 0}, {540, 960, 10}, {0, 0, 0}},
-        ScreenCase{"top_right_perspective", false, {0, 0, 0}, {1080, 1920, 10}, {10 * kTan30 * kAspect, 10 * kTan30, 0}},
+        ScreenCase{
+            "top_right_perspective", false, {0, 0, 0}, {1080, 1920, 10}, {10 * kTan30 * kAspect, 10 * kTan30, 0}},
         ScreenCase{"bottom_left_perspective", false, {0, 0, 0}, {0, 0, 20}, {-20 * kTan30 * kAspect, -20 * kTan30, 10}},
         ScreenCase{"centre_orthographic", false, {0, 0, 0}, {540, 960, 4}, {0, 0, -6}},
         ScreenCase{"top_right_orthographic", true, {0, 0, 0}, {1080, 1920, 3}, {5 * kAspect, 5, -7}},
@@ -103,7 +104,8 @@ TEST_F(CameraFixture, RaysStartOnTheNearPlaneAndPassThroughTheScreenPoint) {
 
 TEST_F(CameraFixture, AspectFollowsTheTargetUnlessSet) {
   EXPECT_FLOAT_EQ(camera->Aspect(), kAspect);
-  camera->SetTargetTexture(std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 512, .height = 256}));
+  camera->SetTargetTexture(
+      std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 512, .height = 256}));
   EXPECT_FLOAT_EQ(camera->Aspect(), 2.0f);
   camera->SetAspect(1.25f);
   EXPECT_FLOAT_EQ(camera->Aspect(), 1.25f);
