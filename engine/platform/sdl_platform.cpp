@@ -273,6 +273,8 @@ void SdlPlatform::Present(Engine& engine) {
   ++framesPresented_;
   if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
   SDL_GL_SwapWindow(window_);
+  // A minimised or background window may not wait for vsync: do not spin while nobody looks.
+  if (paused_) SDL_Delay(10);
 }
 
 }  // namespace engine
