@@ -22,7 +22,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -37,19 +40,24 @@
 namespace game::nrbf {
 
 // >>buffer
-// A growable byte buffer with unchecked appends after an explicit Reserve.
+// A growable byte buffer with unchecked appends after an explicit Reserve. It grows with realloc
+// (large blocks move by remapping, not copying) and is never zero-filled; Take() copies the bytes
+// once into the vector callers get.
 class ByteBuffer {
  public:
-  explicit ByteBuffer(std::size_t initial = 4096) : bytes_(initial) {}
+  explicit ByteBuffer(std::size_t initial = 4096) : bytes_(Allocate(nullptr, initial)), capacity_(initial) {}
+  ~ByteBuffer() { std::free(bytes_); }
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
 
   // Makes room for `n` more bytes.
   void Reserve(std::size_t n) {
-    if (size_ + n > bytes_.size()) bytes_.resize(std::max(bytes_.size() * 2, size_ + n));
+    if (size_ + n > capacity_) [[unlikely]] Grow(n);
   }
   void U8(uint8_t v) { bytes_[size_++] = v; }
   void I32(int32_t v) { Raw(&v, 4); }
   void Raw(const void* p, std::size_t n) {
-    std::memcpy(bytes_.data() + size_, p, n);
+    std::memcpy(bytes_ + size_, p, n);
     size_ += n;
   }
   // Reserves and writes a LengthPrefixedString (7-bit groups, low first, then the UTF-8 bytes).
@@ -64,13 +72,24 @@ class ByteBuffer {
     Raw(s.data(), s.size());
   }
 
-  std::vector<uint8_t> Take() {
-    bytes_.resize(size_);
-    return std::move(bytes_);
-  }
+  std::size_t Size() const { return size_; }
+  const uint8_t* Data() const { return bytes_; }
+  std::vector<uint8_t> Take() const { return {bytes_, bytes_ + size_}; }
 
  private:
-  std::vector<uint8_t> bytes_;
+  static uint8_t* Allocate(uint8_t* old, std::size_t size) {
+    auto* p = static_cast<uint8_t*>(std::realloc(old, size));
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+  }
+  [[gnu::noinline]] void Grow(std::size_t n) {
+    const std::size_t capacity = std::max(capacity_ * 2, size_ + n);
+    bytes_ = Allocate(bytes_, capacity);
+    capacity_ = capacity;
+  }
+
+  uint8_t* bytes_;
+  std::size_t capacity_;
   std::size_t size_ = 0;
 };
 
@@ -394,9 +413,8 @@ class StreamWriter {
     for (std::string_view name : schema.names) out_.String(name);
     out_.Reserve(schema.types.size());
     out_.Raw(schema.types.data(), schema.types.size());
-    std::vector<uint8_t> extra = schema.extra.Take();
-    out_.Reserve(extra.size());
-    out_.Raw(extra.data(), extra.size());
+    out_.Reserve(schema.extra.Size());
+    out_.Raw(schema.extra.Data(), schema.extra.Size());
   }
 
   template <class R>
