@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/content_commands.h"
+#include "tools/make_puzzle_command.h"
 #include "tools/nrbf_command.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
   cli.require_subcommand(1);
   game::RegisterNrbfCommand(cli);
   game::RegisterContentCommands(cli);
+  game::RegisterMakePuzzleCommand(cli);
   CLI11_PARSE(cli, argc, argv);
   return 0;
 }

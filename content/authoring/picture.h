@@ -1,0 +1,34 @@
+// Picture: an RGBA8 image read from a PNG file, the input of the puzzle authoring tools.
+//
+// Only PNG files are accepted (checked by their 8-byte signature before decoding), since the pictures
+// carry an alpha channel that marks the parts of the canvas that are not part of the puzzle. Decoding is
+// stb_image's; every picture is widened to four channels. Reading never throws: a file that is missing,
+// empty, not a PNG or not decodable gives no picture and a message that says which.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+
+  // Alpha of pixel (x, y), 0..255; the caller keeps x, y in range.
+  uint8_t Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+  const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+  // True when at least one pixel has a non-zero alpha.
+  bool HasVisiblePixels() const;
+};
+
+// Decodes PNG file contents; on failure returns nothing and sets `error`.
+std::optional<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes, std::string& error);
+// Reads and decodes a PNG file; on failure returns nothing and sets `error` (naming the path).
+std::optional<Picture> LoadPicturePng(const std::filesystem::path& path, std::string& error);
+
+}  // namespace game

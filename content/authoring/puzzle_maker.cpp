@@ -1,0 +1,418 @@
+#include "content/authoring/puzzle_maker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "content/authoring/delaunay.h"
+#include "content/authoring/point_sampling.h"
+#include "content/authoring/triangle_raster.h"
+#include "engine/core/engine.h"
+#include "engine/math/random.h"
+#include "engine/physics/collider.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
+#include "fx/mesh_effect_changer.h"
+#include "puzzle/custom_puzzle_setup.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_piece.h"
+#include "puzzle/puzzle_piece_rotation.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Template values are rounded to 1e-5 (of a picture a few units wide): short documents, no visible change.
+float Rounded(float value) { return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5); }
+glm::vec3 Rounded(glm::vec3 v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
+double JsonNumber(float value) { return std::round(static_cast<double>(value) * 1e5) / 1e5; }
+ordered_json Vec(const glm::vec3& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)}); }
+ordered_json Vec(const glm::vec2& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y)}); }
+ordered_json Rgba(const engine::Color& c) {
+  return ordered_json::array({JsonNumber(c.r), JsonNumber(c.g), JsonNumber(c.b), JsonNumber(c.a)});
+}
+ordered_json Ref(const std::string& id) { return ordered_json{{"ref", id}}; }
+ordered_json AssetName(const std::shared_ptr<engine::Material>& material) {
+  return material ? ordered_json(material->GetName()) : ordered_json(nullptr);
+}
+
+struct CutTriangle {
+  std::array<glm::dvec2, 3> pixels;
+  engine::Color color;
+};
+
+// The alpha-weighted average colour of the pixels a triangle covers; nothing when it lies over canvas
+// whose average alpha is below the cutoff. A triangle too small to cover a pixel centre takes the pixel
+// under its centroid.
+std::optional<engine::Color> AverageColor(const Picture& picture, const std::array<glm::dvec2, 3>& corners,
+                                          uint8_t alphaCutoff) {
+  double sum[3] = {0, 0, 0};
+  double alphaSum = 0;
+  int count = 0;
+  auto add = [&](int x, int y) {
+    const uint8_t* p = picture.Pixel(x, y);
+    const double a = p[3] / 255.0;
+    for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] / 255.0 * a;
+    alphaSum += a;
+    ++count;
+  };
+  ForEachCoveredPixel(corners, picture.width, picture.height, add);
+  if (count == 0) {
+    const glm::dvec2 c = (corners[0] + corners[1] + corners[2]) / 3.0;
+    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1), std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
+  }
+  if (alphaSum / count < alphaCutoff / 255.0 || alphaSum <= 0) return std::nullopt;
+  return engine::Color(static_cast<float>(sum[0] / alphaSum), static_cast<float>(sum[1] / alphaSum),
+                       static_cast<float>(sum[2] / alphaSum), 1.0f);
+}
+
+ordered_json ComponentJson(const char* type, ordered_json fields, const std::string& id = "") {
+  ordered_json component;
+  component["type"] = type;
+  if (!id.empty()) component["id"] = id;
+  component["fields"] = std::move(fields);
+  return component;
+}
+
+ordered_json TransformJson(const engine::Transform& transform) {
+  return ComponentJson("Transform", {{"LocalPosition", Vec(transform.LocalPosition())},
+                                     {"LocalRotation", ordered_json::array({0, 0, 0})},
+                                     {"LocalScale", Vec(transform.LocalScale())}});
+}
+
+// Indented JSON with every array of plain numbers kept on one line, so a template stays readable and small.
+std::string CompactNumberArrays(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '[') {
+      const size_t close = text.find_first_of("[]", i + 1);
+      if (close != std::string::npos && text[close] == ']') {
+        const std::string_view inner(text.data() + i + 1, close - i - 1);
+        if (inner.find_first_not_of("0123456789.-+eE, \n") == std::string_view::npos &&
+            inner.find_first_of("0123456789") != std::string_view::npos) {
+          out += '[';
+          bool space = false;
+          for (char c : inner) {
+            if (c == ' ' || c == '\n') continue;
+            if (space) out += ' ';
+            out += c;
+            space = c == ',';
+          }
+          out += ']';
+          i = close;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// The template document of the objects built in MakePuzzle, from their components' field values.
+std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
+  auto& prismora = *root.GetComponent<Prismora>();
+  auto& drag = *root.GetComponent<DragAndRotate>();
+  auto& collider = *root.GetComponent<engine::BoxCollider>();
+  engine::Transform& piecesParent = *prismora.PuzzlePiecesParent.Get();
+  MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
+  engine::GameObject& picture = effects.GetGameObject();
+
+  ordered_json pieces = ordered_json::array();
+  for (size_t i = 0; i < piecesParent.ChildCount(); ++i) {
+    engine::GameObject& piece = piecesParent.GetChild(i)->GetGameObject();
+    const auto& data = *piece.GetComponent<PuzzlePiece>();
+    const auto& rotation = *piece.GetComponent<PuzzlePieceRotation>();
+    const auto& renderer = *piece.GetComponent<engine::MeshRenderer>();
+    const std::string id = "piece_" + std::to_string(i);
+    ordered_json vertices = ordered_json::array(), colors = ordered_json::array();
+    for (const auto& v : data.Vertices) vertices.push_back(Vec(v));
+    for (const auto& c : data.Colors) colors.push_back(Rgba(c));
+    ordered_json object;
+    object["id"] = id;
+    object["name"] = piece.GetName();
+    object["transform"] = TransformJson(piece.GetTransform());
+    object["components"] = ordered_json::array({
+        ComponentJson("MeshFilter", {{"Mesh", nullptr}}),  // PuzzlePiece builds the mesh at creation
+        ComponentJson("MeshRenderer", {{"Material", AssetName(renderer.SharedMaterial())}}),
+        ComponentJson("PuzzlePiece", {{"meshFilter", Ref(id)}, {"Vertices", vertices}, {"Colors", colors}}),
+        ComponentJson("PuzzlePieceRotation",
+                      {{"Puzzle", rotation.Puzzle ? Ref("root") : ordered_json(nullptr)},
+                       {"InitialEulerAngles", Vec(rotation.InitialEulerAngles)}}),
+    });
+    pieces.push_back(std::move(object));
+  }
+
+  const auto* pictureRenderer = picture.GetComponent<engine::MeshRenderer>();
+  const auto* pictureFilter = picture.GetComponent<engine::MeshFilter>();
+  ordered_json pictureObject;
+  pictureObject["id"] = "picture";
+  pictureObject["name"] = picture.GetName();
+  pictureObject["transform"] = TransformJson(picture.GetTransform());
+  pictureObject["components"] = ordered_json::array({
+      ComponentJson("MeshFilter", {{"Mesh", pictureFilter->GetMesh() ? ordered_json(pictureFilter->GetMesh()->GetName())
+                                                                       : ordered_json(nullptr)}}),
+      ComponentJson("MeshRenderer", {{"Material", AssetName(pictureRenderer->SharedMaterial())}}),
+      ComponentJson("MeshEffectChanger",
+                    {{"MeshFilter", Ref("picture")},
+                     {"MeshRenderer", Ref("picture")},
+                     {"wireframeMaterial", AssetName(effects.wireframeMaterial)},
+                     {"unframedMaterial", AssetName(effects.unframedMaterial)},
+                     {"glareMaterial", AssetName(effects.glareMaterial)},
+                     {"PolyPieceMaterial", AssetName(effects.PolyPieceMaterial)},
+                     {"ParentGO", effects.ParentGO ? Ref("pieces") : ordered_json(nullptr)},
+                     {"UnframedDuration", JsonNumber(effects.UnframedDuration)},
+                     {"Speed", JsonNumber(effects.Speed)},
+                     {"Origin", Vec(effects.Origin)},
+                     {"HightlightColor", Rgba(effects.HightlightColor)},
+                     {"Delta", JsonNumber(effects.Delta)}}),
+  });
+
+  ordered_json piecesObject;
+  piecesObject["id"] = "pieces";
+  piecesObject["name"] = piecesParent.GetGameObject().GetName();
+  piecesObject["children"] = std::move(pieces);
+
+  ordered_json rootObject;
+  rootObject["id"] = "root";
+  rootObject["name"] = uid + "_Obj";
+  rootObject["components"] = ordered_json::array({
+      ComponentJson("Prismora", {{"SolutionCheckingFrequency", JsonNumber(prismora.SolutionCheckingFrequency)},
+                                 {"PuzzlePiecesParent", Ref("pieces")},
+                                 {"MeshEffectChanger", Ref("picture")}}),
+      ComponentJson("DragAndRotate", {{"DeltaCoef", JsonNumber(drag.DeltaCoef)},
+                                      {"MaxSpeed", JsonNumber(drag.MaxSpeed)},
+                                      {"DumpCoef", JsonNumber(drag.DumpCoef)},
+                                      {"AxisLock", static_cast<int>(drag.AxisLock)},
+                                      {"AxisLimits", Vec(drag.AxisLimits)}}),
+      ComponentJson("BoxCollider", {{"Center", Vec(collider.Center())}, {"Size", Vec(collider.Size())}}),
+  });
+  // The pieces parent must stay the root's first child: CustomPuzzleSetup walks the first child.
+  rootObject["children"] = ordered_json::array({std::move(piecesObject), std::move(pictureObject)});
+  return CompactNumberArrays(ordered_json{{"objects", ordered_json::array({std::move(rootObject)})}}.dump(1)) + "\n";
+}
+
+std::shared_ptr<engine::Material> NamedMaterial(const std::string& name) {
+  return std::make_shared<engine::Material>(nullptr, name);
+}
+
+bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+bool IsValidPuzzleUid(const std::string& uid) {
+  if (uid.empty() || uid.size() > 128) return false;
+  return std::all_of(uid.begin(), uid.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+}
+
+std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options, std::string& error) {
+  if (!IsValidPuzzleUid(options.uid)) {
+    error = "the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')";
+    return std::nullopt;
+  }
+  if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
+    error = "the picture is empty";
+    return std::nullopt;
+  }
+  if (options.pieces < 2) {
+    error = "a puzzle needs at least 2 pieces";
+    return std::nullopt;
+  }
+  const PixelBox box = VisibleBox(picture, options.alphaCutoff);
+  if (box.Width() <= 0 || box.Height() <= 0) {
+    error = "the picture is fully transparent: nothing to cut into pieces";
+    return std::nullopt;
+  }
+
+  const std::vector<glm::dvec2> points = SamplePuzzlePoints(
+      picture, box, {.targetTriangles = options.pieces, .edgeShare = options.edgeShare, .alphaCutoff = options.alphaCutoff, .seed = options.seed});
+  const auto triangles = DelaunayTriangulate(points, error);
+  if (triangles.empty()) {
+    if (error.empty()) error = "the triangulation gave no triangles";
+    return std::nullopt;
+  }
+
+  std::vector<CutTriangle> cut;
+  for (const auto& tri : triangles) {
+    const std::array<glm::dvec2, 3> corners{points[tri[0]], points[tri[1]], points[tri[2]]};
+    if (auto color = AverageColor(picture, corners, options.alphaCutoff)) cut.push_back({corners, *color});
+  }
+  if (cut.empty()) {
+    error = "every triangle lies over transparent canvas";
+    return std::nullopt;
+  }
+
+  MadePuzzle puzzle;
+  puzzle.uid = options.uid;
+  puzzle.templateName = options.uid + "_Obj";
+  puzzle.pictureWidth = picture.width;
+  puzzle.pictureHeight = picture.height;
+  puzzle.boxOrigin = {box.x0 + box.Width() * 0.5, box.y0 + box.Height() * 0.5};
+  puzzle.worldPerPixel = options.worldSize / static_cast<double>(std::max(box.Width(), box.Height()));
+  auto toWorld = [&](const glm::dvec2& p) {
+    return glm::vec3(static_cast<float>((p.x - puzzle.boxOrigin.x) * puzzle.worldPerPixel),
+                     static_cast<float>((puzzle.boxOrigin.y - p.y) * puzzle.worldPerPixel), 0.0f);
+  };
+
+  // The whole-picture mesh first: the pieces' depths are drawn from its size.
+  std::vector<glm::vec3> allVertices;
+  std::vector<engine::Color> allColors;
+  std::vector<glm::vec2> uvs;
+  for (const auto& triangle : cut) {
+    for (const auto& p : triangle.pixels) {
+      allVertices.push_back(Rounded(toWorld(p)));
+      allColors.push_back(triangle.color);
+      uvs.push_back({static_cast<float>((p.x - box.x0) / box.Width()), static_cast<float>(1.0 - (p.y - box.y0) / box.Height())});
+    }
+  }
+  puzzle.pictureMesh = PuzzlePiece::CreateMesh(options.uid, allVertices, allColors);
+  puzzle.pictureMesh->SetUVs(uvs);
+  puzzle.meshJson = MeshToJson(*puzzle.pictureMesh);
+
+  // The puzzle's objects, built with the real components.
+  engine::Engine engine;
+  engine::Random::InitState(options.seed);
+  engine::GameObject& root = engine.CreateObject(puzzle.templateName);
+  auto& prismora = root.AddComponent<Prismora>();
+  root.AddComponent<DragAndRotate>();
+  auto& collider = root.AddComponent<engine::BoxCollider>();
+  engine::GameObject& piecesParent = engine.CreateObject("Pieces", &root.GetTransform());
+  engine::GameObject& pictureObject = engine.CreateObject("Picture", &root.GetTransform());
+
+  const auto piecesMaterial = NamedMaterial(options.piecesMaterial);
+  float maxDepth = 0;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    std::vector<glm::vec3> corners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
+    const glm::vec3 middle = Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(corners, *puzzle.pictureMesh));
+    for (auto& corner : corners) corner = Rounded(corner);
+    maxDepth = std::max(maxDepth, std::abs(middle.z));
+
+    engine::GameObject& piece = engine.CreateObject("Piece_" + std::to_string(i), &piecesParent.GetTransform());
+    piece.GetTransform().SetLocalPosition(middle);
+    auto& filter = piece.AddComponent<engine::MeshFilter>();
+    piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(piecesMaterial);
+    auto& data = piece.AddComponent<PuzzlePiece>();
+    data.meshFilter = &filter;
+    data.SetData(corners, std::vector<engine::Color>(3, cut[i].color));
+    piece.AddComponent<PuzzlePieceRotation>().Puzzle = &prismora;
+    puzzle.pieces.push_back({middle, data.Vertices, data.Colors});
+  }
+
+  pictureObject.AddComponent<engine::MeshFilter>();
+  pictureObject.AddComponent<engine::MeshRenderer>();
+  auto& effects = pictureObject.AddComponent<MeshEffectChanger>();
+  effects.MeshFilter = pictureObject.GetComponent<engine::MeshFilter>();
+  effects.MeshRenderer = pictureObject.GetComponent<engine::MeshRenderer>();
+  effects.wireframeMaterial = NamedMaterial(options.wireframeMaterial);
+  effects.unframedMaterial = NamedMaterial(options.unframedMaterial);
+  effects.glareMaterial = NamedMaterial(options.glareMaterial);
+  effects.PolyPieceMaterial = piecesMaterial;
+  effects.Init(puzzle.pictureMesh, &piecesParent);
+
+  prismora.PuzzlePiecesParent = &piecesParent.GetTransform();
+  prismora.MeshEffectChanger = &effects;
+  // The collider covers the picture and every depth a piece may be scattered to.
+  const engine::Bounds& bounds = puzzle.pictureMesh->GetBounds();
+  const glm::vec3 size = bounds.Size();
+  const float depthRange = std::max({maxDepth, CustomPuzzleSetup::GetDisplacementRange(*puzzle.pictureMesh, PolygonDisplacementRange::MAX)});
+  collider.SetCenter(Rounded(bounds.center));
+  collider.SetSize(Rounded(glm::vec3(size.x, size.y, 2 * depthRange + options.colliderDepth)));
+
+  puzzle.templateJson = TemplateJson(root, options.uid);
+  return puzzle;
+}
+
+Picture RenderSolvedPreview(const MadePuzzle& puzzle) {
+  std::vector<FlatTriangle> triangles;
+  for (const auto& piece : puzzle.pieces) {
+    for (size_t i = 0; i + 2 < piece.vertices.size(); i += 3) {
+      FlatTriangle t;
+      for (int k = 0; k < 3; ++k) {
+        const glm::vec3 solved = piece.middlePoint + piece.vertices[i + k];
+        t.corners[k] = puzzle.ToPixel({solved.x, solved.y, 0.0f});
+      }
+      t.color = piece.colors[i];
+      triangles.push_back(t);
+    }
+  }
+  return RasterizeTriangles(triangles, puzzle.pictureWidth, puzzle.pictureHeight);
+}
+
+std::string MeshToJson(const engine::Mesh& mesh) {
+  ordered_json vertices = ordered_json::array(), colors = ordered_json::array(), uvs = ordered_json::array();
+  for (const auto& v : mesh.Vertices()) {
+    vertices.push_back(JsonNumber(v.x)), vertices.push_back(JsonNumber(v.y)), vertices.push_back(JsonNumber(v.z));
+  }
+  for (const auto& c : mesh.Colors()) {
+    colors.push_back(JsonNumber(c.r)), colors.push_back(JsonNumber(c.g));
+    colors.push_back(JsonNumber(c.b)), colors.push_back(JsonNumber(c.a));
+  }
+  for (const auto& uv : mesh.UVs()) uvs.push_back(JsonNumber(uv.x)), uvs.push_back(JsonNumber(uv.y));
+  ordered_json json{{"vertices", vertices}, {"colors", colors}};
+  if (!mesh.UVs().empty()) json["uvs"] = uvs;
+  json["triangles"] = mesh.Triangles();
+  return json.dump() + "\n";
+}
+
+PuzzleFiles PuzzleFilePaths(const std::string& uid, const std::filesystem::path& outDir,
+                            const std::filesystem::path& previewFile) {
+  return {outDir / (uid + "_Obj.template.json"), outDir / (uid + ".mesh.json"),
+          previewFile.empty() ? outDir / (uid + "_preview.png") : previewFile};
+}
+
+bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::string& error) {
+  const Picture preview = RenderSolvedPreview(puzzle);
+  // The encoder takes rows bottom first, as GL reads them.
+  std::vector<uint8_t> bottomUp(preview.rgba.size());
+  const size_t row = static_cast<size_t>(preview.width) * 4;
+  for (int y = 0; y < preview.height; ++y) {
+    std::copy_n(&preview.rgba[y * row], row, &bottomUp[(preview.height - 1 - y) * row]);
+  }
+  const std::vector<uint8_t> png = engine::EncodePngBottomUp(preview.width, preview.height, 4, bottomUp.data());
+  const std::vector<std::pair<std::filesystem::path, std::string_view>> outputs{
+      {files.templateFile, puzzle.templateJson},
+      {files.meshFile, puzzle.meshJson},
+      {files.previewFile, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())},
+  };
+  std::error_code ec;
+  std::vector<std::filesystem::path> written;
+  auto removeWritten = [&] {
+    for (const auto& path : written) std::filesystem::remove(path, ec);
+  };
+  for (const auto& [path, bytes] : outputs) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    const std::filesystem::path temp = path.string() + ".partial";
+    written.push_back(temp);
+    if (png.empty() || !WriteBytes(temp, bytes.data(), bytes.size())) {
+      error = "cannot write " + path.string();
+      removeWritten();
+      return false;
+    }
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    std::filesystem::rename(written[i], outputs[i].first, ec);
+    if (ec) {
+      error = "cannot write " + outputs[i].first.string() + ": " + ec.message();
+      removeWritten();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace game
