@@ -33,7 +33,7 @@ UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
   systems_.push_back(engine.AddSystem(FrameStage::Input, [this](Engine& e) {
-    UpdateLayout();
+    EnsureInputLayout();
     events_.Process(e);
   }));
   systems_.push_back(engine.AddSystem(FrameStage::PreRender, [this](Engine&) {
@@ -44,8 +44,13 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
   // A press on the interface never reaches the 3D colliders behind it.
   // (The services go in no set order when the engine ends, so the blocker checks that this one lives.)
   std::weak_ptr<int> alive = alive_;
-  engine.Service<PointerDispatch>().SetBlocker(
-      [this, alive](glm::vec2 point) { return !alive.expired() && Raycast(point) != nullptr; });
+  // It may run before this system's own input step (stages run their systems in the order they were
+  // added), so it lays the canvases out first when this frame has not done so yet.
+  engine.Service<PointerDispatch>().SetBlocker([this, alive](glm::vec2 point) {
+    if (alive.expired()) return false;
+    EnsureInputLayout();
+    return Raycast(point) != nullptr;
+  });
 }
 
 UiSystem::~UiSystem() {
@@ -74,6 +79,13 @@ std::vector<Canvas*> UiSystem::Canvases() const {
 }
 
 // ---- layout ----
+
+void UiSystem::EnsureInputLayout() {
+  const int64_t frame = engine_.GetClock().FrameCount();
+  if (inputLayoutFrame_ == frame) return;
+  inputLayoutFrame_ = frame;
+  UpdateLayout();
+}
 
 void UiSystem::UpdateLayout() {
   const glm::vec2 screen = glm::vec2(engine_.GetInput().ScreenSize());

@@ -12,6 +12,7 @@
 // siblings in order. Hit testing walks the same order backwards, so the topmost element wins.
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -49,6 +50,8 @@ class UiSystem {
 
   // Fits every canvas to the screen (Input::ScreenSize) and runs the layout pass.
   void UpdateLayout();
+  // Runs the input stage's layout pass unless this frame has had it already.
+  void EnsureInputLayout();
   // Builds the draw list from the current layout.
   void BuildDrawList();
   const UiDrawList& DrawList() const { return drawList_; }
@@ -77,6 +80,7 @@ class UiSystem {
   std::unique_ptr<UiGlRenderer> renderer_;
   std::vector<SystemId> systems_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  int64_t inputLayoutFrame_ = -1;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/texture.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "ui_test_support.h"
 
@@ -69,6 +70,12 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   rounded.SetShape(engine::ImageShape::RoundedRectangle);
   rounded.SetCornerRadius(120);
 
+  // A 200 x 200 mask over a child twice its size: only the mask's square is drawn.
+  auto& mask = MakeRect(engine, "Mask", &panel, {1, 0}, {1, 0}, {200, 200}, {-20, 20}, {1, 0});
+  mask.GetGameObject().AddComponent<engine::RectMask>();
+  auto& masked = MakeRect(engine, "Masked", &mask, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
+  masked.GetGameObject().AddComponent<engine::Image>().SetColor(engine::Color::Red());
+
   const std::string path = (std::filesystem::temp_directory_path() / "prismora_ui_visual.png").string();
   platform->RequestScreenshot(path, 3);
   harness.StepFrames(3);
@@ -91,6 +98,10 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   EXPECT_EQ(Count(*shot, {s.x + 80, s.y + 80, 40, 40}).blue, 1600);
   EXPECT_EQ(Count(*shot, {s.x + 1, s.y + 1, 8, 8}).blue, 0);
   EXPECT_EQ(Count(*shot, {s.x + s.width - 9, s.y + s.height - 9, 8, 8}).blue, 0);
+  const engine::UiRect m = ui_test::WorldRect(mask);  // 100 x 100 screen pixels
+  EXPECT_EQ(Count(*shot, m).red, 10000);
+  EXPECT_EQ(Count(*shot, {m.x - 30, m.y + 10, 25, 80}).red, 0);
+  EXPECT_EQ(Count(*shot, {m.x + 10, m.y + m.height + 5, 80, 25}).red, 0);
   std::filesystem::remove(path);
 }
 
