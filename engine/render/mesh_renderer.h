@@ -57,6 +57,7 @@ class MeshRenderer : public Component {
   int sortingOrder_ = 0;
   RenderWorld* world_ = nullptr;
   uint64_t order_ = 0;      // creation order
+  size_t slot_ = 0;         // index in the RenderWorld list while registered
   uint64_t seenFrame_ = 0;  // last visibility pass in which a camera saw it
   bool visible_ = false;
   bool registered_ = false;

@@ -271,14 +271,21 @@ RenderWorld::~RenderWorld() {
 void RenderWorld::AddRenderer(MeshRenderer& renderer) {
   if (renderer.registered_) return;
   renderer.registered_ = true;
+  renderer.slot_ = renderers_.size();
   renderers_.push_back(&renderer);
 }
 
 void RenderWorld::RemoveRenderer(MeshRenderer& renderer) {
   if (!renderer.registered_) return;
   renderer.registered_ = false;
-  auto it = std::find(renderers_.begin(), renderers_.end(), &renderer);
-  if (it != renderers_.end()) renderers_.erase(it);
+  // Swap-remove (O(1): a puzzle's thousands of pieces go at once); draw order does not depend on the
+  // position in this list but on the sort keys and creation order.
+  const size_t slot = renderer.slot_;
+  if (slot < renderers_.size() && renderers_[slot] == &renderer) {
+    renderers_[slot] = renderers_.back();
+    renderers_[slot]->slot_ = slot;
+    renderers_.pop_back();
+  }
   if (renderer.visible_) {
     renderer.visible_ = false;
     pendingInvisible_.emplace_back(&renderer.GetGameObject());

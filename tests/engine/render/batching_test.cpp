@@ -116,6 +116,24 @@ TEST_F(Batching, DrawOrderFollowsQueueThenSortingOrderThenDistanceForTransparent
   EXPECT_NEAR(list.vertices[list.commands[2].firstIndex].position.z, 5.0f, 1e-5f);
 }
 
+TEST_F(Batching, RemovingRenderersKeepsTheRestInCreationOrder) {
+  auto material = TestMaterial();
+  std::vector<engine::MeshRenderer*> pieces;
+  for (int i = 0; i < 10; ++i) pieces.push_back(&AddRenderer(engine, "Piece", Triangle(), material, {i * 0.1f, 0, 0}));
+  engine::DestroyImmediate(pieces[2]->GetGameObject());
+  engine::DestroyImmediate(pieces[0]->GetGameObject());
+  pieces[5]->SetEnabled(false);
+  world->BuildDrawList(*camera, list);
+  ASSERT_EQ(list.commands.size(), 1u);
+  EXPECT_EQ(list.commands[0].renderers, 7);
+  std::vector<float> xs;
+  for (size_t v = 0; v < list.vertices.size(); v += 3) xs.push_back(list.vertices[v].position.x + 0.5f);
+  const std::vector<float> expected = {0.1f, 0.3f, 0.4f, 0.6f, 0.7f, 0.8f, 0.9f};
+  ASSERT_EQ(xs.size(), expected.size());
+  for (size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-5f);
+  EXPECT_EQ(world->RendererCount(), 7u);
+}
+
 TEST_F(Batching, FrameStatsCountEveryCameraHeadless) {
   auto material = TestMaterial();
   for (int i = 0; i < 10; ++i) AddRenderer(engine, "Piece", Triangle(), material, {0, 0, 0});
