@@ -24,6 +24,7 @@
 #include "engine/log/log.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
+#include "puzzle/puzzle_command_line.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir, "Persistent data folder (default: the platform's data folder)");
+  game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
+  game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   CLI11_PARSE(cli, argc, argv);
 
   if (!screenshot.empty()) {
@@ -115,11 +118,14 @@ int main(int argc, char** argv) {
   {
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock = headless ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0)
+                                                                                : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
     if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
 
     RegisterDemoScenes(engine);
+    auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
+    if (!puzzleSession) return 2;
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
