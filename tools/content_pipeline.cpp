@@ -42,8 +42,9 @@ std::vector<fs::path> JsonFiles(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   }
-  std::sort(files.begin(), files.end(),
-            [](const fs::path& a, const fs::path& b) { return NaturalLess(a.filename().string(), b.filename().string()); });
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return NaturalLess(a.filename().string(), b.filename().string());
+  });
   return files;
 }
 
@@ -196,9 +197,8 @@ ContentSet LoadContent(const fs::path& assetsDir) {
     AddStream(content, "Locale_" + table->LanguageCode.Str(), *table, path);
     content.locales.push_back(std::move(table));
   }
-  std::sort(content.locales.begin(), content.locales.end(), [](const auto& a, const auto& b) {
-    return NaturalLess(a->LanguageCode.Str(), b->LanguageCode.Str());
-  });
+  std::sort(content.locales.begin(), content.locales.end(),
+            [](const auto& a, const auto& b) { return NaturalLess(a->LanguageCode.Str(), b->LanguageCode.Str()); });
 
   const fs::path bundlesDir = assetsDir / "bundles";
   if (fs::is_directory(bundlesDir, ec)) {

@@ -150,8 +150,8 @@ bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
     const auto type = item.find("type");
     const auto file = item.find("file");
     const auto size = item.find("size");
-    if (name == item.end() || !name->is_string() || type == item.end() || !type->is_string() ||
-        file == item.end() || !file->is_string() || size == item.end() || !size->is_number_unsigned()) {
+    if (name == item.end() || !name->is_string() || type == item.end() || !type->is_string() || file == item.end() ||
+        !file->is_string() || size == item.end() || !size->is_number_unsigned()) {
       return fail("a table of contents entry lacks its name, type, file or size");
     }
     AssetEntry entry;
@@ -334,8 +334,8 @@ std::optional<std::vector<uint8_t>> AssetBundleWriter::Finish(std::string* error
 
   nlohmann::ordered_json assets = nlohmann::ordered_json::array();
   for (const auto& entry : entries_) {
-    assets.push_back({{"name", entry.name}, {"type", AssetKindName(entry.kind)}, {"file", entry.file},
-                      {"size", entry.size}});
+    assets.push_back(
+        {{"name", entry.name}, {"type", AssetKindName(entry.kind)}, {"file", entry.file}, {"size", entry.size}});
   }
   const std::string toc = nlohmann::ordered_json{{"format", 1}, {"assets", std::move(assets)}}.dump();
 
@@ -491,7 +491,8 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::
 
   auto mesh = std::make_shared<Mesh>(name);
   std::vector<glm::vec3> vertices(count);
-  for (size_t i = 0; i < count; ++i) vertices[i] = {(*positions)[3 * i], (*positions)[3 * i + 1], (*positions)[3 * i + 2]};
+  for (size_t i = 0; i < count; ++i)
+    vertices[i] = {(*positions)[3 * i], (*positions)[3 * i + 1], (*positions)[3 * i + 2]};
   mesh->SetVertices(std::move(vertices));
   if (!colors->empty()) {
     std::vector<Color> c(count);
@@ -545,9 +546,8 @@ std::shared_ptr<Material> AssetTraits<Material>::Decode(AssetBundle& bundle, con
   const auto shaderName = json->find("shader");
   if (shaderName == json->end() || !shaderName->is_string()) return fail("no shader named");
   const std::string shaderText = shaderName->get<std::string>();
-  std::shared_ptr<Shader> shader = bundle.Contains(shaderText, AssetKind::Shader)
-                                       ? bundle.LoadAsset<Shader>(shaderText)
-                                       : Shader::Find(shaderText);
+  std::shared_ptr<Shader> shader =
+      bundle.Contains(shaderText, AssetKind::Shader) ? bundle.LoadAsset<Shader>(shaderText) : Shader::Find(shaderText);
   if (!shader) return fail("its shader " + shaderText + " is not found");
   auto material = std::make_shared<Material>(std::move(shader), name);
 

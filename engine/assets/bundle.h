@@ -216,8 +216,7 @@ struct AssetTraits<Shader> {
 template <>
 struct AssetTraits<AudioClip> {
   static constexpr AssetKind kKind = AssetKind::AudioClip;
-  static std::shared_ptr<AudioClip> Decode(AssetBundle& bundle, const std::string& name,
-                                           std::vector<uint8_t> bytes);
+  static std::shared_ptr<AudioClip> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
 };
 template <>
 struct AssetTraits<BundleManifest> {

@@ -116,7 +116,8 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
       const HttpResponse text = get(base + name + ".manifest");
       ASSERT_EQ(archive.status, 200);
       ASSERT_EQ(text.status, 200);
-      const auto hash = engine::Hash128::Of({reinterpret_cast<const uint8_t*>(archive.body.data()), archive.body.size()});
+      const auto hash =
+          engine::Hash128::Of({reinterpret_cast<const uint8_t*>(archive.body.data()), archive.body.size()});
       EXPECT_EQ(manifest->GetBundleHash(name), hash);
       EXPECT_EQ(engine::ReadTextManifestHash(text.body), hash);
     }
@@ -146,8 +147,9 @@ struct PublishedTree {
 
 // Paths that reach outside the tree, through a link, or at hidden files: refused by every server.
 const char* const kEscapes[] = {
-    "/api/../secret.txt", "/api/%2e%2e/secret.txt", "/%2E%2E/secret.txt", "/api/link",         "/api/.hidden",
-    "/api/..%5csecret.txt", "/api/Settings%00/x",   "/../../etc/passwd",  "/api/%2e%2e%2fsecret.txt",
+    "/api/../secret.txt", "/api/%2e%2e/secret.txt", "/%2E%2E/secret.txt",
+    "/api/link",          "/api/.hidden",           "/api/..%5csecret.txt",
+    "/api/Settings%00/x", "/../../etc/passwd",      "/api/%2e%2e%2fsecret.txt",
 };
 // Paths in the tree that are not spelled plainly: the development server refuses them too (nginx
 // normalises them, which is as safe).
@@ -202,11 +204,11 @@ TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
   server = std::regex_replace(server, std::regex("(\\n\\s*)root [^;\\n]*;"), "$1root " + tree.Root().string() + ";");
   tooltest::WriteFile(prefix / "server.conf", server);
   const passwd* user = getpwuid(geteuid());
-  std::string conf = "daemon off;\nmaster_process off;\npid " + (prefix / "nginx.pid").string() + ";\n" +
-                     "error_log " + (prefix / "logs" / "error.log").string() + ";\n";
+  std::string conf = "daemon off;\nmaster_process off;\npid " + (prefix / "nginx.pid").string() + ";\n" + "error_log " +
+                     (prefix / "logs" / "error.log").string() + ";\n";
   if (geteuid() == 0 && user != nullptr) conf += std::string("user ") + user->pw_name + ";\n";
-  conf += "events { worker_connections 64; }\nhttp {\n  access_log " + (prefix / "logs" / "access.log").string() +
-          ";\n";
+  conf +=
+      "events { worker_connections 64; }\nhttp {\n  access_log " + (prefix / "logs" / "access.log").string() + ";\n";
   for (const char* temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
     conf += std::string("  ") + temp + "_temp_path " + (prefix / temp).string() + ";\n";
   }
@@ -215,7 +217,8 @@ TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
 
   const fs::path log = prefix / "logs" / "stdout.log";
   const pid_t process = tooltest::StartProgram(
-      nginx.string(), {"-p", prefix.string(), "-e", (prefix / "logs" / "error.log").string(), "-c", (prefix / "nginx.conf").string()},
+      nginx.string(),
+      {"-p", prefix.string(), "-e", (prefix / "logs" / "error.log").string(), "-c", (prefix / "nginx.conf").string()},
       log);
   ASSERT_TRUE(tooltest::WaitForPort(port, 10))
       << tooltest::ReadFile(log) << tooltest::ReadFile(prefix / "logs" / "error.log");
@@ -237,9 +240,9 @@ TEST(ContentBuildTest, BuildIsIncrementalAndDropsStaleOutputs) {
   const fs::path out = dir.Path() / "content";
   auto result = tooltest::RunTool({"build", "--assets", tooltest::AssetsPath().string(), "--out", out.string()});
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  for (const char* file : {"resources/GeneralSettings.bytes", "resources/pack_0.bytes", "resources/Locale_en.bytes",
-                           "resources/Locale_ru.bytes", "resources/ResourcesSettingsInfo.json", "bundles/pack_0",
-                           "bundles/general_ui"}) {
+  for (const char* file :
+       {"resources/GeneralSettings.bytes", "resources/pack_0.bytes", "resources/Locale_en.bytes",
+        "resources/Locale_ru.bytes", "resources/ResourcesSettingsInfo.json", "bundles/pack_0", "bundles/general_ui"}) {
     EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
   }
   // The shipped index names the shipped streams with their fresh md5s.

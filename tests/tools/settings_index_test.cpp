@@ -131,7 +131,8 @@ TEST(SettingsIndexTest, UnusableFoldersStopTheToolAndWriteNothing) {
     const char* message;  // part of the reported error
   };
   const std::vector<Case> cases = {
-      {"no general settings", [](Folder& f) { f.Put("pack_0.bytes", Pack("pack_0", game::PuzzlePlayConditions::FREE)); },
+      {"no general settings",
+       [](Folder& f) { f.Put("pack_0.bytes", Pack("pack_0", game::PuzzlePlayConditions::FREE)); },
        "GeneralSettings.bytes"},
       {"no pack", [](Folder& f) { f.Put("GeneralSettings.bytes", Settings()); }, "pack_*.bytes"},
       {"malformed pack",

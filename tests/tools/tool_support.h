@@ -47,7 +47,7 @@ int FreePort();
 bool WaitForPort(int port, double seconds);
 
 struct HttpResponse {
-  int status = 0;  // 0: no answer
+  int status = 0;                              // 0: no answer
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
 };

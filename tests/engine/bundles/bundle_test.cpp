@@ -142,8 +142,8 @@ TEST(AssetBundleTest, LoadsFromFilesWithAndWithoutBlocking) {
   while (!missing->IsDone()) std::this_thread::yield();
   EXPECT_FALSE(missing->Bundle());
   EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / "nothing"));
-  EXPECT_EQ(log.Count(LogLevel::ERROR,
-                      "Asset bundle " + (dir.Path() / "nothing").string() + " is unreadable: the file cannot be opened"),
+  EXPECT_EQ(log.Count(LogLevel::ERROR, "Asset bundle " + (dir.Path() / "nothing").string() +
+                                           " is unreadable: the file cannot be opened"),
             2u);
 }
 
@@ -181,7 +181,8 @@ TEST(AssetBundleTest, TablesOfContentsThatLieAreRefused) {
   const std::string mesh = kMesh;
   const std::string size = std::to_string(mesh.size());
   const auto toc = [&](const std::string& assets) { return R"({"format":1,"assets":[)" + assets + "]}"; };
-  const auto entry = [&](const std::string& name, const std::string& type, const std::string& file, const std::string& n) {
+  const auto entry = [&](const std::string& name, const std::string& type, const std::string& file,
+                         const std::string& n) {
     return R"({"name":")" + name + R"(","type":")" + type + R"(","file":")" + file + R"(","size":)" + n + "}";
   };
   struct Case {
@@ -193,23 +194,31 @@ TEST(AssetBundleTest, TablesOfContentsThatLieAreRefused) {
       {"no table", {{"assets/mesh/quad", mesh}}, "no table of contents"},
       {"not JSON", {{"toc.json", "{\"format\":1,"}}, "the table of contents is not a JSON object"},
       {"another format", {{"toc.json", R"({"format":2,"assets":[]})"}}, "the table of contents has an unknown format"},
-      {"missing file", {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", size))}},
+      {"missing file",
+       {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", size))}},
        "asset quad names the file \"assets/mesh/quad\" that the archive lacks"},
-      {"wrong size", {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "3"))}, {"assets/mesh/quad", mesh}},
+      {"wrong size",
+       {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "3"))}, {"assets/mesh/quad", mesh}},
        "asset quad has another size in the archive than in the table of contents"},
-      {"huge size", {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "99999999999"))}, {"assets/mesh/quad", mesh}},
+      {"huge size",
+       {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "99999999999"))}, {"assets/mesh/quad", mesh}},
        "asset quad is too big"},
       {"listed twice",
-       {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", size) + "," + entry("quad", "mesh", "assets/mesh/quad", size))},
+       {{"toc.json",
+         toc(entry("quad", "mesh", "assets/mesh/quad", size) + "," + entry("quad", "mesh", "assets/mesh/quad", size))},
         {"assets/mesh/quad", mesh}},
        "asset quad (mesh) is listed twice"},
-      {"unknown type", {{"toc.json", toc(entry("quad", "hologram", "assets/mesh/quad", size))}, {"assets/mesh/quad", mesh}},
+      {"unknown type",
+       {{"toc.json", toc(entry("quad", "hologram", "assets/mesh/quad", size))}, {"assets/mesh/quad", mesh}},
        "asset quad has the unknown type \"hologram\""},
-      {"path as name", {{"toc.json", toc(entry("../quad", "mesh", "assets/mesh/quad", size))}, {"assets/mesh/quad", mesh}},
+      {"path as name",
+       {{"toc.json", toc(entry("../quad", "mesh", "assets/mesh/quad", size))}, {"assets/mesh/quad", mesh}},
        "the asset name \"../quad\" is not a plain name"},
-      {"negative size", {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "-1"))}, {"assets/mesh/quad", mesh}},
+      {"negative size",
+       {{"toc.json", toc(entry("quad", "mesh", "assets/mesh/quad", "-1"))}, {"assets/mesh/quad", mesh}},
        "a table of contents entry lacks its name, type, file or size"},
-      {"table as asset", {{"toc.json", toc(entry("quad", "text", "toc.json", "10"))}},
+      {"table as asset",
+       {{"toc.json", toc(entry("quad", "text", "toc.json", "10"))}},
        "asset quad names the table of contents as its file"},
   };
   for (const auto& c : cases) {
@@ -235,8 +244,10 @@ TEST(AssetBundleTest, AssetsThatDoNotDecodeGiveNoneAndAnError) {
       {AssetKind::Mesh, R"({"vertices":[0,0]})", "the vertex array is not made of x, y, z triples"},
       {AssetKind::Mesh, R"({"vertices":[0,0,0],"colors":[1,1]})", "the colour array does not match the vertices"},
       {AssetKind::Mesh, R"([1,2,3])", "not a JSON object"},
-      {AssetKind::Material, R"({"shader":"glow","colors":{"_Color":"no colour"}})", "colour _Color is not an HTML colour"},
-      {AssetKind::Material, R"({"shader":"glow","textures":{"_MainTex":"nothing"}})", "texture _MainTex names a missing sprite"},
+      {AssetKind::Material, R"({"shader":"glow","colors":{"_Color":"no colour"}})",
+       "colour _Color is not an HTML colour"},
+      {AssetKind::Material, R"({"shader":"glow","textures":{"_MainTex":"nothing"}})",
+       "texture _MainTex names a missing sprite"},
       {AssetKind::Shader, R"({"vertex":"void main() {}"})", "needs the texts \"vertex\" and \"fragment\""},
       {AssetKind::Sprite, "not a picture", "not a readable picture"},
       {AssetKind::Template, "not a document", "not a template document"},
@@ -250,8 +261,8 @@ TEST(AssetBundleTest, AssetsThatDoNotDecodeGiveNoneAndAnError) {
     ASSERT_TRUE(bundle);
     LogCapture log;
     EXPECT_FALSE(bundle->FindAsset(c.kind, "bad"));
-    EXPECT_TRUE(log.Contains(LogLevel::ERROR, "Asset bad (" + std::string(engine::AssetKindName(c.kind)) +
-                                                  ") in bundle b: " + c.message))
+    EXPECT_TRUE(log.Contains(
+        LogLevel::ERROR, "Asset bad (" + std::string(engine::AssetKindName(c.kind)) + ") in bundle b: " + c.message))
         << (log.Entries().empty() ? std::string("(no message)") : log.Entries().back().text);
   }
 }

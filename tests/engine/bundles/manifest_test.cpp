@@ -39,11 +39,11 @@ TEST(ManifestTest, TextManifestHashIsTheSecondFieldOfLineFive) {
       {head + "  Hash:   " + std::string(kHex) + "  \r\nmore", true},  // trimmed, CR dropped
       {head + "Hash: " + std::string(kHex) + ": trailing field", true},
       {head + "Hash: 0123456789ABCDEF0123456789ABCDEF", true},
-      {"a\nb\nc\nd\ne", false},                    // five lines
-      {head + "Hash " + kHex, false},             // no colon
-      {head + "Hash: 0123", false},               // too short
+      {"a\nb\nc\nd\ne", false},        // five lines
+      {head + "Hash " + kHex, false},  // no colon
+      {head + "Hash: 0123", false},    // too short
       {head + "Hash: zz23456789abcdef0123456789abcdef", false},
-      {"x\n" + head + "Hash: " + kHex, false},    // the hash on line 6
+      {"x\n" + head + "Hash: " + kHex, false},  // the hash on line 6
   };
   for (const auto& c : cases) {
     EXPECT_EQ(engine::ReadTextManifestHash(c.text).has_value(), c.readable) << c.text;
