@@ -17,3 +17,12 @@ add_custom_command(
   COMMENT "Building content into ${PRISMORA_CONTENT_DIR}"
   VERBATIM)
 add_custom_target(prismora_content ALL DEPENDS ${PRISMORA_CONTENT_STAMP})
+
+# The tool's tests run the tool itself, so building them builds it (the tests folder is added after
+# this file, hence the deferred call).
+function(prismora_tool_test_dependencies)
+  if(TARGET prismora_tools_tests)
+    add_dependencies(prismora_tools_tests prismora-content)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL prismora_tool_test_dependencies)
