@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/mesh.h"
+
 namespace engine {
 
 void UiDrawList::Clear() {
@@ -45,6 +47,43 @@ bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
   for (int i = 0; i < 4; ++i) list_.vertices.push_back({screen[i], c32, uv[i], local[i] - quad.centre, shape});
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_.indices.push_back(base + i);
   command->indexCount += 6;
+  if (object_ != lastObject_) {
+    list_.drawnObjects.push_back(object_);
+    lastObject_ = object_;
+  }
+  return true;
+}
+
+bool UiMeshBuilder::AddMesh(const Mesh& mesh, const Color& tint, Texture* texture, const UiRect& whiteUV) {
+  const std::vector<glm::vec3>& vertices = mesh.Vertices();
+  const std::vector<int>& triangles = mesh.Triangles();
+  if (vertices.empty() || triangles.empty()) return false;
+  std::vector<glm::vec2> screen(vertices.size());
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    screen[i] = glm::vec2(matrix_ * glm::vec4(vertices[i], 1.0f));
+    lo = glm::min(lo, screen[i]);
+    hi = glm::max(hi, screen[i]);
+  }
+  if (clip_) {
+    const UiRect& c = *clip_;
+    if (hi.x <= c.x || lo.x >= c.x + c.width || hi.y <= c.y || lo.y >= c.y + c.height) return false;
+  }
+  UiDrawCommand* command = list_.commands.empty() ? nullptr : &list_.commands.back();
+  if (!command || command->texture != texture || command->scissor != clip_) {
+    list_.commands.push_back({texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0});
+    command = &list_.commands.back();
+  }
+  const std::vector<Color>& colors = mesh.Colors();
+  const auto base = static_cast<uint32_t>(list_.vertices.size());
+  const glm::vec2 uv{whiteUV.x, whiteUV.y};
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Color c = i < colors.size() ? colors[i] : Color::White();
+    const Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha_};
+    list_.vertices.push_back({screen[i], color.ToColor32(), uv, glm::vec2(0.0f), glm::vec4(0.0f)});
+  }
+  for (int index : triangles) list_.indices.push_back(base + static_cast<uint32_t>(index));
+  command->indexCount += static_cast<uint32_t>(triangles.size());
   if (object_ != lastObject_) {
     list_.drawnObjects.push_back(object_);
     lastObject_ = object_;

@@ -24,6 +24,7 @@ namespace engine {
 
 class Texture;
 class GameObject;
+class Mesh;
 
 // How the fragment stage treats a quad (the last component of UiVertex::shape).
 enum class UiShapeMode : int {
@@ -84,6 +85,9 @@ class UiMeshBuilder {
   // Adds a quad sampling `texture` (the quad's own texture is not looked at); returns false when it was
   // culled by the clip rectangle or is fully transparent.
   bool AddQuad(const UiQuad& quad, Texture* texture);
+  // Adds a mesh's triangles (local positions, z dropped after the matrix; vertex colours times `tint`),
+  // flat and in index order, sampling the white texel `whiteUV` of `texture`. False when culled.
+  bool AddMesh(const Mesh& mesh, const Color& tint, Texture* texture, const UiRect& whiteUV);
 
  private:
   UiDrawList& list_;

@@ -4,6 +4,9 @@
 
 #include "engine/input/pointer_dispatch.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -165,9 +168,31 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
     clip = clip ? Intersect(*clip, bounds) : bounds;
   }
   for (Transform* child : node.Children()) {
-    if (auto* rectChild = dynamic_cast<RectTransform*>(child))
+    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) {
       DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
+    } else {
+      DrawMeshes(*child, matrix, alpha, clip, builder);
+    }
   }
+}
+
+void UiSystem::DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float alpha, std::optional<UiRect> clip,
+                          UiMeshBuilder& builder) {
+  GameObject& object = node.GetGameObject();
+  if (!object.IsActiveInHierarchy()) return;
+  const glm::mat4 matrix = parentMatrix * node.LocalMatrix();
+  auto* renderer = object.GetComponent<MeshRenderer>();
+  MeshFilter* filter = renderer ? renderer->Filter() : nullptr;
+  if (renderer && renderer->IsActiveAndEnabled() && filter && filter->GetMesh()) {
+    const std::shared_ptr<Material>& material = renderer->SharedMaterial();
+    const Color tint = material && material->HasProperty("_Color") ? material->GetMainColor() : Color::White();
+    builder.SetMatrix(matrix);
+    builder.SetAlpha(alpha);
+    builder.SetClip(clip);
+    builder.SetCurrentObject(&object);
+    builder.AddMesh(*filter->GetMesh(), tint, &atlas_.Page(0), atlas_.WhiteUV());
+  }
+  for (Transform* child : node.Children()) DrawMeshes(*child, matrix, alpha, clip, builder);
 }
 
 void UiSystem::Render() {

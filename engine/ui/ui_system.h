@@ -5,11 +5,18 @@
 //   pre-render  lay out again (Update, routines and tweens may have moved things), then build the
 //               frame's UiDrawList
 //   post-render when a GL context exists, draw the list over the 3D image (UiGlRenderer)
-// and it tells the 3D pointer delivery (PointerDispatch) to leave alone presses that land on the UI.
-// so what is drawn and what is hit are always the layout of the same moment.
+// so what is drawn and what is hit are always the layout of the same moment. It also tells the 3D
+// pointer delivery (PointerDispatch) to leave alone presses that land on the UI.
 //
 // Drawing order is canvas sorting order, then the tree depth-first: a parent before its children,
 // siblings in order. Hit testing walks the same order backwards, so the topmost element wins.
+//
+// Plain 3D objects placed under a UI element (a puzzle button's thumbnail: a MeshFilter and MeshRenderer
+// on an object with a plain Transform) are drawn by the UI in their place in that order: the mesh goes
+// through the element's matrix and its own local transform, z is dropped, triangles are drawn flat in
+// index order with their vertex colours times the material's "_Color" (no lighting, no depth test),
+// under the same canvas-group alpha and masks. The 3D renderer should leave such renderers out (put them
+// on a layer the cameras do not draw).
 #pragma once
 
 #include <cstdint>
@@ -69,6 +76,9 @@ class UiSystem {
   void LayoutNode(RectTransform& node, const UiRect& parentRect);
   void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha, std::optional<UiRect> clip,
                 float scale, UiMeshBuilder& builder);
+  // Objects without a RectTransform under a UI element: their MeshRenderers are drawn as part of the UI.
+  void DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float alpha, std::optional<UiRect> clip,
+                  UiMeshBuilder& builder);
   GameObject* RaycastNode(RectTransform& node, glm::vec2 point);
 
   Engine& engine_;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -85,6 +89,48 @@ TEST(CanvasGroup, WithoutBlockingRaycastsPointerPassesToWhatIsBehind) {
   harness.StepFrame();
   EXPECT_FALSE(harness.GetInput().IsPointerEventClaimed(0));
   EXPECT_EQ(engine::UiSystem::Of(engine).Raycast(kCentre), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiMeshes, AMeshUnderAButtonIsDrawnFlatInItsPlaceWithTheGroupAlpha) {
+  // The puzzle button's thumbnail: a plain object with a mesh, scaled 41, under the button.
+  engine::HeadlessHarness harness;
+  engine::Engine& engine = harness.GetEngine();
+  engine::Canvas& canvas = ui_test::MakeCanvas(engine);
+  engine::Button& button = ui_test::MakeButton(engine, "Tile", &canvas.GetTransform(), {300, 300}, {100, 0});
+  button.GetGameObject().AddComponent<engine::CanvasGroup>().SetAlpha(0.5f);
+  engine::GameObject& thumb = engine.CreateObject("PuzzleObjImage", &button.GetTransform());
+  thumb.GetTransform().SetLocalScale({41, 41, 41});
+  thumb.GetTransform().SetLocalPosition({0, 10, -0.1f});
+  auto mesh = std::make_shared<engine::Mesh>("Picture");
+  mesh->SetVertices({{-1, -1, 0.3f}, {0, 1, -0.2f}, {1, -1, 0}});
+  mesh->SetColors({engine::Color::Red(), engine::Color::Green(), engine::Color::Blue()});
+  mesh->SetTriangles({0, 1, 2});
+  thumb.AddComponent<engine::MeshFilter>().SetMesh(mesh);
+  thumb.AddComponent<engine::MeshRenderer>();
+  harness.StepFrame();
+
+  const engine::UiDrawList& list = engine::UiSystem::Of(engine).DrawList();
+  ASSERT_EQ(list.drawnObjects.size(), 2u);
+  EXPECT_EQ(list.drawnObjects[1], &thumb);
+  ASSERT_EQ(list.vertices.size(), 4u + 3u);
+  const engine::UiVertex* v = &list.vertices[4];
+  EXPECT_NEAR(v[0].position.x, 540 + 100 - 41, 1e-3f);
+  EXPECT_NEAR(v[0].position.y, 960 + 10 - 41, 1e-3f);
+  EXPECT_NEAR(v[1].position.y, 960 + 10 + 41, 1e-3f);
+  EXPECT_EQ(v[0].color, (engine::Color32{255, 0, 0, 128}));
+  EXPECT_EQ(v[2].color, (engine::Color32{0, 0, 255, 128}));
+  EXPECT_EQ(list.indices.size(), 6u + 3u);
+  EXPECT_EQ(list.commands.size(), 1u);  // batched with the tile
+
+  // The thumbnail catches no pointer: a tap still reaches the button.
+  int clicks = 0;
+  button.OnClick().Add([&] { ++clicks; });
+  harness.Tap({640, 970});
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
