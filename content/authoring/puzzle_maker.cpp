@@ -39,8 +39,15 @@ ordered_json Rgba(const engine::Color& c) {
   return ordered_json::array({JsonNumber(c.r), JsonNumber(c.g), JsonNumber(c.b), JsonNumber(c.a)});
 }
 ordered_json Ref(const std::string& id) { return ordered_json{{"ref", id}}; }
+// A material as a document names it. A copy made at edit time (MeshEffectChanger::Init gives the
+// renderer its own copy of the wireframe material) is written as the bundle material it was copied from:
+// documents name shared assets only.
 ordered_json AssetName(const std::shared_ptr<engine::Material>& material) {
-  return material ? ordered_json(material->GetName()) : ordered_json(nullptr);
+  if (!material) return nullptr;
+  constexpr std::string_view kCopySuffix = " (Instance)";
+  std::string name = material->GetName();
+  while (name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix)) name.resize(name.size() - kCopySuffix.size());
+  return name;
 }
 
 struct CutTriangle {
@@ -69,8 +76,8 @@ std::optional<engine::Color> AverageColor(const Picture& picture, const std::arr
     add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1), std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
   }
   if (alphaSum / count < alphaCutoff / 255.0 || alphaSum <= 0) return std::nullopt;
-  return engine::Color(static_cast<float>(sum[0] / alphaSum), static_cast<float>(sum[1] / alphaSum),
-                       static_cast<float>(sum[2] / alphaSum), 1.0f);
+  return engine::Color(Rounded(static_cast<float>(sum[0] / alphaSum)), Rounded(static_cast<float>(sum[1] / alphaSum)),
+                       Rounded(static_cast<float>(sum[2] / alphaSum)), 1.0f);
 }
 
 ordered_json ComponentJson(const char* type, ordered_json fields, const std::string& id = "") {
