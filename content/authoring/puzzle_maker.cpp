@@ -276,6 +276,17 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
                      static_cast<float>((puzzle.boxOrigin.y - p.y) * puzzle.worldPerPixel), 0.0f);
   };
 
+  // A sliver that rounding to the stored precision flattens would be a degenerate piece: leave it out
+  // (the gap it leaves is far below a pixel).
+  std::erase_if(cut, [&](const CutTriangle& t) {
+    const glm::vec3 a = Rounded(toWorld(t.pixels[0])), b = Rounded(toWorld(t.pixels[1])), c = Rounded(toWorld(t.pixels[2]));
+    return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) < 1e-8f;
+  });
+  if (cut.empty()) {
+    error = "the picture is too small to cut";
+    return std::nullopt;
+  }
+
   // The whole-picture mesh first: the pieces' depths are drawn from its size.
   std::vector<glm::vec3> allVertices;
   std::vector<engine::Color> allColors;
