@@ -17,24 +17,6 @@ using OrderedJson = nlohmann::ordered_json;
 // Largest slot count a described list may ask for (the peer's lists are far smaller).
 constexpr int64_t kMaxDescribedCapacity = 1 << 20;
 
-template <class F>
-struct RecordPointer : std::false_type {};
-template <class R>
-struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
-  using Record = R;
-};
-template <class F>
-struct ListPointer : std::false_type {};
-template <class R>
-struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
-  using Element = R;
-};
-
-template <class... Ts, class F>
-void ForEachType(TypeList<Ts...>, F&& f) {
-  (f(static_cast<Ts*>(nullptr)), ...);
-}
-
 // >>describe
 class Describer {
  public:

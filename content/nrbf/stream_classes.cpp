@@ -6,11 +6,6 @@
 namespace game::nrbf {
 namespace {
 
-template <class... Ts, class F>
-void ForEachType(TypeList<Ts...>, F&& f) {
-  (f(static_cast<Ts*>(nullptr)), ...);
-}
-
 std::array<ClassInfo, kClassCount> BuildClasses() {
   std::array<ClassInfo, kClassCount> table{};
   for (auto& info : table) info = {"", Library::kPlatform, kNoClass, ""};

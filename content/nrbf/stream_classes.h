@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -60,6 +61,27 @@ template <class T>
 inline constexpr bool kIsListElement = Contains<T, ListElementTypes>::value;
 template <class T>
 inline constexpr bool kIsStreamEnum = Contains<T, EnumTypes>::value;
+
+// Field kinds of the records: a record reference (std::shared_ptr<R>) and a list of records
+// (RecordList<R>).
+template <class F>
+struct RecordPointer : std::false_type {};
+template <class R>
+struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
+  using Record = R;
+};
+template <class F>
+struct ListPointer : std::false_type {};
+template <class R>
+struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
+  using Element = R;
+};
+
+// Calls f(static_cast<T*>(nullptr)) for every T of the list.
+template <class... Ts, class F>
+void ForEachType(TypeList<Ts...>, F&& f) {
+  (f(static_cast<Ts*>(nullptr)), ...);
+}
 
 // >>class ids
 // Dense numbering of everything the object table can hold: records, then lists, then slot arrays, then

@@ -247,19 +247,6 @@ struct FieldSpec {
 };
 
 template <class F>
-struct RecordPointer : std::false_type {};
-template <class R>
-struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
-  using Record = R;
-};
-template <class F>
-struct ListPointer : std::false_type {};
-template <class R>
-struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
-  using Element = R;
-};
-
-template <class F>
 MemberType ExpectedType() {
   if constexpr (std::is_same_v<F, engine::SharedString>) {
     return {BinaryType::kString, PrimitiveType::kNull, kNoClass};
@@ -452,11 +439,6 @@ void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
     RecordBodyVisitor<T> v{r, layout, &values, record};
     record.Reflect(v);
   }
-}
-
-template <class... Ts, class F>
-void ForEachType(TypeList<Ts...>, F&& f) {
-  (f(static_cast<Ts*>(nullptr)), ...);
 }
 
 // Sets the shared_ptr<X> at `field` to the entry's object, taking it over from the table the first time.

@@ -227,19 +227,6 @@ class StreamWriter {
     static constexpr bool kString = std::is_same_v<F, engine::SharedString>;
     static constexpr bool kEnum = std::is_enum_v<F>;
   };
-  template <class F>
-  struct RecordPointer : std::false_type {};
-  template <class R>
-  struct RecordPointer<std::shared_ptr<R>> : std::bool_constant<kIsRecord<R>> {
-    using Record = R;
-  };
-  template <class F>
-  struct ListPointer : std::false_type {};
-  template <class R>
-  struct ListPointer<std::shared_ptr<engine::List<std::shared_ptr<R>>>> : std::true_type {
-    using Element = R;
-  };
-
   // Step 1 of writing an object: the libraries of its class and of its members, in member order.
   struct LibraryVisitor {
     StreamWriter& w;
