@@ -1,8 +1,22 @@
 #include "fx/mesh_effect_changer.h"
 
+#include "engine/assets/component_registry.h"
+
 #include "engine/core/engine.h"
 
 namespace game {
+
+ENGINE_REGISTER_COMPONENT(MeshEffectChanger, engine::Field("MeshFilter", &MeshEffectChanger::MeshFilter),
+                          engine::Field("MeshRenderer", &MeshEffectChanger::MeshRenderer),
+                          engine::Field("wireframeMaterial", &MeshEffectChanger::wireframeMaterial),
+                          engine::Field("unframedMaterial", &MeshEffectChanger::unframedMaterial),
+                          engine::Field("glareMaterial", &MeshEffectChanger::glareMaterial),
+                          engine::Field("PolyPieceMaterial", &MeshEffectChanger::PolyPieceMaterial),
+                          engine::Field("ParentGO", &MeshEffectChanger::ParentGO),
+                          engine::Field("UnframedDuration", &MeshEffectChanger::UnframedDuration),
+                          engine::Field("Speed", &MeshEffectChanger::Speed), engine::Field("Origin", &MeshEffectChanger::Origin),
+                          engine::Field("HightlightColor", &MeshEffectChanger::HightlightColor),
+                          engine::Field("Delta", &MeshEffectChanger::Delta));
 
 void MeshEffectChanger::Awake() {
   if (ParentGO) return;

@@ -1,5 +1,7 @@
 #include "puzzle/custom_puzzle_setup.h"
 
+#include "engine/assets/component_registry.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -14,6 +16,8 @@
 #include "puzzle/puzzle_messages.h"
 
 namespace game {
+
+ENGINE_REGISTER_COMPONENT(CustomPuzzleSetup);
 
 float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& ProcessedMesh,
                                               PolygonDisplacementRange DisplacementRange) {

@@ -1,5 +1,7 @@
 #include "puzzle/drag_and_rotate.h"
 
+#include "engine/assets/component_registry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,19 @@
 #include "puzzle/puzzle_config.h"
 
 namespace game {
+
+namespace {
+[[maybe_unused]] const bool axisLockNames = (engine::RegisterEnumNames<EDragAxisLock>(
+    {{"NONE", EDragAxisLock::NONE}, {"X", EDragAxisLock::X}, {"Y", EDragAxisLock::Y}, {"XY", EDragAxisLock::XY}}), true);
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(DragAndRotate, engine::Field("DeltaCoef", &DragAndRotate::DeltaCoef),
+                          engine::Field("MaxSpeed", &DragAndRotate::MaxSpeed),
+                          engine::Field("DumpCoef", &DragAndRotate::DumpCoef),
+                          engine::Field("AxisLock", &DragAndRotate::AxisLock),
+                          engine::Field("AxisLimits", &DragAndRotate::AxisLimits),
+                          engine::Field("DeltaX", &DragAndRotate::DeltaX), engine::Field("DeltaY", &DragAndRotate::DeltaY),
+                          engine::Field("KeyboardStep", &DragAndRotate::KeyboardStep));
 
 namespace {
 float SignOf(float value) { return value >= 0.0f ? 1.0f : -1.0f; }

@@ -1,9 +1,13 @@
 #include "puzzle/hint.h"
 
+#include "engine/assets/component_registry.h"
+
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
 
 namespace game {
+
+ENGINE_REGISTER_COMPONENT(Hint, engine::Field("HintSlider", &Hint::HintSlider));
 
 void Hint::Initialize() {
   const PuzzleLinks& links = PuzzleLinks::Get();

@@ -1,6 +1,8 @@
 // Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
 #include "puzzle/prismora.h"
 
+#include "engine/assets/component_registry.h"
+
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -17,6 +19,11 @@
 #include "puzzle/puzzle_piece_rotation.h"
 
 namespace game {
+
+// Fields a puzzle template sets.
+ENGINE_REGISTER_COMPONENT(Prismora, engine::Field("SolutionCheckingFrequency", &Prismora::SolutionCheckingFrequency),
+                          engine::Field("PuzzlePiecesParent", &Prismora::PuzzlePiecesParent),
+                          engine::Field("MeshEffectChanger", &Prismora::MeshEffectChanger));
 
 namespace {
 glm::vec3 ToVec(const FloatTriple& t) { return {t.x, t.y, t.z}; }

@@ -1,10 +1,16 @@
 #include "puzzle/puzzle_piece.h"
 
+#include "engine/assets/component_registry.h"
+
 #include <numeric>
 
 #include "engine/core/game_object.h"
 
 namespace game {
+
+ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece::meshFilter),
+                          engine::Field("Vertices", &PuzzlePiece::Vertices),
+                          engine::Field("Colors", &PuzzlePiece::Colors));
 
 std::shared_ptr<engine::Mesh> PuzzlePiece::CreateMesh(const std::string& MeshName,
                                                       const std::vector<glm::vec3>& Vertices,

@@ -1,5 +1,7 @@
 #include "puzzle/puzzle_piece_rotation.h"
 
+#include "engine/assets/component_registry.h"
+
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/math/euler.h"
@@ -7,6 +9,8 @@
 #include "puzzle/puzzle_messages.h"
 
 namespace game {
+
+ENGINE_REGISTER_COMPONENT(PuzzlePieceRotation, engine::Field("Puzzle", &PuzzlePieceRotation::Puzzle));
 
 void PuzzlePieceRotation::Init(Prismora* puzzleToSet) {
   Puzzle = puzzleToSet;
