@@ -45,6 +45,15 @@ TEST(SceneDocument, LoadsByNameReplacingTheSceneWithReferencesAcrossRoots) {
   EXPECT_EQ(probe->Shape, logo);
   (void)old;
 
+  // The loaded scene written back loads as a scene of its own, references across roots intact.
+  const std::string written = engine::SerializeObjects({roots[0], roots[1]});
+  ASSERT_TRUE(engine::RegisterSceneDocument(engine, "Copy", written));
+  ASSERT_TRUE(engine.LoadScene("Copy"));
+  auto copied = engine.RootObjects();
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[0]->GetTag(), "MainCamera");
+  EXPECT_EQ(copied[1]->GetComponent<Probe>()->Target.Get(), copied[0]);
+
   // Each load makes the objects afresh.
   ASSERT_TRUE(engine.LoadScene("Empty"));
   EXPECT_TRUE(engine.RootObjects().empty());
