@@ -5,7 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <regex>
+#include <sstream>
 
 #include "content/base64.h"
 #include "content/binary_serializer.h"
@@ -23,6 +23,25 @@ namespace {
 namespace fs = std::filesystem;
 using tooltest::HttpRequest;
 using tooltest::HttpResponse;
+
+// 32 lower-case hexadecimal digits.
+bool IsMd5String(const std::string& text) {
+  return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// `config` with the value of every line whose first word is `directive` replaced by `value`.
+std::string SetDirective(const std::string& config, const std::string& directive, const std::string& value) {
+  std::istringstream in(config);
+  std::string result;
+  for (std::string line; std::getline(in, line);) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.compare(start, directive.size() + 1, directive + " ") == 0) {
+      line = line.substr(0, start) + directive + " " + value + ";";
+    }
+    result += line + "\n";
+  }
+  return result;
+}
 
 std::string Envelope(const std::string& array) { return "{\"Items\":" + array + "}"; }
 
@@ -95,7 +114,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
     const auto data = game::BinarySerializer::FromByteArray<game::LocaleData>(FromBase64(table.body));
     ASSERT_TRUE(data);
     EXPECT_EQ(data->LanguageCode.Str(), code);
-    EXPECT_TRUE(std::regex_match(hash.body, std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(IsMd5String(hash.body)) << hash.body;
     EXPECT_EQ(hash.body, FreshMd5(*data));
   }
 
@@ -199,9 +218,8 @@ TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
   // The shipped server block, pointed at this tree and port.
   std::string server = tooltest::ReadFile(fs::path(PRISMORA_SOURCE_DIR) / "docs" / "nginx" / "prismora-content.conf");
   ASSERT_FALSE(server.empty());
-  server = std::regex_replace(server, std::regex("(\\n\\s*)listen [^;\\n]*;"),
-                              "$1listen 127.0.0.1:" + std::to_string(port) + ";");
-  server = std::regex_replace(server, std::regex("(\\n\\s*)root [^;\\n]*;"), "$1root " + tree.Root().string() + ";");
+  server = SetDirective(server, "listen", "127.0.0.1:" + std::to_string(port));
+  server = SetDirective(server, "root", tree.Root().string());
   tooltest::WriteFile(prefix / "server.conf", server);
   const passwd* user = getpwuid(geteuid());
   std::string conf = "daemon off;\nmaster_process off;\npid " + (prefix / "nginx.pid").string() + ";\n" + "error_log " +
