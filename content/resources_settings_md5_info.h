@@ -19,14 +19,7 @@ struct ResourcesSettingsMd5Info {
   RecordList<PuzzlePackMeta> PuzzlePackArray;     // one entry per shipped pack
   RecordList<SettingsMeta> LocaleSettings;        // one entry per shipped locale table ("Locale_" + code)
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("GeneralSettings", self.GeneralSettings);

@@ -17,14 +17,7 @@ struct FloatTriple {
   FloatTriple() = default;
   FloatTriple(float x, float y, float z) : x(x), y(y), z(z) {}
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("x", self.x);

@@ -18,14 +18,7 @@ struct AdSettings {
   uint16_t secondsAfterPause = 0;  // a resume after a longer pause (seconds) may show the on-pause ad
   uint16_t onPauseAdType = 0;      // 2: a rewarded ad; any other value: none
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("secondsAfterPause", self.secondsAfterPause);
@@ -42,14 +35,7 @@ struct Drag {
   float deltaCoef = 0;    // degrees of rotation per world unit of pointer movement
   uint16_t axisLock = 0;  // carried, not read
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("maxSpeed", self.maxSpeed);
@@ -66,14 +52,7 @@ struct TutorialSettings {
   RecordList<StrPair> selfSolvables;  // puzzles that solve themselves on the first screens, in order
   RecordList<StrPair> tutorPuzzles;   // guided puzzles, in order
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("selfSolvables", self.selfSolvables);
@@ -90,14 +69,7 @@ struct RandomGlareSettings {
   float glareDuration = 0;
   float glareCoeff = 0;
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("timeBetweenGlares", self.timeBetweenGlares);
@@ -122,14 +94,7 @@ struct MessPuzzleCurve {
   // (no defined result; settings must not carry it) the saw-tooth term is taken as 0.
   float GetMessTime(int LevelNum) const;
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("sinAmp", self.sinAmp);
@@ -159,28 +124,7 @@ struct GeneralSettings : BaseSettings {
   std::shared_ptr<RandomGlareSettings> glare;             // carried, not read
   std::shared_ptr<FloatTriple> defaultSolutionPrecision;  // tolerances for a difficulty without any
 
-  // Stream order: own members, then the inherited Name.
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-    v("Name", Name);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-    v("Name", Name);
-  }
-  // JSON order: the inherited Name first.
-  template <class V>
-  void ReflectJson(V& v) {
-    v("Name", Name);
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void ReflectJson(V& v) const {
-    v("Name", Name);
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_SETTINGS_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("tapticOn", self.tapticOn);

@@ -12,14 +12,7 @@ struct LocaleEntry {
   engine::SharedString SID;      // string id, e.g. "SID_NOTIFICATION_0_T"
   engine::SharedString LString;  // the text in the table's language
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("SID", self.SID);
@@ -34,14 +27,7 @@ struct LocaleData {
   engine::SharedString LanguageCode;                             // "en", "ru", ...
   RecordList<LocaleEntry> Data = MakeRecordList<LocaleEntry>();  // constructed empty (0 slots)
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("LanguageCode", self.LanguageCode);

@@ -19,14 +19,7 @@ struct PuzzleDifficulty {
   std::shared_ptr<FloatTriple> solutionPrecision;  // tolerances in degrees about x, y, z
   std::shared_ptr<FloatTriple> initialPosition;    // start Euler angles; null means random
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("solutionCount", self.solutionCount);
@@ -45,14 +38,7 @@ struct PuzzleSetup {
   PolygonDisplacementRange polygonDisplacementRange = PolygonDisplacementRange::AVERAGE;
   PolygonDisplacementVolume polygonDisplacementVolume = PolygonDisplacementVolume::CUBE;
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("magicNumber", self.magicNumber);
@@ -74,14 +60,7 @@ struct PrismoraInfo {
   std::shared_ptr<PuzzleSetup> puzzleSetup;   // present: the pieces are displaced
   float messTime = 0;  // seconds before a solution can be detected; negative: from the mess curve
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);
@@ -111,28 +90,7 @@ struct PuzzlePackInfo : BaseSettings {
   // list elements are skipped.
   std::shared_ptr<PrismoraInfo> GetPuzzle(const engine::SharedString& PuzzleUID) const;
 
-  // Stream order: own members, then the inherited Name.
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-    v("Name", Name);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-    v("Name", Name);
-  }
-  // JSON order: the inherited Name first.
-  template <class V>
-  void ReflectJson(V& v) {
-    v("Name", Name);
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void ReflectJson(V& v) const {
-    v("Name", Name);
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_SETTINGS_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);

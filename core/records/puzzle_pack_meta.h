@@ -19,14 +19,7 @@ struct PuzzlePackMeta {
   PuzzlePackMeta(engine::SharedString packUID, engine::SharedString md5, PuzzlePlayConditions condition)
       : packUID(std::move(packUID)), md5(std::move(md5)), condition(condition) {}
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);

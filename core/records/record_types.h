@@ -43,6 +43,42 @@ RecordList<T> MakeRecordList() {
   return std::make_shared<engine::List<std::shared_ptr<T>>>();
 }
 
+// Declares `Reflect(v)` for mutable and const records alike, both walking the record's static
+// `ReflectMembers(self, v)`, so each record lists its members once.
+#define PRISMORA_RECORD_REFLECT() \
+  template <class V>              \
+  void Reflect(V& v) {            \
+    ReflectMembers(*this, v);     \
+  }                               \
+  template <class V>              \
+  void Reflect(V& v) const {      \
+    ReflectMembers(*this, v);     \
+  }
+
+// The same for records derived from BaseSettings: `Reflect` in stream order (own members, then the
+// inherited Name) and `ReflectJson` in JSON order (the inherited Name first).
+#define PRISMORA_SETTINGS_RECORD_REFLECT() \
+  template <class V>                       \
+  void Reflect(V& v) {                     \
+    ReflectMembers(*this, v);              \
+    v("Name", Name);                       \
+  }                                        \
+  template <class V>                       \
+  void Reflect(V& v) const {               \
+    ReflectMembers(*this, v);              \
+    v("Name", Name);                       \
+  }                                        \
+  template <class V>                       \
+  void ReflectJson(V& v) {                 \
+    v("Name", Name);                       \
+    ReflectMembers(*this, v);              \
+  }                                        \
+  template <class V>                       \
+  void ReflectJson(V& v) const {           \
+    v("Name", Name);                       \
+    ReflectMembers(*this, v);              \
+  }
+
 // Stream class name and library of an enumeration; specialised next to each enumeration.
 template <class E>
 struct EnumStreamInfo;

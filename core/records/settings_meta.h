@@ -15,14 +15,7 @@ struct SettingsMeta {
   SettingsMeta() = default;
   SettingsMeta(engine::SharedString name, engine::SharedString md5) : name(std::move(name)), md5(std::move(md5)) {}
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("name", self.name);

@@ -16,14 +16,7 @@ struct StrPair {
   StrPair(engine::SharedString first, engine::SharedString second)
       : first(std::move(first)), second(std::move(second)) {}
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("first", self.first);

@@ -17,14 +17,7 @@ struct UserProfileData {
   UserProfileData() = default;
   UserProfileData(int64_t id, engine::SharedString password) : id(id), password(std::move(password)) {}
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("id", self.id);
@@ -39,14 +32,7 @@ struct PuzzleProgress {
   engine::SharedString puzzleUID;  // the solved puzzle
   uint8_t difficulty = 0;          // of the latest solve: 0 easy, 1 medium, 2 hard
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("puzzleUID", self.puzzleUID);
@@ -62,14 +48,7 @@ struct PackProgress {
   RecordList<PuzzleProgress> puzzles;  // one entry per solved puzzle, in the order first solved
   int32_t adsWatched = 0;              // rewarded ads watched for this (nested) pack
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("packUID", self.packUID);
@@ -91,14 +70,7 @@ struct UserProgress {
   // none. A puzzle stored under two packs counts twice.
   int GetSolvedAmount() const;
 
-  template <class V>
-  void Reflect(V& v) {
-    ReflectMembers(*this, v);
-  }
-  template <class V>
-  void Reflect(V& v) const {
-    ReflectMembers(*this, v);
-  }
+  PRISMORA_RECORD_REFLECT()
   template <class Self, class V>
   static void ReflectMembers(Self& self, V& v) {
     v("packs", self.packs);
