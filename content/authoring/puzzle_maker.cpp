@@ -151,9 +151,8 @@ std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
         ComponentJson("MeshFilter", {{"Mesh", nullptr}}),  // PuzzlePiece builds the mesh at creation
         ComponentJson("MeshRenderer", {{"Material", AssetName(renderer.SharedMaterial())}}),
         ComponentJson("PuzzlePiece", {{"meshFilter", Ref(id)}, {"Vertices", vertices}, {"Colors", colors}}),
-        ComponentJson("PuzzlePieceRotation",
-                      {{"Puzzle", rotation.Puzzle ? Ref("root") : ordered_json(nullptr)},
-                       {"InitialEulerAngles", Vec(rotation.InitialEulerAngles)}}),
+        // InitialEulerAngles is taken from the piece's transform when the puzzle initialises it.
+        ComponentJson("PuzzlePieceRotation", {{"Puzzle", rotation.Puzzle ? Ref("root") : ordered_json(nullptr)}}),
     });
     pieces.push_back(std::move(object));
   }

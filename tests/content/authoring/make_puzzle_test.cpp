@@ -292,56 +292,13 @@ TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
   EXPECT_GE(size.z, 2 * deepest);
 }
 
-// The registry the template is read with: the global one once the puzzle components register themselves
-// there; until then a registry of the engine's components plus the puzzle components' fields as their
-// headers declare them, so the template's type and field names are still checked against the code.
-const engine::ComponentRegistry& TemplateRegistry(bool& global) {
-  const engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
-  global = true;
-  for (const char* type : {"Prismora", "DragAndRotate", "PuzzlePiece", "PuzzlePieceRotation", "MeshEffectChanger"}) {
-    if (!registry.Find(type)) global = false;
-  }
-  if (global) return registry;
-  static const engine::ComponentRegistry* standIn = [] {
-    using engine::Field;
-    auto* local = new engine::ComponentRegistry;
-    engine::RegisterBuiltinComponents(*local);
-    local->Register<game::Prismora>({Field("SolutionCheckingFrequency", &game::Prismora::SolutionCheckingFrequency),
-                                     Field("PuzzlePiecesParent", &game::Prismora::PuzzlePiecesParent),
-                                     Field("MeshEffectChanger", &game::Prismora::MeshEffectChanger)});
-    local->Register<game::DragAndRotate>({Field("DeltaCoef", &game::DragAndRotate::DeltaCoef),
-                                          Field("MaxSpeed", &game::DragAndRotate::MaxSpeed),
-                                          Field("DumpCoef", &game::DragAndRotate::DumpCoef),
-                                          Field("AxisLock", &game::DragAndRotate::AxisLock),
-                                          Field("AxisLimits", &game::DragAndRotate::AxisLimits)});
-    local->Register<game::PuzzlePiece>({Field("meshFilter", &game::PuzzlePiece::meshFilter),
-                                        Field("Vertices", &game::PuzzlePiece::Vertices),
-                                        Field("Colors", &game::PuzzlePiece::Colors)});
-    local->Register<game::PuzzlePieceRotation>({Field("Puzzle", &game::PuzzlePieceRotation::Puzzle),
-                                                Field("InitialEulerAngles", &game::PuzzlePieceRotation::InitialEulerAngles)});
-    local->Register<game::MeshEffectChanger>({Field("MeshFilter", &game::MeshEffectChanger::MeshFilter),
-                                              Field("MeshRenderer", &game::MeshEffectChanger::MeshRenderer),
-                                              Field("wireframeMaterial", &game::MeshEffectChanger::wireframeMaterial),
-                                              Field("unframedMaterial", &game::MeshEffectChanger::unframedMaterial),
-                                              Field("glareMaterial", &game::MeshEffectChanger::glareMaterial),
-                                              Field("PolyPieceMaterial", &game::MeshEffectChanger::PolyPieceMaterial),
-                                              Field("ParentGO", &game::MeshEffectChanger::ParentGO),
-                                              Field("UnframedDuration", &game::MeshEffectChanger::UnframedDuration),
-                                              Field("Speed", &game::MeshEffectChanger::Speed),
-                                              Field("Origin", &game::MeshEffectChanger::Origin),
-                                              Field("HightlightColor", &game::MeshEffectChanger::HightlightColor),
-                                              Field("Delta", &game::MeshEffectChanger::Delta)});
-    return local;
-  }();
-  return *standIn;
-}
-
 // The template reads without a single error and builds a puzzle wired as written, whose pieces build
 // their meshes at creation.
 TEST_F(MadeTestPuzzle, TemplateInstantiatesIntoAWiredPuzzle) {
-  bool global = false;
-  const engine::ComponentRegistry& registry = TemplateRegistry(global);
-  if (!global) std::cerr << "[ NOTE     ] puzzle components not registered globally; using their declared fields\n";
+  const engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+  for (const char* type : {"Prismora", "DragAndRotate", "PuzzlePiece", "PuzzlePieceRotation", "MeshEffectChanger"}) {
+    ASSERT_TRUE(registry.Find(type)) << type << " is not registered for templates";
+  }
   const auto document =
       engine::TemplateDocument::Parse(ReadText(Out() / "pz_test_Obj.template.json"), "pz_test_Obj", registry);
   ASSERT_TRUE(document->IsReadable());
