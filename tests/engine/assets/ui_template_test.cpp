@@ -60,10 +60,14 @@ constexpr const char* kDialog = R"({"objects": [{
        {"id": "ok", "name": "Ok",
         "transform": {"type": "RectTransform", "fields": {"SizeDelta": [200, 50]}},
         "components": [
-          {"type": "Image", "id": "okImage"},
-          {"type": "Button", "fields": {"TargetGraphic": {"ref": "okImage"}, "NormalColor": "#FF0000",
+          {"type": "Image"},
+          {"type": "Button", "fields": {"TargetGraphic": {"ref": "okFrame"}, "NormalColor": "#FF0000",
                                         "PressedColor": [0, 1, 0], "DisabledColor": [0, 0, 1, 0.5]}},
           {"type": "LayoutElement", "fields": {"PreferredHeight": 80}}
+        ],
+        "children": [
+          {"name": "Frame", "transform": {"type": "RectTransform"},
+           "components": [{"type": "Image", "id": "okFrame", "fields": {"RaycastTarget": false}}]}
         ]},
        {"id": "cancel", "name": "Cancel",
         "transform": {"type": "RectTransform", "fields": {"SizeDelta": [200, 50]}},
@@ -193,7 +197,7 @@ class UiTemplateTest : public testing::Test {
     EXPECT_FALSE(layout.ChildForceExpandHeight());
 
     auto& ok = ComponentAt<Button>(root, "Panel/Ok");
-    EXPECT_EQ(ok.TargetGraphic(), &ComponentAt<engine::Image>(root, "Panel/Ok"));
+    EXPECT_EQ(ok.TargetGraphic(), &ComponentAt<engine::Image>(root, "Panel/Ok/Frame"));
     EXPECT_TRUE(ok.Interactable());
     EXPECT_EQ(ok.Colors().normalColor, Color(1, 0, 0, 1));
     EXPECT_EQ(ok.Colors().pressedColor, Color(0, 1, 0, 1));
@@ -261,6 +265,12 @@ TEST_F(UiTemplateTest, InstantiatedControlsBehave) {
   EXPECT_NEAR(ok.height, 80, 0.01f);
   EXPECT_NEAR(cancel.y + cancel.height, 1450, 0.01f);
   EXPECT_NEAR(cancel.height, 100, 0.01f);
+
+  // Each button tints its target graphic: Ok its frame with its normal colour, Cancel (no target given)
+  // its own image with the disabled colour.
+  EXPECT_EQ(ComponentAt<engine::Image>(*root, "Panel/Ok/Frame").GetTint(), Color(1, 0, 0, 1));
+  EXPECT_EQ(ComponentAt<engine::Image>(*root, "Panel/Cancel").GetTint(),
+            ComponentAt<Button>(*root, "Panel/Cancel").Colors().disabledColor);
 
   // A tap on Ok reaches the listener added in code; Cancel is not interactable.
   harness_.Tap({540, 1510});
