@@ -1,6 +1,7 @@
 #include "puzzle/puzzle_command_line.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -8,12 +9,18 @@
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "puzzle/builtin_puzzle.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/hint.h"
 #include "puzzle/puzzle_links.h"
+#include "puzzle/shipped_puzzle.h"
 
 namespace game {
 
@@ -23,10 +30,12 @@ constexpr const char* kSceneName = "puzzle-play";
 constexpr const char* kBuiltinPuzzle = "builtin/rings";
 constexpr int64_t kFramesAfterReplay = 300;
 
-// H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged.
+// H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged. The first hint
+// also shows the hint slider (its object is inactive until then), which follows the puzzle's progress.
 class PuzzlePlayKeys : public engine::Component {
  public:
   engine::Ref<Prismora> Puzzle;
+  engine::Ref<engine::Transform> HintPanel;
   int HintsGranted = 0;
 
  protected:
@@ -35,6 +44,7 @@ class PuzzlePlayKeys : public engine::Component {
     if (!puzzle || !GetEngine().GetInput().WasKeyPressed(engine::Key::H) || puzzle->IsSolved) return;
     ++HintsGranted;
     puzzle->OnHintAdComplete();
+    if (engine::Transform* panel = HintPanel.Get()) panel->GetGameObject().SetActive(true);
     if (HintsGranted >= 2) puzzle->LockAxisForHint(EDragAxisLock::X);
     engine::Log::Infof("Hint {} granted; progress {:.3f}", HintsGranted, puzzle->GetSolutionProgress());
   }
@@ -51,7 +61,64 @@ struct Session : PuzzleCommandLineSession {
   }
 };
 
-void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options) {
+engine::RectTransform& UiRect(engine::Scene& scene, const char* name, engine::Transform* parent, glm::vec2 anchorMin,
+                              glm::vec2 anchorMax, glm::vec2 size, glm::vec2 anchored) {
+  engine::RectTransform& rect = scene.CreateObject(name, parent).AddComponent<engine::RectTransform>();
+  rect.SetAnchors(anchorMin, anchorMax);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(anchored);
+  return rect;
+}
+
+// The puzzle screen's hint slider: a read-only bar near the bottom of a canvas, driven by a Hint. The
+// bar's object starts inactive; the first granted hint shows it. Nothing in it takes the pointer, so
+// drags reach the puzzle.
+engine::Transform& BuildHintSlider(engine::Scene& scene) {
+  engine::GameObject& canvasObject = scene.CreateObject("PuzzleCanvas");
+  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.SetMatchWidthOrHeight(0.5f);
+  engine::RectTransform& bar =
+      UiRect(scene, "HintSlider", &canvas.GetTransform(), {0.5f, 0}, {0.5f, 0}, {800, 40}, {0, 140});
+  auto& back = bar.GetGameObject().AddComponent<engine::Image>();
+  back.SetColor({0.25f, 0.25f, 0.3f, 0.9f});
+  back.SetShape(engine::ImageShape::RoundedRectangle);
+  back.SetCornerRadius(20);
+  back.SetRaycastTarget(false);
+  engine::Slider& slider = bar.GetGameObject().AddComponent<engine::Slider>();
+  engine::RectTransform& fill = UiRect(scene, "Fill", &bar, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& fillImage = fill.GetGameObject().AddComponent<engine::Image>();
+  fillImage.SetColor({0.95f, 0.75f, 0.25f, 1});
+  fillImage.SetShape(engine::ImageShape::RoundedRectangle);
+  fillImage.SetCornerRadius(20);
+  fillImage.SetRaycastTarget(false);
+  slider.SetFillRect(&fill);
+  slider.SetInteractable(false);
+  engine::ColorBlock colors;
+  colors.disabledColor = engine::Color::White();  // a read-only bar keeps its look
+  slider.SetColors(colors);
+  slider.SetValue(0);
+  bar.GetGameObject().AddComponent<Hint>().HintSlider = &slider;
+  bar.GetGameObject().SetActive(false);
+  return bar;
+}
+
+// The puzzle to open: the code-built one, or a copy of a shipped template.
+Prismora* MakePuzzle(engine::Engine& engine, const std::shared_ptr<ShippedPuzzle>& shipped,
+                     std::shared_ptr<PrismoraInfo>& info) {
+  if (!shipped) {
+    BuiltinPuzzle puzzle = BuildBuiltinPuzzle(engine);
+    info = puzzle.info;
+    return puzzle.prismora;
+  }
+  std::string error;
+  Prismora* prismora = InstantiateShippedPuzzle(engine, *shipped, error);
+  if (!prismora) engine::Log::Error("Puzzle: " + error);
+  info = shipped->info;
+  return prismora;
+}
+
+void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
+                      const std::shared_ptr<ShippedPuzzle>& shipped) {
   engine::Engine& engine = scene.GetEngine();
   engine::GameObject& camera = scene.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
@@ -62,14 +129,14 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options) {
   view.SetOrthographic(true);
   view.SetOrthographicSize(6.0f);
 
-  BuiltinPuzzle puzzle = BuildBuiltinPuzzle(engine);
-  Prismora* prismora = puzzle.prismora;
-  if (!prismora->Init(puzzle.info, static_cast<uint8_t>(options.difficulty), 10, options.selfSolvable,
-                      options.tutorLock)) {
+  std::shared_ptr<PrismoraInfo> info;
+  Prismora* prismora = MakePuzzle(engine, shipped, info);
+  if (!prismora) return;
+  if (!prismora->Init(info, static_cast<uint8_t>(options.difficulty), 10, options.selfSolvable, options.tutorLock)) {
     return;
   }
   // As the root manager does for a record with a depth setup.
-  if (puzzle.info->puzzleSetup) puzzle.root->AddComponent<CustomPuzzleSetup>();
+  if (info->puzzleSetup) prismora->GetGameObject().AddComponent<CustomPuzzleSetup>();
   PuzzleLinks::Get().currentPrismora = [ref = engine::Ref<Prismora>(prismora)] { return ref.Get(); };
   prismora->EventOnPuzzleSolve.Add([](std::shared_ptr<PrismoraInfo>, bool fast, uint8_t difficulty) {
     engine::Log::Infof("Puzzle solved (fast: {}, difficulty {})", fast, difficulty);
@@ -77,7 +144,9 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options) {
   prismora->EventOnPuzzleSolveEnd.Add([](std::shared_ptr<PrismoraInfo>, bool, uint8_t) {
     engine::Log::Info("Puzzle completion ended");
   });
-  scene.CreateObject("PuzzlePlayKeys").AddComponent<PuzzlePlayKeys>().Puzzle = prismora;
+  auto& keys = scene.CreateObject("PuzzlePlayKeys").AddComponent<PuzzlePlayKeys>();
+  keys.Puzzle = prismora;
+  keys.HintPanel = &BuildHintSlider(scene);
 }
 
 }  // namespace
@@ -88,6 +157,8 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
       ->check(CLI::Range(0, 2));
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
       ->check(CLI::Range(0, 3));
+  cli.add_option("--content", options.contentDir,
+                 "Shipped content folder for --puzzle (default: content beside the executable's folder)");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
   auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
   auto* replay = cli.add_option("--replay", options.replay, "Play back input recorded with --record")
@@ -100,12 +171,19 @@ std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine&
   auto session = std::make_unique<Session>();
   session->engine = &engine;
   if (!options.puzzle.empty()) {
+    std::shared_ptr<ShippedPuzzle> shipped;
     if (options.puzzle != kBuiltinPuzzle) {
-      std::fprintf(stderr, "prismora: unknown puzzle %s (no puzzle content ships yet; try --puzzle %s)\n",
-                   options.puzzle.c_str(), kBuiltinPuzzle);
-      return nullptr;
+      const std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+      std::string error;
+      shipped = LoadShippedPuzzle(contentDir, options.puzzle, error);
+      if (!shipped) {
+        std::fprintf(stderr, "prismora: cannot open the puzzle %s: %s\n", options.puzzle.c_str(), error.c_str());
+        return nullptr;
+      }
+      engine::Log::Info("Puzzle " + options.puzzle + " from " + contentDir.string());
     }
-    engine.RegisterScene(kSceneName, [options](engine::Scene& scene) { BuildPuzzleScene(scene, options); });
+    engine.RegisterScene(kSceneName,
+                         [options, shipped](engine::Scene& scene) { BuildPuzzleScene(scene, options, shipped); });
     sceneName = kSceneName;
   }
   if (!options.replay.empty()) {

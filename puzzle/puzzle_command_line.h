@@ -5,9 +5,10 @@
 //
 // `--puzzle` loads the scene "puzzle-play" with that puzzle: dragging (or the arrow keys) turns it, H
 // grants a hint as the puzzle screen would (the first: mess off and roll free; from the second on also
-// the upright turn and the X lock), and the solve plays the completion and the effects. Until puzzle
-// content ships, the only puzzle it knows is the code-built "builtin/rings" (puzzle/builtin_puzzle.h);
-// other names are refused.
+// the upright turn and the X lock), and the solve plays the completion and the effects. PACK/PUZZLE
+// is a puzzle of the shipped content (puzzle/shipped_puzzle.h; `--content DIR` names the content folder)
+// or "builtin/rings", the code-built puzzle (puzzle/builtin_puzzle.h). The first hint also shows the
+// hint slider on a canvas, which then follows the puzzle's nearness to its solution.
 // `--record FILE` writes the pointer and key input with frame numbers (puzzle/input_recording.h);
 // `--replay FILE` feeds it back. Both run on the fixed 1/60 s clock with the recorded random seed, so a
 // replay, headless or in a window, reproduces the session exactly. A headless replay without --frames
@@ -25,6 +26,7 @@ namespace game {
 
 struct PuzzleCommandLine {
   std::string puzzle;  // PACK/PUZZLE; empty: not asked
+  std::string contentDir;  // shipped content; empty: DefaultContentDir()
   int difficulty = 0;
   int tutorLock = 0;
   bool selfSolvable = false;
@@ -46,7 +48,7 @@ class PuzzleCommandLineSession {
 
 // Registers the "puzzle-play" scene and starts recording or replaying. When --puzzle was given,
 // `sceneName` becomes "puzzle-play". Returns null (after printing why) when the options cannot be
-// served: an unknown puzzle, or a recording that cannot be read or written.
+// served: an unknown or unreadable puzzle, or a recording that cannot be read or written.
 std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine, const PuzzleCommandLine& options,
                                                                  bool headless, int64_t frames, std::string& sceneName);
 

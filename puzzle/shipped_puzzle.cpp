@@ -1,0 +1,122 @@
+#include "puzzle/shipped_puzzle.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "content/binary_serializer.h"
+#include "engine/assets/manifest.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "fx/mesh_effect_changer.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_piece.h"
+
+namespace game {
+
+namespace {
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// What the copy lacks to be played, or empty.
+std::string MissingPart(const Prismora& prismora) {
+  const engine::GameObject& root = prismora.GetGameObject();
+  if (!root.GetComponent<DragAndRotate>()) return "no DragAndRotate on the root";
+  const engine::Transform* pieces = prismora.PuzzlePiecesParent.Get();
+  if (!pieces || pieces->ChildCount() == 0) return "no pieces";
+  for (size_t i = 0; i < pieces->ChildCount(); ++i) {
+    const engine::GameObject& piece = pieces->GetChild(i)->GetGameObject();
+    if (!piece.GetComponent<PuzzlePiece>() || !piece.GetComponent<engine::MeshFilter>() ||
+        !piece.GetComponent<engine::MeshRenderer>()) {
+      return "piece " + piece.GetName() + " lacks its components";
+    }
+  }
+  const MeshEffectChanger* effects = prismora.MeshEffectChanger.Get();
+  if (!effects) return "no MeshEffectChanger";
+  if (!effects->wireframeMaterial || !effects->unframedMaterial || !effects->glareMaterial ||
+      !effects->PolyPieceMaterial) {
+    return "the effects lack a material";
+  }
+  return {};
+}
+
+}  // namespace
+
+std::filesystem::path DefaultContentDir() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "content";
+  const std::filesystem::path besideFolder = exe.parent_path().parent_path() / "content";
+  if (std::filesystem::is_directory(besideFolder, ec)) return besideFolder;
+  return exe.parent_path() / "content";
+}
+
+std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
+                                                 std::string& error) {
+  const size_t slash = name.find('/');
+  const std::string packUid = name.substr(0, slash);
+  const std::string puzzleUid = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+  if (slash == std::string::npos || !engine::IsPlainName(packUid) || !engine::IsPlainName(puzzleUid)) {
+    error = "the puzzle must be named PACK/PUZZLE, got \"" + name + "\"";
+    return nullptr;
+  }
+  auto result = std::make_shared<ShippedPuzzle>();
+  const std::filesystem::path streamPath = contentDir / "resources" / (packUid + ".bytes");
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(streamPath, bytes)) {
+    error = "unknown pack " + packUid + " (no " + streamPath.string() + ")";
+    return nullptr;
+  }
+  try {
+    result->pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+  } catch (const SerializationError& e) {
+    error = "the pack stream " + streamPath.string() + " is damaged: " + e.what();
+    return nullptr;
+  }
+  if (!result->pack) {
+    error = streamPath.string() + " is not a pack stream";
+    return nullptr;
+  }
+  result->info = result->pack->GetPuzzle(engine::SharedString(puzzleUid));
+  if (!result->info) {
+    error = "pack " + packUid + " has no puzzle " + puzzleUid;
+    return nullptr;
+  }
+  const std::filesystem::path bundlePath = contentDir / "bundles" / packUid;
+  result->bundle = engine::AssetBundle::LoadFromFile(bundlePath);
+  if (!result->bundle) {
+    error = "the bundle " + bundlePath.string() + " cannot be opened";
+    return nullptr;
+  }
+  result->document = result->bundle->LoadAsset<engine::TemplateDocument>(puzzleUid + "_Obj");
+  if (!result->document) {
+    error = "the bundle " + packUid + " has no template " + puzzleUid + "_Obj";
+    return nullptr;
+  }
+  return result;
+}
+
+Prismora* InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle, std::string& error) {
+  engine::GameObject* root = engine::Instantiate(engine, *puzzle.document, *puzzle.bundle);
+  if (!root) {
+    error = "the template " + puzzle.document->Name() + " has no single root";
+    return nullptr;
+  }
+  Prismora* prismora = root->GetComponent<Prismora>();
+  std::string missing = prismora ? MissingPart(*prismora) : "no Prismora on the root";
+  if (!missing.empty()) {
+    error = "the template " + puzzle.document->Name() + " is not a playable puzzle: " + missing;
+    engine::DestroyImmediate(*root);
+    return nullptr;
+  }
+  return prismora;
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+// Shipped puzzles: one puzzle of the game's shipped content (docs/content.md), opened by its pack and
+// puzzle UID without the menu.
+//
+// `LoadShippedPuzzle` reads the pack record from the pack's settings stream ("resources/<pack>.bytes",
+// BinarySerializer) and the puzzle template "<puzzle>_Obj" from the pack's asset bundle
+// ("bundles/<pack>"), both under the content folder. Names are checked as plain names before they touch
+// a path, so "--puzzle ../x/y" cannot reach outside the content folder. `InstantiateShippedPuzzle`
+// makes the template's copy and checks that it is a playable puzzle: a Prismora root with its drag
+// component, a pieces parent holding pieces, and the effects component with its four materials.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/records/puzzle_pack_info.h"
+#include "engine/assets/bundle.h"
+#include "engine/assets/template_document.h"
+#include "engine/core/engine.h"
+
+namespace game {
+
+class Prismora;
+
+struct ShippedPuzzle {
+  std::shared_ptr<PuzzlePackInfo> pack;
+  std::shared_ptr<PrismoraInfo> info;           // the puzzle's record in the pack
+  std::shared_ptr<engine::AssetBundle> bundle;  // keep alive while the puzzle's assets are in use
+  std::shared_ptr<engine::TemplateDocument> document;
+};
+
+// The content folder the game ships with: "content" beside the executable's folder (the build tree's
+// layout, build/app/prismora and build/content), else beside the executable itself.
+std::filesystem::path DefaultContentDir();
+
+// `name` is "PACK/PUZZLE". Null with `error` set (one line, no prefix) when the name is malformed, the
+// pack or its bundle is missing or unreadable, or the pack has no such puzzle or the bundle no template.
+std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
+                                                 std::string& error);
+
+// A copy of the puzzle's template as a root object; null with `error` set when the copy is not a
+// playable puzzle (the copy is destroyed then).
+Prismora* InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle, std::string& error);
+
+}  // namespace game
