@@ -1,0 +1,112 @@
+// The shipped puzzles, read from the built content as the game reads them: every pack_0 puzzle opens
+// from its pack stream and bundle template with all the parts a puzzle plays with, and a hard one,
+// turned to its solution, solves, closes into the picture and plays the unframe effect and the glare.
+// Malformed and unknown names are refused with the reason.
+#include <gtest/gtest.h>
+
+#include "engine/math/euler.h"
+#include "engine/testing/headless_harness.h"
+#include "fx/mesh_effect_changer.h"
+#include "puzzle/puzzle_piece.h"
+#include "puzzle/shipped_puzzle.h"
+#include "puzzle_support.h"
+
+namespace {
+
+const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
+
+TEST(ShippedPuzzle, EveryPackZeroPuzzleOpensWithItsParts) {
+  for (const char* uid : {"pz_0_0", "pz_0_1", "pz_0_2"}) {
+    SCOPED_TRACE(uid);
+    engine::HeadlessHarness harness;
+    std::string error;
+    auto shipped = game::LoadShippedPuzzle(kContent, std::string("pack_0/") + uid, error);
+    ASSERT_TRUE(shipped) << error << " (build the content: ninja prismora_content)";
+    EXPECT_EQ(shipped->info->puzzleUID.Str(), uid);
+    const auto& difficulties = shipped->info->difficulties;
+    ASSERT_TRUE(difficulties);
+    ASSERT_EQ(difficulties->Count(), 3);
+    for (int i = 0; i < difficulties->Count(); ++i) {
+      const auto& difficulty = (*difficulties)[i];
+      ASSERT_TRUE(difficulty);
+      EXPECT_GT(difficulty->rotationDumpCoef, 1.0f);
+      EXPECT_TRUE(difficulty->solutionPrecision);
+    }
+    EXPECT_TRUE(shipped->info->puzzleSetup);
+    EXPECT_TRUE(shipped->document->Errors().empty()) << shipped->document->Errors().front();
+
+    game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
+    ASSERT_TRUE(prismora) << error;
+    const engine::Transform& pieces = *prismora->PuzzlePiecesParent.Get();
+    EXPECT_GT(pieces.ChildCount(), 20u);
+    auto* piece = pieces.GetChild(0)->GetGameObject().GetComponent<game::PuzzlePiece>();
+    ASSERT_TRUE(piece);
+    ASSERT_TRUE(pieces.GetChild(0)->GetGameObject().GetComponent<engine::MeshFilter>()->GetMesh());
+    EXPECT_EQ(pieces.GetChild(0)->GetGameObject().GetComponent<engine::MeshFilter>()->GetMesh()->Vertices().size(), 3u);
+    const game::MeshEffectChanger& effects = *prismora->MeshEffectChanger.Get();
+    ASSERT_TRUE(effects.PolyPieceMaterial && effects.wireframeMaterial && effects.unframedMaterial &&
+                effects.glareMaterial);
+    EXPECT_EQ(effects.PolyPieceMaterial->GetName(), "puzzle_pieces");
+    EXPECT_EQ(effects.glareMaterial->GetName(), "puzzle_glare");
+    ASSERT_TRUE(effects.MeshFilter && effects.MeshFilter->GetMesh());
+    EXPECT_EQ(effects.MeshFilter->GetMesh()->GetName(), uid) << "the whole-picture mesh is named by the puzzle";
+    // Every piece shares the one pieces material the effects turn grey.
+    const auto* renderer = pieces.GetChild(pieces.ChildCount() - 1)->GetGameObject().GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(renderer->SharedMaterial(), effects.PolyPieceMaterial);
+  }
+}
+
+TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
+  engine::HeadlessHarness harness;
+  puzzle_test::TestConfig config;
+  config.messDeltaAngle = 0;  // no mess to work off by rolling: the check depends on the pose alone
+  puzzle_test::LinksRecorder links;
+  puzzle_test::AddMainCamera(harness.GetEngine());
+  std::string error;
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/pz_0_0", error);
+  ASSERT_TRUE(shipped) << error;
+  game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
+  ASSERT_TRUE(prismora) << error;
+  int solves = 0, solveEnds = 0;
+  prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
+    EXPECT_EQ(info, shipped->info);
+    EXPECT_EQ(difficulty, 2);
+    ++solves;
+  });
+  prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
+  ASSERT_TRUE(prismora->Init(shipped->info, 2, 10, false, 0));
+  const game::MeshEffectChanger& effects = *prismora->MeshEffectChanger.Get();
+  EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 1.0f) << "hard: grey pieces";
+
+  harness.StepSeconds(3);  // the appearance ends at the record's start pose, far from the solution
+  EXPECT_EQ(solves, 0);
+  ASSERT_TRUE((*shipped->info->difficulties)[2]->initialPosition) << "hard starts from a set pose";
+  EXPECT_LT(std::fabs(glm::dot(prismora->GetTransform().Rotation(), glm::quat(1, 0, 0, 0))), 0.99f);
+
+  prismora->GetTransform().SetRotation(glm::quat(1, 0, 0, 0));  // upright, roll on a multiple of 360/8
+  ASSERT_TRUE(harness.StepUntil([&] { return solves == 1; }, 90)) << "found at the next check";
+  EXPECT_TRUE(prismora->IsSolved);
+  ASSERT_TRUE(harness.StepUntil([&] { return solveEnds == 1; }, 240));
+  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial) << "closed into the picture";
+  EXPECT_FALSE(prismora->PuzzlePiecesParent->GetGameObject().IsActiveSelf());
+  ASSERT_TRUE(harness.StepUntil([&] { return effects.MeshRenderer->SharedMaterial() == effects.glareMaterial; }, 300))
+      << "the glare follows the unframe effect";
+  EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 0.0f);
+  EXPECT_EQ(solves, 1);
+}
+
+TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/pz_0_0", "PACK/PUZZLE"},
+                        Case{"pack_0/../x", "PACK/PUZZLE"}, Case{"pack_0/", "PACK/PUZZLE"},
+                        Case{"pack_9/pz_0_0", "unknown pack pack_9"}, Case{"pack_0/pz_9_9", "has no puzzle pz_9_9"}}) {
+    std::string error;
+    EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}
+
+}  // namespace
