@@ -1,0 +1,115 @@
+// `prismora --puzzle PACK/PUZZLE` with the shipped content, run as a player would: bounded headless runs
+// of every pack_0 puzzle end cleanly, unknown or malformed names end with a reason and exit 2, a
+// self-solving run reaches the completion, a replayed H grants the hints, and a window run draws the
+// puzzle.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
+
+std::string TempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("prismora_shipped_" + std::to_string(getpid()) + "_" + name))
+      .string();
+}
+
+struct GameRun {
+  int code = -1;
+  std::string output;  // stdout and stderr
+};
+
+// Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
+GameRun RunGame(const std::string& environment, const std::string& arguments) {
+  const std::string log = TempPath("log.txt");
+  const std::string command = environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
+                              "/tests/lsan.supp:print_suppressions=0 " + kGame + " " + arguments + " >" + log + " 2>&1";
+  const int status = std::system(command.c_str());
+  GameRun run;
+  run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  std::ifstream file(log);
+  std::stringstream text;
+  text << file.rdbuf();
+  run.output = text.str();
+  std::filesystem::remove(log);
+  return run;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(ShippedPuzzleApp, EveryPuzzleRunsHeadlessAndEndsCleanly) {
+  for (const char* arguments : {"--puzzle pack_0/pz_0_0 --headless --frames 120",
+                                "--puzzle pack_0/pz_0_1 --headless --frames 120 --difficulty 1 --tutor-lock 3",
+                                "--puzzle pack_0/pz_0_2 --headless --frames 120 --difficulty 2"}) {
+    const GameRun run = RunGame("env", arguments);
+    EXPECT_EQ(run.code, 0) << arguments << "\n" << run.output;
+    EXPECT_FALSE(Contains(run.output, "[error]")) << arguments << "\n" << run.output;
+  }
+}
+
+TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
+  struct Case {
+    const char* puzzle;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"pack_0/pz_9_9", "pack pack_0 has no puzzle pz_9_9"},
+                        Case{"pack_77/pz_0_0", "unknown pack pack_77"}, Case{"pack_0", "PACK/PUZZLE"},
+                        Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
+    const GameRun run = RunGame("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
+    EXPECT_EQ(run.code, 2) << c.puzzle;
+    EXPECT_TRUE(Contains(run.output, "cannot open the puzzle")) << run.output;
+    EXPECT_TRUE(Contains(run.output, c.reason)) << run.output;
+  }
+  const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/pz_0_0 --content " + TempPath("none"));
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_TRUE(Contains(missing.output, "unknown pack pack_0")) << missing.output;
+}
+
+TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
+  const GameRun run = RunGame("env", "--puzzle pack_0/pz_0_2 --headless --frames 400 --self-solvable --difficulty 2");
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Puzzle solved (fast: false, difficulty 2)")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Puzzle completion ended")) << run.output;
+}
+
+TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHints) {
+  const std::string recording = TempPath("hints.txt");
+  std::ofstream(recording) << "prismora-input 1\nseed 7\n150 key H 1\n151 key H 0\n200 key H 1\n201 key H 0\n";
+  const GameRun run = RunGame("env", "--puzzle pack_0/pz_0_1 --headless --frames 260 --replay " + recording);
+  std::filesystem::remove(recording);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Hint 1 granted")) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Hint 2 granted")) << run.output;
+}
+
+// The puzzle is drawn: a good share of the window differs from the clear colour (0.12, 0.12, 0.16).
+TEST(ShippedPuzzleApp, WindowRunDrawsThePuzzle) {
+  const std::string out = TempPath("screenshot.png");
+  std::filesystem::remove(out);
+  const GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
+                          "--puzzle pack_0/pz_0_0 --frames 200 --screenshot " + out);
+  ASSERT_EQ(run.code, 0) << run.output;
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* data = stbi_load(out.c_str(), &width, &height, &channels, 3);
+  ASSERT_TRUE(data);
+  int drawn = 0;
+  for (int i = 0; i < width * height; ++i) {
+    const stbi_uc* p = data + static_cast<size_t>(i) * 3;
+    if (std::abs(p[0] - 31) + std::abs(p[1] - 31) + std::abs(p[2] - 41) > 24) ++drawn;
+  }
+  stbi_image_free(data);
+  std::filesystem::remove(out);
+  EXPECT_GT(drawn, width * height / 20) << "the pieces cover part of the window";
+  EXPECT_LT(drawn, width * height / 2) << "and leave the background around them";
+}
+
+}  // namespace
