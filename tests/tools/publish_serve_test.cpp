@@ -101,7 +101,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   ASSERT_TRUE(pack);
   EXPECT_EQ(pack->packUID.Str(), "pack_0");
   ASSERT_TRUE(pack->puzzles);
-  EXPECT_EQ(pack->puzzles->Count(), 2);
+  EXPECT_EQ(pack->puzzles->Count(), 3);  // pz_0_0, pz_0_1, pz_0_2 (assets/packs/pack_0.json)
   EXPECT_EQ((*packs)[0]->md5.Str(), FreshMd5(*pack));
 
   // Locale md5s and tables.
