@@ -16,9 +16,9 @@
 #include "puzzle/builtin_puzzle.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/drag_axis_lock.h"
+#include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
-#include "puzzle/hint.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"
 
