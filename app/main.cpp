@@ -91,6 +91,14 @@ int main(int argc, char** argv) {
   if (!headless) {
     if (!HasDisplay()) {
       if (screenshot.empty()) {
+        // Without a display and without a bound (--frames, or a replay that ends by itself) a headless
+        // run would only spin; say so and stop instead.
+        if (frames < 0 && puzzleOptions.replay.empty()) {
+          std::fprintf(stderr,
+                       "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing to show. "
+                       "Run it on a desktop, or pass --headless with --frames N\n");
+          return 0;
+        }
         std::fprintf(stderr,
                      "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); running headless\n");
         headless = true;
