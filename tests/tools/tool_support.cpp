@@ -24,17 +24,6 @@ namespace tooltest {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "prismora-tool-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 fs::path ToolPath() { return fs::path(PRISMORA_BINARY_DIR) / "tools" / "prismora-content"; }
 fs::path AssetsPath() { return fs::path(PRISMORA_SOURCE_DIR) / "assets"; }
 

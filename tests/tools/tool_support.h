@@ -10,20 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/temp_dir.h"
+
 namespace tooltest {
 
-// A fresh folder under the system's temporary folder, removed with everything in it on destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = engine::testing::TempDir;  // removed with everything in it on destruction
 
 std::filesystem::path ToolPath();
 std::filesystem::path AssetsPath();

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/testing/temp_dir.h"
+
 namespace bundletest {
 
 // A zip archive holding exactly `files` (name, contents), stored uncompressed.
@@ -15,16 +17,6 @@ std::vector<uint8_t> RawArchive(const std::vector<std::pair<std::string, std::st
 
 std::vector<uint8_t> Bytes(const std::string& text);
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = engine::testing::TempDir;  // removed with everything in it on destruction
 
 }  // namespace bundletest
