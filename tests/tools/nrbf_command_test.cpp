@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tool_support.h"
@@ -72,8 +71,14 @@ TEST(NrbfCommandTest, BenchPrintsThreeMeans) {
   tooltest::ToolResult bench =
       tooltest::RunTool({"nrbf", "bench", (kNrbf / "random_0002.bytes").string(), "--iterations", "3"});
   ASSERT_EQ(bench.exitCode, 0) << bench.output;
-  EXPECT_TRUE(std::regex_search(bench.output, std::regex(R"(read [0-9.]+\nwrite [0-9.]+\nmd5 [0-9.]+)")))
-      << bench.output;
+  std::istringstream lines(bench.output);
+  for (const std::string expected : {"read", "write", "md5"}) {
+    std::string label;
+    double microseconds = -1;
+    lines >> label >> microseconds;
+    EXPECT_EQ(label, expected) << bench.output;
+    EXPECT_GT(microseconds, 0.0) << bench.output;
+  }
 }
 
 TEST(NrbfCommandTest, MalformedStreamsFailWithTheReason) {
