@@ -2,13 +2,15 @@
 // from its pack stream and bundle template with all the parts a puzzle plays with, and a hard one,
 // turned to its solution, solves, closes into the picture and plays the unframe effect and the glare.
 // Malformed and unknown names are refused with the reason.
+#include "puzzle/shipped_puzzle.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/math/euler.h"
+#include "engine/render/camera.h"
 #include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
 #include "puzzle/puzzle_piece.h"
-#include "puzzle/shipped_puzzle.h"
 #include "puzzle_support.h"
 
 namespace {
@@ -51,7 +53,8 @@ TEST(ShippedPuzzle, EveryPackZeroPuzzleOpensWithItsParts) {
     ASSERT_TRUE(effects.MeshFilter && effects.MeshFilter->GetMesh());
     EXPECT_EQ(effects.MeshFilter->GetMesh()->GetName(), uid) << "the whole-picture mesh is named by the puzzle";
     // Every piece shares the one pieces material the effects turn grey.
-    const auto* renderer = pieces.GetChild(pieces.ChildCount() - 1)->GetGameObject().GetComponent<engine::MeshRenderer>();
+    const auto* renderer =
+        pieces.GetChild(pieces.ChildCount() - 1)->GetGameObject().GetComponent<engine::MeshRenderer>();
     EXPECT_EQ(renderer->SharedMaterial(), effects.PolyPieceMaterial);
   }
 }
@@ -93,6 +96,64 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
       << "the glare follows the unframe effect";
   EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 0.0f);
   EXPECT_EQ(solves, 1);
+}
+
+// The easy pz_0_0 starts from its record's pose Euler(20, 35, 0) = Ry(35)·Rx(20): a drag to the left of
+// the screen turns it back about y, a drag downwards then turns it back about x, through the real pointer
+// path (press on the template's collider, drag steps, release).
+TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
+  engine::HeadlessHarness harness;
+  engine::Engine& engine = harness.GetEngine();
+  puzzle_test::TestConfig config;  // DeltaCoef 10 degrees per world unit, MaxSpeed 10 per frame
+  config.messDeltaAngle = 0;
+  puzzle_test::LinksRecorder links;
+  engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
+  std::string error;
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/pz_0_0", error);
+  ASSERT_TRUE(shipped) << error;
+  game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
+  ASSERT_TRUE(prismora) << error;
+  int solves = 0, solveEnds = 0;
+  prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
+    EXPECT_EQ(info, shipped->info);
+    EXPECT_EQ(difficulty, 0);
+    ++solves;
+  });
+  prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
+  ASSERT_TRUE(prismora->Init(shipped->info, 0, 10, false, 0));
+  harness.StepSeconds(3);  // the appearance ends at the start pose; the checks fail there
+  const glm::vec3 start = engine::EulerAngles(prismora->GetTransform().Rotation());
+  ASSERT_NEAR(start.x, 20, 1e-2f);
+  ASSERT_NEAR(start.y, 35, 1e-2f);
+  ASSERT_EQ(solves, 0);
+
+  const engine::Camera& camera = *cameraObject.GetComponent<engine::Camera>();
+  const float unitsPerPixel = camera.ScreenToWorldPoint({541, 960, 10}).x - camera.ScreenToWorldPoint({540, 960, 10}).x;
+  ASSERT_GT(unitsPerPixel, 0);
+  // Each drag: `degrees` in 10 steps, held still for two frames, then released where it stopped.
+  auto drag = [&](glm::vec2 direction, float degrees) {
+    const glm::vec2 centre{540, 960};
+    const glm::vec2 step = direction * (degrees / 10 / 10 / unitsPerPixel);
+    harness.PointerDown(centre);
+    harness.StepFrame();
+    for (int i = 1; i <= 10; ++i) {
+      harness.PointerMove(centre + step * static_cast<float>(i));
+      harness.StepFrame();
+    }
+    harness.StepFrames(2);
+    harness.PointerUp(centre + step * 10.0f);
+    harness.StepFrame();
+  };
+  drag({1, 0}, 35);   // pointer to the right: the turn about y goes back
+  drag({0, -1}, 20);  // pointer down: the turn about x goes back
+  const glm::vec3 dragged = game::Prismora::ClampEulersXY(engine::EulerAngles(prismora->GetTransform().Rotation()));
+  EXPECT_NEAR(dragged.x, 0, 0.05f);
+  EXPECT_NEAR(dragged.y, 0, 0.05f);
+
+  ASSERT_TRUE(harness.StepUntil([&] { return solves == 1; }, 61)) << "found within one check interval";
+  ASSERT_TRUE(harness.StepUntil([&] { return solveEnds == 1; }, 240));
+  EXPECT_EQ(solves, 1);
+  EXPECT_EQ(solveEnds, 1);
 }
 
 TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
