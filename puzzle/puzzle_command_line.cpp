@@ -127,7 +127,8 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetBackgroundColor({0.12f, 0.12f, 0.16f, 1});
   // Orthographic, so that the pieces close into the picture whatever their depth when it is solved.
   view.SetOrthographic(true);
-  view.SetOrthographicSize(6.0f);
+  // The picture is 4 units across: a half-height of 4.5 leaves it about four fifths of the portrait width.
+  view.SetOrthographicSize(4.5f);
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);
