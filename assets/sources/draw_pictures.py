@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Draws the source pictures of the shipped puzzles (pack_0) with plain code, no external art.
+"""Draws the source pictures of the own-drawn shipped puzzles (sunset, flower, target) with plain code.
 
 Writes RGBA PNGs next to this script using only the standard library (zlib), so the pictures can be
 re-drawn anywhere: `python3 assets/sources/draw_pictures.py`. Each picture is then cut into a puzzle
-with `prismora-content make-puzzle` (see assets/sources/make_pack_0.sh).
+with `prismora-content make-puzzle` (see assets/sources/make_content.py).
 """
 import math
 import struct
@@ -83,7 +83,7 @@ def rings(x, y):
 
 def main():
     here = Path(__file__).resolve().parent
-    for name, draw in (("pz_0_0", sunset), ("pz_0_1", flower), ("pz_0_2", rings)):
+    for name, draw in (("sunset", sunset), ("flower", flower), ("target", rings)):
         pixels = [draw(x, y) for y in range(SIZE) for x in range(SIZE)]
         write_png(here / f"{name}.png", pixels, SIZE, SIZE)
 
