@@ -25,6 +25,7 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 #include "puzzle/puzzle_command_line.h"
+#include "ui/template_preview.h"
 
 namespace {
 
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Persistent data folder (default: the platform's data folder)");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   CLI11_PARSE(cli, argc, argv);
 
   if (!screenshot.empty()) {
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
     RegisterDemoScenes(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
+    if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {

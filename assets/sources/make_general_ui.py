@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Writes the dialog and tutorial templates of the general interface bundle (assets/bundles/general_ui/).
+
+Each template is the whole layout of one panel, made of the engine's interface components only. The
+objects a panel's component is wired to are named exactly as its fields (`InnerPanel`, `BcgrImage`,
+`CloseButton`, ...); docs/content.md lists them. Every text the player reads is a label whose authored
+text is a string id ("SID_..."), translated when the label first shows; labels the code fills carry
+the id the code puts there.
+
+One palette and one set of sizes (canvas units of the 1080 x 1920 reference) for every panel: buttons at
+least 120 tall, body text 44 and up, rounded boxes. The script also lists the templates, the icons
+(drawn by draw_general_ui_icons.py) and the font in bundle.json, keeping every other entry there (the
+gallery's pack tiles). Run `python3 assets/sources/make_general_ui.py`.
+"""
+import json
+from pathlib import Path
+
+ASSETS = Path(__file__).resolve().parent.parent
+BUNDLE = ASSETS / "bundles" / "general_ui"
+FONT = "DejaVuSans"
+
+# ---- palette ----
+INK = "#2B3142"
+MUTED = "#6B7385"
+WHITE = "#FFFFFF"
+PAGE = "#F2F4FA"
+ACCENT = "#5468FF"
+ACCENT_DARK = "#3A4BD6"
+GREEN = "#35B874"
+GREY_BUTTON = "#E4E7F0"
+STAR_EMPTY = "#D9DDE8"
+TRACK_OFF = "#C5CAD6"
+DIMMER = [0, 0, 0, 0.6]
+SHADOW = [0.1, 0.12, 0.2, 0.18]
+
+BUTTON_HEIGHT = 140
+BODY = 48
+TITLE = 64
+
+
+def rect(anchor=(0.5, 0.5), size=(0, 0), pos=(0, 0), pivot=None, anchor_max=None):
+    amin = list(anchor)
+    amax = list(anchor_max if anchor_max is not None else anchor)
+    fields = {"AnchorMin": amin, "AnchorMax": amax, "Pivot": list(pivot if pivot else (0.5, 0.5)),
+              "SizeDelta": list(size), "AnchoredPosition": list(pos)}
+    return {"type": "RectTransform", "fields": fields}
+
+
+def stretch(inset=0):
+    return rect((0, 0), (-2 * inset, -2 * inset), anchor_max=(1, 1))
+
+
+def top(size, y, x=0):
+    """A rectangle hanging from its parent's top edge, `y` units down."""
+    return rect((0.5, 1), size, (x, -y), pivot=(0.5, 1))
+
+
+def node(name, transform, components=(), children=(), active=True, oid=None):
+    obj = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
+    if not active:
+        obj["active"] = False
+    if oid:
+        obj["id"] = oid
+    return obj
+
+
+def image(color, shape="RoundedRectangle", radius=40, sprite=None, raycast=True, cid=None):
+    fields = {"Color": color, "Shape": shape, "CornerRadius": radius, "RaycastTarget": raycast}
+    if sprite:
+        fields["Sprite"] = sprite
+    entry = {"type": "Image", "fields": fields}
+    if cid:
+        entry["id"] = cid
+    return entry
+
+
+def icon(sprite, color=WHITE):
+    return image(color, "Rectangle", 0, sprite, raycast=False)
+
+
+def text(sid, size=BODY, color=INK, align="MiddleCenter", wrap=True, spacing=1.0):
+    return {"type": "Text", "fields": {"Color": color, "RaycastTarget": False, "Text": sid, "FontSize": size,
+                                       "Alignment": align, "Wrap": wrap, "LineSpacing": spacing, "Font": FONT}}
+
+
+def label(name, sid, transform, size=BODY, color=INK, align="MiddleCenter", active=True):
+    return node(name, transform, [text(sid, size, color, align)], active=active)
+
+
+def outline(color, distance=(4, -4)):
+    return {"type": "Outline", "fields": {"EffectColor": color, "EffectDistance": list(distance),
+                                          "UseGraphicAlpha": True}}
+
+
+def button_component(interactable=True):
+    return {"type": "Button", "fields": {"Interactable": interactable, "NormalColor": WHITE,
+                                         "PressedColor": [0.85, 0.85, 0.88, 1],
+                                         "DisabledColor": [0.8, 0.8, 0.83, 0.55]}}
+
+
+def button(name, sid, transform, color=ACCENT, ink=WHITE, size=BODY, active=True, interactable=True, extra=()):
+    """A rounded button with a centred label (or none when `sid` is None)."""
+    children = [label("Label", sid, stretch(16), size, ink)] if sid else []
+    return node(name, transform, [image(color, radius=transform["fields"]["SizeDelta"][1] / 2),
+                                  button_component(interactable)],
+                children + list(extra), active=active)
+
+
+def close_button(transform):
+    """The round close button in a dialog's corner: a cross on a soft grey disc."""
+    return node("CloseButton", transform, [image(GREY_BUTTON, "Circle"), button_component()],
+                [node("Cross", rect(size=(64, 64)), [icon("ui_close", MUTED)])])
+
+
+def popup(name, inner_size, inner_children, root_components=()):
+    """A pop-up: the full-screen dimmer `BcgrImage` and the centred rounded box `InnerPanel`."""
+    return node(name, stretch(), list(root_components), [
+        node("BcgrImage", stretch(), [image(DIMMER, "Rectangle", 0)]),
+        node("InnerPanel", rect(size=inner_size), [image(WHITE, radius=56), outline(SHADOW, (0, -6))],
+             inner_children),
+    ])
+
+
+def document(root):
+    return {"objects": [root]}
+
+
+# ---- the panels ----
+
+def info_panel():
+    return popup("InfoPanel", (900, 640), [
+        node("Badge", top((150, 150), -75), [image(ACCENT, "Circle"), outline([1, 1, 1, 1], (6, -6))],
+             [node("Mark", rect(size=(100, 100)), [icon("ui_info")])]),
+        label("InfoLabel", "SID_NO_INTERNET", top((780, 260), 110), 52),
+        button("CloseButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0))),
+    ])
+
+
+def rate_us_panel():
+    stars = []
+    for i in range(5):
+        x = (i - 2) * 160
+        stars.append(node(f"StarButton_{i}", rect(size=(144, 144), pos=(x, 0)),
+                          [image(STAR_EMPTY, "Rectangle", 0, "ui_star"), button_component()],
+                          [node(f"StarFill_{i}", stretch(), [icon("ui_star_gold")], active=False)]))
+    return popup("RateUsPanel", (940, 900), [
+        close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
+        label("TitleLabel", "SID_RATE_US", top((760, 110), 90), TITLE),
+        label("TextLabel", "SID_RATE_US_TEXT", top((780, 150), 210), BODY, MUTED),
+        node("StarButtons", top((820, 160), 400), [], stars),
+        button("RateButton", "SID_RATE", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
+               interactable=False),
+    ])
+
+
+def terms_panel():
+    def link(name, sid, y):
+        return node(name, top((760, 120), y), [image(GREY_BUTTON, radius=60), button_component()], [
+            node("Icon", rect((0, 0.5), (60, 60), (60, 0)), [icon("ui_link", ACCENT_DARK)]),
+            label("Label", sid, rect((0, 0), (-150, 0), (30, 0), anchor_max=(1, 1)), BODY, ACCENT_DARK),
+        ])
+
+    return popup("TermsPanel", (940, 1180), [
+        label("TitleLabel", "SID_TERMS_TITLE", top((800, 110), 80), TITLE),
+        label("TextLabel", "SID_TERMS_TEXT", top((800, 330), 210), BODY, MUTED),
+        link("TermsLinkButton", "SID_TERMS_OF_USE", 570),
+        link("PolicyLinkButton", "SID_PRIVACY_POLICY", 720),
+        button("AcceptButton", "SID_ACCEPT", rect((0.5, 0), (620, BUTTON_HEIGHT + 10), (0, 80), pivot=(0.5, 0)),
+               GREEN),
+    ])
+
+
+def wait_for_ads_panel():
+    dots = [node(f"Dot_{i}", rect(size=(44, 44), pos=((i - 1) * 80, 0)),
+                 [image([0.33, 0.41, 1, 0.35 + 0.3 * i], "Circle", raycast=False)]) for i in range(3)]
+    return popup("WaitForAdsPanel", (900, 640), [
+        label("WaitLabel", "SID_WAIT_FOR_AD", top((780, 200), 90), 52),
+        node("Dots", top((300, 60), 310), [], dots),
+        button("CloseButton", "SID_CANCEL", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
+               GREY_BUTTON, INK),
+    ])
+
+
+def download_bundles_panel():
+    slider_fill = node("Fill", stretch(), [image(ACCENT, radius=28, raycast=False)], oid="download_fill")
+    slider = node("downloadSlider", top((760, 56), 500), [
+        image(GREY_BUTTON, radius=28),
+        {"type": "Slider", "fields": {"Interactable": False, "DisabledColor": WHITE, "MinValue": 0, "MaxValue": 1,
+                                      "Value": 0, "FillRect": {"ref": "download_fill"}}},
+    ], [slider_fill], active=False)
+    return popup("DownloadBundlesPanel", (940, 960), [
+        node("Icon", top((150, 150), 70), [icon("ui_download", ACCENT)]),
+        label("packNameLabel", "SID_DOWNLOAD", top((800, 100), 240), TITLE),
+        label("questionLabel", "SID_DOWNLOAD_QUESTION", top((800, 240), 370), BODY, MUTED),
+        label("percentageLabel", "SID_DOWNLOADING", top((800, 90), 390), 52, active=False),
+        slider,
+        button("yesButton", "SID_YES", rect((0.5, 0), (380, BUTTON_HEIGHT), (-205, 80), pivot=(0.5, 0)), GREEN),
+        button("noButton", "SID_NO", rect((0.5, 0), (380, BUTTON_HEIGHT), (205, 80), pivot=(0.5, 0)),
+               GREY_BUTTON, INK),
+        button("stopDownloadButton", "SID_STOP", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0)),
+               GREY_BUTTON, INK, active=False),
+    ])
+
+
+def choose_difficulty_panel():
+    golden = []
+    for i in range(3):
+        golden.append(node(f"StarSlot_{i}", rect(size=(150, 150), pos=((i - 1) * 170, 0)),
+                           [icon("ui_star", STAR_EMPTY)],
+                           [node(f"GoldenImage_{i}", stretch(), [icon("ui_star_gold")])]))
+    buttons = [button(f"Button_{i}", f"SID_DIFF_{i}", rect(size=(260, BUTTON_HEIGHT), pos=((i - 1) * 285, 0)),
+                      GREY_BUTTON, INK) for i in range(3)]
+    return popup("ChooseDifficultyPanel", (940, 1060), [
+        close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
+        label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), TITLE),
+        node("GoldenImages", top((520, 160), 230), [], golden),
+        label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK),
+        node("Buttons", top((860, BUTTON_HEIGHT), 560), [], buttons),
+        button("OkButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0))),
+    ])
+
+
+def settings_panel():
+    def row(name, sid, y, sprite=None, toggle_index=None):
+        children = []
+        if sprite:
+            children.append(node("Icon", rect((0, 0.5), (100, 100), (40 + 50 + 10, 0)), [
+                image(ACCENT, "Circle", raycast=False)], [node("Glyph", rect(size=(64, 64)), [icon(sprite)])]))
+        left = 180 if sprite else 50
+        children.append(label("Label", sid, rect((0, 0), (-left - 220, 0), ((left - 220) / 2 + 0, 0),
+                                                 anchor_max=(1, 1)), 52, INK, "MiddleLeft"))
+        components = [image(WHITE, radius=44), button_component()]
+        if toggle_index is not None:
+            # The outline the on/off indicator colours: green while on, grey while off.
+            components.append(outline([0.21, 0.72, 0.45, 1], (4, -4)))
+            children.append(node(f"ButtonTurnOff_{toggle_index}", rect((1, 0.5), (150, 84), (-110, 0)), [], [
+                node("OnState", stretch(), [image(GREEN, "RoundedRectangle", 42, raycast=False)],
+                     [node("Knob", rect((1, 0.5), (68, 68), (-42, 0)), [image(WHITE, "Circle", raycast=False)])]),
+                node("OffState", stretch(), [image(TRACK_OFF, "RoundedRectangle", 42, raycast=False)],
+                     [node("Knob", rect((0, 0.5), (68, 68), (42, 0)), [image(WHITE, "Circle", raycast=False)])],
+                     active=False),
+            ]))
+        else:
+            children.append(node("Chevron", rect((1, 0.5), (56, 56), (-80, 0)), [icon("ui_chevron", MUTED)]))
+        return node(name, top((900, 150), y), components, children)
+
+    return node("SettingsPanel", stretch(), [image(PAGE, "Rectangle", 0)], [
+        node("Header", top((1080, 300), 0), [image(ACCENT, "Rectangle", 0)], [
+            label("TitleLabel", "SID_SETTINGS", rect((0.5, 0), (700, 120), (0, 70), pivot=(0.5, 0)), 72, WHITE),
+        ]),
+        node("CloseButton", rect((1, 1), (120, 120), (-40, -110), pivot=(1, 1)),
+             [image([1, 1, 1, 0.25], "Circle"), button_component()],
+             [node("Cross", rect(size=(64, 64)), [icon("ui_close")])]),
+        row("SoundButton", "SID_SOUND", 400, "ui_sound", 0),
+        row("MusicButton", "SID_MUSIC", 580, "ui_music", 1),
+        row("TapticButton", "SID_VIBRATION", 760, "ui_vibration", 2),
+        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1000),
+        row("LanguageButton", "SID_LANGUAGE", 1180),
+        row("RateUsButton", "SID_RATE_US", 1360, "ui_star_gold"),
+    ])
+
+
+def tutorial_start_screen():
+    shade = [0.05, 0.06, 0.12, 0.85]
+    next_button = node("nextButton", rect((0.5, 0), (520, 150), (0, 230), pivot=(0.5, 0)),
+                       [image(ACCENT, radius=75), button_component()], [
+        node("WhiteImage", stretch(-12), [image(WHITE, radius=87, raycast=False)], active=False),
+        node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False)]),
+        node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False)]),
+        label("Label", "SID_NEXT", stretch(16), 56, WHITE),
+    ])
+    return node("TutorialStartScreen", stretch(), [
+        {"type": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
+    ], [
+        node("TitleLabel", top((960, 130), 150), [text("SID_TUTOR_HINT_T_0", 72, WHITE), outline(shade, (2, -2))]),
+        node("HintLabel", rect(size=(940, 300), pos=(0, -380)),
+             [text("SID_TUTOR_HINT_0", 50, WHITE, spacing=1.1), outline(shade, (2, -2))]),
+        next_button,
+        node("HandAnimator", rect((0.5, 0), (170, 170), (230, 150), pivot=(0.5, 0.5)), [], [
+            node("Hand", stretch(), [icon("ui_hand")]),
+        ]),
+        node("PlumeAnimator", rect(size=(160, 160), pos=(0, 360)), [], [
+            node("Plume", stretch(), [icon("ui_touch", [1, 1, 1, 0.85])]),
+        ], active=False),
+    ])
+
+
+TEMPLATES = {
+    "SettingsPanel": settings_panel,
+    "InfoPanel": info_panel,
+    "RateUsPanel": rate_us_panel,
+    "TermsPanel": terms_panel,
+    "WaitForAdsPanel": wait_for_ads_panel,
+    "DownloadBundlesPanel": download_bundles_panel,
+    "ChooseDifficultyPanel": choose_difficulty_panel,
+    "TutorialStartScreen": tutorial_start_screen,
+}
+SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_download", "ui_link",
+           "ui_hand", "ui_touch", "ui_gradient"]
+
+
+def main():
+    owned = []
+    for name, make in TEMPLATES.items():
+        path = BUNDLE / f"{name}.template.json"
+        path.write_text(json.dumps(document(make()), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+        owned.append({"name": name, "type": "template", "file": f"bundles/general_ui/{name}.template.json"})
+    for sprite in SPRITES:
+        owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
+    owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
+
+    manifest_path = BUNDLE / "bundle.json"
+    manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
+    keys = {(e["name"], e["type"]) for e in owned}
+    kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
+    manifest["assets"] = kept + owned
+    manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
+    print(f"wrote {len(TEMPLATES)} templates and {manifest_path}")
+
+
+if __name__ == "__main__":
+    main()

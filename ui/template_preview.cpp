@@ -1,0 +1,180 @@
+#include "ui/template_preview.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "content/binary_serializer.h"
+#include "core/records/locale_data.h"
+#include "engine/assets/manifest.h"
+#include "engine/log/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "puzzle/shipped_puzzle.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kSceneName = "ui-template";
+
+bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+bool IsSid(const std::string& text) { return text.rfind("SID_", 0) == 0; }
+
+engine::RectTransform& Rect(engine::Scene& scene, const char* name, engine::Transform* parent, glm::vec2 anchorMin,
+                            glm::vec2 anchorMax, glm::vec2 size, glm::vec2 anchored) {
+  engine::RectTransform& rect = scene.CreateObject(name, parent).AddComponent<engine::RectTransform>();
+  rect.SetAnchors(anchorMin, anchorMax);
+  rect.SetSizeDelta(size);
+  rect.SetAnchoredPosition(anchored);
+  return rect;
+}
+
+void Fill(engine::RectTransform& rect, engine::Color color, engine::ImageShape shape, float radius) {
+  auto& image = rect.GetGameObject().AddComponent<engine::Image>();
+  image.SetColor(color);
+  image.SetShape(shape);
+  image.SetCornerRadius(radius);
+  image.SetRaycastTarget(false);
+}
+
+// A flat stand-in for the screen a panel opens over, so a pop-up's dimmer and box can be judged against
+// something: the menu (a top bar and two columns of tiles) or the puzzle screen (the puzzle scene's dark
+// background with a placeholder where a puzzle sits).
+void BuildBackdrop(engine::Scene& scene, engine::Transform& canvas, PreviewBackdrop kind) {
+  engine::RectTransform& back = Rect(scene, "Backdrop", &canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  if (kind == PreviewBackdrop::Puzzle) {
+    Fill(back, {0.12f, 0.12f, 0.16f, 1}, engine::ImageShape::Rectangle, 0);
+    Fill(Rect(scene, "Puzzle", &back, {0.5f, 0.5f}, {0.5f, 0.5f}, {640, 640}, {0, 300}), {0.3f, 0.34f, 0.45f, 1},
+         engine::ImageShape::RoundedRectangle, 24);
+    return;
+  }
+  Fill(back, {0.55f, 0.62f, 0.78f, 1}, engine::ImageShape::Rectangle, 0);
+  Fill(Rect(scene, "Bar", &back, {0, 1}, {1, 1}, {0, 220}, {0, -110}), {0.33f, 0.41f, 1.0f, 1},
+       engine::ImageShape::Rectangle, 0);
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      Fill(Rect(scene, "Tile", &back, {0.5f, 1}, {0.5f, 1}, {440, 360},
+                {column == 0 ? -245.0f : 245.0f, -480.0f - 400.0f * static_cast<float>(row)}),
+           {1, 1, 1, 0.9f}, engine::ImageShape::RoundedRectangle, 40);
+    }
+  }
+}
+
+void TranslateTree(engine::Transform& transform, const std::map<std::string, std::string>& texts) {
+  if (auto* text = transform.GetGameObject().GetComponent<engine::Text>(); text && IsSid(text->GetText())) {
+    if (auto found = texts.find(text->GetText()); found != texts.end()) text->SetText(found->second);
+  }
+  for (size_t i = 0; i < transform.ChildCount(); ++i) TranslateTree(*transform.GetChild(i), texts);
+}
+
+}  // namespace
+
+std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path& contentDir, const std::string& name,
+                                                     const std::string& language, std::string& error) {
+  const size_t slash = name.find('/');
+  auto preview = std::make_shared<TemplatePreview>();
+  preview->bundleName = name.substr(0, slash);
+  preview->templateName = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+  if (slash == std::string::npos || !engine::IsPlainName(preview->bundleName) ||
+      !engine::IsPlainName(preview->templateName)) {
+    error = "the template must be named BUNDLE/NAME, got \"" + name + "\"";
+    return nullptr;
+  }
+  if (!engine::IsPlainName(language)) {
+    error = "\"" + language + "\" is not a language code";
+    return nullptr;
+  }
+  const std::filesystem::path bundlePath = contentDir / "bundles" / preview->bundleName;
+  preview->bundle = engine::AssetBundle::LoadFromFile(bundlePath);
+  if (!preview->bundle) {
+    error = "the bundle " + bundlePath.string() + " cannot be opened";
+    return nullptr;
+  }
+  if (!preview->bundle->Contains(preview->templateName, engine::AssetKind::Template)) {
+    error = "the bundle " + preview->bundleName + " has no template " + preview->templateName;
+    return nullptr;
+  }
+  preview->document = preview->bundle->LoadAsset<engine::TemplateDocument>(preview->templateName);
+  if (!preview->document) {
+    error = "the template " + preview->templateName + " of " + preview->bundleName + " does not load";
+    return nullptr;
+  }
+  const std::filesystem::path tablePath = contentDir / "resources" / ("Locale_" + language + ".bytes");
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(tablePath, bytes)) {
+    error = "no locale table " + tablePath.string();
+    return nullptr;
+  }
+  std::shared_ptr<LocaleData> table;
+  try {
+    table = BinarySerializer::FromByteArray<LocaleData>(bytes);
+  } catch (const SerializationError& e) {
+    error = "the locale table " + tablePath.string() + " is damaged: " + e.what();
+    return nullptr;
+  }
+  if (!table || !table->Data) {
+    error = tablePath.string() + " is not a locale table";
+    return nullptr;
+  }
+  for (int i = 0; i < table->Data->Count(); ++i) {
+    const auto& entry = (*table->Data)[i];
+    if (entry && !entry->SID.IsNoneOrEmpty()) preview->texts.emplace(entry->SID.Str(), entry->LString.Str());
+  }
+  return preview;
+}
+
+void TranslateLabels(engine::GameObject& root, const std::map<std::string, std::string>& texts) {
+  TranslateTree(root.GetTransform(), texts);
+}
+
+engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePreview& preview) {
+  engine::GameObject& canvasObject = scene.CreateObject("PreviewCanvas");
+  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.SetMatchWidthOrHeight(0.5f);
+  BuildBackdrop(scene, canvas.GetTransform(), preview.backdrop);
+  engine::GameObject* copy =
+      engine::Instantiate(scene.GetEngine(), *preview.document, *preview.bundle, &canvas.GetTransform());
+  if (!copy) return nullptr;
+  TranslateLabels(*copy, preview.texts);
+  engine::Log::Info("UI template " + preview.bundleName + "/" + preview.templateName);
+  return copy;
+}
+
+void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options) {
+  cli.add_option("--ui-template", options.uiTemplate,
+                 "Show one interface template (BUNDLE/NAME) of the shipped content over a stand-in screen");
+  cli.add_option("--ui-language", options.language, "Language of --ui-template's texts")
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->capture_default_str();
+  cli.add_option("--ui-backdrop", options.backdrop, "Stand-in screen under --ui-template: menu or puzzle")
+      ->check(CLI::IsMember({"menu", "puzzle"}))
+      ->capture_default_str();
+}
+
+bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
+                          const std::string& contentDir, std::string& sceneName) {
+  if (options.uiTemplate.empty()) return true;
+  const std::filesystem::path content = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
+  std::string error;
+  std::shared_ptr<TemplatePreview> preview = LoadTemplatePreview(content, options.uiTemplate, options.language, error);
+  if (!preview) {
+    std::fprintf(stderr, "prismora: cannot open the template %s: %s\n", options.uiTemplate.c_str(), error.c_str());
+    return false;
+  }
+  preview->backdrop = options.backdrop == "puzzle" ? PreviewBackdrop::Puzzle : PreviewBackdrop::Menu;
+  engine.RegisterScene(kSceneName, [preview](engine::Scene& scene) { BuildTemplatePreview(scene, *preview); });
+  sceneName = kSceneName;
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+// Template preview: a developer's look at one interface template of the built content, without the game
+// around it.
+//
+//   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
+//
+// `LoadTemplatePreview` opens the asset bundle "bundles/<BUNDLE>" of the content folder, takes its template
+// NAME and the locale table "resources/Locale_<language>.bytes" (BinarySerializer stream). Names are
+// checked as plain names before they touch a path. `BuildTemplatePreview` puts a stand-in screen (a flat
+// menu-like backdrop, or the dark puzzle screen with a placeholder where the puzzle sits) on a canvas of the reference resolution, makes the template's copy over it and
+// translates every label whose text is a string id ("SID_...") through the table, the way the game's
+// labels translate themselves when they first show (the first entry of a SID wins; an unknown id stays
+// as it is). Inactive parts of the copy are translated too, so they read right once shown.
+//
+// The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/assets/bundle.h"
+#include "engine/assets/template_document.h"
+#include "engine/core/engine.h"
+
+namespace game {
+
+enum class PreviewBackdrop { Menu, Puzzle };
+
+struct TemplatePreview {
+  PreviewBackdrop backdrop = PreviewBackdrop::Menu;
+  std::string bundleName;
+  std::string templateName;
+  std::shared_ptr<engine::AssetBundle> bundle;  // keep alive while the copy's assets are in use
+  std::shared_ptr<engine::TemplateDocument> document;
+  std::map<std::string, std::string> texts;  // SID -> text of the chosen language
+};
+
+// `name` is "BUNDLE/NAME"; `language` a locale table's language code. Null with `error` set (one line)
+// when a name is malformed, the bundle, the template or the table is missing or unreadable.
+std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path& contentDir, const std::string& name,
+                                                     const std::string& language, std::string& error);
+
+// Builds the preview into `scene`: the canvas, the backdrop and the template's copy (returned; null when
+// the template has no single root).
+engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePreview& preview);
+
+// Replaces the text of every label under `root` (inactive ones included) whose text is a SID of `texts`.
+void TranslateLabels(engine::GameObject& root, const std::map<std::string, std::string>& texts);
+
+// ---- command line ----
+
+struct TemplatePreviewCommandLine {
+  std::string uiTemplate;     // BUNDLE/NAME; empty: not asked
+  std::string language = "en";
+  std::string backdrop = "menu";  // "menu" or "puzzle"
+};
+
+void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options);
+
+// When --ui-template was given: loads it (the content folder as --content gives it, empty for the default),
+// registers the scene "ui-template" and sets `sceneName` to it. Returns false after printing why when the
+// template cannot be opened; true otherwise (also when nothing was asked).
+bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
+                          const std::string& contentDir, std::string& sceneName);
+
+}  // namespace game
