@@ -1,5 +1,5 @@
 // `prismora --puzzle PACK/PUZZLE` with the shipped content, run as a player would: bounded headless runs
-// of every pack_0 puzzle end cleanly, unknown or malformed names end with a reason and exit 2, a
+// of puzzles from every shipped pack end cleanly, unknown or malformed names end with a reason and exit 2, a
 // self-solving run reaches the completion, a replayed H grants the hints, and a window run draws the
 // puzzle.
 #include <gtest/gtest.h>
@@ -47,9 +47,11 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(ShippedPuzzleApp, EveryPuzzleRunsHeadlessAndEndsCleanly) {
-  for (const char* arguments : {"--puzzle pack_0/pz_0_0 --headless --frames 120",
-                                "--puzzle pack_0/pz_0_1 --headless --frames 120 --difficulty 1 --tutor-lock 3",
-                                "--puzzle pack_0/pz_0_2 --headless --frames 120 --difficulty 2"}) {
+  for (const char* arguments : {"--puzzle pack_0/fox --headless --frames 120",
+                                "--puzzle pack_tutorial/apple --headless --frames 120 --tutor-lock 1",
+                                "--puzzle pack_1/sunflower --headless --frames 120 --difficulty 1 --tutor-lock 3",
+                                "--puzzle pack_1_bonus/doughnut --headless --frames 120 --difficulty 1",
+                                "--puzzle pack_2/rocket --headless --frames 120 --difficulty 2"}) {
     const GameRun run = RunGame("env", arguments);
     EXPECT_EQ(run.code, 0) << arguments << "\n" << run.output;
     EXPECT_FALSE(Contains(run.output, "[error]")) << arguments << "\n" << run.output;
@@ -61,21 +63,21 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
     const char* puzzle;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0/pz_9_9", "pack pack_0 has no puzzle pz_9_9"},
-                        Case{"pack_77/pz_0_0", "unknown pack pack_77"}, Case{"pack_0", "PACK/PUZZLE"},
+  for (const Case& c : {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"},
+                        Case{"pack_77/fox", "unknown pack pack_77"}, Case{"pack_0", "PACK/PUZZLE"},
                         Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
     const GameRun run = RunGame("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
     EXPECT_EQ(run.code, 2) << c.puzzle;
     EXPECT_TRUE(Contains(run.output, "cannot open the puzzle")) << run.output;
     EXPECT_TRUE(Contains(run.output, c.reason)) << run.output;
   }
-  const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/pz_0_0 --content " + TempPath("none"));
+  const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/fox --content " + TempPath("none"));
   EXPECT_EQ(missing.code, 2);
   EXPECT_TRUE(Contains(missing.output, "unknown pack pack_0")) << missing.output;
 }
 
 TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
-  const GameRun run = RunGame("env", "--puzzle pack_0/pz_0_2 --headless --frames 400 --self-solvable --difficulty 2");
+  const GameRun run = RunGame("env", "--puzzle pack_0/target --headless --frames 400 --self-solvable --difficulty 2");
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "Puzzle solved (fast: false, difficulty 2)")) << run.output;
   EXPECT_TRUE(Contains(run.output, "Puzzle completion ended")) << run.output;
@@ -84,7 +86,7 @@ TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
 TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHints) {
   const std::string recording = TempPath("hints.txt");
   std::ofstream(recording) << "prismora-input 1\nseed 7\n150 key H 1\n151 key H 0\n200 key H 1\n201 key H 0\n";
-  const GameRun run = RunGame("env", "--puzzle pack_0/pz_0_1 --headless --frames 260 --replay " + recording);
+  const GameRun run = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --replay " + recording);
   std::filesystem::remove(recording);
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "Hint 1 granted")) << run.output;
@@ -96,7 +98,7 @@ TEST(ShippedPuzzleApp, WindowRunDrawsThePuzzle) {
   const std::string out = TempPath("screenshot.png");
   std::filesystem::remove(out);
   const GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
-                          "--puzzle pack_0/pz_0_0 --frames 200 --screenshot " + out);
+                          "--puzzle pack_0/fox --frames 200 --screenshot " + out);
   ASSERT_EQ(run.code, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   stbi_uc* data = stbi_load(out.c_str(), &width, &height, &channels, 3);

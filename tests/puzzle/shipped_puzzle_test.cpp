@@ -1,5 +1,5 @@
-// The shipped puzzles, read from the built content as the game reads them: every pack_0 puzzle opens
-// from its pack stream and bundle template with all the parts a puzzle plays with, and a hard one,
+// The shipped puzzles, read from the built content as the game reads them: the own-drawn pack_0 puzzles
+// open from their pack stream and bundle template with all the parts a puzzle plays with, and a hard one,
 // turned to its solution, solves, closes into the picture and plays the unframe effect and the glare.
 // Malformed and unknown names are refused with the reason.
 #include "puzzle/shipped_puzzle.h"
@@ -17,8 +17,8 @@ namespace {
 
 const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
 
-TEST(ShippedPuzzle, EveryPackZeroPuzzleOpensWithItsParts) {
-  for (const char* uid : {"pz_0_0", "pz_0_1", "pz_0_2"}) {
+TEST(ShippedPuzzle, OwnDrawnPuzzlesOpenWithTheirParts) {
+  for (const char* uid : {"sunset", "flower", "target"}) {
     SCOPED_TRACE(uid);
     engine::HeadlessHarness harness;
     std::string error;
@@ -66,7 +66,7 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   puzzle_test::LinksRecorder links;
   puzzle_test::AddMainCamera(harness.GetEngine());
   std::string error;
-  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/pz_0_0", error);
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/sunset", error);
   ASSERT_TRUE(shipped) << error;
   game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
   ASSERT_TRUE(prismora) << error;
@@ -98,7 +98,7 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   EXPECT_EQ(solves, 1);
 }
 
-// The easy pz_0_0 starts from its record's pose Euler(20, 35, 0) = Ry(35)·Rx(20): a drag to the left of
+// The easy sunset starts from its record's pose Euler(20, 35, 0) = Ry(35)·Rx(20): a drag to the left of
 // the screen turns it back about y, a drag downwards then turns it back about x, through the real pointer
 // path (press on the template's collider, drag steps, release).
 TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
@@ -109,7 +109,7 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   puzzle_test::LinksRecorder links;
   engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
   std::string error;
-  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/pz_0_0", error);
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/sunset", error);
   ASSERT_TRUE(shipped) << error;
   game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
   ASSERT_TRUE(prismora) << error;
@@ -161,9 +161,10 @@ TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/pz_0_0", "PACK/PUZZLE"},
+  for (const Case& c : {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"},
                         Case{"pack_0/../x", "PACK/PUZZLE"}, Case{"pack_0/", "PACK/PUZZLE"},
-                        Case{"pack_9/pz_0_0", "unknown pack pack_9"}, Case{"pack_0/pz_9_9", "has no puzzle pz_9_9"}}) {
+                        Case{"pack_9/sunset", "unknown pack pack_9"}, Case{"pack_0/unicorn", "has no puzzle unicorn"},
+                        Case{"pack_1/fox", "has no puzzle fox"}}) {
     std::string error;
     EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;

@@ -83,26 +83,35 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   EXPECT_EQ((*metas)[0]->md5.Str(), FreshMd5(SourceRecord<game::GeneralSettings>("settings/GeneralSettings.json")));
   EXPECT_EQ(settings->topColor.Str(), "#3A4E8C");
 
-  // Pack list and each pack.
+  // Pack list and each pack: the shipped packs in natural order of their UIDs, each served as the record
+  // its source file holds, with its play condition in the list.
   const HttpResponse packList = get("/api/PuzzlePack/");
   ASSERT_EQ(packList.status, 200);
   const auto packs = game::JsonWrapper::FromJson<game::PuzzlePackMeta>(Envelope(packList.body));
   ASSERT_TRUE(packs);
-  ASSERT_EQ(packs->size(), 1u);
-  EXPECT_EQ((*packs)[0]->packUID.Str(), "pack_0");
+  std::vector<std::string> packUids;
+  for (const auto& meta : *packs) packUids.push_back(meta->packUID.Str());
+  ASSERT_EQ(packUids, (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_tutorial"}));
+  for (const auto& meta : *packs) {
+    const std::string uid = meta->packUID.Str();
+    SCOPED_TRACE(uid);
+    const HttpResponse packBody = get("/api/PuzzlePack/" + uid);
+    ASSERT_EQ(packBody.status, 200);
+    const auto pairs = game::JsonWrapper::FromJson<game::StrPair>(Envelope(packBody.body));
+    ASSERT_TRUE(pairs);
+    ASSERT_EQ(pairs->size(), 1u);
+    EXPECT_EQ((*pairs)[0]->first.Str(), uid);
+    const auto pack =
+        game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(FromBase64((*pairs)[0]->second.Str()));
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->packUID.Str(), uid);
+    EXPECT_EQ(meta->condition, pack->playCond);
+    EXPECT_EQ(meta->md5.Str(), FreshMd5(*pack));
+    EXPECT_EQ(meta->md5.Str(), FreshMd5(SourceRecord<game::PuzzlePackInfo>("packs/" + uid + ".json")));
+  }
   EXPECT_EQ((*packs)[0]->condition, game::PuzzlePlayConditions::FREE);
-  const HttpResponse packBody = get("/api/PuzzlePack/pack_0");
-  ASSERT_EQ(packBody.status, 200);
-  const auto pairs = game::JsonWrapper::FromJson<game::StrPair>(Envelope(packBody.body));
-  ASSERT_TRUE(pairs);
-  ASSERT_EQ(pairs->size(), 1u);
-  EXPECT_EQ((*pairs)[0]->first.Str(), "pack_0");
-  const auto pack = game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(FromBase64((*pairs)[0]->second.Str()));
-  ASSERT_TRUE(pack);
-  EXPECT_EQ(pack->packUID.Str(), "pack_0");
-  ASSERT_TRUE(pack->puzzles);
-  EXPECT_EQ(pack->puzzles->Count(), 3);  // pz_0_0, pz_0_1, pz_0_2 (assets/packs/pack_0.json)
-  EXPECT_EQ((*packs)[0]->md5.Str(), FreshMd5(*pack));
+  EXPECT_EQ((*packs)[2]->condition, game::PuzzlePlayConditions::ADS) << "the nested pack";
+  EXPECT_EQ((*packs)[4]->condition, game::PuzzlePlayConditions::NOT_AVAILABLE) << "the tutorial's pack is hidden";
 
   // Locale md5s and tables.
   for (const std::string code : {"en", "ru"}) {
@@ -129,7 +138,8 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
     ASSERT_TRUE(bundle);
     const auto manifest = bundle->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
     ASSERT_TRUE(manifest);
-    EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"general_ui", "pack_0"}));
+    EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"general_ui", "pack_0", "pack_1", "pack_1_bonus",
+                                                                   "pack_2", "pack_tutorial"}));
     for (const auto& name : manifest->GetAllBundles()) {
       const HttpResponse archive = get(base + name);
       const HttpResponse text = get(base + name + ".manifest");
@@ -144,8 +154,14 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   const HttpResponse packBundle = get("/AssetBundles/iOS/pack_0");
   auto pack0 = engine::AssetBundle::LoadFromMemory({packBundle.body.begin(), packBundle.body.end()}, "pack_0");
   ASSERT_TRUE(pack0);
-  EXPECT_TRUE(pack0->Contains("pz_0_0_Obj", engine::AssetKind::Template));
-  EXPECT_TRUE(pack0->Contains("pz_0_1", engine::AssetKind::Mesh));
+  EXPECT_TRUE(pack0->Contains("sunset_Obj", engine::AssetKind::Template));
+  EXPECT_TRUE(pack0->Contains("fox", engine::AssetKind::Mesh));
+  EXPECT_FALSE(pack0->Contains("doughnut_Obj", engine::AssetKind::Template)) << "each pack's art is in its own bundle";
+  const HttpResponse nestedBundle = get("/AssetBundles/Android/pack_1_bonus");
+  auto nested = engine::AssetBundle::LoadFromMemory({nestedBundle.body.begin(), nestedBundle.body.end()}, "nested");
+  ASSERT_TRUE(nested);
+  EXPECT_TRUE(nested->Contains("doughnut_Obj", engine::AssetKind::Template));
+  EXPECT_TRUE(nested->Contains("puzzle_pieces", engine::AssetKind::Material));
 
   EXPECT_EQ(get("/api/Settings/Missing").status, 404);
   EXPECT_EQ(get("/api/Locale/hash/de").status, 404);
@@ -263,16 +279,21 @@ TEST(ContentBuildTest, BuildIsIncrementalAndDropsStaleOutputs) {
         "resources/Locale_ru.bytes", "resources/ResourcesSettingsInfo.json", "bundles/pack_0", "bundles/general_ui"}) {
     EXPECT_TRUE(fs::is_regular_file(out / file)) << file;
   }
-  // The shipped index names the shipped streams with their fresh md5s.
+  // The shipped index names every shipped pack stream with its fresh md5.
   const auto index = engine::JsonSerializer::FromJson<game::ResourcesSettingsMd5Info>(
       tooltest::ReadFile(out / "resources" / "ResourcesSettingsInfo.json"));
   ASSERT_TRUE(index.PuzzlePackArray);
-  ASSERT_EQ(index.PuzzlePackArray->Count(), 1);
-  const std::string packBytes = tooltest::ReadFile(out / "resources" / "pack_0.bytes");
-  const auto pack = game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(
-      {reinterpret_cast<const uint8_t*>(packBytes.data()), packBytes.size()});
-  ASSERT_TRUE(pack);
-  EXPECT_EQ((*index.PuzzlePackArray)[0]->md5.Str(), FreshMd5(*pack));
+  std::vector<std::string> indexed;
+  for (int i = 0; i < index.PuzzlePackArray->Count(); ++i) {
+    const auto& meta = (*index.PuzzlePackArray)[i];
+    indexed.push_back(meta->packUID.Str());
+    const std::string packBytes = tooltest::ReadFile(out / "resources" / (meta->packUID.Str() + ".bytes"));
+    const auto pack = game::BinarySerializer::FromByteArray<game::PuzzlePackInfo>(
+        {reinterpret_cast<const uint8_t*>(packBytes.data()), packBytes.size()});
+    ASSERT_TRUE(pack) << meta->packUID.Str();
+    EXPECT_EQ(meta->md5.Str(), FreshMd5(*pack)) << meta->packUID.Str();
+  }
+  EXPECT_EQ(indexed, (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_tutorial"}));
 
   // A second run rewrites nothing that did not change; an output no source gives any more goes away.
   const auto stamp = fs::last_write_time(out / "bundles" / "pack_0");
