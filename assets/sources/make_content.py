@@ -216,16 +216,15 @@ def tilt_degrees(pose):
     return math.degrees(math.acos(max(-1.0, min(1.0, math.cos(x) * math.cos(y)))))
 
 
-def difficulty_records(puzzle, pack, index_in_pack):
-    if puzzle.records is not None:
-        return [dict(record) for record in puzzle.records]
+def pack_difficulties(pack, index_in_pack, poses=(None, None, None)):
+    """The three records a puzzle of `pack` gets from the pack's tuning, with the given start poses."""
     records = []
     for level, (count, k, precision) in enumerate(BASE_DIFFICULTIES):
         if count is None:
             count = pack.hard_solution_count[index_in_pack % len(pack.hard_solution_count)]
         scale = 1.0 - PRECISION_STEP * pack.tightness
         tolerance = [round(p * scale * 2) / 2 for p in precision]  # to half degrees
-        pose = puzzle.poses[level]
+        pose = poses[level]
         records.append({
             "solutionCount": count,
             "rotationDumpCoef": number(k - K_STEP * pack.tightness),
@@ -233,6 +232,12 @@ def difficulty_records(puzzle, pack, index_in_pack):
             "initialPosition": None if pose is None else _xyz(*(number(a) for a in pose)),
         })
     return records
+
+
+def difficulty_records(puzzle, pack, index_in_pack):
+    if puzzle.records is not None:
+        return [dict(record) for record in puzzle.records]
+    return pack_difficulties(pack, index_in_pack, puzzle.poses)
 
 
 def check_catalogue():
@@ -267,22 +272,30 @@ def picture_path(puzzle):
 
 # ---------------------------------------------------------------------------------------------- pictures
 
-def font_glyphs():
+def open_font():
+    """(character map, first colour bitmap strike) of the emoji font, or an error text when it cannot be read."""
     try:
         from fontTools.ttLib import TTFont
     except ImportError:
-        fail("extracting emoji needs fontTools (Debian: python3-fonttools)")
+        return None, "extracting emoji needs fontTools (Debian: python3-fonttools)"
     if not FONT.is_file():
-        fail(f"extracting emoji needs {FONT} (Debian: {FONT_PACKAGE})")
+        return None, f"extracting emoji needs {FONT} (Debian: {FONT_PACKAGE})"
     font = TTFont(str(FONT))
-    return font, font.getBestCmap(), font["CBDT"].strikeData[0]
+    return (font.getBestCmap(), font["CBDT"].strikeData[0]), ""
+
+
+def font_glyphs():
+    opened, error = open_font()
+    if opened is None:
+        fail(error)
+    return opened
 
 
 def extract_emoji(everything):
     wanted = [p for p in PUZZLES if p.source != OWN and (everything or not picture_path(p).is_file())]
     if not wanted:
         return
-    _, cmap, strike = font_glyphs()
+    cmap, strike = font_glyphs()
     EMOJI_DIR.mkdir(parents=True, exist_ok=True)
     for puzzle in wanted:
         glyph_name = cmap.get(puzzle.source)
@@ -462,7 +475,7 @@ def gallery_markdown():
             f"{DIFFICULTY_NAMES[i]} ({r['solutionPrecision']['x']}, {r['solutionPrecision']['y']}, "
             f"{r['solutionPrecision']['z']}), k {r['rotationDumpCoef']}, "
             + ("roll free" if i == 0 else f"{r['solutionCount'] if i == 1 else counts} solution rolls")
-            for i, r in enumerate(difficulty_records(Puzzle("x", 0, pack.uid, 0), pack, 0))) + ".", ""]
+            for i, r in enumerate(pack_difficulties(pack, 0))) + ".", ""]
         lines += ["| Picture | UID | |", "|---|---|---|"]
         for index, puzzle in enumerate(puzzles):
             lines.append(f"| <img src=\"puzzles/{puzzle.uid}.png\" alt=\"{puzzle.uid}\" width=\"96\"> "
@@ -488,12 +501,10 @@ def credits_section(previous):
     if not version:  # without the package installed, keep the version already recorded
         found = re.search(r"package `" + FONT_PACKAGE + r"` version `([^`]+)`", previous)
         version = found.group(1) if found else "unknown"
-    glyph_names = {}
-    try:
-        _, cmap, _ = font_glyphs()
-        glyph_names = {p.uid: cmap.get(p.source, "") for p in PUZZLES if p.source != OWN}
-    except SystemExit:
-        pass
+    glyph_names = {}  # without the font, keep the glyph names already recorded
+    opened, _ = open_font()
+    if opened is not None:
+        glyph_names = {p.uid: opened[0].get(p.source, "") for p in PUZZLES if p.source != OWN}
     lines = [
         CREDITS_BEGIN,
         f"The emoji pictures (`sources/emoji/<uid>.png`) are the colour bitmaps (CBDT, 136 x 128) of the",
