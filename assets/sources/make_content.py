@@ -444,6 +444,8 @@ def puzzle_line(puzzle, pack, index):
     else:
         start = "fixed start: " + (", ".join(fixed) if fixed else "none (random)")
     parts = [f"{piece_count(puzzle)} pieces", start]
+    if len(set(pack.hard_solution_count)) > 1:
+        parts.append(f"hard: {records[2]['solutionCount']} solution rolls")
     if puzzle.setup is not None:
         parts.append(f"displaced: {RANGE_NAMES[puzzle.setup[0]]} range, {VOLUME_NAMES[puzzle.setup[1]]} volume")
     if puzzle.mess >= 0:
@@ -470,7 +472,7 @@ def gallery_markdown():
                   + (f" Nested card background: `{pack.background}`." if pack.background else ""), ""]
         if pack.note:
             lines += [pack.note, ""]
-        counts = ", ".join(str(n) for n in pack.hard_solution_count)
+        counts = " or ".join(str(n) for n in dict.fromkeys(pack.hard_solution_count))
         lines += ["Difficulties (tolerances x, y, z in degrees; k the damping of the pieces' roll): " + "; ".join(
             f"{DIFFICULTY_NAMES[i]} ({r['solutionPrecision']['x']}, {r['solutionPrecision']['y']}, "
             f"{r['solutionPrecision']['z']}), k {r['rotationDumpCoef']}, "
