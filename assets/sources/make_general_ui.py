@@ -128,10 +128,10 @@ def document(root):
 # ---- the panels ----
 
 def info_panel():
-    return popup("InfoPanel", (900, 640), [
+    return popup("InfoPanel", (900, 700), [
         node("Badge", top((150, 150), -75), [image(ACCENT, "Circle"), outline([1, 1, 1, 1], (6, -6))],
              [node("Mark", rect(size=(100, 100)), [icon("ui_info")])]),
-        label("InfoLabel", "SID_NO_INTERNET", top((780, 260), 110), 52),
+        label("InfoLabel", "SID_NO_INTERNET", top((780, 300), 110), 52),
         button("CloseButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0))),
     ])
 
@@ -143,11 +143,11 @@ def rate_us_panel():
         stars.append(node(f"StarButton_{i}", rect(size=(144, 144), pos=(x, 0)),
                           [image(STAR_EMPTY, "Rectangle", 0, "ui_star"), button_component()],
                           [node(f"StarFill_{i}", stretch(), [icon("ui_star_gold")], active=False)]))
-    return popup("RateUsPanel", (940, 900), [
+    return popup("RateUsPanel", (940, 960), [
         close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
         label("TitleLabel", "SID_RATE_US", top((760, 110), 90), TITLE),
-        label("TextLabel", "SID_RATE_US_TEXT", top((780, 150), 210), BODY, MUTED),
-        node("StarButtons", top((820, 160), 400), [], stars),
+        label("TextLabel", "SID_RATE_US_TEXT", top((780, 190), 215), BODY, MUTED),
+        node("StarButtons", top((820, 160), 440), [], stars),
         button("RateButton", "SID_RATE", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
                interactable=False),
     ])
@@ -155,14 +155,14 @@ def rate_us_panel():
 
 def terms_panel():
     def link(name, sid, y):
-        return node(name, top((760, 120), y), [image(GREY_BUTTON, radius=60), button_component()], [
+        return node(name, top((900, 130), y), [image(GREY_BUTTON, radius=65), button_component()], [
             node("Icon", rect((0, 0.5), (60, 60), (60, 0)), [icon("ui_link", ACCENT_DARK)]),
-            label("Label", sid, rect((0, 0), (-150, 0), (30, 0), anchor_max=(1, 1)), BODY, ACCENT_DARK),
+            label("Label", sid, rect((0, 0), (-150, 0), (30, 0), anchor_max=(1, 1)), 44, ACCENT_DARK),
         ])
 
-    return popup("TermsPanel", (940, 1180), [
-        label("TitleLabel", "SID_TERMS_TITLE", top((800, 110), 80), TITLE),
-        label("TextLabel", "SID_TERMS_TEXT", top((800, 330), 210), BODY, MUTED),
+    return popup("TermsPanel", (980, 1180), [
+        label("TitleLabel", "SID_TERMS_TITLE", top((860, 110), 80), TITLE),
+        label("TextLabel", "SID_TERMS_TEXT", top((860, 330), 210), BODY, MUTED),
         link("TermsLinkButton", "SID_TERMS_OF_USE", 570),
         link("PolicyLinkButton", "SID_PRIVACY_POLICY", 720),
         button("AcceptButton", "SID_ACCEPT", rect((0.5, 0), (620, BUTTON_HEIGHT + 10), (0, 80), pivot=(0.5, 0)),
@@ -212,7 +212,7 @@ def choose_difficulty_panel():
                       GREY_BUTTON, INK) for i in range(3)]
     return popup("ChooseDifficultyPanel", (940, 1060), [
         close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
-        label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), TITLE),
+        label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), 58),
         node("GoldenImages", top((520, 160), 230), [], golden),
         label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK),
         node("Buttons", top((860, BUTTON_HEIGHT), 560), [], buttons),

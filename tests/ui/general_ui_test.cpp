@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,12 @@ struct Copy {
     auto found = objects.find(name);
     return found == objects.end() ? nullptr : found->second;
   }
-  float Height(const char* name) const { return Find(name)->GetComponent<engine::RectTransform>()->Size().y; }
+  // The object named so; a missing one fails the test (as an exception) rather than crashing it.
+  engine::GameObject& Get(const std::string& name) const {
+    engine::GameObject* object = Find(name);
+    if (!object) throw std::runtime_error("no object named " + name);
+    return *object;
+  }
 };
 
 TEST(GeneralUi, EveryTemplateInstantiatesCleanlyWithTheObjectsItsComponentNeeds) {
@@ -167,8 +173,8 @@ TEST(GeneralUi, PopUpsDimTheWholeScreenBehindACentredBox) {
     SCOPED_TRACE(name);
     Copy copy(name);
     ASSERT_TRUE(copy.root);
-    engine::GameObject& dimmer = *copy.Find("BcgrImage");
-    engine::GameObject& box = *copy.Find("InnerPanel");
+    engine::GameObject& dimmer = copy.Get("BcgrImage");
+    engine::GameObject& box = copy.Get("InnerPanel");
     ASSERT_EQ(&dimmer.GetTransform().GetParent()->GetGameObject(), copy.root);
     ASSERT_EQ(&box.GetTransform().GetParent()->GetGameObject(), copy.root);
     EXPECT_LT(dimmer.GetTransform().GetSiblingIndex(), box.GetTransform().GetSiblingIndex()) << "drawn under the box";
@@ -214,22 +220,22 @@ TEST(GeneralUi, PanelsStartInTheStateTheirComponentsExpect) {
     Copy rate("RateUsPanel");
     ASSERT_TRUE(rate.root);
     // Stars lowest first under StarButtons, each with its own fill inside.
-    const engine::Transform& stars = rate.Find("StarButtons")->GetTransform();
+    const engine::Transform& stars = rate.Get("StarButtons").GetTransform();
     ASSERT_EQ(stars.ChildCount(), 5u);
     for (size_t i = 0; i < 5; ++i) {
       const engine::GameObject& star = stars.GetChild(i)->GetGameObject();
       EXPECT_EQ(star.GetName(), "StarButton_" + std::to_string(i));
-      EXPECT_EQ(&rate.Find("StarFill_" + std::to_string(i))->GetTransform().GetParent()->GetGameObject(), &star);
+      EXPECT_EQ(&rate.Get("StarFill_" + std::to_string(i)).GetTransform().GetParent()->GetGameObject(), &star);
       if (i > 0) {
         EXPECT_GT(star.GetTransform().LocalPosition().x, stars.GetChild(i - 1)->LocalPosition().x);
       }
     }
-    EXPECT_FALSE(rate.Find("RateButton")->GetComponent<engine::Button>()->Interactable()) << "no rating without a star";
+    EXPECT_FALSE(rate.Get("RateButton").GetComponent<engine::Button>()->Interactable()) << "no rating without a star";
   }
   {
     Copy difficulty("ChooseDifficultyPanel");
     ASSERT_TRUE(difficulty.root);
-    const engine::Transform& buttons = difficulty.Find("Buttons")->GetTransform();
+    const engine::Transform& buttons = difficulty.Get("Buttons").GetTransform();
     ASSERT_EQ(buttons.ChildCount(), 3u) << "one button per difficulty";
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(buttons.GetChild(i)->GetGameObject().GetComponent<engine::Button>());
   }
@@ -238,7 +244,7 @@ TEST(GeneralUi, PanelsStartInTheStateTheirComponentsExpect) {
     ASSERT_TRUE(settings.root);
     for (const char* name : {"SoundButton", "MusicButton", "TapticButton"}) {
       SCOPED_TRACE(name);
-      engine::GameObject& button = *settings.Find(name);
+      engine::GameObject& button = settings.Get(name);
       EXPECT_TRUE(button.GetComponent<engine::Outline>()) << "the outline the on/off indicator colours";
       engine::Transform* indicator = nullptr;
       for (size_t i = 0; i < button.GetTransform().ChildCount(); ++i) {
@@ -260,11 +266,11 @@ TEST(GeneralUi, PanelsStartInTheStateTheirComponentsExpect) {
     Copy tutorial("TutorialStartScreen");
     ASSERT_TRUE(tutorial.root);
     EXPECT_TRUE(tutorial.root->GetComponent<engine::CanvasGroup>()) << "the screen's own visibility";
-    EXPECT_TRUE(tutorial.Find("HandAnimator")->GetComponentInChildren<engine::Image>()) << "the hand picture";
-    EXPECT_TRUE(tutorial.Find("PlumeAnimator")->GetComponentInChildren<engine::Image>(true));
-    const engine::Transform& next = tutorial.Find("nextButton")->GetTransform();
+    EXPECT_TRUE(tutorial.Get("HandAnimator").GetComponentInChildren<engine::Image>()) << "the hand picture";
+    EXPECT_TRUE(tutorial.Get("PlumeAnimator").GetComponentInChildren<engine::Image>(true));
+    const engine::Transform& next = tutorial.Get("nextButton").GetTransform();
     for (const char* part : {"InnerImage", "WhiteImage", "ButtonGradient"}) {
-      EXPECT_EQ(tutorial.Find(part)->GetTransform().GetParent(), &next) << part << " belongs to the next button";
+      EXPECT_EQ(tutorial.Get(part).GetTransform().GetParent(), &next) << part << " belongs to the next button";
     }
   }
 }
