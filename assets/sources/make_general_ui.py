@@ -3,7 +3,7 @@
 
 Each template is the whole layout of one panel, made of the engine's interface components only. The
 objects a panel's component is wired to are named exactly as its fields (`InnerPanel`, `BcgrImage`,
-`CloseButton`, ...); docs/content.md lists them. Every text the player reads is a label whose authored
+`CloseButton`, ...); docs/templates.md lists them. Every text the player reads is a label whose authored
 text is a string id ("SID_..."), translated when the label first shows; labels the code fills carry
 the id the code puts there.
 
