@@ -34,8 +34,8 @@ constexpr const char* kMaterial =
 constexpr const char* kTemplate =
     R"({"objects":[{"name":"quad_Obj","components":[{"type":"MeshFilter","fields":{"Mesh":"quad"}}]}]})";
 
-std::string ReadSourceFile(const std::string& relative) {
-  std::ifstream in(std::string(PRISMORA_SOURCE_DIR) + "/" + relative, std::ios::binary);
+std::string ReadFixture(const std::string& relative) {
+  std::ifstream in(std::string(PRISMORA_FIXTURES_DIR) + "/" + relative, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -44,7 +44,7 @@ std::vector<uint8_t> SampleBundle() {
   EXPECT_TRUE(writer.Add("quad", AssetKind::Mesh, kMesh));
   EXPECT_TRUE(writer.Add("glow", AssetKind::Shader, kShader));
   EXPECT_TRUE(writer.Add("shiny", AssetKind::Material, kMaterial));
-  EXPECT_TRUE(writer.Add("tile", AssetKind::Sprite, Bytes(ReadSourceFile("assets/bundles/general_ui/pack_0.png"))));
+  EXPECT_TRUE(writer.Add("tile", AssetKind::Sprite, Bytes(ReadFixture("images/tile_64.png"))));
   EXPECT_TRUE(writer.Add("quad_Obj", AssetKind::Template, kTemplate));
   EXPECT_TRUE(writer.Add("greeting", AssetKind::Text, "Привет"));
   EXPECT_TRUE(writer.Add("quad", AssetKind::Text, "a text may share a mesh's name"));
