@@ -43,6 +43,22 @@ engine::GameObject& AddMainCamera(engine::Engine& engine) {
   return camera;
 }
 
+void DragFromCentre(engine::HeadlessHarness& harness, const engine::Camera& camera, glm::vec2 direction, float degrees,
+                    float degreesPerUnit) {
+  const float unitsPerPixel = camera.ScreenToWorldPoint({541, 960, 10}).x - camera.ScreenToWorldPoint({540, 960, 10}).x;
+  const glm::vec2 centre{540, 960};
+  const glm::vec2 step = direction * (degrees / 10 / degreesPerUnit / unitsPerPixel);
+  harness.PointerDown(centre);
+  harness.StepFrame();
+  for (int i = 1; i <= 10; ++i) {
+    harness.PointerMove(centre + step * static_cast<float>(i));
+    harness.StepFrame();
+  }
+  harness.StepFrames(2);
+  harness.PointerUp(centre + step * 10.0f);
+  harness.StepFrame();
+}
+
 PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
   PuzzleObjects out;
   out.root = &engine.CreateObject("Puzzle");

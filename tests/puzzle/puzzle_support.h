@@ -8,7 +8,9 @@
 
 #include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
 #include "fx/sound_player.h"
 #include "puzzle/drag_and_rotate.h"
@@ -64,6 +66,12 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout = {
 
 // A main camera at (0, 0, -10) looking along +z.
 engine::GameObject& AddMainCamera(engine::Engine& engine);
+
+// A player's drag through the real pointer path, from the screen centre: pressed, moved in 10 steps by as
+// many pixels as turn the puzzle `degrees` at `degreesPerUnit` (the drag's DeltaCoef) along `direction`
+// (x right, y up, per axis), held still for two frames so nothing is left to coast, then released.
+void DragFromCentre(engine::HeadlessHarness& harness, const engine::Camera& camera, glm::vec2 direction, float degrees,
+                    float degreesPerUnit = 10);
 
 struct SoundRecorder : game::ISoundPlayer {
   std::vector<game::SoundType> played;

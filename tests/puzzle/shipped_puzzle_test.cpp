@@ -128,24 +128,8 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   ASSERT_EQ(solves, 0);
 
   const engine::Camera& camera = *cameraObject.GetComponent<engine::Camera>();
-  const float unitsPerPixel = camera.ScreenToWorldPoint({541, 960, 10}).x - camera.ScreenToWorldPoint({540, 960, 10}).x;
-  ASSERT_GT(unitsPerPixel, 0);
-  // Each drag: `degrees` in 10 steps, held still for two frames, then released where it stopped.
-  auto drag = [&](glm::vec2 direction, float degrees) {
-    const glm::vec2 centre{540, 960};
-    const glm::vec2 step = direction * (degrees / 10 / 10 / unitsPerPixel);
-    harness.PointerDown(centre);
-    harness.StepFrame();
-    for (int i = 1; i <= 10; ++i) {
-      harness.PointerMove(centre + step * static_cast<float>(i));
-      harness.StepFrame();
-    }
-    harness.StepFrames(2);
-    harness.PointerUp(centre + step * 10.0f);
-    harness.StepFrame();
-  };
-  drag({1, 0}, 35);   // pointer to the right: the turn about y goes back
-  drag({0, -1}, 20);  // pointer down: the turn about x goes back
+  puzzle_test::DragFromCentre(harness, camera, {1, 0}, 35);   // pointer to the right: the turn about y goes back
+  puzzle_test::DragFromCentre(harness, camera, {0, -1}, 20);  // pointer down: the turn about x goes back
   const glm::vec3 dragged = game::Prismora::ClampEulersXY(engine::EulerAngles(prismora->GetTransform().Rotation()));
   EXPECT_NEAR(dragged.x, 0, 0.05f);
   EXPECT_NEAR(dragged.y, 0, 0.05f);
