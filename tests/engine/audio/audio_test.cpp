@@ -17,8 +17,16 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
+#include "engine/testing/temp_dir.h"
 
 namespace {
+
+// This process's own folder for the sound files the tests write: tests of this file run as parallel
+// processes, and a shared path would let one truncate a file while another reads it.
+const std::filesystem::path& TestFolder() {
+  static const engine::testing::TempDir folder("prismora-audio");
+  return folder.Path();
+}
 
 // A mono 16-bit PCM WAV file of a sine tone.
 std::filesystem::path WriteTone(const std::string& name, double seconds) {
@@ -26,7 +34,7 @@ std::filesystem::path WriteTone(const std::string& name, double seconds) {
   const auto samples = static_cast<uint32_t>(rate * seconds);
   std::vector<int16_t> pcm(samples);
   for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-  const auto path = std::filesystem::temp_directory_path() / name;
+  const auto path = TestFolder() / name;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
@@ -63,7 +71,7 @@ TEST(AudioClip, UnreadableFilesLogAndGiveNull) {
   engine::LogCapture log;
   EXPECT_EQ(engine::AudioClip::Load("/nonexistent/clip.wav"), nullptr);
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "Audio clip file '/nonexistent/clip.wav' could not be opened"));
-  const auto garbage = std::filesystem::temp_directory_path() / "prismora_garbage.ogg";
+  const auto garbage = TestFolder() / "prismora_garbage.ogg";
   std::ofstream(garbage) << "not a sound at all";
   EXPECT_EQ(engine::AudioClip::Load(garbage.string()), nullptr);
   int errors = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/texture.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "ui_test_support.h"
@@ -76,7 +77,8 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   auto& masked = MakeRect(engine, "Masked", &mask, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
   masked.GetGameObject().AddComponent<engine::Image>().SetColor(engine::Color::Red());
 
-  const std::string path = (std::filesystem::temp_directory_path() / "prismora_ui_visual.png").string();
+  const engine::testing::TempDir folder("prismora-ui-visual");  // other builds' runs may be taking theirs
+  const std::string path = (folder.Path() / "ui_visual.png").string();
   platform->RequestScreenshot(path, 3);
   harness.StepFrames(3);
   ASSERT_TRUE(platform->ScreenshotWritten());
