@@ -63,11 +63,7 @@ struct Session : PuzzleCommandLineSession {
 
 engine::RectTransform& UiRect(engine::Scene& scene, const char* name, engine::Transform* parent, glm::vec2 anchorMin,
                               glm::vec2 anchorMax, glm::vec2 size, glm::vec2 anchored) {
-  engine::RectTransform& rect = scene.CreateObject(name, parent).AddComponent<engine::RectTransform>();
-  rect.SetAnchors(anchorMin, anchorMax);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(anchored);
-  return rect;
+  return engine::RectTransform::Place(scene.CreateObject(name, parent), anchorMin, anchorMax, size, anchored);
 }
 
 // The puzzle screen's hint slider: a read-only bar near the bottom of a canvas, driven by a Hint. The
@@ -142,9 +138,8 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   prismora->EventOnPuzzleSolve.Add([](std::shared_ptr<PrismoraInfo>, bool fast, uint8_t difficulty) {
     engine::Log::Infof("Puzzle solved (fast: {}, difficulty {})", fast, difficulty);
   });
-  prismora->EventOnPuzzleSolveEnd.Add([](std::shared_ptr<PrismoraInfo>, bool, uint8_t) {
-    engine::Log::Info("Puzzle completion ended");
-  });
+  prismora->EventOnPuzzleSolveEnd.Add(
+      [](std::shared_ptr<PrismoraInfo>, bool, uint8_t) { engine::Log::Info("Puzzle completion ended"); });
   auto& keys = scene.CreateObject("PuzzlePlayKeys").AddComponent<PuzzlePlayKeys>();
   keys.Puzzle = prismora;
   keys.HintPanel = &BuildHintSlider(scene);
@@ -162,19 +157,21 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
                  "Shipped content folder for --puzzle (default: content beside the executable's folder)");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
   auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
-  auto* replay = cli.add_option("--replay", options.replay, "Play back input recorded with --record")
-                     ->check(CLI::ExistingFile);
+  auto* replay =
+      cli.add_option("--replay", options.replay, "Play back input recorded with --record")->check(CLI::ExistingFile);
   record->excludes(replay);
 }
 
-std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine, const PuzzleCommandLine& options,
-                                                                 bool headless, int64_t frames, std::string& sceneName) {
+std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine,
+                                                                 const PuzzleCommandLine& options, bool headless,
+                                                                 int64_t frames, std::string& sceneName) {
   auto session = std::make_unique<Session>();
   session->engine = &engine;
   if (!options.puzzle.empty()) {
     std::shared_ptr<ShippedPuzzle> shipped;
     if (options.puzzle != kBuiltinPuzzle) {
-      const std::filesystem::path contentDir = options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+      const std::filesystem::path contentDir =
+          options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
       std::string error;
       shipped = LoadShippedPuzzle(contentDir, options.puzzle, error);
       if (!shipped) {
@@ -201,7 +198,8 @@ std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine&
     if (headless && frames < 0) {
       InputReplayer* replayer = session->replayer.get();
       session->quitSystem = engine.AddSystem(engine::FrameStage::FrameEnd, [replayer](engine::Engine& e) {
-        if (replayer->IsDone() && e.GetClock().FrameCount() >= replayer->LastFrame() + kFramesAfterReplay) e.RequestQuit();
+        if (replayer->IsDone() && e.GetClock().FrameCount() >= replayer->LastFrame() + kFramesAfterReplay)
+          e.RequestQuit();
       });
     }
   } else if (!options.record.empty()) {

@@ -32,11 +32,7 @@ bool IsSid(const std::string& text) { return text.rfind("SID_", 0) == 0; }
 
 engine::RectTransform& Rect(engine::Scene& scene, const char* name, engine::Transform* parent, glm::vec2 anchorMin,
                             glm::vec2 anchorMax, glm::vec2 size, glm::vec2 anchored) {
-  engine::RectTransform& rect = scene.CreateObject(name, parent).AddComponent<engine::RectTransform>();
-  rect.SetAnchors(anchorMin, anchorMax);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(anchored);
-  return rect;
+  return engine::RectTransform::Place(scene.CreateObject(name, parent), anchorMin, anchorMax, size, anchored);
 }
 
 void Fill(engine::RectTransform& rect, engine::Color color, engine::ImageShape shape, float radius) {

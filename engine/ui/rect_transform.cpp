@@ -32,6 +32,16 @@ RectTransform& RectTransform::Ensure(GameObject& object) {
   return object.AddComponent<RectTransform>();
 }
 
+RectTransform& RectTransform::Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
+                                    glm::vec2 anchored, glm::vec2 pivot) {
+  RectTransform& rect = object.AddComponent<RectTransform>();
+  rect.SetAnchors(anchorMin, anchorMax);
+  rect.SetPivot(pivot);
+  rect.SetSizeDelta(sizeDelta);
+  rect.SetAnchoredPosition(anchored);
+  return rect;
+}
+
 UiRect RectTransform::ParentRect() const {
   if (auto* parent = dynamic_cast<const RectTransform*>(GetParent())) return parent->GetRect();
   return {};

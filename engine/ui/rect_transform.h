@@ -118,6 +118,10 @@ class RectTransform : public Transform {
 
   // The RectTransform of `object`, adding one when it has a plain Transform.
   static RectTransform& Ensure(GameObject& object);
+  // Gives `object` (freshly made, with a plain Transform) a RectTransform placed in one go: anchors,
+  // pivot, size delta, then the anchored position.
+  static RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
+                              glm::vec2 anchored = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f));
 
  protected:
   void OnTransformParentChanged() override;

@@ -83,13 +83,7 @@ class DemoBuilder {
 
   RectTransform& Rect(const std::string& name, Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                       glm::vec2 size, glm::vec2 anchored = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f)) {
-    GameObject& object = scene_.CreateObject(name, parent);
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.SetPivot(pivot);
-    rect.SetSizeDelta(size);
-    rect.SetAnchoredPosition(anchored);
-    return rect;
+    return RectTransform::Place(scene_.CreateObject(name, parent), anchorMin, anchorMax, size, anchored, pivot);
   }
   // A fixed-size element for layout groups.
   RectTransform& Item(const std::string& name, Transform* parent, glm::vec2 size) {

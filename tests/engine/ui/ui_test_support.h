@@ -16,13 +16,7 @@ namespace ui_test {
 inline engine::RectTransform& MakeRect(engine::Engine& engine, const std::string& name, engine::Transform* parent,
                                        glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 size,
                                        glm::vec2 anchored = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f)) {
-  engine::GameObject& object = engine.CreateObject(name, parent);
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.SetAnchors(anchorMin, anchorMax);
-  rect.SetPivot(pivot);
-  rect.SetSizeDelta(size);
-  rect.SetAnchoredPosition(anchored);
-  return rect;
+  return engine::RectTransform::Place(engine.CreateObject(name, parent), anchorMin, anchorMax, size, anchored, pivot);
 }
 
 inline engine::Canvas& MakeCanvas(engine::Engine& engine, const std::string& name = "Canvas") {
