@@ -7,29 +7,12 @@ white; the gold star and the hand carry their own colours. Re-draw with
 `python3 assets/sources/draw_general_ui_icons.py`.
 """
 import math
-import struct
-import zlib
 from pathlib import Path
+
+from draw_pictures import write_png  # the same plain-zlib RGBA PNG writer as the puzzle pictures
 
 OUT = Path(__file__).resolve().parent.parent / "bundles" / "general_ui"
 SAMPLES = 4
-
-
-def write_png(path, pixels, width, height):
-    raw = bytearray()
-    for y in range(height):
-        raw.append(0)
-        for x in range(width):
-            raw.extend(pixels[y * width + x])
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
-    Path(path).write_bytes(data)
 
 
 # ---- distance functions (units: fractions of the icon, y down, negative inside) ----
