@@ -18,13 +18,6 @@ namespace game {
 
 namespace {
 
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
-
 // What the copy lacks to be played, or empty.
 std::string MissingPart(const Prismora& prismora) {
   const engine::GameObject& root = prismora.GetGameObject();
@@ -49,6 +42,14 @@ std::string MissingPart(const Prismora& prismora) {
 
 }  // namespace
 
+bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
+                            std::vector<uint8_t>& bytes) {
+  std::ifstream file(contentDir / "resources" / (name + ".bytes"), std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
 std::filesystem::path DefaultContentDir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -68,20 +69,10 @@ std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& co
     return nullptr;
   }
   auto result = std::make_shared<ShippedPuzzle>();
-  const std::filesystem::path streamPath = contentDir / "resources" / (packUid + ".bytes");
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(streamPath, bytes)) {
-    error = "unknown pack " + packUid + " (no " + streamPath.string() + ")";
-    return nullptr;
-  }
-  try {
-    result->pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
-  } catch (const SerializationError& e) {
-    error = "the pack stream " + streamPath.string() + " is damaged: " + e.what();
-    return nullptr;
-  }
+  bool missing = false;
+  result->pack = ReadShippedStream<PuzzlePackInfo>(contentDir, packUid, "pack", error, missing);
   if (!result->pack) {
-    error = streamPath.string() + " is not a pack stream";
+    if (missing) error = "unknown pack " + packUid + " (" + error + ")";
     return nullptr;
   }
   result->info = result->pack->GetPuzzle(engine::SharedString(puzzleUid));

@@ -1,11 +1,8 @@
 #include "ui/template_preview.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include "content/binary_serializer.h"
 #include "core/records/locale_data.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
@@ -20,13 +17,6 @@ namespace game {
 namespace {
 
 constexpr const char* kSceneName = "ui-template";
-
-bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 
 bool IsSid(const std::string& text) { return text.rfind("SID_", 0) == 0; }
 
@@ -105,21 +95,14 @@ std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path
     error = "the template " + preview->templateName + " of " + preview->bundleName + " does not load";
     return nullptr;
   }
-  const std::filesystem::path tablePath = contentDir / "resources" / ("Locale_" + language + ".bytes");
-  std::vector<uint8_t> bytes;
-  if (!ReadFile(tablePath, bytes)) {
-    error = "no locale table " + tablePath.string();
+  bool missing = false;
+  const auto table = ReadShippedStream<LocaleData>(contentDir, "Locale_" + language, "locale table", error, missing);
+  if (!table) {
+    if (missing) error = "no locale table for " + language + " (" + error + ")";
     return nullptr;
   }
-  std::shared_ptr<LocaleData> table;
-  try {
-    table = BinarySerializer::FromByteArray<LocaleData>(bytes);
-  } catch (const SerializationError& e) {
-    error = "the locale table " + tablePath.string() + " is damaged: " + e.what();
-    return nullptr;
-  }
-  if (!table || !table->Data) {
-    error = tablePath.string() + " is not a locale table";
+  if (!table->Data) {
+    error = "the locale table for " + language + " has no entries";
     return nullptr;
   }
   for (int i = 0; i < table->Data->Count(); ++i) {

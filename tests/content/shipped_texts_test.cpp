@@ -12,13 +12,13 @@
 #include <map>
 #include <set>
 
-#include "content/binary_serializer.h"
 #include "core/records/locale_data.h"
 #include "core/records/puzzle_pack_info.h"
+#include "shipped_content_support.h"
 
 namespace {
 
-const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
+const std::filesystem::path& kContent = shipped_test::kContent;
 const std::filesystem::path kSource = PRISMORA_SOURCE_DIR;
 
 std::string ReadText(const std::filesystem::path& path) {
@@ -26,16 +26,9 @@ std::string ReadText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-template <class T>
-std::shared_ptr<T> ReadStream(const std::filesystem::path& path) {
-  const std::string text = ReadText(path);
-  return game::BinarySerializer::FromByteArray<T>(
-      std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-}
-
 std::map<std::string, std::string> ShippedTable(const std::string& code) {
-  const auto table = ReadStream<game::LocaleData>(kContent / "resources" / ("Locale_" + code + ".bytes"));
-  EXPECT_TRUE(table && table->Data) << "Locale_" << code << " (build the content: ninja prismora_content)";
+  const auto table = shipped_test::ShippedStream<game::LocaleData>("Locale_" + code);
+  EXPECT_TRUE(table && table->Data) << "Locale_" << code;
   std::map<std::string, std::string> texts;
   if (!table || !table->Data) return texts;
   EXPECT_EQ(table->LanguageCode.Str(), code);
@@ -65,20 +58,21 @@ void CollectSids(const std::string& text, std::set<std::string>& sids) {
 // it makes.
 std::set<std::string> UsedSids() {
   std::set<std::string> literals;
-  for (const char* folder : {"engine", "core", "puzzle", "flow", "content", "ui", "fx", "services", "app", "tools",
-                             "assets"}) {
+  for (const char* folder :
+       {"engine", "core", "puzzle", "flow", "content", "ui", "fx", "services", "app", "tools", "assets"}) {
     if (!std::filesystem::is_directory(kSource / folder)) continue;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kSource / folder)) {
       if (entry.path().parent_path() == kSource / "assets" / "locale") continue;  // the tables themselves
       const std::string extension = entry.path().extension().string();
-      if (extension == ".cpp" || extension == ".h" || extension == ".json") CollectSids(ReadText(entry.path()), literals);
+      if (extension == ".cpp" || extension == ".h" || extension == ".json")
+        CollectSids(ReadText(entry.path()), literals);
     }
   }
 
   std::set<std::string> nestedNames;  // "SID_" + the UID of each nested pack names it on its card
   for (const auto& entry : std::filesystem::directory_iterator(kContent / "resources")) {
     if (!entry.path().filename().string().starts_with("pack_")) continue;
-    const auto pack = ReadStream<game::PuzzlePackInfo>(entry.path());
+    const auto pack = shipped_test::ShippedStream<game::PuzzlePackInfo>(entry.path().stem());
     if (pack && !pack->nestedPack.Str().empty()) nestedNames.insert("SID_" + pack->nestedPack.Str());
   }
   EXPECT_FALSE(nestedNames.empty()) << "the shipped content has a nested pack";
@@ -105,10 +99,10 @@ std::set<std::string> UsedSids() {
     }
   }
   // The ids the rest of the game asks for by name, whether or not their code is written yet.
-  for (const char* sid : {"SID_NO_INTERNET", "SID_NO_ADS", "SID_DOWNLOAD", "SID_DOWNLOADING", "SID_UI_EXCLAMATION",
-                          "SID_COMPLETE_TO_PROGRESS", "SID_NOTIFICATION_0_T", "SID_NOTIFICATION_0_D",
-                          "SID_NOTIFICATION_1_T", "SID_NOTIFICATION_1_D", "SID_NOTIFICATION_2_T",
-                          "SID_NOTIFICATION_2_D"}) {
+  for (const char* sid :
+       {"SID_NO_INTERNET", "SID_NO_ADS", "SID_DOWNLOAD", "SID_DOWNLOADING", "SID_UI_EXCLAMATION",
+        "SID_COMPLETE_TO_PROGRESS", "SID_NOTIFICATION_0_T", "SID_NOTIFICATION_0_D", "SID_NOTIFICATION_1_T",
+        "SID_NOTIFICATION_1_D", "SID_NOTIFICATION_2_T", "SID_NOTIFICATION_2_D"}) {
     used.insert(sid);
   }
   return used;

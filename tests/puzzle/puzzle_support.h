@@ -57,9 +57,9 @@ struct PuzzleObjects {
 };
 
 struct PuzzleLayout {
-  int pieces = 4;                       // triangles laid out on a grid over the picture
-  glm::vec2 pictureSize{4.0f, 4.0f};    // world units
-  bool materials = true;                // give the effect component its four materials
+  int pieces = 4;                     // triangles laid out on a grid over the picture
+  glm::vec2 pictureSize{4.0f, 4.0f};  // world units
+  bool materials = true;              // give the effect component its four materials
 };
 
 PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout = {});

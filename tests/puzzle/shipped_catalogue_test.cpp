@@ -5,11 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
-#include "content/binary_serializer.h"
 #include "core/records/general_settings.h"
 #include "engine/log/log_capture.h"
 #include "engine/physics/collider.h"
@@ -20,31 +17,23 @@
 #include "puzzle/puzzle_piece_rotation.h"
 #include "puzzle/shipped_puzzle.h"
 #include "puzzle_support.h"
+#include "shipped_content_support.h"
 
 namespace {
 
-const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
-
-template <class T>
-std::shared_ptr<T> ReadStream(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return game::BinarySerializer::FromByteArray<T>(bytes);
-}
+const std::filesystem::path& kContent = shipped_test::kContent;
 
 // Every pack stream the game ships, in file-name order.
 std::vector<std::shared_ptr<game::PuzzlePackInfo>> ShippedPacks() {
-  std::vector<std::filesystem::path> files;
+  std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(kContent / "resources")) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("pack_") && entry.path().extension() == ".bytes") files.push_back(entry.path());
+    if (name.starts_with("pack_") && entry.path().extension() == ".bytes") names.push_back(entry.path().stem());
   }
-  std::sort(files.begin(), files.end());
+  std::sort(names.begin(), names.end());
   std::vector<std::shared_ptr<game::PuzzlePackInfo>> packs;
-  for (const auto& file : files) {
-    auto pack = ReadStream<game::PuzzlePackInfo>(file);
-    EXPECT_TRUE(pack) << file;
-    if (pack) packs.push_back(pack);
+  for (const auto& name : names) {
+    if (auto pack = shipped_test::ShippedStream<game::PuzzlePackInfo>(name)) packs.push_back(pack);
   }
   return packs;
 }
@@ -130,8 +119,8 @@ TEST(ShippedCatalogue, PacksHangTogether) {
     const bool shown = pack->playCond != game::PuzzlePlayConditions::NOT_AVAILABLE && !pack->isNested;
     for (int p = 0; p < pack->puzzles->Count(); ++p) {
       const auto& puzzle = (*pack->puzzles)[p];
-      EXPECT_TRUE(puzzleUids.insert(puzzle->puzzleUID.Str()).second) << "puzzle UIDs are unique across packs: "
-                                                                     << puzzle->puzzleUID.Str();
+      EXPECT_TRUE(puzzleUids.insert(puzzle->puzzleUID.Str()).second)
+          << "puzzle UIDs are unique across packs: " << puzzle->puzzleUID.Str();
       EXPECT_EQ(puzzle->packUID, pack->packUID);
       someSetup = someSetup || puzzle->puzzleSetup;
     }
@@ -165,7 +154,7 @@ TEST(ShippedCatalogue, PacksHangTogether) {
 // shows (they would show twice).
 TEST(ShippedCatalogue, TutorialListsNameShippedPuzzles) {
   const auto packs = ShippedPacks();
-  const auto settings = ReadStream<game::GeneralSettings>(kContent / "resources" / "GeneralSettings.bytes");
+  const auto settings = shipped_test::ShippedStream<game::GeneralSettings>("GeneralSettings");
   ASSERT_TRUE(settings && settings->tutorial);
   for (const bool guided : {false, true}) {
     const auto& list = guided ? settings->tutorial->tutorPuzzles : settings->tutorial->selfSolvables;

@@ -3,24 +3,19 @@
 // one drag the lock allows (the move its hint asks for) through the real pointer path.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "content/binary_serializer.h"
 #include "core/records/general_settings.h"
 #include "engine/math/euler.h"
 #include "engine/testing/headless_harness.h"
 #include "puzzle/shipped_puzzle.h"
 #include "puzzle_support.h"
+#include "shipped_content_support.h"
 
 namespace {
 
-const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
+const std::filesystem::path& kContent = shipped_test::kContent;
 
 std::shared_ptr<game::TutorialSettings> ShippedTutorial() {
-  std::ifstream in(kContent / "resources" / "GeneralSettings.bytes", std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const auto settings = game::BinarySerializer::FromByteArray<game::GeneralSettings>(bytes);
+  const auto settings = shipped_test::ShippedStream<game::GeneralSettings>("GeneralSettings");
   return settings ? settings->tutorial : nullptr;
 }
 
