@@ -1,5 +1,6 @@
 #include "puzzle/hint.h"
 
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 
 #include "puzzle/prismora.h"
@@ -10,8 +11,8 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(Hint, engine::Field("HintSlider", &Hint::HintSlider));
 
 void Hint::Initialize() {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  Prismora = links.currentPrismora ? links.currentPrismora() : nullptr;
+  const ICurrentPuzzle* current = Find<ICurrentPuzzle>();
+  Prismora = current ? current->CurrentPrismora() : nullptr;
   IsInitialized = true;
 }
 

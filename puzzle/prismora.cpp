@@ -1,6 +1,7 @@
 // Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
 #include "puzzle/prismora.h"
 
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 
 #include <cmath>
@@ -205,7 +206,7 @@ void Prismora::OnAppearComplete() {
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
   if (!IsSelfSolvable && !IsTutor) {
-    if (PuzzleLinks::Get().showPuzzleUI) PuzzleLinks::Get().showPuzzleUI();
+    if (IPuzzleScreen* screen = Find<IPuzzleScreen>()) screen->ShowPuzzleUI();
   }
   if (IsTutor) {
     if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(true);
@@ -293,11 +294,12 @@ std::string Prismora::LevelType(int level) const {
 }
 
 void Prismora::ReportLevel(const char* result) {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  if (!links.levelFinish) return;
-  const int level = links.currentPuzzleIndex ? links.currentPuzzleIndex() : -1;
+  ILevelAnalytics* analytics = Find<ILevelAnalytics>();
+  if (!analytics) return;
+  const IPuzzleScreen* screen = Find<IPuzzleScreen>();
+  const int level = screen ? screen->CurrentPuzzleIndex() : -1;
   const int timeSec = static_cast<int>(GameTime() - GameStartedTime);
-  links.levelFinish(level, result, timeSec, LevelType(level), Difficulty);
+  analytics->LevelFinish(level, result, timeSec, LevelType(level), Difficulty);
 }
 
 void Prismora::Disappear(bool finished, std::function<void()> callback) {

@@ -108,15 +108,4 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
   return out;
 }
 
-LinksRecorder::LinksRecorder() {
-  game::PuzzleLinks& links = game::PuzzleLinks::Get();
-  links.showPuzzleUI = [this] { ++showPuzzleUICalls; };
-  links.currentPuzzleIndex = [this] { return currentIndex; };
-  links.levelFinish = [this](int level, const std::string& result, int timeSec, const std::string& type,
-                             uint8_t difficulty) { reports.push_back({level, result, timeSec, type, difficulty}); };
-  links.currentPrismora = [this] { return current; };
-}
-
-LinksRecorder::~LinksRecorder() { game::PuzzleLinks::Get() = game::PuzzleLinks{}; }
-
 }  // namespace puzzle_test
