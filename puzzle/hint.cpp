@@ -2,7 +2,6 @@
 
 #include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
-
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
 

@@ -74,19 +74,16 @@ void Prismora::MovePiecesTogether() {
   if (IsSelfSolvable) time = 0.0f;
   const float zl = GetTransform().LocalEulerAngles().z;
   engine::Ref<Prismora> self = this;
-  engine::Tween::Rotate(GetTransform(),
-                        {.to = glm::vec3(0.0f, 0.0f, zl),
-                         .duration = IsSelfSolvable ? 0.0f : 1.0f,
-                         .onComplete = [self, time, IsFast] {
-                           Prismora* puzzle = self.Get();
-                           if (!puzzle) return;
-                           engine::Tween::Rotate(puzzle->GetTransform(),
-                                                 {.to = glm::vec3(0.0f),
-                                                  .duration = time,
-                                                  .onComplete = [self, IsFast] {
-                                                    if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
-                                                  }});
-                         }});
+  engine::Tween::Rotate(
+      GetTransform(),
+      {.to = glm::vec3(0.0f, 0.0f, zl), .duration = IsSelfSolvable ? 0.0f : 1.0f, .onComplete = [self, time, IsFast] {
+         Prismora* puzzle = self.Get();
+         if (!puzzle) return;
+         engine::Tween::Rotate(puzzle->GetTransform(),
+                               {.to = glm::vec3(0.0f), .duration = time, .onComplete = [self, IsFast] {
+                                  if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
+                                }});
+       }});
   if (!IsSelfSolvable) ReportLevel("finished");
 }
 

@@ -37,13 +37,13 @@ class IPuzzleConfig {
 // The answers without settings.
 class DefaultPuzzleConfig : public IPuzzleConfig {
  public:
-  float GetMessTime(int lvlNum) const override;                         // 0
-  float GetMessDeltaAngle() const override;                             // 30
-  float GetSolutionCheckFreq() const override;                          // 1
-  int GetNormalDifficultySolutionCount() const override;                // 0
+  float GetMessTime(int lvlNum) const override;                        // 0
+  float GetMessDeltaAngle() const override;                            // 30
+  float GetSolutionCheckFreq() const override;                         // 1
+  int GetNormalDifficultySolutionCount() const override;               // 0
   std::shared_ptr<FloatTriple> GetSolutionPrecision() const override;  // (5, 5, 10)
-  Drag GetDragSettings() const override;                                // deltaCoef 10, maxSpeed 10, axisLock 0
-  float GetFastSolutionSec() const override;                            // 5
+  Drag GetDragSettings() const override;                               // deltaCoef 10, maxSpeed 10, axisLock 0
+  float GetFastSolutionSec() const override;                           // 5
 };
 
 // The registered configuration, or a DefaultPuzzleConfig when none is registered.

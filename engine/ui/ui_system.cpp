@@ -34,8 +34,7 @@ UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine)
-    : engine_(engine), pointers_(engine.Service<PointerDispatch>()), events_(*this) {
+UiSystem::UiSystem(Engine& engine) : engine_(engine), pointers_(engine.Service<PointerDispatch>()), events_(*this) {
   systems_.push_back(engine.AddSystem(FrameStage::Input, [this](Engine& e) {
     EnsureInputLayout();
     events_.Process(e);

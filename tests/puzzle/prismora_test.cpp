@@ -135,7 +135,8 @@ TEST_F(PrismoraSetUp, ValidationCorrectsTheWorkingCopyOnly) {
   auto record = MakeDifficulty(2, 1.0f);
   ASSERT_TRUE(prismora.Init(MakeInfo({record}), 0, 0, false, 0));
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] Puzzle Solution Count can't be less than 3! (Yet:))"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] PuzzleRotationDumpCoef can't be less or equal to 1! (Yet:))"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::ERROR, "[ERROR] PuzzleRotationDumpCoef can't be less or equal to 1! (Yet:))"));
   EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 3);
   EXPECT_FLOAT_EQ(prismora.PuzzleDifficulty->rotationDumpCoef, 1.1f);
   ASSERT_TRUE(prismora.PuzzleDifficulty->solutionPrecision);

@@ -77,9 +77,8 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
     piece.AddComponent<engine::MeshFilter>();
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(out.pieceMaterial);
     const glm::vec2 h = cell * 0.5f;
-    piece.AddComponent<game::PuzzlePiece>(
-        std::vector<glm::vec3>{{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {0, h.y, 0}},
-        std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    piece.AddComponent<game::PuzzlePiece>(std::vector<glm::vec3>{{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {0, h.y, 0}},
+                                          std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
     piece.AddComponent<game::PuzzlePieceRotation>();
     out.pieces.push_back(&piece);
   }

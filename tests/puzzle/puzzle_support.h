@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/interface_registry.h"
 #include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
-#include "core/interface_registry.h"
 #include "fx/sound_player.h"
 #include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"

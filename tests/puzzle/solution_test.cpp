@@ -132,7 +132,8 @@ TEST_F(Completion, ATutorialSolveIsFastAtTheStartButNotAtTheEnd) {
   ASSERT_TRUE(harness.StepUntil([&] { return !solveEnd.empty(); }, 200));
   EXPECT_FALSE(solveEnd[0].isFast);
   EXPECT_NEAR(solveEnd[0].time - solve[0].time, 1.3, 2.5 / 60) << "1 s upright plus 0.3 s roll for tutorials";
-  EXPECT_EQ(sounds.played, (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
+  EXPECT_EQ(sounds.played,
+            (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
   ASSERT_EQ(links.reports.size(), 1u);
   EXPECT_EQ(links.reports[0].result, "finished");
 }

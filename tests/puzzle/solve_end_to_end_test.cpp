@@ -85,7 +85,8 @@ TEST(SolveEndToEnd, DragToTheSolutionAndWatchTheCompletion) {
   EXPECT_TRUE(solveEnd[0].isFast);
   EXPECT_EQ(solveEnd[0].difficulty, 2);
   EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
-  EXPECT_EQ(sounds.played, (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
+  EXPECT_EQ(sounds.played,
+            (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
   EXPECT_EQ(vibrations.count, 2);
 
   // The unframe animation replaces the pieces; still grey until it ends.

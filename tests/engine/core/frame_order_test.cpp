@@ -178,9 +178,7 @@ struct Lower {
 };
 struct Upper {
   explicit Upper(Engine& engine) : lower(engine.Service<Lower>()) {}
-  ~Upper() {
-    ended.push_back(lower.alive ? "Upper (Lower still there)" : "Upper (Lower gone)");
-  }
+  ~Upper() { ended.push_back(lower.alive ? "Upper (Lower still there)" : "Upper (Lower gone)"); }
   Lower& lower;
 };
 struct Late {
