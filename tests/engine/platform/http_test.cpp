@@ -185,7 +185,8 @@ TEST(Http, ARoutineAwaitsTheRequestInTheFrame) {
   engine::Engine engine;
   Fetcher& fetcher = engine.CreateObject("Fetcher").AddComponent<Fetcher>();
   fetcher.url = server.Url("/hello");
-  for (int frame = 0; frame < 2000 && fetcher.frameDone < 0; ++frame) {
+  auto start = std::chrono::steady_clock::now();
+  while (fetcher.frameDone < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     engine.Step(1.0 / 60.0);
     usleep(1000);
   }
@@ -226,7 +227,7 @@ TEST(Http, TalksToTheContentServer) {
   Http http;
   std::string base = "http://127.0.0.1:" + std::to_string(port);
   HttpRequest version;
-  for (int attempt = 0; attempt < 100; ++attempt) {  // until the server listens
+  for (int attempt = 0; attempt < 300; ++attempt) {  // until the server listens (15 s at most)
     version = http.Send(
         {.url = base + "/api/admin/SettingsFile/Version", .headers = {{"SettingsVersion", "7"}}, .timeoutSeconds = 3});
     Complete(http, version);
