@@ -95,6 +95,17 @@ TEST(Http, BrokenAnswersAreConnectionErrors) {
   EXPECT_EQ(injected.Result(), HttpResult::ConnectionError) << "a header value with a line break is refused";
 }
 
+TEST(Http, HttpsRefusesACertificateNobodySigned) {
+  httptest::SelfSignedTlsServer server;
+  Http http;
+  HttpRequest request = http.Get(server.Url(), 5);
+  Complete(http, request);
+  EXPECT_GE(server.Handshakes(), 1) << "the client did reach the server";
+  EXPECT_EQ(request.Result(), HttpResult::ConnectionError);
+  EXPECT_NE(request.Error().find("certificate"), std::string::npos) << request.Error();
+  EXPECT_TRUE(request.Body().empty()) << "nothing of the answer was taken";
+}
+
 TEST(Http, TimeOutEndsASlowAnswerAfterTheSetTime) {
   TestServer server;
   Http http;
