@@ -2,26 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
 namespace {
-
-// Local time as "YYYYmmdd-HHMMSS" for the name of a kept broken copy.
-std::string TimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
 
 // One prepared statement, finalized with its owner.
 class Statement {
@@ -141,10 +131,10 @@ void Preferences::Open(const std::filesystem::path& file) {
   if (std::filesystem::exists(file, ec)) {
     // Keep the damaged store (and its journal files) for a look later, and start a new one.
     std::filesystem::path copy = file;
-    copy += ".broken-" + TimeStamp();
+    copy += ".broken-" + FileTimeStamp();
     for (int n = 2; std::filesystem::exists(copy, ec); ++n) {
       copy = file;
-      copy += ".broken-" + TimeStamp() + "-" + std::to_string(n);
+      copy += ".broken-" + FileTimeStamp() + "-" + std::to_string(n);
     }
     std::filesystem::rename(file, copy, ec);
     if (!ec) {
