@@ -146,6 +146,31 @@ TEST(Preferences, AFolderThatCannotHoldTheFileGivesAStoreInMemory) {
   EXPECT_FALSE(log.Entries().empty());
 }
 
+TEST(Preferences, AStoreLockedByAnotherProgramIsLeftAloneNotTakenForDamage) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / "prefs.sqlite";
+  {
+    Preferences prefs(file);
+    prefs.SetString("USER_PROFILE_DATA", "kept");
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    engine::LogCapture log;
+    Preferences locked(file);  // waits out the busy time-out, then gives up on the file
+    EXPECT_TRUE(locked.BrokenCopy().empty());
+    EXPECT_TRUE(locked.File().empty()) << "in memory for this run";
+    EXPECT_TRUE(engine::ListFiles(dir.Path(), "*.broken-*").empty());
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  Preferences reopened(file);
+  EXPECT_EQ(reopened.GetString("USER_PROFILE_DATA"), "kept");
+}
+
 TEST(Preferences, TheEngineServiceOpensTheFileInThePersistentFolder) {
   TempDir dir;
   engine::Engine engine;
