@@ -18,14 +18,14 @@
 #include <memory>
 #include <string>
 
+#include "app/puzzle_command_line.h"
+#include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
-#include "puzzle/puzzle_command_line.h"
-#include "ui/template_preview.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Persistent data folder (default: the platform's data folder)");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   CLI11_PARSE(cli, argc, argv);
 
@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
   {
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0)
-                                                                                : engine::Clock::Real()};
+        .clock =
+            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
     if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
 
