@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+#include "app/puzzle_command_line.h"
+#include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
@@ -34,8 +36,6 @@
 #include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
-#include "puzzle/puzzle_command_line.h"
-#include "ui/template_preview.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                "Print the scheduled local notifications (of --data-dir when given) and end");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   CLI11_PARSE(cli, argc, argv);
   if (listNotifications) return ListNotifications(dataDir);

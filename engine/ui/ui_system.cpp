@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
