@@ -83,8 +83,12 @@ std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem
     }
     ScheduledNotification notification;
     notification.id = item["id"].get<int>();
-    notification.title = item.value("title", "");
-    notification.text = item.value("text", "");
+    auto text = [&](const char* name) {
+      auto it = item.find(name);
+      return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    notification.title = text("title");
+    notification.text = text("text");
     notification.fireTime = SystemClock::time_point(std::chrono::seconds(item["fireTime"].get<int64_t>()));
     list.push_back(std::move(notification));
   }
