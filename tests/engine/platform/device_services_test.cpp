@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/desktop_process.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/file_io.h"
 #include "engine/platform/haptics.h"
@@ -182,6 +183,22 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
   EXPECT_EQ(opened.size(), 4u) << "only the accepted addresses reached the system";
   EXPECT_EQ(engine::StorePageUrl(), "market://details?id=" + std::string(engine::ApplicationIdentifier()));
   EXPECT_FALSE(engine::ApplicationIdentifier().empty());
+}
+
+// What gdbus is handed for a notification's text stays one string, whatever the text holds.
+TEST(DesktopNotifications, TextsBecomeOneGVariantStringEach) {
+  struct Case {
+    const char* text;
+    const char* literal;
+  } cases[] = {
+      {"Come back", R"("Come back")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(back\slash)", R"("back\\slash")"},
+      {"two\nlines", R"("two\u000alines")"},
+      {"Ёжик", R"("Ёжик")"},
+      {"", R"("")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::desktop::GVariantStringLiteral(c.text), c.literal) << c.text;
 }
 
 }  // namespace
