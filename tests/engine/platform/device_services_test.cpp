@@ -1,5 +1,6 @@
 // The small device services: language, safe area, haptics, sharing a picture, opening an address.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -183,6 +184,20 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
   EXPECT_EQ(opened.size(), 4u) << "only the accepted addresses reached the system";
   EXPECT_EQ(engine::StorePageUrl(), "market://details?id=" + std::string(engine::ApplicationIdentifier()));
   EXPECT_FALSE(engine::ApplicationIdentifier().empty());
+}
+
+TEST(DesktopProcess, RunsProgramsFromAnArgumentListWithoutAShell) {
+  EXPECT_EQ(engine::desktop::RunForOutput({"echo", "$HOME;", "x"}), "$HOME; x\n") << "no shell expands anything";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"false"})) << "a failing program gives nothing";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"no-such-program-here"}));
+  EXPECT_FALSE(engine::desktop::RunForOutput({"sleep", "5"}, 0.2)) << "killed at its time-out";
+
+  TempDir dir;
+  std::filesystem::path made = dir.Path() / "made by a detached program";
+  ASSERT_TRUE(engine::desktop::StartDetached({"touch", made.string()}));
+  for (int i = 0; i < 500 && !std::filesystem::exists(made); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_FALSE(engine::desktop::StartDetached({"no-such-program-here"}));
 }
 
 // What gdbus is handed for a notification's text stays one string, whatever the text holds.
