@@ -14,13 +14,15 @@
 // for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
 // `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
-// screenshot could not be written).
+// screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h).
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -90,9 +92,7 @@ int ListNotifications(const std::string& dataDir) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
@@ -192,4 +192,17 @@ int main(int argc, char** argv) {
   }
   engine::AudioDevice::Close();
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error\n");
+  }
+  return 4;
 }
