@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -200,7 +201,7 @@ void Prismora::OnAppearComplete() {
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
   if (!IsSelfSolvable && !IsTutor) {
-    if (PuzzleLinks::Get().showPuzzleUI) PuzzleLinks::Get().showPuzzleUI();
+    if (IPuzzleScreen* screen = Find<IPuzzleScreen>()) screen->ShowPuzzleUI();
   }
   if (IsTutor) {
     if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(true);
@@ -329,11 +330,12 @@ std::string Prismora::LevelType(int level) const {
 }
 
 void Prismora::ReportLevel(const char* result) {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  if (!links.levelFinish) return;
-  const int level = links.currentPuzzleIndex ? links.currentPuzzleIndex() : -1;
+  ILevelAnalytics* analytics = Find<ILevelAnalytics>();
+  if (!analytics) return;
+  const IPuzzleScreen* screen = Find<IPuzzleScreen>();
+  const int level = screen ? screen->CurrentPuzzleIndex() : -1;
   const int timeSec = static_cast<int>(GameTime() - GameStartedTime);
-  links.levelFinish(level, result, timeSec, LevelType(level), Difficulty);
+  analytics->LevelFinish(level, result, timeSec, LevelType(level), Difficulty);
 }
 
 void Prismora::Disappear(bool finished, std::function<void()> callback) {

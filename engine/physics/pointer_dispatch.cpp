@@ -1,4 +1,4 @@
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 
 #include <vector>
 
