@@ -42,12 +42,12 @@ std::string ContentType(const fs::path& file, const fs::path& relative) {
   return "text/plain; charset=utf-8";
 }
 
-// >>reading a file once
-enum class ReadResult { kRead, kGone, kFailed };
+}  // namespace
 
 // Opens `path` once and reads what was opened: a file replaced meanwhile (publish renames new files into
 // place) is answered whole, old or new, never half or empty. Only regular files are read.
-ReadResult ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
+ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
+  using ReadResult = ServedFileRead;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     why = std::string("cannot open: ") + std::strerror(errno);
@@ -75,6 +75,8 @@ ReadResult ReadServedFile(const fs::path& path, std::string& body, std::string& 
   ::close(fd);
   return result;
 }
+
+namespace {
 
 // >>request deadlines
 // A connection's current request must arrive whole within its deadline: httplib's own time-outs are per
@@ -253,13 +255,13 @@ bool RunContentServer(const fs::path& root, int port) {
     const auto file = ResolveRequestPath(realRoot, request.path);
     std::string body;
     std::string why;
-    const ReadResult read = file ? ReadServedFile(*file, body, why) : ReadResult::kGone;
-    if (read == ReadResult::kGone) {
+    const ServedFileRead read = file ? ReadServedFile(*file, body, why) : ServedFileRead::kGone;
+    if (read == ServedFileRead::kGone) {
       response.status = 404;
       response.set_content("Not found", "text/plain; charset=utf-8");
       return;
     }
-    if (read == ReadResult::kFailed) {
+    if (read == ServedFileRead::kFailed) {
       engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + why);
       response.status = 500;
       response.set_content("Internal server error", "text/plain; charset=utf-8");
@@ -269,6 +271,13 @@ bool RunContentServer(const fs::path& root, int port) {
     response.set_content(std::move(body), ContentType(*file, file->lexically_relative(realRoot)));
   };
   server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
+    // GET and HEAD carry no body: one announced is refused before it is read.
+    const std::string length = request.get_header_value("Content-Length");
+    if ((!length.empty() && length != "0") || request.has_header("Transfer-Encoding")) {
+      response.status = 413;
+      response.set_content("Request bodies are not accepted", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     if (request.headers.size() > limits.maxHeaders) {
       response.status = 431;
       response.set_content("Too many header fields", "text/plain; charset=utf-8");

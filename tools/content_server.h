@@ -42,6 +42,11 @@ inline constexpr ContentServerLimits kContentServerLimits{};
 // `text` with control characters (and '\') written as \xNN, for log lines a request cannot forge.
 std::string EscapeForLog(std::string_view text);
 
+// Reads the file at `path` for an answer: opened once, only a regular file (a folder or a pipe is refused
+// without blocking), read whole. kGone when it does not exist (404), kFailed with `why` otherwise (500).
+enum class ServedFileRead { kRead, kGone, kFailed };
+ServedFileRead ReadServedFile(const std::filesystem::path& path, std::string& body, std::string& why);
+
 // The file that answers `requestPath` (as sent, already percent-decoded) under `root`, or none for 404.
 std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root,
                                                         std::string_view requestPath);
