@@ -84,12 +84,17 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
   std::optional<std::string> problem;
   bool ended = false;
   std::size_t at = 8;
-  while (!ended && !problem && at + 12 <= bytes.size()) {
+  while (!problem && at + 12 <= bytes.size()) {
     const uint32_t length = BigEndian32(&bytes[at]);
-    if (length > bytes.size() - at - 12) break;  // truncated: the decoder reports it
+    if (length > bytes.size() - at - 12) {
+      // The decoder would reserve room for the declared length before finding the file too short.
+      problem = "a PNG chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
+                " bytes, more than the file holds";
+      break;
+    }
     const bool isData = std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
     if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
-    if (isData) {
+    if (isData && !ended) {
       z.next_in = const_cast<Bytef*>(&bytes[at + 8]);
       z.avail_in = length;
       while (z.avail_in > 0 && !ended) {

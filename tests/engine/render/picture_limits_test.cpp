@@ -53,6 +53,12 @@ TEST(PictureLimits, RefusesWhatIsDeclaredTooLargeOrInflatesPastItsSize) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 2);
 
+  // The same picture with its data chunk claiming 2 GB: the decoder would reserve that before noticing.
+  std::vector<uint8_t> longChunk = good;
+  const std::size_t dataAt = 8 + 25;  // after the signature and the header chunk
+  longChunk[dataAt] = 0x7f;
+  longChunk[dataAt + 1] = longChunk[dataAt + 2] = longChunk[dataAt + 3] = 0xff;
+
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -63,6 +69,7 @@ TEST(PictureLimits, RefusesWhatIsDeclaredTooLargeOrInflatesPastItsSize) {
       {"1 × 1 pixel with 64 MB of data", Png(1, 1, std::vector<uint8_t>(64u << 20, 0)),
        "inflates to more than the 5 bytes"},
       {"zero width", Png(0, 5, {}), "declares 0 × 5"},
+      {"a chunk longer than the file", longChunk, "declares 2147483647 bytes, more than the file holds"},
   };
   for (const Case& c : cases) {
     const auto refused = CheckPictureBeforeDecode(c.bytes);
