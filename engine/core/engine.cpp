@@ -405,6 +405,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 void Engine::Destroy(GameObject& object) {
   if (object.pendingDestroy_ || object.destroyed_) return;
   object.pendingDestroy_ = true;
+  if (object.transform_->isRect_) object.transform_->RectPlaceChanged();  // it leaves its parent's layout
   destroyObjects_.emplace_back(&object);
 }
 

@@ -36,30 +36,35 @@ void Text::SetText(std::string text) {
   text_ = std::move(text);
   codepoints_ = DecodeUtf8(text_);
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetWrap(bool wrap) {
   if (wrap == wrap_) return;
   wrap_ = wrap;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetLineSpacing(float spacing) {
   if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontPath(std::string path) {
@@ -68,6 +73,7 @@ void Text::SetFontPath(std::string path) {
   font_.reset();
   pathFont_ = fontPath_.empty() ? nullptr : std::make_shared<Font>(fontPath_, fontPath_);
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFont(std::shared_ptr<Font> font) {
@@ -145,6 +151,7 @@ void Text::Layout(UiSystem& ui, float canvasScale) {
   const UiRect rect = GetRectTransform().GetRect();
   if (!dirty_ && canvasScale == layoutScale_ && rect.Size() == layoutSize_) return;
   dirty_ = false;
+  if (canvasScale != layoutScale_) MarkLayoutDirtyOf(*this);  // the preferred size is measured at this scale
   layoutScale_ = canvasScale;
   layoutSize_ = rect.Size();
   glyphs_.clear();
