@@ -9,10 +9,11 @@ namespace engine {
 FramePacer::FramePacer(double maxFps, bool vsync) : period_(1.0 / std::max(1.0, maxFps)), pacing_(!vsync) {}
 
 double FramePacer::AfterPresent(double now) {
-  if (!started_) {
+  if (!started_) {  // the first frame: the schedule starts with the next one
     started_ = true;
     windowStart_ = now;
     next_ = now;
+    return 0;
   }
   if (!pacing_) {
     ++windowFrames_;
@@ -22,8 +23,7 @@ double FramePacer::AfterPresent(double now) {
     windowStart_ = now;
     windowFrames_ = 0;
     if (rate <= MaxFps() * 1.2) return 0;
-    Log::Infof("Vsync does not hold the frame rate ({:.0f} frames per second); capping it at {:.0f}", rate,
-               MaxFps());
+    Log::Infof("Vsync does not hold the frame rate ({:.0f} frames per second); capping it at {:.0f}", rate, MaxFps());
     pacing_ = true;
     next_ = now;
   }

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
-#include <thread>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -35,15 +35,15 @@ namespace engine {
 
 struct WindowDesc {
   std::string title = "Prismora";
+  std::string placementFile{};  // where the window's place and size are remembered; empty: nowhere
   int width = 540;
   int height = 960;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
-  bool hidden = false;  // no window on screen (tests, benchmarks)
-  int maxFps = 0;       // frames per second at most; 0: the display's refresh rate (60 when unknown)
+  bool hidden = false;        // no window on screen (tests, benchmarks)
+  int maxFps = 0;             // frames per second at most; 0: the display's refresh rate (60 when unknown)
   bool fitToDisplay = false;  // shrink the size to 90 % of the usable display height, or use the stored placement
-  std::filesystem::path placementFile;  // where the window's place and size are remembered; empty: nowhere
 };
 
 enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };

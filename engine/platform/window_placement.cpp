@@ -47,7 +47,8 @@ WindowRect ChooseWindowRect(const std::optional<WindowRect>& saved, std::span<co
     rect.height = maxHeight;
   }
   if (rect.width > display.width && display.width > 0) {
-    rect.height = std::max(1, static_cast<int>(std::lround(static_cast<double>(rect.height) * display.width / rect.width)));
+    rect.height =
+        std::max(1, static_cast<int>(std::lround(static_cast<double>(rect.height) * display.width / rect.width)));
     rect.width = display.width;
   }
   rect.x = display.x + (display.width - rect.width) / 2;
