@@ -136,7 +136,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_DisplayMode mode;
   const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
   platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
-  if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync);
+  if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
              platform->frameRate_);

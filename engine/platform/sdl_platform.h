@@ -41,9 +41,10 @@ struct WindowDesc {
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
-  bool hidden = false;        // no window on screen (tests, benchmarks)
-  int maxFps = 0;             // frames per second at most; 0: the display's refresh rate (60 when unknown)
-  bool fitToDisplay = false;  // shrink the size to 90 % of the usable display height, or use the stored placement
+  bool hidden = false;         // no window on screen (tests, benchmarks)
+  int maxFps = 0;              // frames per second at most; 0: the display's refresh rate (60 when unknown)
+  bool paceFromStart = false;  // pace the frames from the first one, even where vsync seems to hold
+  bool fitToDisplay = false;   // shrink the size to 90 % of the usable display height, or use the stored placement
 };
 
 enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
