@@ -20,6 +20,7 @@
 #include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"
 
@@ -132,8 +133,9 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetBackgroundColor({0.12f, 0.12f, 0.16f, 1});
   // Orthographic, so that the pieces close into the picture whatever their depth when it is solved.
   view.SetOrthographic(true);
-  // The picture is 4 units across: a half-height of 4.5 leaves it about four fifths of the portrait width.
-  view.SetOrthographicSize(4.5f);
+  // The picture takes about four fifths of the view's smaller side, in any window shape.
+  auto& framing = camera.AddComponent<PuzzleFraming>();
+  view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);
