@@ -1,6 +1,7 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications]
 //
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
@@ -13,28 +14,39 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
+// for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
+// `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
-// screenshot could not be written), 4 a replay that ended before all its input was fed.
+// screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
+// ended before all its input was fed.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <exception>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/puzzle_command_line.h"
+#include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/device_language.h"
+#include "engine/platform/notifications.h"
+#include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
-#include "puzzle/puzzle_command_line.h"
-#include "ui/template_preview.h"
 
 namespace {
 
@@ -89,9 +101,25 @@ bool HasDisplay() {
   return false;
 }
 
-}  // namespace
+// `--list-notifications`: one line per scheduled notification, soonest first.
+int ListNotifications(const std::string& dataDir) {
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  std::filesystem::path file = folders.PersistentDataPath() / engine::Notifications::kFileName;
+  std::vector<engine::ScheduledNotification> list = engine::Notifications::ReadFile(file);
+  if (list.empty()) std::printf("No notifications are scheduled (%s).\n", file.c_str());
+  for (const engine::ScheduledNotification& n : list) {
+    std::time_t time = std::chrono::system_clock::to_time_t(n.fireTime);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    std::printf("%d  %s  %s: %s\n", n.id, when, n.title.c_str(), n.text.c_str());
+  }
+  return 0;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
@@ -115,9 +143,20 @@ int main(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
+  std::string language;
+  std::string safeArea = "none";
+  bool listNotifications = false;
+  cli.add_option("--language", language, "Play in this language instead of the device's")
+      ->check(CLI::IsMember({"en", "ru"}));
+  cli.add_option("--safe-area", safeArea,
+                 "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
+      ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
+      ->capture_default_str();
+  cli.add_flag("--list-notifications", listNotifications,
+               "Print the scheduled local notifications (of --data-dir when given) and end");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   try {
     cli.parse(argc, argv);
@@ -125,6 +164,7 @@ int main(int argc, char** argv) {
     const int code = cli.exit(error);  // prints the help, or what was wrong
     return code == 0 ? 0 : 2;
   }
+  if (listNotifications) return ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -201,6 +241,10 @@ int main(int argc, char** argv) {
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
+    if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
+    engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
+    // A player's run shows the reminders that fall due while it runs (headless runs are tests and tools).
+    if (!headless) engine.Service<engine::Notifications>();
 
     RegisterDemoScenes(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
@@ -210,7 +254,7 @@ int main(int argc, char** argv) {
     engine.Run(frames);
     if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
       std::fprintf(stderr, "prismora: %s\n", why.c_str());
-      exitCode = 4;
+      exitCode = 5;
     }
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
       std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
@@ -219,4 +263,17 @@ int main(int argc, char** argv) {
   }
   engine::AudioDevice::Close();
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error\n");
+  }
+  return 4;
 }

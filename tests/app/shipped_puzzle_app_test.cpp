@@ -89,7 +89,7 @@ TEST(ShippedPuzzleApp, ReplaysThatCannotBeReadOrDoNotFitTheRunFail) {
   const std::string recording = TempPath("late.txt");
   std::ofstream(recording) << "prismora-input 1\nseed 7\n10 key H 1\n11 key H 0\n500 key H 1\n";
   const GameRun late = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
-  EXPECT_EQ(late.code, 4) << late.output;
+  EXPECT_EQ(late.code, 5) << late.output;
   EXPECT_TRUE(Contains(late.output, "the replay ended at frame 100 before its input at frame 500")) << late.output;
   std::ofstream(recording, std::ios::trunc) << "prismora-input 1\r\nseed 7\r\n10 key H 1\r\n11 key H 0\r\n";
   const GameRun crlf = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
