@@ -7,6 +7,7 @@
 
 #include "content/binary_serializer.h"
 #include "engine/assets/manifest.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "fx/mesh_effect_changer.h"
@@ -43,11 +44,17 @@ std::string MissingPart(const Prismora& prismora) {
 }  // namespace
 
 bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes) {
-  std::ifstream file(contentDir / "resources" / (name + ".bytes"), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+                            std::vector<uint8_t>& bytes, std::string* error) {
+  const std::filesystem::path path = contentDir / "resources" / (name + ".bytes");
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  engine::FileReadResult read = engine::ReadWholeFile(path);
+  if (!read.Ok()) {
+    if (error != nullptr) *error = exists ? read.error : std::string();
+    return false;
+  }
+  bytes = std::move(read.bytes);
+  return true;
 }
 
 std::filesystem::path DefaultContentDir() {

@@ -11,6 +11,7 @@
 #include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -167,17 +168,13 @@ uint64_t AssetBundle::MaxAssetBytes(AssetKind kind) {
 AssetBundle::~AssetBundle() { Unload(); }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogBundleError(path.string(), "the file cannot be opened");
+  // Only a regular file is read: a folder or a pipe in its place is refused, never read or waited on.
+  FileReadResult read = ReadWholeFile(path);
+  if (!read.Ok()) {
+    LogBundleError(path.string(), "the file cannot be read (" + read.error + ")");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    LogBundleError(path.string(), "the file cannot be read");
-    return nullptr;
-  }
-  return LoadFromMemory(std::move(bytes), path.string());
+  return LoadFromMemory(std::move(read.bytes), path.string());
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string source) {

@@ -3,6 +3,7 @@
 #include "engine/assets/bundle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
@@ -142,9 +143,22 @@ TEST(AssetBundleTest, LoadsFromFilesWithAndWithoutBlocking) {
   while (!missing->IsDone()) std::this_thread::yield();
   EXPECT_FALSE(missing->Bundle());
   EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / "nothing"));
-  EXPECT_EQ(log.Count(LogLevel::ERROR, "Asset bundle " + (dir.Path() / "nothing").string() +
-                                           " is unreadable: the file cannot be opened"),
-            2u);
+  const std::string nothing = (dir.Path() / "nothing").string();
+  EXPECT_EQ(
+      log.Count(LogLevel::ERROR, "Asset bundle " + nothing + " is unreadable: the file cannot be read (Cannot open " +
+                                     nothing + ": No such file or directory)"),
+      2u);
+
+  // A folder or a pipe where a bundle file should be: refused with the reason, never read or waited on.
+  std::filesystem::create_directories(dir.Path() / "folder");
+  ASSERT_EQ(mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    LogCapture refused;
+    EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / name)) << name;
+    ASSERT_EQ(refused.Entries().size(), 1u) << name;
+    EXPECT_NE(refused.Entries()[0].text.find((dir.Path() / name).string()), std::string::npos);
+    EXPECT_NE(refused.Entries()[0].text.find("Not a regular file"), std::string::npos) << refused.Entries()[0].text;
+  }
 }
 
 TEST(AssetBundleTest, CorruptOrTruncatedArchivesGiveNoBundleAndAnError) {
