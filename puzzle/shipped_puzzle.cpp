@@ -1,13 +1,10 @@
 #include "puzzle/shipped_puzzle.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "content/binary_serializer.h"
 #include "engine/assets/manifest.h"
-#include "engine/platform/file_io.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "fx/mesh_effect_changer.h"
@@ -42,20 +39,6 @@ std::string MissingPart(const Prismora& prismora) {
 }
 
 }  // namespace
-
-bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes, std::string* error) {
-  const std::filesystem::path path = contentDir / "resources" / (name + ".bytes");
-  std::error_code ec;
-  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-  engine::FileReadResult read = engine::ReadWholeFile(path);
-  if (!read.Ok()) {
-    if (error != nullptr) *error = exists ? read.error : std::string();
-    return false;
-  }
-  bytes = std::move(read.bytes);
-  return true;
-}
 
 std::filesystem::path DefaultContentDir() {
   std::error_code ec;

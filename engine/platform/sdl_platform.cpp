@@ -3,9 +3,12 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -14,6 +17,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/safe_area.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
@@ -100,8 +105,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
-  platform->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                       desc.height, flags);
+  WindowRect rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), desc.width,
+                  desc.height};
+  if (desc.fitToDisplay) {
+    std::vector<WindowRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayUsableBounds(i, &bounds) == 0) displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    const std::optional<WindowRect> saved =
+        desc.placementFile.empty() ? std::nullopt : ReadWindowPlacement(desc.placementFile);
+    rect = ChooseWindowRect(saved, displays, desc.width, desc.height);
+  }
+  platform->placementFile_ = desc.placementFile;
+  platform->window_ = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
   if (!platform->window_) {
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
@@ -115,20 +132,40 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
   PinDriverLibraries();
   gl::ContextCreated();
-  if (desc.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  if (!desc.vsync) SDL_GL_SetSwapInterval(0);
-  Log::Infof("Window {}x{}, {} on {}", desc.width, desc.height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-             platform->RendererName());
+  bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync) SDL_GL_SetSwapInterval(0);
+  SDL_DisplayMode mode;
+  const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
+  platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
+  if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
+  Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
+             platform->frameRate_);
   return platform;
 }
 
 SdlPlatform::~SdlPlatform() {
+  SavePlacement();
   if (context_) {
     gl::ContextDestroyed();
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::SavePlacement() {
+  if (!window_ || placementFile_.empty() || IsFullscreen()) return;
+  WindowRect rect;
+  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
+  SDL_GetWindowSize(window_, &rect.width, &rect.height);
+  if (rect == lastSaved_) return;
+  const std::string error = WriteWindowPlacement(placementFile_, rect);
+  if (!error.empty()) {
+    Log::Warning("The window's place was not stored: " + error);
+    return;
+  }
+  lastSaved_ = rect;
 }
 
 std::string SdlPlatform::RendererName() const {
@@ -174,6 +211,10 @@ void SdlPlatform::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        // Leaving is going to the background for good: what a pause saves or schedules (the return
+        // reminders) must happen before the engine quits.
+        SetPaused(engine, true);
         engine.RequestQuit();
         break;
       case SDL_APP_WILLENTERBACKGROUND:
@@ -242,6 +283,27 @@ void SdlPlatform::Render(Engine& engine) {
   engine.Service<RenderWorld>().RenderFrame();
 }
 
+void SdlPlatform::DrawSimulatedCutOuts(Engine& engine) {
+  SafeArea& safeArea = engine.Service<SafeArea>();
+  if (safeArea.Preset() == SafeAreaPreset::None) return;
+  // What a phone's notch, corners and home bar would hide is painted black over the frame.
+  const glm::ivec2 size = engine.GetInput().ScreenSize();
+  const SafeRect safe = safeArea.Get();
+  const int left = static_cast<int>(safe.x + 0.5f), bottom = static_cast<int>(safe.y + 0.5f);
+  const int right = static_cast<int>(safe.x + safe.width + 0.5f), top = static_cast<int>(safe.y + safe.height + 0.5f);
+  const int bands[4][4] = {
+      {0, 0, left, size.y}, {right, 0, size.x - right, size.y}, {0, 0, size.x, bottom}, {0, top, size.x, size.y - top}};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  for (const auto& band : bands) {
+    if (band[2] <= 0 || band[3] <= 0) continue;
+    glScissor(band[0], band[1], band[2], band[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void SdlPlatform::RequestScreenshot(std::string path, int64_t frame) {
   screenshotPath_ = std::move(path);
   screenshotFrame_ = frame;
@@ -269,12 +331,17 @@ void SdlPlatform::WriteScreenshot() {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-  (void)engine;
+  DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
   ++framesPresented_;
   if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
   SDL_GL_SwapWindow(window_);
   // A minimised or background window may not wait for vsync: do not spin while nobody looks.
   if (paused_) SDL_Delay(10);
+  if (pacer_) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double wait = pacer_->AfterPresent(now);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
 }
 
 }  // namespace engine
