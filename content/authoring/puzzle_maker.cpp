@@ -9,6 +9,7 @@
 #include "content/authoring/delaunay.h"
 #include "content/authoring/point_sampling.h"
 #include "content/authoring/triangle_raster.h"
+#include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
@@ -33,23 +34,6 @@ using nlohmann::ordered_json;
 float Rounded(float value) { return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5); }
 glm::vec3 Rounded(glm::vec3 v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
 double JsonNumber(float value) { return std::round(static_cast<double>(value) * 1e5) / 1e5; }
-ordered_json Vec(const glm::vec3& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)}); }
-ordered_json Vec(const glm::vec2& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y)}); }
-ordered_json Rgba(const engine::Color& c) {
-  return ordered_json::array({JsonNumber(c.r), JsonNumber(c.g), JsonNumber(c.b), JsonNumber(c.a)});
-}
-ordered_json Ref(const std::string& id) { return ordered_json{{"ref", id}}; }
-// A material as a document names it. A copy made at edit time (MeshEffectChanger::Init gives the
-// renderer its own copy of the wireframe material) is written as the bundle material it was copied from:
-// documents name shared assets only.
-ordered_json AssetName(const std::shared_ptr<engine::Material>& material) {
-  if (!material) return nullptr;
-  constexpr std::string_view kCopySuffix = " (Instance)";
-  std::string name = material->GetName();
-  while (name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix)) name.resize(name.size() - kCopySuffix.size());
-  return name;
-}
-
 struct CutTriangle {
   std::array<glm::dvec2, 3> pixels;
   engine::Color color;
@@ -73,137 +57,41 @@ std::optional<engine::Color> AverageColor(const Picture& picture, const std::arr
   ForEachCoveredPixel(corners, picture.width, picture.height, add);
   if (count == 0) {
     const glm::dvec2 c = (corners[0] + corners[1] + corners[2]) / 3.0;
-    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1), std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
+    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1),
+        std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
   }
   if (alphaSum / count < alphaCutoff / 255.0 || alphaSum <= 0) return std::nullopt;
   return engine::Color(Rounded(static_cast<float>(sum[0] / alphaSum)), Rounded(static_cast<float>(sum[1] / alphaSum)),
                        Rounded(static_cast<float>(sum[2] / alphaSum)), 1.0f);
 }
 
-ordered_json ComponentJson(const char* type, ordered_json fields, const std::string& id = "") {
-  ordered_json component;
-  component["type"] = type;
-  if (!id.empty()) component["id"] = id;
-  component["fields"] = std::move(fields);
-  return component;
-}
-
-ordered_json TransformJson(const engine::Transform& transform) {
-  return ComponentJson("Transform", {{"LocalPosition", Vec(transform.LocalPosition())},
-                                     {"LocalRotation", ordered_json::array({0, 0, 0})},
-                                     {"LocalScale", Vec(transform.LocalScale())}});
-}
-
-// Indented JSON with every array of plain numbers kept on one line, so a template stays readable and small.
-std::string CompactNumberArrays(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '[') {
-      const size_t close = text.find_first_of("[]", i + 1);
-      if (close != std::string::npos && text[close] == ']') {
-        const std::string_view inner(text.data() + i + 1, close - i - 1);
-        if (inner.find_first_not_of("0123456789.-+eE, \n") == std::string_view::npos &&
-            inner.find_first_of("0123456789") != std::string_view::npos) {
-          out += '[';
-          bool space = false;
-          for (char c : inner) {
-            if (c == ' ' || c == '\n') continue;
-            if (space) out += ' ';
-            out += c;
-            space = c == ',';
-          }
-          out += ']';
-          i = close;
-          continue;
-        }
-      }
-    }
-    out += text[i];
+// The names the template gives its assets: a bundle's names. A material copy made at edit time
+// (MeshEffectChanger::Init gives the renderer its own copy of the wireframe material) is written as the
+// bundle material it was copied from, since documents name shared assets only.
+class BundleAssetNames : public engine::AssetResolver {
+ public:
+  std::shared_ptr<void> FindAsset(engine::AssetKind, std::string_view) const override { return nullptr; }
+  std::string AssetName(engine::AssetKind kind, const void* asset) const override {
+    if (kind != engine::AssetKind::Material || !asset) return {};
+    constexpr std::string_view kCopySuffix = " (Instance)";
+    std::string name = static_cast<const engine::Material*>(asset)->GetName();
+    while (name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix))
+      name.resize(name.size() - kCopySuffix.size());
+    return name;
   }
-  return out;
-}
+};
 
-// The template document of the objects built in MakePuzzle, from their components' field values.
-std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
-  auto& prismora = *root.GetComponent<Prismora>();
-  auto& drag = *root.GetComponent<DragAndRotate>();
-  auto& collider = *root.GetComponent<engine::BoxCollider>();
-  engine::Transform& piecesParent = *prismora.PuzzlePiecesParent.Get();
-  MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
-  engine::GameObject& picture = effects.GetGameObject();
-
-  ordered_json pieces = ordered_json::array();
-  for (size_t i = 0; i < piecesParent.ChildCount(); ++i) {
-    engine::GameObject& piece = piecesParent.GetChild(i)->GetGameObject();
-    const auto& data = *piece.GetComponent<PuzzlePiece>();
-    const auto& rotation = *piece.GetComponent<PuzzlePieceRotation>();
-    const auto& renderer = *piece.GetComponent<engine::MeshRenderer>();
-    const std::string id = "piece_" + std::to_string(i);
-    ordered_json vertices = ordered_json::array(), colors = ordered_json::array();
-    for (const auto& v : data.Vertices) vertices.push_back(Vec(v));
-    for (const auto& c : data.Colors) colors.push_back(Rgba(c));
-    ordered_json object;
-    object["id"] = id;
-    object["name"] = piece.GetName();
-    object["transform"] = TransformJson(piece.GetTransform());
-    object["components"] = ordered_json::array({
-        ComponentJson("MeshFilter", {{"Mesh", nullptr}}),  // PuzzlePiece builds the mesh at creation
-        ComponentJson("MeshRenderer", {{"Material", AssetName(renderer.SharedMaterial())}}),
-        ComponentJson("PuzzlePiece", {{"meshFilter", Ref(id)}, {"Vertices", vertices}, {"Colors", colors}}),
-        // InitialEulerAngles is taken from the piece's transform when the puzzle initialises it.
-        ComponentJson("PuzzlePieceRotation", {{"Puzzle", rotation.Puzzle ? Ref("root") : ordered_json(nullptr)}}),
-    });
-    pieces.push_back(std::move(object));
+// The template document of the objects built in MakePuzzle, written by the engine's template serializer
+// from their components' registered fields. The pieces build their meshes from their own data at
+// creation, so their mesh filters are written without a mesh.
+std::string TemplateJson(engine::GameObject& root) {
+  engine::Transform* pieces = root.GetComponent<Prismora>()->PuzzlePiecesParent.Get();
+  for (size_t i = 0; pieces && i < pieces->ChildCount(); ++i) {
+    if (auto* filter = pieces->GetChild(i)->GetGameObject().GetComponent<engine::MeshFilter>())
+      filter->SetMesh(nullptr);
   }
-
-  const auto* pictureRenderer = picture.GetComponent<engine::MeshRenderer>();
-  const auto* pictureFilter = picture.GetComponent<engine::MeshFilter>();
-  ordered_json pictureObject;
-  pictureObject["id"] = "picture";
-  pictureObject["name"] = picture.GetName();
-  pictureObject["transform"] = TransformJson(picture.GetTransform());
-  pictureObject["components"] = ordered_json::array({
-      ComponentJson("MeshFilter", {{"Mesh", pictureFilter->GetMesh() ? ordered_json(pictureFilter->GetMesh()->GetName())
-                                                                       : ordered_json(nullptr)}}),
-      ComponentJson("MeshRenderer", {{"Material", AssetName(pictureRenderer->SharedMaterial())}}),
-      ComponentJson("MeshEffectChanger",
-                    {{"MeshFilter", Ref("picture")},
-                     {"MeshRenderer", Ref("picture")},
-                     {"wireframeMaterial", AssetName(effects.wireframeMaterial)},
-                     {"unframedMaterial", AssetName(effects.unframedMaterial)},
-                     {"glareMaterial", AssetName(effects.glareMaterial)},
-                     {"PolyPieceMaterial", AssetName(effects.PolyPieceMaterial)},
-                     {"ParentGO", effects.ParentGO ? Ref("pieces") : ordered_json(nullptr)},
-                     {"UnframedDuration", JsonNumber(effects.UnframedDuration)},
-                     {"Speed", JsonNumber(effects.Speed)},
-                     {"Origin", Vec(effects.Origin)},
-                     {"HightlightColor", Rgba(effects.HightlightColor)},
-                     {"Delta", JsonNumber(effects.Delta)}}),
-  });
-
-  ordered_json piecesObject;
-  piecesObject["id"] = "pieces";
-  piecesObject["name"] = piecesParent.GetGameObject().GetName();
-  piecesObject["children"] = std::move(pieces);
-
-  ordered_json rootObject;
-  rootObject["id"] = "root";
-  rootObject["name"] = uid + "_Obj";
-  rootObject["components"] = ordered_json::array({
-      ComponentJson("Prismora", {{"SolutionCheckingFrequency", JsonNumber(prismora.SolutionCheckingFrequency)},
-                                 {"PuzzlePiecesParent", Ref("pieces")},
-                                 {"MeshEffectChanger", Ref("picture")}}),
-      ComponentJson("DragAndRotate", {{"DeltaCoef", JsonNumber(drag.DeltaCoef)},
-                                      {"MaxSpeed", JsonNumber(drag.MaxSpeed)},
-                                      {"DumpCoef", JsonNumber(drag.DumpCoef)},
-                                      {"AxisLock", static_cast<int>(drag.AxisLock)},
-                                      {"AxisLimits", Vec(drag.AxisLimits)}}),
-      ComponentJson("BoxCollider", {{"Center", Vec(collider.Center())}, {"Size", Vec(collider.Size())}}),
-  });
-  // The pieces parent must stay the root's first child: CustomPuzzleSetup walks the first child.
-  rootObject["children"] = ordered_json::array({std::move(piecesObject), std::move(pictureObject)});
-  return CompactNumberArrays(ordered_json{{"objects", ordered_json::array({std::move(rootObject)})}}.dump(1)) + "\n";
+  const BundleAssetNames names;
+  return engine::SerializeTemplate(root, &names);
 }
 
 std::shared_ptr<engine::Material> NamedMaterial(const std::string& name) {
@@ -231,7 +119,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     error = "the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')";
     return std::nullopt;
   }
-  if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
     error = "the picture is empty";
     return std::nullopt;
   }
@@ -245,8 +134,11 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     return std::nullopt;
   }
 
-  const std::vector<glm::dvec2> points = SamplePuzzlePoints(
-      picture, box, {.targetTriangles = options.pieces, .edgeShare = options.edgeShare, .alphaCutoff = options.alphaCutoff, .seed = options.seed});
+  const std::vector<glm::dvec2> points = SamplePuzzlePoints(picture, box,
+                                                            {.targetTriangles = options.pieces,
+                                                             .edgeShare = options.edgeShare,
+                                                             .alphaCutoff = options.alphaCutoff,
+                                                             .seed = options.seed});
   const auto triangles = DelaunayTriangulate(points, error);
   if (triangles.empty()) {
     if (error.empty()) error = "the triangulation gave no triangles";
@@ -278,7 +170,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
   // A sliver that rounding to the stored precision flattens would be a degenerate piece: leave it out
   // (the gap it leaves is far below a pixel).
   std::erase_if(cut, [&](const CutTriangle& t) {
-    const glm::vec3 a = Rounded(toWorld(t.pixels[0])), b = Rounded(toWorld(t.pixels[1])), c = Rounded(toWorld(t.pixels[2]));
+    const glm::vec3 a = Rounded(toWorld(t.pixels[0])), b = Rounded(toWorld(t.pixels[1])),
+                    c = Rounded(toWorld(t.pixels[2]));
     return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) < 1e-8f;
   });
   if (cut.empty()) {
@@ -294,7 +187,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     for (const auto& p : triangle.pixels) {
       allVertices.push_back(Rounded(toWorld(p)));
       allColors.push_back(triangle.color);
-      uvs.push_back({static_cast<float>((p.x - box.x0) / box.Width()), static_cast<float>(1.0 - (p.y - box.y0) / box.Height())});
+      uvs.push_back(
+          {static_cast<float>((p.x - box.x0) / box.Width()), static_cast<float>(1.0 - (p.y - box.y0) / box.Height())});
     }
   }
   puzzle.pictureMesh = PuzzlePiece::CreateMesh(options.uid, allVertices, allColors);
@@ -346,11 +240,12 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
   // The collider covers the picture and every depth a piece may be scattered to.
   const engine::Bounds& bounds = puzzle.pictureMesh->GetBounds();
   const glm::vec3 size = bounds.Size();
-  const float depthRange = std::max({maxDepth, CustomPuzzleSetup::GetDisplacementRange(*puzzle.pictureMesh, PolygonDisplacementRange::MAX)});
+  const float depthRange =
+      std::max({maxDepth, CustomPuzzleSetup::GetDisplacementRange(*puzzle.pictureMesh, PolygonDisplacementRange::MAX)});
   collider.SetCenter(Rounded(bounds.center));
   collider.SetSize(Rounded(glm::vec3(size.x, size.y, 2 * depthRange + options.colliderDepth)));
 
-  puzzle.templateJson = TemplateJson(root, options.uid);
+  puzzle.templateJson = TemplateJson(root);
   return puzzle;
 }
 
