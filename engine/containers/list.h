@@ -12,10 +12,12 @@
 //     version alone;
 //   - slots at and after `Count()` hold value-initialised elements (null for pointers): removing an
 //     element clears the slot it vacated, like the platform does for reference types.
-// Index and capacity errors throw std::out_of_range (they are programmer errors on the platform too).
+// Index and capacity errors are programmer errors (as on the platform): they assert. `FromSlots` takes
+// what a stream or a description says, so it checks and throws std::out_of_range instead.
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -38,7 +40,7 @@ class List {
   List() = default;
   // `capacity` empty slots, version 0 (the platform's List(int capacity)).
   explicit List(int capacity) {
-    if (capacity < 0) throw std::out_of_range("List capacity must not be negative");
+    assert(capacity >= 0 && "List capacity must not be negative");
     slots_.resize(static_cast<std::size_t>(capacity));
   }
 
@@ -65,11 +67,11 @@ class List {
   // The whole slot array, unused slots included, for the stream writer.
   const std::vector<T>& Slots() const { return slots_; }
 
-  // Sets the slot count like the platform's Capacity setter: below Count() throws; the same count
+  // Sets the slot count like the platform's Capacity setter: below Count() asserts; the same count
   // changes nothing; otherwise the used elements move to a new slot array of that length. The version
   // is not changed.
   void SetCapacity(int capacity) {
-    if (capacity < size_) throw std::out_of_range("List capacity below its count");
+    assert(capacity >= size_ && "List capacity below its count");
     if (capacity == Capacity()) return;
     std::vector<T> slots(static_cast<std::size_t>(capacity));
     std::move(slots_.begin(), slots_.begin() + size_, slots.begin());
@@ -98,7 +100,7 @@ class List {
 
   // Inserts before `index` (0 <= index <= Count()); raises the version.
   void Insert(int index, T value) {
-    if (index < 0 || index > size_) throw std::out_of_range("List insert index out of range");
+    assert(index >= 0 && index <= size_ && "List insert index out of range");
     if (size_ == Capacity()) Grow(size_ + 1);
     std::move_backward(slots_.begin() + index, slots_.begin() + size_, slots_.begin() + size_ + 1);
     slots_[static_cast<std::size_t>(index)] = std::move(value);
@@ -158,8 +160,8 @@ class List {
   const_iterator end() const { return slots_.begin() + size_; }
 
  private:
-  void CheckIndex(int index) const {
-    if (index < 0 || index >= size_) throw std::out_of_range("List index out of range");
+  void CheckIndex([[maybe_unused]] int index) const {
+    assert(index >= 0 && index < size_ && "List index out of range");
   }
 
   // The platform's growth rule: 4 slots for an empty array, then twice the slot count, and at least

@@ -149,20 +149,29 @@ TEST(ListTest, FromSlotsKeepsStoredState) {
   EXPECT_EQ(empty.Version(), 3);
 }
 
-TEST(ListTest, InvalidIndicesAndStatesThrow) {
-  List<int> list;
-  list.Add(1);
-  EXPECT_THROW(list[1], std::out_of_range);
-  EXPECT_THROW(list[-1], std::out_of_range);
-  EXPECT_THROW(list.Set(1, 0), std::out_of_range);
-  EXPECT_THROW(list.RemoveAt(1), std::out_of_range);
-  EXPECT_THROW(list.Insert(2, 0), std::out_of_range);
-  EXPECT_THROW(list.SetCapacity(0), std::out_of_range);
-  EXPECT_THROW(List<int>(-1), std::out_of_range);
+// A stored slot array that does not fit its count is bad input: it throws.
+TEST(ListTest, StoredStatesThatDoNotFitThrow) {
   EXPECT_THROW(List<int>::FromSlots({1, 2}, 3, 0), std::out_of_range);
   EXPECT_THROW(List<int>::FromSlots({1, 2}, -1, 0), std::out_of_range);
-  EXPECT_EQ(list.Version(), 1);  // failed operations change nothing
+}
+
+// Bad indices and capacities are programmer errors: they assert (in builds with assertions).
+TEST(ListDeathTest, InvalidIndicesAndCapacitiesAssert) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are off in this build";
+#else
+  List<int> list;
+  list.Add(1);
+  EXPECT_DEATH((void)list[1], "List index out of range");
+  EXPECT_DEATH((void)list[-1], "List index out of range");
+  EXPECT_DEATH(list.Set(1, 0), "List index out of range");
+  EXPECT_DEATH(list.RemoveAt(1), "List index out of range");
+  EXPECT_DEATH(list.Insert(2, 0), "List insert index out of range");
+  EXPECT_DEATH(list.SetCapacity(0), "List capacity below its count");
+  EXPECT_DEATH(List<int>(-1), "List capacity must not be negative");
+  EXPECT_EQ(list.Version(), 1);  // the failed operations ran in child processes
   EXPECT_EQ(list.Count(), 1);
+#endif
 }
 
 }  // namespace
