@@ -12,8 +12,8 @@
 //     version alone;
 //   - slots at and after `Count()` hold value-initialised elements (null for pointers): removing an
 //     element clears the slot it vacated, like the platform does for reference types.
-// Index and capacity errors are programmer errors (as on the platform): they assert. `FromSlots` takes
-// what a stream or a description says, so it checks and throws std::out_of_range instead.
+// Index and capacity errors are programmer errors and assert; code that builds a list from outside input
+// (the stream reader, the description reader) checks the values before it calls FromSlots.
 #pragma once
 
 #include <algorithm>
@@ -21,7 +21,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -45,11 +44,9 @@ class List {
   }
 
   // A list exactly as stored: `slots` is the whole slot array, `size` the used count, `version` the
-  // modification counter. Throws std::out_of_range when `size` is negative or exceeds the slot count.
+  // modification counter. `size` must be within the slot count.
   static List FromSlots(std::vector<T> slots, int size, int version) {
-    if (size < 0 || static_cast<std::size_t>(size) > slots.size()) {
-      throw std::out_of_range("List size outside its slot array");
-    }
+    assert(size >= 0 && static_cast<std::size_t>(size) <= slots.size() && "List size outside its slot array");
     List list;
     list.slots_ = std::move(slots);
     list.size_ = size;
@@ -67,7 +64,7 @@ class List {
   // The whole slot array, unused slots included, for the stream writer.
   const std::vector<T>& Slots() const { return slots_; }
 
-  // Sets the slot count like the platform's Capacity setter: below Count() asserts; the same count
+  // Sets the slot count like the platform's Capacity setter: below Count() is an error; the same count
   // changes nothing; otherwise the used elements move to a new slot array of that length. The version
   // is not changed.
   void SetCapacity(int capacity) {
@@ -160,8 +157,9 @@ class List {
   const_iterator end() const { return slots_.begin() + size_; }
 
  private:
-  void CheckIndex([[maybe_unused]] int index) const {
+  void CheckIndex(int index) const {
     assert(index >= 0 && index < size_ && "List index out of range");
+    (void)index;
   }
 
   // The platform's growth rule: 4 slots for an empty array, then twice the slot count, and at least
