@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "fx/shipped_sounds.h"
 #include "puzzle/builtin_puzzle.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/drag_axis_lock.h"
@@ -125,6 +126,10 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetOrthographic(true);
   // The picture is 4 units across: a half-height of 4.5 leaves it about four fifths of the portrait width.
   view.SetOrthographicSize(4.5f);
+
+  // The game's sounds and music, as in the main scene: the puzzle's connect and success sounds reach it.
+  InstantiateShippedSoundManager(
+      engine, options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir));
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);

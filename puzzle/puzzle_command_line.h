@@ -8,7 +8,9 @@
 // the upright turn and the X lock), and the solve plays the completion and the effects. PACK/PUZZLE
 // is a puzzle of the shipped content (puzzle/shipped_puzzle.h; `--content DIR` names the content folder)
 // or "builtin/rings", the code-built puzzle (puzzle/builtin_puzzle.h). The first hint also shows the
-// hint slider on a canvas, which then follows the puzzle's nearness to its solution.
+// hint slider on a canvas, which then follows the puzzle's nearness to its solution. The scene carries
+// the game's SoundManager from the shipped content (fx/shipped_sounds.h): music, and the puzzle's connect
+// and success sounds.
 // `--record FILE` writes the pointer and key input with frame numbers (puzzle/input_recording.h);
 // `--replay FILE` feeds it back. Both run on the fixed 1/60 s clock with the recorded random seed, so a
 // replay, headless or in a window, reproduces the session exactly. A headless replay without --frames
