@@ -1,22 +1,27 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
-//   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
+//   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR] [--realtime]
 //
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--realtime` keeps a run on the fixed clock (headless, recording, replaying) in step with the wall
+// clock: each frame ends no sooner than its game time, so sounds, which the mixer plays in real time,
+// are heard (or written, with SDL's "disk" audio driver) when the game plays them.
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written).
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
@@ -54,6 +59,22 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::RegisterUiDemoScene(engine.Scenes());
 }
 
+// Ends each frame no sooner than the wall clock reaches its game time (unscaled), counted from the end of
+// the first frame, so loading before it is not made up for.
+void KeepInStepWithTheWallClock(engine::Engine& engine) {
+  using Clock = std::chrono::steady_clock;
+  engine.AddSystem(engine::FrameStage::FrameEnd, [start = Clock::time_point{}, first = 0.0](engine::Engine& e) mutable {
+    const double time = e.GetClock().UnscaledTime();
+    if (start == Clock::time_point{}) {
+      start = Clock::now();
+      first = time;
+      return;
+    }
+    std::this_thread::sleep_until(
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time - first)));
+  });
+}
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* value = std::getenv(name);
@@ -71,7 +92,10 @@ int main(int argc, char** argv) {
   std::string sceneName = engine::demo::kTriangleDemoScene;
   std::string dataDir;
   std::string screenshot;
+  bool realtime = false;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", realtime,
+               "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
@@ -129,12 +153,13 @@ int main(int argc, char** argv) {
   {
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0)
-                                                                                : engine::Clock::Real()};
+        .clock =
+            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
     if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
 
     RegisterDemoScenes(engine);
+    if (realtime && engine.GetClock().IsFixed()) KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
