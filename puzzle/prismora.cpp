@@ -1,10 +1,10 @@
 // Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
 #include "puzzle/prismora.h"
 
-#include "engine/assets/component_registry.h"
-
 #include <cmath>
 
+#include "core/interface_registry.h"
+#include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/math/euler.h"
@@ -108,9 +108,7 @@ std::shared_ptr<PuzzleDifficulty> Prismora::CopyPuzzleDifficulty(const game::Puz
   return copy;
 }
 
-std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const {
-  return GetPuzzleConfig().GetSolutionPrecision();
-}
+std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const { return GetPuzzleConfig().GetSolutionPrecision(); }
 
 void Prismora::ValidateCurrentDifficulty() {
   game::PuzzleDifficulty& difficulty = *PuzzleDifficulty;
@@ -186,16 +184,14 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
   RecalculateSolutionCountVariable(true);
   engine::Transform& transform = GetTransform();
   transform.SetLocalScale(glm::vec3(initialScale));
-  transform.SetRotation(engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
+  transform.SetRotation(
+      engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
   engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   const glm::vec3 target = isSelfSolvable ? glm::vec3(0.0f) : ToVec(initialPosition);
   engine::Ref<Prismora> self = this;
-  AppearTween = engine::Tween::Rotate(transform, {.to = target,
-                                                  .duration = kAppearDuration,
-                                                  .onComplete =
-                                                      [self] {
-                                                        if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
-                                                      }});
+  AppearTween = engine::Tween::Rotate(transform, {.to = target, .duration = kAppearDuration, .onComplete = [self] {
+                                                    if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
+                                                  }});
 }
 
 void Prismora::OnAppearComplete() {
@@ -205,7 +201,7 @@ void Prismora::OnAppearComplete() {
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
   if (!IsSelfSolvable && !IsTutor) {
-    if (PuzzleLinks::Get().showPuzzleUI) PuzzleLinks::Get().showPuzzleUI();
+    if (IPuzzleScreen* screen = Find<IPuzzleScreen>()) screen->ShowPuzzleUI();
   }
   if (IsTutor) {
     if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(true);
@@ -223,10 +219,51 @@ void Prismora::InterruptAppear() {
 void Prismora::Start() { PuzzleStartTime = static_cast<float>(GetEngine().GetClock().SceneTime()); }
 
 void Prismora::Update() {
-  if (!IsInitilized) return;
-  CalculatePuzzlePieceRollAngle();
-  UpdateSolutionTimers();
-  WorkOffMess();
+  if (IsInitilized) {
+    CalculatePuzzlePieceRollAngle();
+    UpdateSolutionTimers();
+    WorkOffMess();
+  }
+  RollPieces();
+}
+
+void Prismora::OnDisable() {
+  // A disabled puzzle's pieces roll themselves (with its last roll angle) until it is enabled again.
+  for (const engine::Ref<PuzzlePieceRotation>& ref : pieces_.items) {
+    if (PuzzlePieceRotation* piece = ref.Get(); piece && piece->driver_.Get() == this) piece->ResumeUpdate();
+  }
+}
+
+void Prismora::AddPiece(PuzzlePieceRotation& piece) {
+  if (piece.driver_.Get() == this) return;
+  piece.driver_ = this;
+  pieces_.items.emplace_back(&piece);
+}
+
+void Prismora::RollPieces() {
+  if (pieces_.items.empty()) return;
+  const float roll = puzzlePieceRollAngle_;
+  const glm::quat rollTurn = engine::Euler(0.0f, 0.0f, roll);
+  // Pieces are children of one parent (which is no piece): its world rotation is inverted once.
+  const engine::Transform* parent = PuzzlePiecesParent.Get();
+  const glm::quat parentInverse = parent ? glm::inverse(parent->Rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  std::vector<engine::Ref<PuzzlePieceRotation>>& items = pieces_.items;
+  for (size_t i = 0; i < items.size();) {
+    PuzzlePieceRotation* piece = items[i].Get();
+    if (!piece || piece->driver_.Get() != this || piece->Puzzle.Get() != this) {
+      // Gone, taken by another puzzle or pointed elsewhere: one that lives rolls itself from now on.
+      if (piece && piece->driver_.Get() == this) {
+        piece->driver_ = nullptr;
+        piece->ResumeUpdate();
+        if (piece->IsActiveAndEnabled()) piece->Rotate();
+      }
+      items[i] = std::move(items.back());
+      items.pop_back();
+      continue;
+    }
+    if (piece->IsActiveAndEnabled()) piece->ApplyRoll(roll, rollTurn, parent, parentInverse);
+    ++i;
+  }
 }
 
 void Prismora::CalculatePuzzlePieceRollAngle() {
@@ -293,11 +330,12 @@ std::string Prismora::LevelType(int level) const {
 }
 
 void Prismora::ReportLevel(const char* result) {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  if (!links.levelFinish) return;
-  const int level = links.currentPuzzleIndex ? links.currentPuzzleIndex() : -1;
+  ILevelAnalytics* analytics = Find<ILevelAnalytics>();
+  if (!analytics) return;
+  const IPuzzleScreen* screen = Find<IPuzzleScreen>();
+  const int level = screen ? screen->CurrentPuzzleIndex() : -1;
   const int timeSec = static_cast<int>(GameTime() - GameStartedTime);
-  links.levelFinish(level, result, timeSec, LevelType(level), Difficulty);
+  analytics->LevelFinish(level, result, timeSec, LevelType(level), Difficulty);
 }
 
 void Prismora::Disappear(bool finished, std::function<void()> callback) {
