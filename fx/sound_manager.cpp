@@ -1,11 +1,9 @@
 #include "fx/sound_manager.h"
 
-#include <map>
-#include <string>
-
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
+#include "engine/platform/preferences.h"
 #include "fx/play_sound_on_show.h"
 
 namespace game {
@@ -37,26 +35,11 @@ ENGINE_REGISTER_COMPONENT(PlaySoundOnShow, engine::Field("Type", &PlaySoundOnSho
 
 namespace {
 
-// Stands in for the engine's preferences store until the engine has one: the same calls, one store per
-// engine, kept for the run.
-class SwitchStore {
- public:
-  explicit SwitchStore(engine::Engine&) {}
-  int64_t GetInt(const std::string& key, int64_t defaultValue) const {
-    const auto found = values_.find(key);
-    return found == values_.end() ? defaultValue : found->second;
-  }
-  void SetInt(const std::string& key, int64_t value) { values_[key] = value; }
-
- private:
-  std::map<std::string, int64_t> values_;
-};
-
 int ReadSwitch(engine::Engine& engine, const char* key) {
-  return static_cast<int>(engine.Service<SwitchStore>().GetInt(key, 1));
+  return static_cast<int>(engine.Service<engine::Preferences>().GetInt(key, 1));
 }
 void WriteSwitch(engine::Engine& engine, const char* key, int value) {
-  engine.Service<SwitchStore>().SetInt(key, value);
+  engine.Service<engine::Preferences>().SetInt(key, value);
 }
 
 }  // namespace
@@ -67,16 +50,6 @@ int SoundManager::BGMusicVolume() const { return ReadSwitch(GetEngine(), BG_MUSI
 void SoundManager::SetBGMusicVolume(int value) { WriteSwitch(GetEngine(), BG_MUSIC_VOLUME, value); }
 
 // ---- lifecycle ----
-
-void SoundManager::Awake() {
-  AManager<SoundManager>::Awake();
-  if (Exist() && &Instance() == this) SoundPlayer::Install(this);
-}
-
-void SoundManager::OnDestroy() {
-  AManager<SoundManager>::OnDestroy();
-  if (SoundPlayer::Exists() && &SoundPlayer::Instance() == this) SoundPlayer::Install(nullptr);
-}
 
 void SoundManager::Start() {
   IsMuted = UISoundVolume() == 0;

@@ -6,15 +6,16 @@
 // once, at once or after a delay. The sources, the clip lists, the music's clip, looping and start at
 // scene start are set in the template ("SoundManager" in the "sounds" bundle, fx/shipped_sounds.h).
 //
-// Two on/off switches live in the preferences store: "SOUND_VOLUME" for interface sounds and
-// "BG_MUSIC_VOLUME" for the music (int, 1 on, 0 off, 1 when absent). The stored value is also the
-// source's volume (0.0 or 1.0). `IsMuted` and `IsBGMuted` mirror them from the first frame on and after
-// each flip; the settings panel flips them with MuteUISounds() and MuteBG().
+// Two on/off switches live in the preferences store (engine/platform/preferences.h): "SOUND_VOLUME" for interface
+// sounds and "BG_MUSIC_VOLUME" for the music (int, 1 on, 0 off, 1 when absent). The stored value is also the source's
+// volume (0.0 or 1.0). `IsMuted` and `IsBGMuted` mirror them from the first frame on and after each flip; the settings
+// panel flips them with MuteUISounds() and MuteBG().
 //
 // The manager lives with its scene (AManager<SoundManager>, not kept across scene loads). A manager
 // that the accessor creates on demand has no sources and plays nothing; the working one is the one in
-// the scene. While it is the registered manager it is also the game's ISoundPlayer
-// (fx/sound_player.h), which is how the puzzle's connect and success sounds reach it.
+// the scene. While it is the registered manager it is found as the game's ISoundPlayer
+// (fx/sound_player.h, core/interface_registry.h), which is how the puzzle's connect and success sounds
+// reach it.
 //
 // Missing sources, missing or empty clip lists and indices outside a list play nothing, silently.
 #pragma once
@@ -32,7 +33,7 @@
 
 namespace game {
 
-class SoundManager : public AManager<SoundManager>, public ISoundPlayer {
+class SoundManager : public AManager<SoundManager, ISoundPlayer>, public ISoundPlayer {
  public:
   using ClipList = std::vector<engine::AudioClipPtr>;
 
@@ -80,9 +81,7 @@ class SoundManager : public AManager<SoundManager>, public ISoundPlayer {
   const ClipList* ClipsOf(SoundType sound) const;
 
  protected:
-  void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
  private:
   // Waits `delay` seconds (game time), then plays the clip once on UISource at the source's volume of

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/interface_registry.h"
 #include "engine/log/log_capture.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
@@ -82,7 +83,7 @@ TEST(ShippedSounds, TheTemplateFillsEverySourceAndClipList) {
   EXPECT_GE(bg.Clip()->Length(), 60.0f);
   EXPECT_TRUE(bg.Loop());
   EXPECT_TRUE(bg.IsPlaying());
-  EXPECT_TRUE(game::SoundPlayer::Exists());
+  EXPECT_EQ(game::Find<game::ISoundPlayer>(), manager);
 }
 
 TEST(ShippedSounds, AClickAConnectAndASuccessAreToldApart) {
@@ -118,7 +119,7 @@ TEST(ShippedSounds, WithoutTheBundleTheGameGoesOnSilently) {
   EXPECT_EQ(game::InstantiateShippedSoundManager(harness.GetEngine(), empty.Path()), nullptr);
   const std::string bundle = (empty.Path() / "bundles" / "sounds").string();
   EXPECT_TRUE(log.Contains(engine::LogLevel::WARNING, "No sounds: the bundle " + bundle + " cannot be opened"));
-  EXPECT_FALSE(game::SoundPlayer::Exists());
+  EXPECT_EQ(game::Find<game::ISoundPlayer>(), nullptr);
 }
 
 }  // namespace

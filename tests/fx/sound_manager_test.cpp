@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "core/interface_registry.h"
 #include "engine/audio/audio_device.h"
 #include "engine/math/random.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
 #include "fx/play_sound_on_show.h"
 
 namespace {
@@ -67,6 +71,7 @@ int ChannelVolume(const engine::AudioClipPtr& clip) {
 class Sounds : public ::testing::Test {
  protected:
   void SetUp() override {
+    harness.GetEngine().Service<engine::DataFolders>().SetRoot(folder.Path());  // a store of its own
     music = Tone("music", 220, 30);
     for (int i = 0; i < 6; ++i) voices.push_back(Tone("voice_" + std::to_string(i), 300.0f + 50.0f * i));
     clicks = {Tone("click_0", 900), Tone("click_1", 950)};
@@ -99,6 +104,7 @@ class Sounds : public ::testing::Test {
     return manager;
   }
 
+  engine::testing::TempDir folder{"prismora-sounds"};
   engine::HeadlessHarness harness;
   engine::AudioClipPtr music;
   SoundManager::ClipList voices, clicks, success, connect;
@@ -162,6 +168,11 @@ TEST_F(Sounds, SwitchesFlipStoreAndSetTheVolumes) {
   }
   // The music came back from the beginning: a fresh start on the mixer.
   EXPECT_TRUE(IsSounding(music));
+  manager.MuteUISounds();
+  // The switches are in the store's file, for the next run.
+  engine::Preferences stored(folder.Path() / "data" / engine::Preferences::kFileName);
+  EXPECT_EQ(stored.GetInt(SoundManager::SOUND_VOLUME, -1), 0);
+  EXPECT_EQ(stored.GetInt(SoundManager::BG_MUSIC_VOLUME, -1), 1);
 }
 
 TEST_F(Sounds, EveryNewSoundStopsThePreviousOneUnlessSoundsAreOff) {
@@ -243,14 +254,15 @@ TEST_F(Sounds, AManagerWithoutSourcesPlaysNothing) {
 }
 
 TEST_F(Sounds, TheLivingManagerIsTheGamesSoundPlayer) {
-  ASSERT_FALSE(game::SoundPlayer::Exists());
+  ASSERT_EQ(game::Find<game::ISoundPlayer>(), nullptr);
   SoundManager& manager = Build(harness.GetEngine());
   harness.StepFrame();
-  ASSERT_TRUE(game::SoundPlayer::Exists());
-  game::SoundPlayer::Instance().PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
+  game::ISoundPlayer* player = game::Find<game::ISoundPlayer>();
+  ASSERT_EQ(player, &manager);
+  player->PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
   EXPECT_TRUE(IsSounding(connect[0]));
   engine::DestroyImmediate(manager.GetGameObject());
-  EXPECT_FALSE(game::SoundPlayer::Exists());
+  EXPECT_EQ(game::Find<game::ISoundPlayer>(), nullptr);
   EXPECT_FALSE(IsSounding(connect[0])) << "its sources went with it";
 }
 
