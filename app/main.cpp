@@ -27,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
@@ -58,6 +59,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
+  engine::RegisterParticlesDemoScene(engine);
 }
 
 // Ends each frame no sooner than the wall clock reaches its game time (unscaled), counted from the end of
