@@ -159,8 +159,11 @@ void ParticleSystem::Simulate(float seconds) {
   float from = cycleTime_;
   float left = seconds;
   while (left > 0.0f && playing_) {
-    const float step = std::min(left, duration - from);
-    const float to = from + step;
+    // The step ends the cycle when it reaches its end (compared before adding, so that rounding of
+    // the sum cannot leave the cycle a hair short of its end).
+    const bool endsCycle = left >= duration - from;
+    const float step = endsCycle ? duration - from : left;
+    const float to = endsCycle ? duration : from + step;
     for (const glm::vec2& burst : Bursts) {
       if (burst.x > from && burst.x <= to) {
         for (int i = 0; i < static_cast<int>(burst.y); ++i) Spawn(to - burst.x);
@@ -170,9 +173,9 @@ void ParticleSystem::Simulate(float seconds) {
     const int count = static_cast<int>(emitCarry_);
     emitCarry_ -= static_cast<float>(count);
     for (int i = 0; i < count; ++i) Spawn(step * (static_cast<float>(i) + 0.5f) / static_cast<float>(count));
-    left -= step;
+    left = endsCycle ? left - step : 0.0f;
     from = to;
-    if (from >= duration) {
+    if (endsCycle) {
       if (!Looping) {
         playing_ = false;
         from = duration;
