@@ -7,9 +7,7 @@
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
-// `--realtime` keeps a run on the fixed clock (headless, recording, replaying) in step with the wall
-// clock: each frame ends no sooner than its game time, so sounds, which the mixer plays in real time,
-// are heard (or written, with SDL's "disk" audio driver) when the game plays them.
+// `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
@@ -20,7 +18,6 @@
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h).
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +25,9 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "app/puzzle_command_line.h"
+#include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
@@ -70,22 +67,6 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
   engine::RegisterParticlesDemoScene(engine);
-}
-
-// Ends each frame no sooner than the wall clock reaches its game time (unscaled), counted from the end of
-// the first frame, so loading before it is not made up for.
-void KeepInStepWithTheWallClock(engine::Engine& engine) {
-  using Clock = std::chrono::steady_clock;
-  engine.AddSystem(engine::FrameStage::FrameEnd, [start = Clock::time_point{}, first = 0.0](engine::Engine& e) mutable {
-    const double time = e.GetClock().UnscaledTime();
-    if (start == Clock::time_point{}) {
-      start = Clock::now();
-      first = time;
-      return;
-    }
-    std::this_thread::sleep_until(
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time - first)));
-  });
 }
 
 bool HasDisplay() {
@@ -205,7 +186,7 @@ int Run(int argc, char** argv) {
     if (!headless) engine.Service<engine::Notifications>();
 
     RegisterDemoScenes(engine);
-    if (realtime && engine.GetClock().IsFixed()) KeepInStepWithTheWallClock(engine);
+    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
