@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/interface_registry.h"
+#include "engine/assets/template_document.h"
 #include "engine/audio/audio_device.h"
 #include "engine/math/random.h"
 #include "engine/platform/data_folders.h"
@@ -288,6 +289,22 @@ TEST_F(Sounds, PlaySoundOnShowPlaysAtItsFirstFrameOrAtEveryShowing) {
     ui->Stop();
     engine::DestroyImmediate(object);
   }
+}
+
+TEST_F(Sounds, TemplatesSetPlaySoundOnShowByTheSoundTypesName) {
+  Build(harness.GetEngine());
+  harness.StepFrame();
+  const auto document = engine::TemplateDocument::Parse(
+      R"({"objects":[{"name":"Card","components":[{"type":"PlaySoundOnShow",
+          "fields":{"Type":"PUZZLE_SUCCESS","PlayOnShow":true}}]}]})",
+      "Card");
+  engine::GameObject* card = engine::Instantiate(harness.GetEngine(), *document);
+  ASSERT_NE(card, nullptr);
+  const auto* component = card->GetComponent<game::PlaySoundOnShow>();
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(component->Type, SoundType::PUZZLE_SUCCESS);
+  EXPECT_TRUE(component->PlayOnShow);
+  EXPECT_TRUE(IsSounding(success[0])) << "shown as it was made";
 }
 
 }  // namespace

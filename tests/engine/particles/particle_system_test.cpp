@@ -1,11 +1,12 @@
 // The particle system on the fixed clock: emission by rate and bursts, lifetimes, motion and gravity,
 // world and local space, size and colour over life as drawn, batching by material, and the demo scene.
+#include "engine/particles/particle_system.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "engine/particles/demo/particles_demo.h"
-#include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -177,8 +178,8 @@ TEST_F(Particles, SizeAndColourFollowTheirLifeAsDrawn) {
     engine::Color32 color;
   };
   double now = 0;
-  for (const Case& c : {Case{0.0, 2.0f, {255, 0, 0, 255}}, Case{0.5, 1.5f, {191, 0, 64, 191}},
-                        Case{1.5, 0.5f, {64, 0, 191, 64}}}) {
+  for (const Case& c :
+       {Case{0.0, 2.0f, {255, 0, 0, 255}}, Case{0.5, 1.5f, {191, 0, 64, 191}}, Case{1.5, 0.5f, {64, 0, 191, 64}}}) {
     harness.StepSeconds(c.at - now);
     now = c.at;
     const engine::DrawList list = Draw();
