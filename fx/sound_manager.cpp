@@ -51,6 +51,11 @@ void SoundManager::SetBGMusicVolume(int value) { WriteSwitch(GetEngine(), BG_MUS
 
 // ---- lifecycle ----
 
+void SoundManager::Awake() {
+  AManager<SoundManager, ISoundPlayer>::Awake();
+  if (engine::AudioSource* bg = BGSource.Get(); bg && BGMusicVolume() == 0) bg->SetPlayOnAwake(false);
+}
+
 void SoundManager::Start() {
   IsMuted = UISoundVolume() == 0;
   IsBGMuted = BGMusicVolume() == 0;

@@ -81,6 +81,9 @@ class SoundManager : public AManager<SoundManager, ISoundPlayer>, public ISoundP
   const ClipList* ClipsOf(SoundType sound) const;
 
  protected:
+  // With the music stored off, the music source is kept from starting as it is enabled (its first
+  // frame comes after the scene is built, and stopping it only then would let a moment of it sound).
+  void Awake() override;
   void Start() override;
 
  private:

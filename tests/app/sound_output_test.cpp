@@ -1,8 +1,9 @@
 // What a player hears during a solve, as the game writes it: a headless run of the shipped tutorial
 // puzzle, solved by a replayed drag, on SDL's "disk" audio driver, which writes the mixed output to a
-// file in real time (the run keeps pace with --realtime). In that recording the music plays from the
-// start, the connect clip sounds where the solve is detected and the success clip when the completion
-// ends, 1.3 s later (the tutorial's two closing turns, 1 s and 0.3 s), both well above the music.
+// file in real time (the run keeps pace with --realtime). In that recording the connect clip sounds
+// where the solve is detected and the success clip when the completion ends, 1.3 s later (the
+// tutorial's two closing turns, 1 s and 0.3 s): out of silence when the stored switch has the music off,
+// and standing out of the music when it is on.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/preferences.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
@@ -115,60 +117,83 @@ double RmsDb(const std::vector<float>& signal, double from, double seconds) {
   return end > begin ? 10 * std::log10(sum / static_cast<double>(end - begin) + 1e-12) : -120;
 }
 
-TEST(SoundOutput, ASolveSoundsTheConnectThenTheSuccessOverTheMusic) {
-  engine::testing::TempDir folder("prismora-sound-output");
-  const auto replay = folder.Path() / "solve.txt";
+// What the solve run wrote, and where in it the connect and the success clips are.
+struct SolveRun {
+  std::vector<float> heard;
+  Match connect, success;
+  double connectAt = 0, successAt = 0;
+};
+
+// Runs the game with the data folder `folder`/data (whose store may be set beforehand) through a solve of
+// the tutorial's first guided puzzle, which starts turned 50 degrees about y with sideways drags only:
+// one drag across the screen closes it, and the check at the next second finds the solution.
+void RunSolve(const std::filesystem::path& folder, SolveRun& run) {
+  const auto replay = folder / "solve.txt";
   {
-    // The tutorial's first guided puzzle starts turned 50 degrees about y with sideways drags only: one
-    // drag across the screen closes it, and the check at the next second finds the solution.
     std::ofstream out(replay);
     out << "prismora-input 1\nseed 5\n200 down 120 960\n";
     for (int i = 1; i <= 10; ++i) out << 200 + i << " move " << 120 + 95 * i << " 960\n";
     out << "213 up 1070 960\n";
   }
-  const auto recording = folder.Path() / "output.raw";
-  const auto log = folder.Path() / "log.txt";
-  const std::string command =
-      "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
-      " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " PRISMORA_BINARY_DIR
-      "/app/prismora --headless --realtime --data-dir " +
-      (folder.Path() / "data").string() + " --puzzle pack_tutorial/apple --tutor-lock 1 --replay " + replay.string() +
-      " >" + log.string() + " 2>&1";
+  const auto recording = folder / "output.raw";
+  const auto log = folder / "log.txt";
+  const std::string command = "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
+                              " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
+                              "/tests/lsan.supp:print_suppressions=0 " PRISMORA_BINARY_DIR
+                              "/app/prismora --headless --realtime --data-dir " +
+                              folder.string() + " --puzzle pack_tutorial/apple --tutor-lock 1 --replay " +
+                              replay.string() + " >" + log.string() + " 2>&1";
   const int status = std::system(command.c_str());
   std::stringstream output;
   output << std::ifstream(log).rdbuf();
   ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << output.str();
   ASSERT_NE(output.str().find("Puzzle completion ended"), std::string::npos) << output.str();
 
-  const std::vector<float> heard = ReadMixerOutput(recording);
-  const double seconds = static_cast<double>(heard.size()) / kRate;
-  ASSERT_GT(seconds, 6.0) << "the run lasts about 8.5 s: the replay ends at frame 213, the game 300 frames later";
-
-  // The music from the start.
-  EXPECT_GT(RmsDb(heard, 0.5, 2.0), -40.0);
-
-  // The connect, then the success, each found by its own waveform in the mix.
-  Match connect, success;
-  std::string connectName, successName;
+  run.heard = ReadMixerOutput(recording);
+  ASSERT_GT(run.heard.size(), 6u * kRate) << "about 8.5 s: the replay ends at frame 213, the game 300 frames later";
   for (const char* name : {"connect_0", "connect_1"}) {
-    const Match m = Find(heard, ReadClip(name));
-    if (m.correlation > connect.correlation) connect = m, connectName = name;
+    const Match m = Find(run.heard, ReadClip(name));
+    if (m.correlation > run.connect.correlation) run.connect = m;
   }
   for (const char* name : {"success_0", "success_1"}) {
-    const Match m = Find(heard, ReadClip(name));
-    if (m.correlation > success.correlation) success = m, successName = name;
+    const Match m = Find(run.heard, ReadClip(name));
+    if (m.correlation > run.success.correlation) run.success = m;
   }
-  const double connectAt = static_cast<double>(connect.offset) / kRate;
-  const double successAt = static_cast<double>(success.offset) / kRate;
-  EXPECT_GT(connect.correlation, 0.5) << connectName << " at " << connectAt << " s";
-  EXPECT_GT(success.correlation, 0.5) << successName << " at " << successAt << " s";
-  EXPECT_GT(connectAt, 213.0 / 60 - 0.5) << "not before the drag that solves the puzzle";
-  EXPECT_NEAR(successAt - connectAt, 1.3, 0.1) << "the success comes when the completion ends";
+  run.connectAt = static_cast<double>(run.connect.offset) / kRate;
+  run.successAt = static_cast<double>(run.success.offset) / kRate;
+  // The connect where the solve is found (after the drag), the success when the completion ends.
+  EXPECT_GT(run.connectAt, 213.0 / 60 - 0.5) << "not before the drag that solves the puzzle";
+  EXPECT_NEAR(run.successAt - run.connectAt, 1.3, 0.1);
+}
 
-  // Louder than the music alone: the success stands out, above silence by far.
-  const double music = RmsDb(heard, connectAt - 1.5, 1.0);
-  const double withSuccess = RmsDb(heard, successAt, 0.5);
-  EXPECT_GT(withSuccess, -30.0);
+TEST(SoundOutput, WithTheMusicOffASolveBreaksTheSilenceWithTheConnectThenTheSuccess) {
+  engine::testing::TempDir folder("prismora-sound-output");
+  {
+    // The player switched the music off in an earlier run.
+    std::filesystem::create_directories(folder.Path() / "data");
+    engine::Preferences store(folder.Path() / "data" / engine::Preferences::kFileName);
+    ASSERT_TRUE(store.SetInt("BG_MUSIC_VOLUME", 0));
+  }
+  SolveRun run;
+  ASSERT_NO_FATAL_FAILURE(RunSolve(folder.Path(), run));
+  EXPECT_GT(run.connect.correlation, 0.95);
+  EXPECT_GT(run.success.correlation, 0.95);
+  EXPECT_LT(RmsDb(run.heard, 0.0, run.connectAt - 0.01), -90.0) << "silence until the connect";
+  EXPECT_GT(RmsDb(run.heard, run.connectAt, 0.3), -30.0);
+  EXPECT_GT(RmsDb(run.heard, run.successAt, 0.5), -30.0) << "the success, well above silence";
+  EXPECT_LT(RmsDb(run.heard, run.connectAt + 0.5, run.successAt - run.connectAt - 0.6), -60.0)
+      << "quiet again between the two, while the puzzle turns upright";
+}
+
+TEST(SoundOutput, WithTheMusicOnTheConnectAndTheSuccessStandOutOfIt) {
+  engine::testing::TempDir folder("prismora-sound-output");
+  SolveRun run;
+  ASSERT_NO_FATAL_FAILURE(RunSolve(folder.Path(), run));
+  EXPECT_GT(RmsDb(run.heard, 0.5, 2.0), -40.0) << "the music from the start";
+  EXPECT_GT(run.connect.correlation, 0.5);
+  EXPECT_GT(run.success.correlation, 0.5);
+  const double music = RmsDb(run.heard, run.connectAt - 1.5, 1.0);
+  const double withSuccess = RmsDb(run.heard, run.successAt, 0.5);
   EXPECT_GT(withSuccess, music + 3.0) << "music " << music << " dB, with the success " << withSuccess << " dB";
 }
 

@@ -128,11 +128,12 @@ TEST_F(Sounds, WithNoStoredKeysSoundsAndMusicAreOn) {
   EXPECT_EQ(ChannelVolume(success[0]), MIX_MAX_VOLUME);
 }
 
-TEST_F(Sounds, StoredOffSwitchesMuteAtTheFirstFrame) {
+TEST_F(Sounds, StoredOffSwitchesMuteFromTheStart) {
+  engine::Preferences& store = harness.GetEngine().Service<engine::Preferences>();
+  store.SetInt(SoundManager::SOUND_VOLUME, 0);
+  store.SetInt(SoundManager::BG_MUSIC_VOLUME, 0);
   SoundManager& manager = Build(harness.GetEngine());
-  manager.SetUISoundVolume(0);
-  manager.SetBGMusicVolume(0);
-  EXPECT_TRUE(bg->IsPlaying()) << "the music starts with its source, before the manager's first frame";
+  EXPECT_FALSE(IsSounding(music)) << "not even for the moment before the manager's first frame";
   harness.StepFrame();
   EXPECT_TRUE(manager.IsMuted);
   EXPECT_TRUE(manager.IsBGMuted);
@@ -141,6 +142,9 @@ TEST_F(Sounds, StoredOffSwitchesMuteAtTheFirstFrame) {
   EXPECT_EQ(ui->Volume(), 0.0f);
   manager.PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
   EXPECT_TRUE(Sounding().empty());
+  manager.MuteBG();  // switched on: from the beginning
+  EXPECT_TRUE(bg->IsPlaying());
+  EXPECT_EQ(bg->Volume(), 1.0f);
 }
 
 TEST_F(Sounds, SwitchesFlipStoreAndSetTheVolumes) {
