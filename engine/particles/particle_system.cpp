@@ -14,7 +14,13 @@ namespace engine {
 
 namespace {
 uint64_t g_nextSeed = 0x9e3779b97f4a7c15ull;  // systems without a seed of their own draw from this
+
+// A burst's count as a number of particles: whole, at least 0, at most `cap` (more could not live).
+int BurstCount(float count, int cap) {
+  if (!(count > 0.0f)) return 0;
+  return count >= static_cast<float>(cap) ? cap : static_cast<int>(count);
 }
+}  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
     : Component(other),
@@ -76,7 +82,7 @@ void ParticleSystem::Play() {
   // Bursts at the very start of the cycle fire at once.
   for (const glm::vec2& burst : Bursts) {
     if (burst.x <= 0.0f) {
-      for (int i = 0; i < static_cast<int>(burst.y); ++i) Spawn(0.0f);
+      for (int i = 0; i < BurstCount(burst.y, MaxParticles); ++i) Spawn(0.0f);
     }
   }
 }
@@ -90,7 +96,7 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
   BakeCurves();
-  for (int i = 0; i < count; ++i) Spawn(0.0f);
+  for (int i = 0; i < std::min(count, MaxParticles); ++i) Spawn(0.0f);
 }
 
 float ParticleSystem::RandomUnit() {
@@ -166,12 +172,12 @@ void ParticleSystem::Simulate(float seconds) {
     const float to = endsCycle ? duration : from + step;
     for (const glm::vec2& burst : Bursts) {
       if (burst.x > from && burst.x <= to) {
-        for (int i = 0; i < static_cast<int>(burst.y); ++i) Spawn(to - burst.x);
+        for (int i = 0; i < BurstCount(burst.y, MaxParticles); ++i) Spawn(to - burst.x);
       }
     }
     emitCarry_ += std::max(0.0f, EmissionRate) * step;
-    const int count = static_cast<int>(emitCarry_);
-    emitCarry_ -= static_cast<float>(count);
+    const int count = static_cast<int>(std::min(emitCarry_, static_cast<float>(std::max(0, MaxParticles))));
+    emitCarry_ -= std::floor(emitCarry_);
     for (int i = 0; i < count; ++i) Spawn(step * (static_cast<float>(i) + 0.5f) / static_cast<float>(count));
     left = endsCycle ? left - step : 0.0f;
     from = to;
@@ -184,7 +190,7 @@ void ParticleSystem::Simulate(float seconds) {
       from = 0.0f;
       for (const glm::vec2& burst : Bursts) {
         if (burst.x <= 0.0f) {
-          for (int i = 0; i < static_cast<int>(burst.y); ++i) Spawn(left);
+          for (int i = 0; i < BurstCount(burst.y, MaxParticles); ++i) Spawn(left);
         }
       }
     }
