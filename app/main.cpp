@@ -11,19 +11,27 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
+// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
+// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
+// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
+// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
 // for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
 // `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
-// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h).
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
+// ended before all its input was fed.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/puzzle_command_line.h"
@@ -39,6 +47,7 @@
 #include "engine/platform/notifications.h"
 #include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 
 namespace {
@@ -67,6 +76,24 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
   engine::RegisterParticlesDemoScene(engine);
+}
+
+// "396x880" as a window size (each side 64 to 16384), or nullopt.
+std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) {
+    return std::nullopt;
+  }
+  if (width < 64 || height < 64 || width > 16384 || height > 16384) return std::nullopt;
+  return glm::ivec2(width, height);
+}
+
+// The file that remembers the window's place and size, in the persistent data folder.
+std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  return folders.PersistentDataPath() / engine::kWindowPlacementFile;
 }
 
 bool HasDisplay() {
@@ -103,6 +130,8 @@ int Run(int argc, char** argv) {
   std::string dataDir;
   std::string screenshot;
   bool realtime = false;
+  int maxFps = 0;
+  std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
@@ -111,6 +140,15 @@ int Run(int argc, char** argv) {
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
+  cli.add_option("--max-fps", maxFps, "Frames per second at most (default: the display's refresh rate, 60 if unknown)")
+      ->check(CLI::Range(1, 1000));
+  cli.add_option("--window-size", windowSize,
+                 "Open the window at WIDTHxHEIGHT (default: 540x960 fitted to the display, or as it was left)")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
+          },
+          "WIDTHxHEIGHT"));
   std::string language;
   std::string safeArea = "none";
   bool listNotifications = false;
@@ -126,7 +164,12 @@ int Run(int argc, char** argv) {
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = cli.exit(error);  // prints the help, or what was wrong
+    return code == 0 ? 0 : 2;
+  }
   if (listNotifications) return ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
@@ -136,6 +179,9 @@ int Run(int argc, char** argv) {
     }
     if (frames <= 0) frames = 5;
   }
+
+  if (!game::ReadReplay(puzzleOptions)) return 2;
+  const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
   std::unique_ptr<engine::SdlPlatform> window;
   if (!headless) {
@@ -160,7 +206,23 @@ int Run(int argc, char** argv) {
   if (!headless) {
     engine::PlatformError error = engine::PlatformError::None;
     std::string message;
-    window = engine::SdlPlatform::Create(engine::WindowDesc{}, &error, &message);
+    engine::WindowDesc windowDesc;
+    windowDesc.maxFps = maxFps;
+    if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
+      windowDesc.width = size->x;
+      windowDesc.height = size->y;
+    } else if (replay) {  // the screen the input was recorded on
+      windowDesc.width = replay->screenSize.x;
+      windowDesc.height = replay->screenSize.y;
+    } else if (screenshot.empty()) {
+      // A player's window: fitted to the display, where it was left last time. Screenshots keep the
+      // plain size so that they are the same on every machine.
+      windowDesc.fitToDisplay = true;
+      windowDesc.placementFile = WindowPlacementFile(dataDir).string();
+    }
+    // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
+    windowDesc.paceFromStart = !puzzleOptions.record.empty();
+    window = engine::SdlPlatform::Create(windowDesc, &error, &message);
     if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
       std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
       headless = true;
@@ -174,11 +236,16 @@ int Run(int argc, char** argv) {
 
   int exitCode = 0;
   {
+    // Headless runs and recordings step a fixed clock (a recording in a window by its frame period, which
+    // the pacer holds to real time); a replay steps the clock its recording was made with.
+    const double step =
+        replay ? replay->step : (sdl && !puzzleOptions.record.empty() ? 1.0 / sdl->FrameRate() : 1.0 / 60.0);
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock =
-            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    if (sdl)
+      engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
     if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
     engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
@@ -192,6 +259,10 @@ int Run(int argc, char** argv) {
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
+    if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
+      std::fprintf(stderr, "prismora: %s\n", why.c_str());
+      exitCode = 5;
+    }
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
       std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
       exitCode = 3;
