@@ -11,6 +11,7 @@
 
 #include "core/interface_registry.h"
 #include "engine/log/log_capture.h"
+#include "engine/platform/data_folders.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
 #include "fx/sound_manager.h"
@@ -20,6 +21,14 @@ namespace {
 using game::SoundManager;
 
 const char* kContent = PRISMORA_BINARY_DIR "/content";
+
+// A harness whose preferences store (read by the manager for its music switch) is in a folder of its own.
+struct Harness {
+  engine::testing::TempDir folder{"prismora-shipped-sounds"};
+  engine::HeadlessHarness harness;
+  Harness() { harness.GetEngine().Service<engine::DataFolders>().SetRoot(folder.Path()); }
+  engine::Engine& GetEngine() { return harness.GetEngine(); }
+};
 
 // What a clip sounds like, roughly: its length, and the shares of its energy below 300 Hz and above
 // 1 kHz (after one-pole low- and high-pass filters: soft edges, but a thump, bells and a tick land far
@@ -59,7 +68,7 @@ Character Measure(const engine::AudioClip& clip) {
 }
 
 TEST(ShippedSounds, TheTemplateFillsEverySourceAndClipList) {
-  engine::HeadlessHarness harness;
+  Harness harness;
   SoundManager* manager = game::InstantiateShippedSoundManager(harness.GetEngine(), kContent);
   ASSERT_NE(manager, nullptr);
   ASSERT_TRUE(manager->BGSource);
@@ -87,7 +96,7 @@ TEST(ShippedSounds, TheTemplateFillsEverySourceAndClipList) {
 }
 
 TEST(ShippedSounds, AClickAConnectAndASuccessAreToldApart) {
-  engine::HeadlessHarness harness;
+  Harness harness;
   SoundManager* manager = game::InstantiateShippedSoundManager(harness.GetEngine(), kContent);
   ASSERT_NE(manager, nullptr);
   for (const auto& click : manager->BtnClickSounds) {
