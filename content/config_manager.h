@@ -121,7 +121,7 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
   // element is none when its file does not load); none when no file matches.
   template <class T>
   static std::optional<std::vector<std::shared_ptr<T>>> LoadObjects(const std::filesystem::path& path,
-                                                                   std::string_view pathPattern);
+                                                                    std::string_view pathPattern);
 
   // ---- getters of the general settings (the default applies while none are loaded) ----
   float GetFastSolutionSec() const override;                           // fastSolutionSec; 5
@@ -132,13 +132,13 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
   // The settings' drag record; the defaults (maxSpeed 10, deltaCoef 10, axisLock 0) when there are no
   // settings or they carry none.
   Drag GetDragSettings() const override;
-  float GetTimeLoaderBetween() const;                         // timeLoaderBetween; 0.5
-  int GetNormalDifficultySolutionCount() const override;      // normalDifficultySolutionCount; 0
-  double GetSecAfterPause() const;                            // ad.secondsAfterPause; 60
-  int GetOnPauseAdType() const;                               // ad.onPauseAdType; 0
-  std::shared_ptr<StrPair> BackColorPair() const;             // (topColor, bottomColor); both none
-  bool IsShowPlayInMenu() const;                              // showPlayInMenu; false
-  int GetNumSolvedPzRateUsShowFirstTime() const;              // numSolvedPzRateUsShowFirstTime; 0
+  float GetTimeLoaderBetween() const;                          // timeLoaderBetween; 0.5
+  int GetNormalDifficultySolutionCount() const override;       // normalDifficultySolutionCount; 0
+  double GetSecAfterPause() const;                             // ad.secondsAfterPause; 60
+  int GetOnPauseAdType() const;                                // ad.onPauseAdType; 0
+  std::shared_ptr<StrPair> BackColorPair() const;              // (topColor, bottomColor); both none
+  bool IsShowPlayInMenu() const;                               // showPlayInMenu; false
+  int GetNumSolvedPzRateUsShowFirstTime() const;               // numSolvedPzRateUsShowFirstTime; 0
   std::shared_ptr<TutorialSettings> GetTutorSettings() const;  // tutorial; none
 
   // ---- visits and rating (preferences store) ----
