@@ -100,18 +100,6 @@ RecordList<PuzzlePackMeta> ConfigManager::ResourcesSettings() {
   return CurrentSettingsMd5Info ? CurrentSettingsMd5Info->PuzzlePackArray : nullptr;
 }
 
-// ---- lifecycle ----
-
-void ConfigManager::Init() {
-  AManager<ConfigManager>::Init();
-  SetPuzzleConfig(this);
-}
-
-void ConfigManager::OnDestroy() {
-  AManager<ConfigManager>::OnDestroy();
-  if (&GetPuzzleConfig() == this) SetPuzzleConfig(nullptr);
-}
-
 // ---- start routine ----
 
 engine::Routine ConfigManager::InitializeRoutine() {

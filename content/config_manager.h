@@ -22,7 +22,8 @@
 // settings name that is empty or holds a path separator or ".." is refused (logged), never requested
 // nor written, so nothing from the server can reach outside the data folder.
 //
-// The manager answers the puzzle's configuration (puzzle/puzzle_config.h) while it lives. Its getters
+// The manager answers the puzzle's configuration (puzzle/puzzle_config.h) while it lives: it is
+// registered for IPuzzleConfig (core/interface_registry.h). Its getters
 // give documented defaults while no settings are loaded. It survives scene loads.
 #pragma once
 
@@ -50,7 +51,7 @@ namespace game {
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
 
-class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
+class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuzzleConfig {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
@@ -162,8 +163,6 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
 
  protected:
   bool DontDOnLoad() const override { return true; }
-  void Init() override;
-  void OnDestroy() override;
 
  private:
   void LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>& resMeta,
