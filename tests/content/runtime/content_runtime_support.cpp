@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 const fs::path& PublishedTree() {
   static engine::testing::TempDir dir("prismora-published");
   static const fs::path tree = [] {
-    const std::string command = kTool.string() + " publish " + dir.Path().string() + " > " +
-                                (dir.Path() / "publish.log").string() + " 2>&1";
+    const std::string command =
+        kTool.string() + " publish " + dir.Path().string() + " > " + (dir.Path() / "publish.log").string() + " 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("prismora-content publish failed");
     return dir.Path();
   }();
@@ -153,6 +153,9 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
       }
     }
   });
+  // One request per connection, so that stopping the server never waits for an idle keep-alive.
+  server_->set_keep_alive_max_count(1);
+  server_->set_read_timeout(1, 0);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   WaitForPort(port_, 5);
