@@ -1,7 +1,13 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
+//            [--server URL] [--offline]
 //
+// `--server URL` is the base address of the content server's API ("http://127.0.0.1:50097/api/" is
+// the build's default for a LOCAL build); the bundles are fetched from the same host, "AssetBundles/"
+// beside "api/". `--offline` sends no request at all: the game runs on its shipped and stored content.
+// A shipped puzzle (`--puzzle`) opens after the content phase of start-up (content/content_startup.h),
+// so it plays with the shipped or refreshed general settings.
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
@@ -18,6 +24,9 @@
 #include <memory>
 #include <string>
 
+#include "content/content_startup.h"
+#include "content/server_manager.h"
+#include "content/shipped_content.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
@@ -78,11 +87,19 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
+  std::string serverUrl;
+  bool offline = false;
+  cli.add_option("--server", serverUrl, "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)");
+  cli.add_flag("--offline", offline, "Send no request to the content server");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   CLI11_PARSE(cli, argc, argv);
+  if (!serverUrl.empty() && serverUrl.back() != '/') serverUrl += '/';
+  game::ServerManager::SetServerUrlOverride(serverUrl);
+  game::ServerManager::SetOffline(offline);
+  if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -140,6 +157,10 @@ int main(int argc, char** argv) {
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
+    if (!puzzleOptions.puzzle.empty()) {
+      game::RegisterContentStartupScene(engine, sceneName);
+      sceneName = game::kContentStartupScene;
+    }
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {

@@ -15,13 +15,13 @@
 // The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
+#include "core/records/locale_data.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
@@ -37,6 +37,7 @@ struct TemplatePreview {
   std::shared_ptr<engine::AssetBundle> bundle;  // keep alive while the copy's assets are in use
   std::shared_ptr<engine::TemplateDocument> document;
   std::map<std::string, std::string> texts;  // SID -> text of the chosen language
+  std::shared_ptr<LocaleData> table;         // the chosen language's table, for the localization manager
 };
 
 // `name` is "BUNDLE/NAME"; `language` a locale table's language code. Null with `error` set (one line)
@@ -54,7 +55,7 @@ void TranslateLabels(engine::GameObject& root, const std::map<std::string, std::
 // ---- command line ----
 
 struct TemplatePreviewCommandLine {
-  std::string uiTemplate;     // BUNDLE/NAME; empty: not asked
+  std::string uiTemplate;  // BUNDLE/NAME; empty: not asked
   std::string language = "en";
   std::string backdrop = "menu";  // "menu" or "puzzle"
 };
