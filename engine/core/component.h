@@ -128,6 +128,10 @@ class Component : public Object {
 
   // Components that never take part in the lifecycle (Transform) clear this in their constructor.
   void SetReceivesCallbacks(bool value) { receivesCallbacks_ = value; }
+  // Puts the component back on the engine's Update list after it left it by calling the base Update: for
+  // a component whose per-frame work another one did for a while (a puzzle rolls its pieces in one loop)
+  // and that takes it back. It is updated again from the next Update stage on while enabled and active.
+  void ResumeUpdate();
 
  private:
   friend class Engine;

@@ -1,8 +1,9 @@
 // The assets manager: shipped bundles, lookups, downloads from the published tree with progress, the
 // download cache across runs, stopping a download.
+#include "content/assets_manager.h"
+
 #include <gtest/gtest.h>
 
-#include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
 #include "content_runtime_support.h"
@@ -58,7 +59,9 @@ class AssetsManagerTest : public ::testing::Test {
     if (progress) handler.downloadProgressEvent.Remove(token);
     return completed;
   }
-  fs::path CacheFolder() { return run_->GetEngine().Service<engine::DataFolders>().TemporaryCachePath() / "AssetBundles"; }
+  fs::path CacheFolder() {
+    return run_->GetEngine().Service<engine::DataFolders>().TemporaryCachePath() / "AssetBundles";
+  }
 };
 
 TEST_F(AssetsManagerTest, ShippedBundlesAndLookups) {
@@ -116,9 +119,9 @@ TEST_F(AssetsManagerTest, ADownloadedBundleIsCachedAndLoadedFromTheCacheOffline)
   engine::LogCapture log;
   AssetsManager& assets = Start(Unreachable());
   EXPECT_TRUE(assets.HasAssetBundleDownloaded("pack_2"));
-  const std::string hash =
-      engine::ReadTextManifestHash(runtime_test::ReadFile(runtime_test::PublishedTree() / "AssetBundles/iOS/pack_2.manifest"))
-          ->ToString();
+  const std::string hash = engine::ReadTextManifestHash(runtime_test::ReadFile(runtime_test::PublishedTree() /
+                                                                               "AssetBundles/iOS/pack_2.manifest"))
+                               ->ToString();
   EXPECT_TRUE(log.Contains(LogLevel::WARNING, "Loaded from cache bundle: pack_2, " + hash));
 }
 
@@ -154,7 +157,8 @@ TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
     } else {
       EXPECT_FALSE(completed);
       bool logged = false;
-      for (const auto& entry : log.Entries()) logged = logged || entry.text.rfind("Error loading bundle. Error = ", 0) == 0;
+      for (const auto& entry : log.Entries())
+        logged = logged || entry.text.rfind("Error loading bundle. Error = ", 0) == 0;
       EXPECT_TRUE(logged);
     }
     EXPECT_TRUE(game::AssetBundlesDownloadHandler::Cache().CachedVersions("pack_2").empty());
@@ -194,9 +198,10 @@ TEST_F(AssetsManagerTest, ANewerVersionOnTheServerReplacesTheCachedOne) {
   engine::LogCapture log;
   AssetsManager& assets = Start(server.ApiUrl());
   EXPECT_TRUE(assets.GetPuzzleFromBundle("rocket", "pack_2")) << "the server's version was fetched";
-  const auto current =
-      engine::ReadTextManifestHash(runtime_test::ReadFile(runtime_test::PublishedTree() / "AssetBundles/iOS/pack_2.manifest"));
-  EXPECT_EQ(game::AssetBundlesDownloadHandler::Cache().CachedVersions("pack_2"), std::vector<engine::Hash128>{*current});
+  const auto current = engine::ReadTextManifestHash(
+      runtime_test::ReadFile(runtime_test::PublishedTree() / "AssetBundles/iOS/pack_2.manifest"));
+  EXPECT_EQ(game::AssetBundlesDownloadHandler::Cache().CachedVersions("pack_2"),
+            std::vector<engine::Hash128>{*current});
 }
 
 }  // namespace
