@@ -21,7 +21,8 @@ engine::Routine ContentStartup::RunContentPhaseRoutine() {
 void ContentStartup::Start() { StartRoutine(StartUpRoutine()); }
 
 engine::Routine ContentStartup::StartUpRoutine() {
-  co_await RunContentPhaseRoutine();
+  ConfigManager& config = ConfigManager::Instance();
+  co_await config.StartRoutine(config.InitializeRoutine());
   engine::Log::Info("Content ready");
   if (!NextScene.empty()) GetEngine().LoadScene(NextScene);
 }

@@ -1,11 +1,15 @@
-// The content phase of start-up on its own: the configuration, bundle and localization managers'
-// start routines, in the order the game's start-up runs them, then the next scene.
+// The content phase of start-up on its own.
 //
-// The game's start-up scene runs these routines itself between its other steps. This scene serves the
-// developer entry points that open one scene directly (`prismora --puzzle PACK/PUZZLE`), so that what
-// they show reads the same settings, bundles and texts as the game: the shipped and persistent files,
-// refreshed from the content server when one answers (`--server URL`; `--offline` sends nothing). When
-// the routines have ended it logs "Content ready" and loads the next scene.
+// `RunContentPhaseRoutine` runs the configuration, bundle and localization managers' start routines in
+// the order the game's start-up runs them (the benchmark of the phase runs it). The game's start-up
+// scene runs them itself between its other steps.
+//
+// The scene "content-startup" serves the developer entry point that opens one puzzle directly
+// (`prismora --puzzle PACK/PUZZLE`): it runs the configuration manager's start routine, so that the
+// puzzle plays with the same general settings as in the game (the shipped or persistent copy, refreshed
+// from the content server when one answers; `--offline` sends nothing), logs "Content ready" and loads
+// the next scene. The puzzle itself comes from the shipped files, so the bundles and texts are not
+// loaded there.
 #pragma once
 
 #include <string>
@@ -32,7 +36,7 @@ class ContentStartup : public engine::Component {
   engine::Routine StartUpRoutine();
 };
 
-// Registers the scene "content-startup", which runs the content phase and then loads `nextScene`.
+// Registers the scene "content-startup": the configuration's start routine, then `nextScene`.
 void RegisterContentStartupScene(engine::Engine& engine, std::string nextScene);
 
 }  // namespace game

@@ -31,8 +31,11 @@ struct GameRun {
 // Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
 GameRun RunGame(const std::string& environment, const std::string& arguments) {
   const std::string log = TempPath("log.txt");
-  const std::string command = environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
-                              "/tests/lsan.supp:print_suppressions=0 " + kGame + " " + arguments + " >" + log + " 2>&1";
+  // Every run keeps its files in a folder of its own and asks no server.
+  const std::string data = TempPath("data");
+  const std::string command =
+      environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
+      " " + arguments + " --offline --data-dir " + data + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
@@ -41,6 +44,7 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
   text << file.rdbuf();
   run.output = text.str();
   std::filesystem::remove(log);
+  std::filesystem::remove_all(data);
   return run;
 }
 
@@ -63,9 +67,9 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
     const char* puzzle;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"},
-                        Case{"pack_77/fox", "unknown pack pack_77"}, Case{"pack_0", "PACK/PUZZLE"},
-                        Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
+  for (const Case& c :
+       {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"}, Case{"pack_77/fox", "unknown pack pack_77"},
+        Case{"pack_0", "PACK/PUZZLE"}, Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
     const GameRun run = RunGame("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
     EXPECT_EQ(run.code, 2) << c.puzzle;
     EXPECT_TRUE(Contains(run.output, "cannot open the puzzle")) << run.output;
@@ -98,7 +102,7 @@ TEST(ShippedPuzzleApp, WindowRunDrawsThePuzzle) {
   const std::string out = TempPath("screenshot.png");
   std::filesystem::remove(out);
   const GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
-                          "--puzzle pack_0/fox --frames 200 --screenshot " + out);
+                              "--puzzle pack_0/fox --frames 200 --screenshot " + out);
   ASSERT_EQ(run.code, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   stbi_uc* data = stbi_load(out.c_str(), &width, &height, &channels, 3);

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/binary_serializer.h"
+#include "content/locale_manager.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/text_asset.h"
 #include "engine/log/log_capture.h"
@@ -36,6 +40,12 @@ std::shared_ptr<engine::AssetBundle> OpenGeneralUi() {
   return bundle;
 }
 
+std::shared_ptr<game::LocaleData> EnglishTable() {
+  std::ifstream in(kContent / "resources" / "Locale_en.bytes", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return game::BinarySerializer::FromByteArray<game::LocaleData>(bytes);
+}
+
 void Collect(engine::Transform& transform, std::multimap<std::string, engine::GameObject*>& out) {
   out.emplace(transform.GetGameObject().GetName(), &transform.GetGameObject());
   for (size_t i = 0; i < transform.ChildCount(); ++i) Collect(*transform.GetChild(i), out);
@@ -52,24 +62,36 @@ struct Part {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Object: return "object";
-    case Kind::Rect: return "rectangle";
-    case Kind::Image: return "image";
-    case Kind::Text: return "text";
-    case Kind::Button: return "button";
-    case Kind::Slider: return "slider";
+    case Kind::Object:
+      return "object";
+    case Kind::Rect:
+      return "rectangle";
+    case Kind::Image:
+      return "image";
+    case Kind::Text:
+      return "text";
+    case Kind::Button:
+      return "button";
+    case Kind::Slider:
+      return "slider";
   }
   return "?";
 }
 
 bool Carries(const engine::GameObject& object, Kind kind) {
   switch (kind) {
-    case Kind::Object: return true;
-    case Kind::Rect: return object.GetComponent<engine::RectTransform>() != nullptr;
-    case Kind::Image: return object.GetComponent<engine::Image>() != nullptr;
-    case Kind::Text: return object.GetComponent<engine::Text>() != nullptr;
-    case Kind::Button: return object.GetComponent<engine::Button>() != nullptr;
-    case Kind::Slider: return object.GetComponent<engine::Slider>() != nullptr;
+    case Kind::Object:
+      return true;
+    case Kind::Rect:
+      return object.GetComponent<engine::RectTransform>() != nullptr;
+    case Kind::Image:
+      return object.GetComponent<engine::Image>() != nullptr;
+    case Kind::Text:
+      return object.GetComponent<engine::Text>() != nullptr;
+    case Kind::Button:
+      return object.GetComponent<engine::Button>() != nullptr;
+    case Kind::Slider:
+      return object.GetComponent<engine::Slider>() != nullptr;
   }
   return false;
 }
@@ -82,33 +104,60 @@ std::vector<Part> PopUp(std::vector<Part> own) {
 const std::map<std::string, std::vector<Part>>& RequiredParts() {
   static const std::map<std::string, std::vector<Part>> parts = {
       {"SettingsPanel",
-       {{"CloseButton", Kind::Button}, {"SoundButton", Kind::Button}, {"MusicButton", Kind::Button},
-        {"TapticButton", Kind::Button}, {"ButtonTurnOff_0", Kind::Rect}, {"ButtonTurnOff_1", Kind::Rect},
-        {"ButtonTurnOff_2", Kind::Rect}, {"TermsAndPrivacyButton", Kind::Button}, {"LanguageButton", Kind::Button},
+       {{"CloseButton", Kind::Button},
+        {"SoundButton", Kind::Button},
+        {"MusicButton", Kind::Button},
+        {"TapticButton", Kind::Button},
+        {"ButtonTurnOff_0", Kind::Rect},
+        {"ButtonTurnOff_1", Kind::Rect},
+        {"ButtonTurnOff_2", Kind::Rect},
+        {"TermsAndPrivacyButton", Kind::Button},
+        {"LanguageButton", Kind::Button},
         {"RateUsButton", Kind::Button}}},
       {"InfoPanel", PopUp({{"CloseButton", Kind::Button}, {"InfoLabel", Kind::Text}})},
-      {"RateUsPanel",
-       PopUp({{"CloseButton", Kind::Button}, {"RateButton", Kind::Button}, {"StarButtons", Kind::Rect},
-              {"StarButton_0", Kind::Button}, {"StarButton_1", Kind::Button}, {"StarButton_2", Kind::Button},
-              {"StarButton_3", Kind::Button}, {"StarButton_4", Kind::Button}, {"StarFill_0", Kind::Image, false},
-              {"StarFill_1", Kind::Image, false}, {"StarFill_2", Kind::Image, false},
-              {"StarFill_3", Kind::Image, false}, {"StarFill_4", Kind::Image, false}})},
+      {"RateUsPanel", PopUp({{"CloseButton", Kind::Button},
+                             {"RateButton", Kind::Button},
+                             {"StarButtons", Kind::Rect},
+                             {"StarButton_0", Kind::Button},
+                             {"StarButton_1", Kind::Button},
+                             {"StarButton_2", Kind::Button},
+                             {"StarButton_3", Kind::Button},
+                             {"StarButton_4", Kind::Button},
+                             {"StarFill_0", Kind::Image, false},
+                             {"StarFill_1", Kind::Image, false},
+                             {"StarFill_2", Kind::Image, false},
+                             {"StarFill_3", Kind::Image, false},
+                             {"StarFill_4", Kind::Image, false}})},
       {"TermsPanel",
        PopUp({{"TermsLinkButton", Kind::Button}, {"PolicyLinkButton", Kind::Button}, {"AcceptButton", Kind::Button}})},
       {"WaitForAdsPanel", PopUp({{"CloseButton", Kind::Button}})},
-      {"DownloadBundlesPanel",
-       PopUp({{"packNameLabel", Kind::Text}, {"questionLabel", Kind::Text}, {"percentageLabel", Kind::Text, false},
-              {"downloadSlider", Kind::Slider, false}, {"yesButton", Kind::Button}, {"noButton", Kind::Button},
-              {"stopDownloadButton", Kind::Button, false}})},
-      {"ChooseDifficultyPanel",
-       PopUp({{"DiffLabel", Kind::Text}, {"CloseButton", Kind::Button}, {"OkButton", Kind::Button},
-              {"Buttons", Kind::Rect}, {"Button_0", Kind::Button}, {"Button_1", Kind::Button},
-              {"Button_2", Kind::Button}, {"GoldenImages", Kind::Rect}, {"GoldenImage_0", Kind::Image},
-              {"GoldenImage_1", Kind::Image}, {"GoldenImage_2", Kind::Image}})},
+      {"DownloadBundlesPanel", PopUp({{"packNameLabel", Kind::Text},
+                                      {"questionLabel", Kind::Text},
+                                      {"percentageLabel", Kind::Text, false},
+                                      {"downloadSlider", Kind::Slider, false},
+                                      {"yesButton", Kind::Button},
+                                      {"noButton", Kind::Button},
+                                      {"stopDownloadButton", Kind::Button, false}})},
+      {"ChooseDifficultyPanel", PopUp({{"DiffLabel", Kind::Text},
+                                       {"CloseButton", Kind::Button},
+                                       {"OkButton", Kind::Button},
+                                       {"Buttons", Kind::Rect},
+                                       {"Button_0", Kind::Button},
+                                       {"Button_1", Kind::Button},
+                                       {"Button_2", Kind::Button},
+                                       {"GoldenImages", Kind::Rect},
+                                       {"GoldenImage_0", Kind::Image},
+                                       {"GoldenImage_1", Kind::Image},
+                                       {"GoldenImage_2", Kind::Image}})},
       {"TutorialStartScreen",
-       {{"nextButton", Kind::Button}, {"TitleLabel", Kind::Text}, {"HintLabel", Kind::Text},
-        {"HandAnimator", Kind::Rect}, {"PlumeAnimator", Kind::Rect, false}, {"InnerImage", Kind::Image},
-        {"WhiteImage", Kind::Image, false}, {"ButtonGradient", Kind::Image}}},
+       {{"nextButton", Kind::Button},
+        {"TitleLabel", Kind::Text},
+        {"HintLabel", Kind::Text},
+        {"HandAnimator", Kind::Rect},
+        {"PlumeAnimator", Kind::Rect, false},
+        {"InnerImage", Kind::Image},
+        {"WhiteImage", Kind::Image, false},
+        {"ButtonGradient", Kind::Image}}},
   };
   return parts;
 }
@@ -121,11 +170,15 @@ struct Copy {
   std::multimap<std::string, engine::GameObject*> objects;
   std::vector<engine::LogEntry> complaints;  // warnings and errors while making and showing it
 
-  explicit Copy(const std::string& name) {
+  // `translate`: with the localization manager, so that the labels show their texts; without it they
+  // keep their authored string ids (and their LocaleText logs that the manager is missing).
+  explicit Copy(const std::string& name, bool translate = true) {
     if (!bundle) return;
     engine::LogCapture log;
     auto document = bundle->LoadAsset<engine::TemplateDocument>(name);
     if (!document) return;
+    // The labels translate themselves through the localization manager, as in the game.
+    if (translate) game::LocaleManager::Instance().InitLocaleDictionary(EnglishTable());
     auto& canvas = harness.GetEngine().CreateObject("Canvas").AddComponent<engine::Canvas>();
     root = engine::Instantiate(harness.GetEngine(), *document, *bundle, &canvas.GetTransform());
     harness.StepFrames(2);
@@ -167,6 +220,22 @@ TEST(GeneralUi, EveryTemplateInstantiatesCleanlyWithTheObjectsItsComponentNeeds)
   }
 }
 
+TEST(GeneralUi, EveryLabelShowsTheTextOfItsStringId) {
+  for (const auto& [name, parts] : RequiredParts()) {
+    SCOPED_TRACE(name);
+    Copy copy(name);
+    ASSERT_TRUE(copy.root);
+    int translated = 0;
+    for (const auto& [objectName, object] : copy.objects) {
+      const auto* text = object->GetComponent<engine::Text>();
+      if (!text || !object->IsActiveInHierarchy()) continue;
+      EXPECT_NE(text->GetText().rfind("SID_", 0), 0u) << objectName << " shows its id " << text->GetText();
+      ++translated;
+    }
+    EXPECT_GT(translated, 0);
+  }
+}
+
 TEST(GeneralUi, PopUpsDimTheWholeScreenBehindACentredBox) {
   for (const auto& [name, parts] : RequiredParts()) {
     if (parts.front().name != std::string("InnerPanel")) continue;
@@ -200,7 +269,7 @@ TEST(GeneralUi, LabelsAreStringIdsInTheBundleFontAndControlsAreReadable) {
   ASSERT_TRUE(font);
   for (const auto& entry : RequiredParts()) {
     SCOPED_TRACE(entry.first);
-    Copy copy(entry.first);
+    Copy copy(entry.first, false);
     ASSERT_TRUE(copy.root);
     for (const engine::Text* text : copy.root->GetComponentsInChildren<engine::Text>(true)) {
       const std::string& where = text->GetGameObject().GetName();
@@ -307,7 +376,8 @@ TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {
   EXPECT_EQ(copy->GetName(), "InfoPanel(Clone)");
   ASSERT_TRUE(copy->GetTransform().GetParent());
   EXPECT_TRUE(copy->GetTransform().GetParent()->GetGameObject().GetComponent<engine::Canvas>());
-  const engine::Text* info = copy->GetTransform().Find("InnerPanel/InfoLabel")->GetGameObject().GetComponent<engine::Text>();
+  const engine::Text* info =
+      copy->GetTransform().Find("InnerPanel/InfoLabel")->GetGameObject().GetComponent<engine::Text>();
   EXPECT_EQ(info->GetText(), russian->texts.at("SID_NO_INTERNET"));
   for (const engine::LogEntry& entry : log.Entries()) {
     EXPECT_EQ(entry.level, engine::LogLevel::INFO) << entry.text;
@@ -341,12 +411,13 @@ TEST(TemplatePreview, RefusesBadNamesWithTheReason) {
     const char* language;
     const char* reason;
   };
-  for (const Case& c : {Case{"InfoPanel", "en", "BUNDLE/NAME"}, Case{"general_ui/../x", "en", "BUNDLE/NAME"},
-                        Case{"../general_ui", "en", "BUNDLE/NAME"}, Case{"no_such_bundle/InfoPanel", "en", "cannot be opened"},
-                        Case{"general_ui/NoSuchPanel", "en", "has no template NoSuchPanel"},
-                        Case{"general_ui/pack_0", "en", "has no template pack_0"},
-                        Case{"general_ui/InfoPanel", "xx", "no locale table"},
-                        Case{"general_ui/InfoPanel", "../en", "not a language code"}}) {
+  for (const Case& c :
+       {Case{"InfoPanel", "en", "BUNDLE/NAME"}, Case{"general_ui/../x", "en", "BUNDLE/NAME"},
+        Case{"../general_ui", "en", "BUNDLE/NAME"}, Case{"no_such_bundle/InfoPanel", "en", "cannot be opened"},
+        Case{"general_ui/NoSuchPanel", "en", "has no template NoSuchPanel"},
+        Case{"general_ui/pack_0", "en", "has no template pack_0"},
+        Case{"general_ui/InfoPanel", "xx", "no locale table"},
+        Case{"general_ui/InfoPanel", "../en", "not a language code"}}) {
     SCOPED_TRACE(c.name);
     std::string error;
     EXPECT_FALSE(game::LoadTemplatePreview(kContent, c.name, c.language, error));

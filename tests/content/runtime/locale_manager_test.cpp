@@ -78,7 +78,8 @@ TEST_F(LocaleManagerTest, DeviceLanguageChoosesTheTableAndEnglishIsTheFallback) 
     SCOPED_TRACE(device);
     LocaleManager& locale = Start(Unreachable(), device);
     EXPECT_EQ(locale.CurrentLanguage(), table);
-    const auto& first = *(*ShippedTable(table)->Data)[0];
+    const auto shipped = ShippedTable(table);
+    const auto& first = *(*shipped->Data)[0];
     EXPECT_EQ(locale.Get(first.SID.Str()), first.LString.Str());
   }
   // Without the Russian table in the index a Russian device logs it and gets English.
