@@ -19,16 +19,20 @@
 // for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
 // `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
-// screenshot could not be written).
+// screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h).
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 #include <memory>
 #include <string>
 
+#include "app/puzzle_command_line.h"
+#include "app/template_preview_command_line.h"
 #include "content/content_startup.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
@@ -42,8 +46,6 @@
 #include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
-#include "puzzle/puzzle_command_line.h"
-#include "ui/template_preview.h"
 
 namespace {
 
@@ -98,9 +100,7 @@ int ListNotifications(const std::string& dataDir) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
                "Print the scheduled local notifications (of --data-dir when given) and end");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   CLI11_PARSE(cli, argc, argv);
   if (listNotifications) return ListNotifications(dataDir);
@@ -212,4 +212,17 @@ int main(int argc, char** argv) {
   }
   engine::AudioDevice::Close();
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error\n");
+  }
+  return 4;
 }

@@ -407,6 +407,15 @@ bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::s
       {files.previewFile, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())},
   };
   std::error_code ec;
+  // Renaming over an existing device node, folder or pipe would replace it: only regular files (or
+  // nothing) may be in the way.
+  for (const auto& [path, bytes] : outputs) {
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      error = "cannot write " + path.string() + ": it exists and is not a regular file";
+      return false;
+    }
+  }
   std::vector<std::filesystem::path> written;
   auto removeWritten = [&] {
     for (const auto& path : written) std::filesystem::remove(path, ec);

@@ -77,6 +77,8 @@ class Component : public Object {
 
   // The object this component is attached to. Valid for the component's whole life.
   GameObject& GetGameObject() const { return *gameObject_; }
+  // False only for a component made on its own and not (yet) attached to an object.
+  bool HasGameObject() const { return gameObject_ != nullptr; }
   Transform& GetTransform() const;
   Engine& GetEngine() const;
   // The object's name.

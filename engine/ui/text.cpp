@@ -34,36 +34,42 @@ void Text::SetText(std::string text) {
   text_ = std::move(text);
   codepoints_ = DecodeUtf8(text_);
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetWrap(bool wrap) {
   if (wrap == wrap_) return;
   wrap_ = wrap;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetLineSpacing(float spacing) {
   if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontPath(std::string path) {
   if (path == fontPath_) return;
   fontPath_ = std::move(path);
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 const std::string& Text::ResolvedFont() const { return fontPath_.empty() ? GlyphAtlas::DefaultFontPath() : fontPath_; }
@@ -126,6 +132,7 @@ void Text::Layout(UiSystem& ui, float canvasScale) {
   const UiRect rect = GetRectTransform().GetRect();
   if (!dirty_ && canvasScale == layoutScale_ && rect.Size() == layoutSize_) return;
   dirty_ = false;
+  if (canvasScale != layoutScale_) MarkLayoutDirtyOf(*this);  // the preferred size is measured at this scale
   layoutScale_ = canvasScale;
   layoutSize_ = rect.Size();
   glyphs_.clear();

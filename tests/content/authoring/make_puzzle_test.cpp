@@ -2,6 +2,7 @@
 // against the picture (the solved pose reproduces it), against the geometry the pieces rely on, and
 // against what the puzzle components expect of a template. Bad pictures write nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -381,6 +382,16 @@ TEST(MakePuzzle, RefusesBadPicturesAndWritesNothing) {
   EXPECT_EQ(game::RunMakePuzzle(request, out, err), 1);
   EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
   EXPECT_TRUE(!fs::exists(request.out) || fs::is_empty(request.out));
+
+  // An output that exists and is not a regular file (here a FIFO standing in for a device node) is
+  // refused and left as it was, not replaced by a PNG.
+  const fs::path node = folder.Path() / "node.png";
+  ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+  request.preview = node;
+  std::ostringstream nodeErr;
+  EXPECT_EQ(game::RunMakePuzzle(request, out, nodeErr), 1);
+  EXPECT_NE(nodeErr.str().find("is not a regular file"), std::string::npos) << nodeErr.str();
+  EXPECT_TRUE(fs::is_fifo(node));
 }
 
 }  // namespace

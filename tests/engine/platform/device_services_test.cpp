@@ -14,25 +14,13 @@
 #include "engine/platform/safe_area.h"
 #include "engine/platform/share.h"
 #include "engine/platform/url_opener.h"
+#include "engine/testing/scoped_env.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
 
+using engine::testing::ScopedEnv;
 using engine::testing::TempDir;
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class FixedLanguages : public engine::DeviceLanguage::Backend {
  public:

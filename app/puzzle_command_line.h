@@ -15,17 +15,16 @@
 // ends 300 frames after its last event.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/core/engine.h"
 
 namespace game {
 
 struct PuzzleCommandLine {
-  std::string puzzle;  // PACK/PUZZLE; empty: not asked
+  std::string puzzle;      // PACK/PUZZLE; empty: not asked
   std::string contentDir;  // shipped content; empty: DefaultContentDir()
   int difficulty = 0;
   int tutorLock = 0;
@@ -49,7 +48,8 @@ class PuzzleCommandLineSession {
 // Registers the "puzzle-play" scene and starts recording or replaying. When --puzzle was given,
 // `sceneName` becomes "puzzle-play". Returns null (after printing why) when the options cannot be
 // served: an unknown or unreadable puzzle, or a recording that cannot be read or written.
-std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine, const PuzzleCommandLine& options,
-                                                                 bool headless, int64_t frames, std::string& sceneName);
+std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine,
+                                                                 const PuzzleCommandLine& options, bool headless,
+                                                                 int64_t frames, std::string& sceneName);
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "puzzle/puzzle_command_line.h"
+#include "app/puzzle_command_line.h"
 
 #include <cstdio>
 #include <filesystem>
