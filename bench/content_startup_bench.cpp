@@ -89,19 +89,14 @@ void RunPhase(benchmark::State& state, Server kind) {
   game::ServerManager::SetOffline(kind == Server::OFFLINE);
   game::ServerManager::SetServerUrlOverride(dev ? dev->Url() : "http://127.0.0.1:" + std::to_string(FreePort()) + "/api/");
   engine::testing::TempDir data("prismora-bench-data");
-  int64_t frames = 0;
   for (auto _ : state) {
     engine::HeadlessHarness harness;
     harness.GetEngine().Service<engine::DataFolders>().SetRoot(data.Path());
     engine::GameObject& owner = harness.GetEngine().CreateObject("Bench");
     auto& component = owner.AddComponent<game::ContentStartup>();
     const engine::RoutineHandle handle = component.StartRoutine(game::ContentStartup::RunContentPhaseRoutine());
-    while (component.IsRoutineRunning(handle)) {
-      harness.StepFrame();
-      ++frames;
-    }
+    while (component.IsRoutineRunning(handle)) harness.StepFrame();
   }
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
   game::ServerManager::SetOffline(false);
   game::ServerManager::SetServerUrlOverride("");
 }
