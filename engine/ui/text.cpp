@@ -27,7 +27,9 @@ Text::Text(const Text& other)
       alignment_(other.alignment_),
       wrap_(other.wrap_),
       lineSpacing_(other.lineSpacing_),
-      fontPath_(other.fontPath_) {}
+      fontPath_(other.fontPath_),
+      font_(other.font_),
+      pathFont_(other.pathFont_) {}
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
@@ -66,20 +68,37 @@ void Text::SetLineSpacing(float spacing) {
 }
 
 void Text::SetFontPath(std::string path) {
-  if (path == fontPath_) return;
+  if (path == fontPath_ && !font_) return;
   fontPath_ = std::move(path);
+  font_.reset();
+  pathFont_ = fontPath_.empty() ? nullptr : std::make_shared<Font>(fontPath_, fontPath_);
   dirty_ = true;
   MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
-const std::string& Text::ResolvedFont() const { return fontPath_.empty() ? GlyphAtlas::DefaultFontPath() : fontPath_; }
+void Text::SetFont(std::shared_ptr<Font> font) {
+  if (font == font_) return;
+  if (!font) {
+    font_.reset();
+  } else {
+    SetFontPath(font->Path());
+    font_ = std::move(font);
+  }
+  dirty_ = true;
+}
+
+const Font& Text::ResolvedFont() const {
+  if (font_) return *font_;
+  if (pathFont_) return *pathFont_;
+  return GlyphAtlas::DefaultFont();
+}
 
 UiSystem& Text::Ui() const { return UiSystem::Of(GetEngine()); }
 
 void Text::BreakLines(UiSystem& ui, int pixelSize, float unitsPerPixel, float maxWidth, std::vector<Line>& out) {
   out.clear();
   GlyphAtlas& atlas = ui.Atlas();
-  const std::string& font = ResolvedFont();
+  const Font& font = ResolvedFont();
   const size_t n = codepoints_.size();
   auto advanceOf = [&](size_t i, size_t lineStart) {
     float advance = atlas.GetGlyph(font, pixelSize, codepoints_[i]).advance;
@@ -148,7 +167,7 @@ void Text::Layout(UiSystem& ui, float canvasScale) {
   const float blockHeight = lineHeight * static_cast<float>(lines_.size());
   const float top = rect.y + rect.height - (rect.height - blockHeight) * AlignY(alignment_);
   GlyphAtlas& atlas = ui.Atlas();
-  const std::string& font = ResolvedFont();
+  const Font& font = ResolvedFont();
   for (size_t l = 0; l < lines_.size(); ++l) {
     const Line& line = lines_[l];
     const float baseline = top - metrics.ascent * unitsPerPixel - lineHeight * static_cast<float>(l);

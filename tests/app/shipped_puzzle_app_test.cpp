@@ -78,6 +78,27 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
   const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/fox --content " + TempPath("none"));
   EXPECT_EQ(missing.code, 2);
   EXPECT_TRUE(Contains(missing.output, "unknown pack pack_0")) << missing.output;
+  const GameRun empty = RunGame("env", "--headless --frames 3 --puzzle ''");
+  EXPECT_EQ(empty.code, 2) << "an empty puzzle name is a usage error";
+  EXPECT_TRUE(Contains(empty.output, "a puzzle is named PACK/PUZZLE")) << empty.output;
+}
+
+TEST(ShippedPuzzleApp, ReplaysThatCannotBeReadOrDoNotFitTheRunFail) {
+  const GameRun device = RunGame("env", "--puzzle pack_0/flower --headless --replay /dev/zero");
+  EXPECT_EQ(device.code, 2);
+  EXPECT_TRUE(Contains(device.output, "cannot read the input recording /dev/zero: not a regular file"))
+      << device.output;
+
+  const std::string recording = TempPath("late.txt");
+  std::ofstream(recording) << "prismora-input 1\nseed 7\n10 key H 1\n11 key H 0\n500 key H 1\n";
+  const GameRun late = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  EXPECT_EQ(late.code, 5) << late.output;
+  EXPECT_TRUE(Contains(late.output, "the replay ended at frame 100 before its input at frame 500")) << late.output;
+  std::ofstream(recording, std::ios::trunc) << "prismora-input 1\r\nseed 7\r\n10 key H 1\r\n11 key H 0\r\n";
+  const GameRun crlf = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  EXPECT_EQ(crlf.code, 0) << crlf.output;
+  EXPECT_TRUE(Contains(crlf.output, "Hint 1 granted")) << crlf.output;
+  std::filesystem::remove(recording);
 }
 
 TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {

@@ -5,6 +5,7 @@
 // of the built content, translated, and refuses bad names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/log/log_capture.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -274,7 +276,8 @@ TEST(GeneralUi, LabelsAreStringIdsInTheBundleFontAndControlsAreReadable) {
     for (const engine::Text* text : copy.root->GetComponentsInChildren<engine::Text>(true)) {
       const std::string& where = text->GetGameObject().GetName();
       EXPECT_TRUE(text->GetText().empty() || text->GetText().rfind("SID_", 0) == 0) << where << ": " << text->GetText();
-      EXPECT_EQ(text->FontPath(), font->Path()) << where;
+      ASSERT_TRUE(text->GetFont()) << where;
+      EXPECT_EQ(text->GetFont()->Key(), font->Key()) << where << ": the bundle's font";
       EXPECT_GE(text->FontSize(), 44.0f) << where;
     }
     for (const engine::Button* button : copy.root->GetComponentsInChildren<engine::Button>(true)) {
@@ -344,17 +347,34 @@ TEST(GeneralUi, PanelsStartInTheStateTheirComponentsExpect) {
   }
 }
 
-TEST(GeneralUi, TheBundleFontCoversLatinAndCyrillic) {
-  auto bundle = OpenGeneralUi();
-  ASSERT_TRUE(bundle);
-  auto font = bundle->LoadAsset<engine::Font>("DejaVuSans");
-  ASSERT_TRUE(font);
-  ASSERT_TRUE(std::filesystem::is_regular_file(font->Path())) << font->Path();
-  engine::GlyphAtlas atlas;
-  EXPECT_TRUE(atlas.Metrics(font->Path(), 48).valid);
-  for (char32_t letter : {U'A', U'z', U'Ж', U'я', U'ё', U'Й'}) {
-    EXPECT_TRUE(atlas.GetGlyph(font->Path(), 48, letter).valid) << static_cast<uint32_t>(letter);
+// The bundle's font opens from its bytes: nothing is written, so it works with no usable temporary folder.
+TEST(GeneralUi, TheBundleFontOpensFromMemoryAndCoversLatinAndCyrillic) {
+  engine::testing::TempDir dir("font-test");
+  const std::filesystem::path notAFolder = dir.Path() / "tmp";
+  std::ofstream(notAFolder) << "a file where the temporary folder should be";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string previous = saved ? saved : "";
+  setenv("TMPDIR", notAFolder.c_str(), 1);
+  std::shared_ptr<engine::Font> font;
+  {
+    auto bundle = OpenGeneralUi();
+    ASSERT_TRUE(bundle);
+    engine::LogCapture log;
+    font = bundle->LoadAsset<engine::Font>("DejaVuSans");
+    EXPECT_TRUE(log.Entries().empty());
   }
+  saved ? setenv("TMPDIR", previous.c_str(), 1) : unsetenv("TMPDIR");
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->InMemory());
+  EXPECT_TRUE(font->Path().empty());
+  engine::LogCapture log;
+  engine::GlyphAtlas atlas;
+  EXPECT_TRUE(atlas.Metrics(*font, 48).valid);
+  for (char32_t letter : {U'A', U'z', U'Ж', U'я', U'ё', U'Й'}) {
+    EXPECT_TRUE(atlas.GetGlyph(*font, 48, letter).valid) << static_cast<uint32_t>(letter);
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries()[0].text;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing was written";
 }
 
 TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {

@@ -24,8 +24,8 @@
 #include "engine/render/texture.h"
 #include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
-#include "puzzle/prismora.h"
 #include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle/puzzle_piece_rotation.h"
 
@@ -209,7 +209,7 @@ TEST_F(MadeTestPuzzle, PiecesAreFlatTrianglesAroundTheirMiddlePoints) {
     minY = std::min(minY, meshVertices[i + 1].get<float>()), maxY = std::max(maxY, meshVertices[i + 1].get<float>());
   }
   EXPECT_NEAR(std::max(maxX - minX, maxY - minY), 4.0f, 1e-3f);  // the longer side is --size
-  EXPECT_NEAR(minX + maxX, 0.0f, 1e-3f);                          // centred on the origin
+  EXPECT_NEAR(minX + maxX, 0.0f, 1e-3f);                         // centred on the origin
   EXPECT_NEAR(minY + maxY, 0.0f, 1e-3f);
   const float D = ((maxX - minX) + (maxY - minY)) * 0.5f;
 
@@ -259,7 +259,7 @@ TEST_F(MadeTestPuzzle, PiecesAreFlatTrianglesAroundTheirMiddlePoints) {
 TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
   const json& root = Root();
   EXPECT_EQ(root.at("name"), "pz_test_Obj");
-  for (const char* type : {"Prismora", "DragAndRotate", "BoxCollider"}) EXPECT_TRUE(Component(root, type)) << type;
+  for (const char* type : {"Prismora", "DragAndRotate", "SphereCollider"}) EXPECT_TRUE(Component(root, type)) << type;
   const json& piecesParent = root.at("children").at(0);  // the first child, which CustomPuzzleSetup walks
   const json& picture = root.at("children").at(1);
   const json& prismora = Component(root, "Prismora")->at("fields");
@@ -287,10 +287,12 @@ TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
     EXPECT_EQ(Component(piece, "PuzzlePieceRotation")->at("fields").at("Puzzle").at("ref"), root.at("id"));
     deepest = std::max(deepest, std::abs(Vec3(piece.at("transform").at("fields").at("LocalPosition")).z));
   }
-  // The collider takes pointer presses over the whole picture at any depth of the pieces.
-  const glm::vec3 size = Vec3(Component(root, "BoxCollider")->at("fields").at("Size"));
-  EXPECT_GE(size.x, 4.0f - 1e-3f);
-  EXPECT_GE(size.z, 2 * deepest);
+  // The collider takes pointer presses over the whole play area in front of the camera (10 units away),
+  // beyond the picture and every depth of the pieces.
+  const float radius = Component(root, "SphereCollider")->at("fields").at("Radius").get<float>();
+  EXPECT_GT(radius, 2 * deepest);
+  EXPECT_GT(radius, 8.0f);
+  EXPECT_LT(radius, 10.0f);
 }
 
 // The template reads without a single error and builds a puzzle wired as written, whose pieces build
