@@ -1,8 +1,10 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
+//            [--offline]
 //
+// `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
@@ -32,6 +34,7 @@
 #include <optional>
 #include <string>
 
+#include "app/content_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
@@ -129,6 +132,8 @@ int Run(int argc, char** argv) {
           "WIDTHxHEIGHT"));
   game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
   game::RegisterPlatformCommandLine(cli, platformOptions);
+  game::ContentCommandLine contentOptions;  // --server, --offline
+  game::RegisterContentCommandLine(cli, contentOptions);
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
@@ -140,6 +145,7 @@ int Run(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -223,6 +229,7 @@ int Run(int argc, char** argv) {
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
+    game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
