@@ -1,13 +1,15 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--server URL] [--offline]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
+//            [--offline]
 //
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
@@ -35,11 +37,13 @@
 #include "app/content_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
+#include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
@@ -70,6 +74,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
+  engine::RegisterParticlesDemoScene(engine);
 }
 
 // "396x880" as a window size (each side 64 to 16384), or nullopt.
@@ -105,9 +110,12 @@ int Run(int argc, char** argv) {
   std::string sceneName = engine::demo::kTriangleDemoScene;
   std::string dataDir;
   std::string screenshot;
+  bool realtime = false;
   int maxFps = 0;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", realtime,
+               "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
@@ -217,6 +225,7 @@ int Run(int argc, char** argv) {
     game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
+    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
