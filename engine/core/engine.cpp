@@ -104,6 +104,8 @@ void Engine::RaiseApplicationPause(bool paused) {
     Component* component = ref.Get();
     if (component && !component->destroyed_) component->OnApplicationPause(paused);
   }
+  applicationPaused_ = paused;
+  applicationPause_.Invoke(paused);
 }
 
 SystemId Engine::AddSystem(FrameStage stage, std::function<void(Engine&)> system) {

@@ -43,6 +43,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/platform.h"
 #include "engine/core/ref.h"
@@ -94,8 +95,14 @@ class Engine {
   bool IsInFrame() const { return inFrame_; }
 
   // Delivers OnApplicationPause(paused) to every live component that has had Awake (active or not,
-  // enabled or not), in hierarchy order. Platforms call it on focus loss / minimise / background.
+  // enabled or not), in hierarchy order, then to the handlers of `ApplicationPauseEvent` (services
+  // and other code without a component). Platforms call it on focus loss / minimise / background
+  // (true), on focus back (false), and once with true before a quit asked for by the window.
   void RaiseApplicationPause(bool paused);
+  // The app's pause and resume for code that is not a component (handlers get `paused`).
+  Event<bool>& ApplicationPauseEvent() { return applicationPause_; }
+  // True between a pause and the following resume.
+  bool IsApplicationPaused() const { return applicationPaused_; }
 
   SystemId AddSystem(FrameStage stage, std::function<void(Engine&)> system);
   void RemoveSystem(SystemId id);
@@ -200,7 +207,9 @@ class Engine {
   std::vector<SystemEntry> systems_;
   SystemId nextSystemId_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  Event<bool> applicationPause_;
   Engine* previousCurrent_ = nullptr;
+  bool applicationPaused_ = false;
   bool inFrame_ = false;
   bool quitRequested_ = false;
   bool tearingDown_ = false;

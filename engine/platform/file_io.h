@@ -1,0 +1,44 @@
+// Whole-file reads, atomic writes and listing by wildcard: the one place the game reads and writes
+// whole files.
+//
+// `ReadWholeFile` reads a regular file (a folder, a device or a pipe is refused, so a name that points
+// at one cannot hang or flood the reader). `WriteFileAtomically` writes a temporary file beside the
+// target ("<name>.tmp-<pid>-<n>"), flushes it to the disk (fsync), renames it over the target and
+// syncs the folder: after a crash or power loss the target holds either the old or the new bytes,
+// never a mix or a truncated file. A target that exists and is not a regular file (a folder, a link to
+// a device) is refused. Both return an error message for the log instead of throwing.
+// `ListFiles(dir, "pack_*.bytes")` lists the regular files of one folder whose names match a wildcard
+// (`*` any run of characters, `?` one character), sorted by name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct FileReadResult {
+  std::vector<uint8_t> bytes;  // the file's contents when `error` is empty
+  std::string error;           // empty on success; otherwise says what failed and for which path
+
+  bool Ok() const { return error.empty(); }
+  std::string_view Text() const { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
+};
+
+FileReadResult ReadWholeFile(const std::filesystem::path& path);
+
+// Empty on success, otherwise the reason (the target is left as it was).
+std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Regular files directly in `dir` whose file name matches `wildcard`, sorted by name; empty when the
+// folder does not exist.
+std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir, std::string_view wildcard);
+
+// The wildcard match ListFiles uses (`*` and `?`; every other character stands for itself).
+bool MatchesWildcard(std::string_view name, std::string_view wildcard);
+
+}  // namespace engine
