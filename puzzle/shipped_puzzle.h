@@ -59,8 +59,7 @@ std::shared_ptr<T> ReadShippedStream(const std::filesystem::path& contentDir, co
   return record;
 }
 
-// The content folder the game ships with: "content" beside the executable's folder (the build tree's
-// layout, build/app/prismora and build/content), else beside the executable itself.
+// The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
 std::filesystem::path DefaultContentDir();
 
 // `name` is "PACK/PUZZLE". Null with `error` set (one line, no prefix) when the name is malformed, the
