@@ -41,6 +41,10 @@ void Game::SetCurrentState(GameState state) {
   engine::Log::Infof("Game state: {}", GameStateName(state));
 }
 
+Prismora* Game::CurrentPrismora() const { return currentPrismora_.Get(); }
+
+void Game::SetCurrentPrismora(Prismora* prismora) { currentPrismora_ = prismora; }
+
 void Game::Init() {
   AManager::Init();
   // The puzzle finds the puzzle on screen and reports its levels through these links.
@@ -82,7 +86,8 @@ engine::Routine Game::StartUpRoutine() {
   co_await assets.StartRoutine(assets.InitializeRoutine());
   UIManager::Instance().StartUp();
   LocaleManager& locale = LocaleManager::Instance();
-  co_await locale.StartRoutine(locale.InitializeRoutine(ConfigManager::Instance().CurrentSettingsMd5Info()->LocaleSettings));
+  const std::shared_ptr<ResourcesSettingsMd5Info>& index = ConfigManager::CurrentSettingsMd5Info;
+  co_await locale.StartRoutine(locale.InitializeRoutine(index ? index->LocaleSettings : nullptr));
 
   if (isFirstRun_) {
     if (!UIManager::Instance().ShowTermsPolicyPanel([this] { InitAfterAcceptTermsPolicy(); })) {
@@ -185,7 +190,11 @@ void Game::LoadAllPuzzlePackInfos() {
 
 // ---- catalogue ----
 
-const PackInfoDictionary& Game::PackInfoDict() const { return ConfigManager::Instance().PuzzlePackInfos(); }
+const PackInfoDictionary& Game::PackInfoDict() const {
+  static const PackInfoDictionary kNoPacks;
+  const std::shared_ptr<PackInfoDictionary>& packs = ConfigManager::Instance().PuzzlePackInfos;
+  return packs ? *packs : kNoPacks;
+}
 
 std::shared_ptr<PrismoraInfo> Game::GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
                                                            bool isUseForAds, bool isUseForBonus) {

@@ -30,7 +30,7 @@
 #include "core/records/str_pair.h"
 #include "core/records/user_profile.h"
 #include "core/save_controller.h"
-#include "engine/containers/ordered_dictionary.h"
+#include "content/config_manager.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -39,9 +39,6 @@ namespace game {
 
 class GameNotificationsManager;
 class Prismora;
-
-// Pack UID -> pack record, in the order of the settings index (the configuration manager's dictionary).
-using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
 
 class Game : public AManager<Game> {
  public:
@@ -55,8 +52,8 @@ class Game : public AManager<Game> {
   GameState CurrentState() const { return currentState_; }
   void SetCurrentState(GameState state);
   const std::shared_ptr<UserProfileData>& ProfileData() const { return profileData_; }
-  Prismora* CurrentPrismora() const { return currentPrismora_.Get(); }
-  void SetCurrentPrismora(Prismora* prismora) { currentPrismora_ = prismora; }
+  Prismora* CurrentPrismora() const;
+  void SetCurrentPrismora(Prismora* prismora);
   // True while the start-up waits for the terms to be accepted.
   bool IsFirstRun() const { return isFirstRun_; }
 
@@ -85,6 +82,7 @@ class Game : public AManager<Game> {
   SaveController* GetSaveController() { return saveController_.get(); }
 
   // ---- catalogue ----
+  // The configuration manager's pack dictionary itself (empty before its start routine made it).
   const PackInfoDictionary& PackInfoDict() const;
   std::shared_ptr<PrismoraInfo> GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
                                                        bool isUseForAds, bool isUseForBonus);

@@ -86,7 +86,7 @@ void GameNotificationsManager::OnDestroy() {
 
 void GameNotificationsManager::OnForegroundStep() {
   Platform->OnForeground();
-  ConfigManager::Instance().AddVisitedTime(ToLocalTime(Now()));
+  ConfigManager::Instance().AddVisitedTime(Now());
   for (const ReminderRow& row : kReminderRows) CancelNotification(row.id);
 }
 
