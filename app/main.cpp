@@ -22,6 +22,7 @@
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 #include "puzzle/puzzle_command_line.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
-  cli.add_option("--data-dir", dataDir, "Persistent data folder (default: the platform's data folder)");
+  cli.add_option("--data-dir", dataDir,
+                 "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
@@ -129,10 +131,10 @@ int main(int argc, char** argv) {
   {
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0)
-                                                                                : engine::Clock::Real()};
+        .clock =
+            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
-    if (!dataDir.empty()) engine::Log::Info("Data folder: " + dataDir);
+    if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
 
     RegisterDemoScenes(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);

@@ -22,3 +22,6 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 # Delaunay triangulation for the puzzle authoring tools (content/authoring): re-entrant libqhull_r.
 find_package(Qhull REQUIRED CONFIG)
+# HTTP requests and the preferences store (engine/platform).
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)

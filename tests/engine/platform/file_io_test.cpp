@@ -1,0 +1,123 @@
+// Whole-file reads, atomic writes (also when the writer is killed mid-write) and wildcard listing.
+#include "engine/platform/file_io.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "engine/testing/temp_dir.h"
+
+namespace {
+
+using engine::testing::TempDir;
+
+TEST(FileIo, ReadsBackWhatWasWrittenAndReplacesItWithoutLeftovers) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / "GeneralSettings.bytes";
+  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view("first")), "");
+  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view("second, longer")), "");
+  engine::FileReadResult read = engine::ReadWholeFile(file);
+  ASSERT_TRUE(read.Ok()) << read.error;
+  EXPECT_EQ(read.Text(), "second, longer");
+  EXPECT_EQ(engine::ListFiles(dir.Path(), "*").size(), 1u) << "no temporary file is left beside the target";
+
+  std::vector<uint8_t> bytes{0, 1, 2, 255};
+  ASSERT_EQ(engine::WriteFileAtomically(file, std::span<const uint8_t>(bytes)), "");
+  EXPECT_EQ(engine::ReadWholeFile(file).bytes, bytes);
+  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view()), "");
+  EXPECT_TRUE(engine::ReadWholeFile(file).Ok());
+  EXPECT_TRUE(engine::ReadWholeFile(file).bytes.empty());
+}
+
+TEST(FileIo, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  std::filesystem::path fifo = dir.Path() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.Path() / "folder");
+
+  EXPECT_FALSE(engine::ReadWholeFile(dir.Path() / "missing").Ok());
+  EXPECT_FALSE(engine::ReadWholeFile(dir.Path() / "folder").Ok());
+  EXPECT_FALSE(engine::ReadWholeFile(fifo).Ok()) << "a pipe without a writer must not hang the reader";
+  EXPECT_FALSE(engine::ReadWholeFile("/dev/zero").Ok()) << "a device must not flood the reader";
+
+  EXPECT_NE(engine::WriteFileAtomically(dir.Path() / "folder", std::string_view("x")), "");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
+  EXPECT_NE(engine::WriteFileAtomically(fifo, std::string_view("x")), "");
+  EXPECT_NE(engine::WriteFileAtomically(dir.Path() / "no" / "such" / "folder", std::string_view("x")), "");
+}
+
+TEST(FileIo, WildcardMatching) {
+  struct Case {
+    const char* name;
+    const char* wildcard;
+    bool matches;
+  } cases[] = {
+      {"pack_0.bytes", "pack_*.bytes", true},
+      {"pack_12.bytes", "pack_*.bytes", true},
+      {"pack_.bytes", "pack_*.bytes", true},
+      {"pack_0.bytes.tmp", "pack_*.bytes", false},
+      {"xpack_0.bytes", "pack_*.bytes", false},
+      {"Locale_ru.bytes", "Locale_??.bytes", true},
+      {"Locale_r.bytes", "Locale_??.bytes", false},
+      {"a.b.c", "*.*", true},
+      {"abc", "a*b*c*", true},
+      {"abc", "a*b", false},
+      {"", "*", true},
+      {"", "?", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::MatchesWildcard(c.name, c.wildcard), c.matches) << c.name << " ~ " << c.wildcard;
+}
+
+TEST(FileIo, ListsRegularFilesOfOneFolderSortedByName) {
+  TempDir dir;
+  for (const char* name : {"pack_2.bytes", "pack_0.bytes", "GeneralSettings.bytes", "pack_1.bytes.part"}) {
+    ASSERT_EQ(engine::WriteFileAtomically(dir.Path() / name, std::string_view("x")), "");
+  }
+  std::filesystem::create_directory(dir.Path() / "pack_9.bytes");  // a folder is not listed
+  std::filesystem::create_directory(dir.Path() / "sub");
+  ASSERT_EQ(engine::WriteFileAtomically(dir.Path() / "sub" / "pack_5.bytes", std::string_view("x")), "");
+
+  std::vector<std::filesystem::path> files = engine::ListFiles(dir.Path(), "pack_*.bytes");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].filename(), "pack_0.bytes");
+  EXPECT_EQ(files[1].filename(), "pack_2.bytes");
+  EXPECT_TRUE(engine::ListFiles(dir.Path() / "missing", "*").empty());
+}
+
+// A child rewrites one file in a loop, each version a run of one letter, and is killed at a random
+// moment: the file then holds one whole version, never a mix or a cut.
+TEST(FileIo, AtomicWriteKilledMidWayLeavesTheOldOrTheNewFile) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / "settings.bytes";
+  ASSERT_EQ(engine::WriteFileAtomically(file, std::string(200000, 'a')), "");
+  std::mt19937 random(15);
+  for (int round = 0; round < 30; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int version = 0;; ++version) {
+        char letter = static_cast<char>('a' + version % 26);
+        size_t size = 100000 + static_cast<size_t>(version % 7) * 20000;
+        (void)engine::WriteFileAtomically(file, std::string(size, letter));
+      }
+    }
+    usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    engine::FileReadResult read = engine::ReadWholeFile(file);
+    ASSERT_TRUE(read.Ok()) << read.error;
+    ASSERT_GE(read.bytes.size(), 100000u);
+    std::string_view text = read.Text();
+    ASSERT_EQ(text.find_first_not_of(text[0]), std::string_view::npos) << "round " << round << ": a mixed file";
+  }
+}
+
+}  // namespace
