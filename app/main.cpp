@@ -2,6 +2,11 @@
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //
+// Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
+// of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
+// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo); the
+// start-up's own options are in app/game_command_line.h.
+//
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
@@ -12,12 +17,17 @@
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written).
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "app/game_command_line.h"
+#include "content/shipped_content.h"
+#include "core/constants.h"
+#include "core/game_scenes.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
@@ -66,10 +76,11 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto mainStarted = std::chrono::steady_clock::now();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
-  std::string sceneName = engine::demo::kTriangleDemoScene;
+  std::string sceneName = game::Constants::STARTUP_SCENE;
   std::string dataDir;
   std::string screenshot;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
@@ -82,7 +93,10 @@ int main(int argc, char** argv) {
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
+  game::GameCommandLine gameOptions;  // --list-notifications, --until-scene, --test-solve-loop
+  game::RegisterGameCommandLine(cli, gameOptions);
   CLI11_PARSE(cli, argc, argv);
+  if (gameOptions.listNotifications) return game::ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -98,7 +112,7 @@ int main(int argc, char** argv) {
       if (screenshot.empty()) {
         // Without a display and without a bound (--frames, or a replay that ends by itself) a headless
         // run would only spin; say so and stop instead.
-        if (frames < 0 && puzzleOptions.replay.empty()) {
+        if (frames < 0 && puzzleOptions.replay.empty() && gameOptions.untilScene.empty()) {
           std::fprintf(stderr,
                        "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing to show. "
                        "Run it on a desktop, or pass --headless with --frames N\n");
@@ -137,6 +151,9 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
 
     RegisterDemoScenes(engine);
+    if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
+    game::RegisterGameScenes(engine, game::ShippedContent::Folder());
+    game::StartGameCommandLine(engine, gameOptions, mainStarted);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;

@@ -69,9 +69,7 @@ void Game::Start() { StartRoutine(StartUpRoutine()); }
 
 engine::Routine Game::StartUpRoutine() {
   SetCurrentState(GameState::LOADING);
-  userProgress_ = std::make_shared<game::UserProgress>();
-  userProgress_->packs = MakeRecordList<PackProgress>();
-  saveController_ = std::make_unique<SaveController>(GetEngine().Service<engine::Preferences>());
+  CreateProgress(GetEngine().Service<engine::Preferences>());
   isFirstRun_ = false;
 
   profileData_ = saveController_->LoadUserProfileData();
@@ -148,6 +146,13 @@ void Game::OpenGameStoreUrl() { GetEngine().Service<engine::UrlOpener>().Open(en
 void Game::OpenTermsAndPrivacyUrl() { GetEngine().Service<engine::UrlOpener>().Open(kPrivacyPolicyUrl); }
 
 // ---- progress ----
+
+void Game::CreateProgress(engine::Preferences& store) {
+  userProgress_ = std::make_shared<game::UserProgress>();
+  userProgress_->packs = MakeRecordList<PackProgress>();
+  saveController_ = std::make_unique<SaveController>(store);
+  numSolvedPuzzles_ = -1;
+}
 
 int Game::NumSolvedPuzzles() {
   if (numSolvedPuzzles_ < 0 && userProgress_) numSolvedPuzzles_ = userProgress_->GetSolvedAmount();

@@ -35,6 +35,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+namespace engine {
+class Preferences;
+}
+
 namespace game {
 
 class GameNotificationsManager;
@@ -79,6 +83,8 @@ class Game : public AManager<Game> {
   int SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched);
   // Appends the stored progress of every pack of the catalogue to UserProgress (once, at start-up).
   void LoadAllPuzzlePackInfos();
+  // The first step of start-up: an empty UserProgress, a SaveController over `store`, the count untaken.
+  void CreateProgress(engine::Preferences& store);
   SaveController* GetSaveController() { return saveController_.get(); }
 
   // ---- catalogue ----

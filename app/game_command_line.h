@@ -1,0 +1,37 @@
+// The game's own options around the start-up.
+//
+//   prismora [--content DIR] [--data-dir DIR]          the game: the start-up scene, then "Main"
+//   prismora --list-notifications [--data-dir DIR]     prints the scheduled return reminders and ends
+//   prismora --until-scene NAME                        ends after the first frame of scene NAME, printing
+//                                                      "Reached <NAME> after <ms> ms" (since main began)
+//   prismora --headless --data-dir DIR --test-solve-loop
+//       test only: accepts the terms through the accept button, then, once "Main" runs, stores solves
+//       in a loop (every puzzle of the catalogue in turn, the difficulty rising each round) and prints
+//       "stored <pack> <puzzle> <difficulty>" on stdout after each save has returned.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+struct GameCommandLine {
+  bool listNotifications = false;
+  std::string untilScene;
+  bool testSolveLoop = false;
+};
+
+void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options);
+
+// Prints the schedule of the data folder `dataDir` (the default folders when empty). Returns the exit code.
+int ListNotifications(const std::string& dataDir);
+
+// Installs the --until-scene and --test-solve-loop systems on `engine`.
+void StartGameCommandLine(engine::Engine& engine, const GameCommandLine& options,
+                          std::chrono::steady_clock::time_point mainStarted);
+
+}  // namespace game
