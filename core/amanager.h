@@ -1,4 +1,4 @@
-// AManager<T>: the base of the game's singleton managers.
+// AManager<T, Interfaces...>: the base of the game's singleton managers.
 //
 // A manager is a component; `T::Instance()` finds the registered one or makes it. Registration rules:
 //   1. When a manager component awakes (placed in a scene, or made by Create): with no live instance
@@ -19,6 +19,12 @@
 // The registration is a weak handle, so it reads "none" once the object is gone, even after its engine
 // has been torn down. Instance() creates in the current engine (engine::Engine::Current()).
 //
+// Interfaces: a manager that code below it must reach (code that may not include the manager's header)
+// lists the interfaces it implements after T, `class SoundManager : public AManager<SoundManager,
+// ISoundPlayer>, public ISoundPlayer`; while it is the registered instance it is what
+// `game::Find<ISoundPlayer>()` returns (core/interface_registry.h), and it is withdrawn when its
+// registration is cleared (rule 4 and 5).
+//
 // Derived managers that override Awake or OnDestroy call the base version first. Inside a manager,
 // write engine::Destroy(...) for the engine's Destroy: the static Destroy(bool) of this class hides it.
 #pragma once
@@ -26,12 +32,13 @@
 #include <cassert>
 #include <string>
 
+#include "core/interface_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/type_name.h"
 
 namespace game {
 
-template <typename T>
+template <typename T, typename... Interfaces>
 class AManager : public engine::Component {
  public:
   // True when a live instance of T is registered.
@@ -47,6 +54,7 @@ class AManager : public engine::Component {
   // frame) and clears the registration. Does nothing when none is registered.
   static void Destroy(bool immediate) {
     if (T* instance = instance_.Get()) {
+      Unregister(*instance);
       engine::GameObject& object = instance->GetGameObject();
       if (immediate) {
         engine::DestroyImmediate(object);
@@ -76,14 +84,14 @@ class AManager : public engine::Component {
     T* self = static_cast<T*>(this);
     if (!instance_) {
       if (!initialized) Init();
-      instance_ = self;
+      Register(*self);
     } else if (instance_.Get() != self) {
       engine::Destroy(GetGameObject());
     }
   }
 
   void OnDestroy() override {
-    if (instance_.Get() == static_cast<T*>(this)) instance_ = nullptr;
+    if (instance_.Get() == static_cast<T*>(this)) Unregister(*static_cast<T*>(this));
   }
 
   // Makes a new object named as the type, adds T (which registers itself) and registers it.
@@ -92,7 +100,7 @@ class AManager : public engine::Component {
     assert(engine && "AManager::Create needs a live engine");
     engine::GameObject& object = engine->CreateObject(std::string(engine::TypeName<T>()));
     T& manager = object.AddComponent<T>();
-    instance_ = &manager;
+    Register(manager);
     return &manager;
   }
 
@@ -100,6 +108,15 @@ class AManager : public engine::Component {
   bool initialized = false;
 
  private:
+  static void Register(T& manager) {
+    instance_ = &manager;
+    (Provide<Interfaces>(manager), ...);
+  }
+  static void Unregister(T& manager) {
+    (Withdraw<Interfaces>(static_cast<const Interfaces&>(manager)), ...);
+    instance_ = nullptr;
+  }
+
   static inline engine::Ref<T> instance_;
 };
 

@@ -1,7 +1,7 @@
 #include "puzzle/hint.h"
 
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
-
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
 
@@ -10,8 +10,8 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(Hint, engine::Field("HintSlider", &Hint::HintSlider));
 
 void Hint::Initialize() {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  Prismora = links.currentPrismora ? links.currentPrismora() : nullptr;
+  const ICurrentPuzzle* current = Find<ICurrentPuzzle>();
+  Prismora = current ? current->CurrentPrismora() : nullptr;
   IsInitialized = true;
 }
 

@@ -1,10 +1,10 @@
 // Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
 #include "puzzle/prismora.h"
 
-#include "engine/assets/component_registry.h"
-
 #include <cmath>
 
+#include "core/interface_registry.h"
+#include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/math/euler.h"
@@ -108,9 +108,7 @@ std::shared_ptr<PuzzleDifficulty> Prismora::CopyPuzzleDifficulty(const game::Puz
   return copy;
 }
 
-std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const {
-  return GetPuzzleConfig().GetSolutionPrecision();
-}
+std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const { return GetPuzzleConfig().GetSolutionPrecision(); }
 
 void Prismora::ValidateCurrentDifficulty() {
   game::PuzzleDifficulty& difficulty = *PuzzleDifficulty;
@@ -186,16 +184,14 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
   RecalculateSolutionCountVariable(true);
   engine::Transform& transform = GetTransform();
   transform.SetLocalScale(glm::vec3(initialScale));
-  transform.SetRotation(engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
+  transform.SetRotation(
+      engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
   engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   const glm::vec3 target = isSelfSolvable ? glm::vec3(0.0f) : ToVec(initialPosition);
   engine::Ref<Prismora> self = this;
-  AppearTween = engine::Tween::Rotate(transform, {.to = target,
-                                                  .duration = kAppearDuration,
-                                                  .onComplete =
-                                                      [self] {
-                                                        if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
-                                                      }});
+  AppearTween = engine::Tween::Rotate(transform, {.to = target, .duration = kAppearDuration, .onComplete = [self] {
+                                                    if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
+                                                  }});
 }
 
 void Prismora::OnAppearComplete() {
@@ -205,7 +201,7 @@ void Prismora::OnAppearComplete() {
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
   if (!IsSelfSolvable && !IsTutor) {
-    if (PuzzleLinks::Get().showPuzzleUI) PuzzleLinks::Get().showPuzzleUI();
+    if (IPuzzleScreen* screen = Find<IPuzzleScreen>()) screen->ShowPuzzleUI();
   }
   if (IsTutor) {
     if (game::DragAndRotate* drag = DragAndRotate()) drag->SetEnabled(true);
@@ -293,11 +289,12 @@ std::string Prismora::LevelType(int level) const {
 }
 
 void Prismora::ReportLevel(const char* result) {
-  const PuzzleLinks& links = PuzzleLinks::Get();
-  if (!links.levelFinish) return;
-  const int level = links.currentPuzzleIndex ? links.currentPuzzleIndex() : -1;
+  ILevelAnalytics* analytics = Find<ILevelAnalytics>();
+  if (!analytics) return;
+  const IPuzzleScreen* screen = Find<IPuzzleScreen>();
+  const int level = screen ? screen->CurrentPuzzleIndex() : -1;
   const int timeSec = static_cast<int>(GameTime() - GameStartedTime);
-  links.levelFinish(level, result, timeSec, LevelType(level), Difficulty);
+  analytics->LevelFinish(level, result, timeSec, LevelType(level), Difficulty);
 }
 
 void Prismora::Disappear(bool finished, std::function<void()> callback) {

@@ -1,6 +1,7 @@
 // Prismora: solution detection, progress and the completion sequence.
 #include <cmath>
 
+#include "core/interface_registry.h"
 #include "engine/core/engine.h"
 #include "engine/math/euler.h"
 #include "engine/tween/tween.h"
@@ -66,34 +67,31 @@ engine::Routine Prismora::CheckSolutionRoutine() {
 
 void Prismora::MovePiecesTogether() {
   const bool IsFast = !IsSelfSolvable && (GameTime() - GameStartedTime) < GetPuzzleConfig().GetFastSolutionSec();
-  if (SoundPlayer::Exists()) SoundPlayer::Instance().PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
+  if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
   if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(puzzleInfo, IsFast, Difficulty);
   RecalculateSolutionCountVariable(true);
   float time = IsTutor ? 0.3f : 1.0f;
   if (IsSelfSolvable) time = 0.0f;
   const float zl = GetTransform().LocalEulerAngles().z;
   engine::Ref<Prismora> self = this;
-  engine::Tween::Rotate(GetTransform(),
-                        {.to = glm::vec3(0.0f, 0.0f, zl),
-                         .duration = IsSelfSolvable ? 0.0f : 1.0f,
-                         .onComplete = [self, time, IsFast] {
-                           Prismora* puzzle = self.Get();
-                           if (!puzzle) return;
-                           engine::Tween::Rotate(puzzle->GetTransform(),
-                                                 {.to = glm::vec3(0.0f),
-                                                  .duration = time,
-                                                  .onComplete = [self, IsFast] {
-                                                    if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
-                                                  }});
-                         }});
+  engine::Tween::Rotate(
+      GetTransform(),
+      {.to = glm::vec3(0.0f, 0.0f, zl), .duration = IsSelfSolvable ? 0.0f : 1.0f, .onComplete = [self, time, IsFast] {
+         Prismora* puzzle = self.Get();
+         if (!puzzle) return;
+         engine::Tween::Rotate(puzzle->GetTransform(),
+                               {.to = glm::vec3(0.0f), .duration = time, .onComplete = [self, IsFast] {
+                                  if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
+                                }});
+       }});
   if (!IsSelfSolvable) ReportLevel("finished");
 }
 
 void Prismora::OnPuzzleSolveRoutine(bool IsFast) {
   if (IsTutor || IsSelfSolvable) IsFast = false;
   if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(puzzleInfo, IsFast, Difficulty);
-  if (SoundPlayer::Exists()) {
-    SoundPlayer::Instance().PlaySound(SoundType::PUZZLE_SUCCESS, -1, 0.0f);
+  if (ISoundPlayer* sound = Find<ISoundPlayer>()) {
+    sound->PlaySound(SoundType::PUZZLE_SUCCESS, -1, 0.0f);
     Vibration::VibrateDefault();
   }
   game::MeshEffectChanger* effects = MeshEffectChanger.Get();

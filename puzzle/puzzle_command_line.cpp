@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
@@ -50,15 +51,18 @@ class PuzzlePlayKeys : public engine::Component {
   }
 };
 
-struct Session : PuzzleCommandLineSession {
+// Without the root manager, the session answers for the puzzle on screen (the hint slider asks).
+struct Session : PuzzleCommandLineSession, ICurrentPuzzle {
   std::unique_ptr<InputRecorder> recorder;
   std::unique_ptr<InputReplayer> replayer;
   engine::Engine* engine = nullptr;
   engine::SystemId quitSystem = 0;
+  engine::Ref<Prismora> current;
+  Provision<ICurrentPuzzle> provision{*this};
   ~Session() override {
     if (quitSystem) engine->RemoveSystem(quitSystem);
-    PuzzleLinks::Get().currentPrismora = nullptr;
   }
+  Prismora* CurrentPrismora() const override { return current.Get(); }
 };
 
 engine::RectTransform& UiRect(engine::Scene& scene, const char* name, engine::Transform* parent, glm::vec2 anchorMin,
@@ -114,7 +118,7 @@ Prismora* MakePuzzle(engine::Engine& engine, const std::shared_ptr<ShippedPuzzle
 }
 
 void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
-                      const std::shared_ptr<ShippedPuzzle>& shipped) {
+                      const std::shared_ptr<ShippedPuzzle>& shipped, Session& session) {
   engine::Engine& engine = scene.GetEngine();
   engine::GameObject& camera = scene.CreateObject("Main Camera");
   camera.SetTag("MainCamera");
@@ -134,7 +138,7 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   }
   // As the root manager does for a record with a depth setup.
   if (info->puzzleSetup) prismora->GetGameObject().AddComponent<CustomPuzzleSetup>();
-  PuzzleLinks::Get().currentPrismora = [ref = engine::Ref<Prismora>(prismora)] { return ref.Get(); };
+  session.current = prismora;
   prismora->EventOnPuzzleSolve.Add([](std::shared_ptr<PrismoraInfo>, bool fast, uint8_t difficulty) {
     engine::Log::Infof("Puzzle solved (fast: {}, difficulty {})", fast, difficulty);
   });
@@ -180,8 +184,10 @@ std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine&
       }
       engine::Log::Info("Puzzle " + options.puzzle + " from " + contentDir.string());
     }
-    engine.RegisterScene(kSceneName,
-                         [options, shipped](engine::Scene& scene) { BuildPuzzleScene(scene, options, shipped); });
+    Session* owner = session.get();
+    engine.RegisterScene(kSceneName, [options, shipped, owner](engine::Scene& scene) {
+      BuildPuzzleScene(scene, options, shipped, *owner);
+    });
     sceneName = kSceneName;
   }
   if (!options.replay.empty()) {

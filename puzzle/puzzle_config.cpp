@@ -1,5 +1,7 @@
 #include "puzzle/puzzle_config.h"
 
+#include "core/interface_registry.h"
+
 namespace game {
 
 float DefaultPuzzleConfig::GetMessTime(int) const { return 0.0f; }
@@ -18,15 +20,10 @@ Drag DefaultPuzzleConfig::GetDragSettings() const {
 }
 float DefaultPuzzleConfig::GetFastSolutionSec() const { return 5.0f; }
 
-namespace {
-const IPuzzleConfig* installed = nullptr;
-}  // namespace
-
 const IPuzzleConfig& GetPuzzleConfig() {
   static const DefaultPuzzleConfig defaults;
-  return installed ? *installed : defaults;
+  const IPuzzleConfig* registered = Find<IPuzzleConfig>();
+  return registered ? *registered : defaults;
 }
-
-void SetPuzzleConfig(const IPuzzleConfig* config) { installed = config; }
 
 }  // namespace game

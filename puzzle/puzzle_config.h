@@ -1,10 +1,11 @@
 // IPuzzleConfig: the configuration values the puzzle mechanics read.
 //
-// The puzzle asks the configuration manager for a handful of tuning values. Until that manager exists
-// (and in tests), `DefaultPuzzleConfig` answers every getter with the value the manager gives when no
-// settings are loaded. The configuration manager implements this interface and installs itself with
-// `SetPuzzleConfig`; the puzzle code reaches the values only through `GetPuzzleConfig()`, so the
-// defaults live in one place.
+// The puzzle asks the configuration manager for a handful of tuning values. The configuration manager
+// implements this interface and lists it in its AManager base, so it is registered for it while it
+// lives (core/interface_registry.h). The puzzle code reaches the values only through
+// `GetPuzzleConfig()`: the registered configuration, or, without one (before the manager exists, in
+// tests and tools), `DefaultPuzzleConfig`, which answers every getter with the value the manager gives
+// when no settings are loaded, so the defaults live in one place.
 #pragma once
 
 #include <memory>
@@ -36,18 +37,16 @@ class IPuzzleConfig {
 // The answers without settings.
 class DefaultPuzzleConfig : public IPuzzleConfig {
  public:
-  float GetMessTime(int lvlNum) const override;                         // 0
-  float GetMessDeltaAngle() const override;                             // 30
-  float GetSolutionCheckFreq() const override;                          // 1
-  int GetNormalDifficultySolutionCount() const override;                // 0
+  float GetMessTime(int lvlNum) const override;                        // 0
+  float GetMessDeltaAngle() const override;                            // 30
+  float GetSolutionCheckFreq() const override;                         // 1
+  int GetNormalDifficultySolutionCount() const override;               // 0
   std::shared_ptr<FloatTriple> GetSolutionPrecision() const override;  // (5, 5, 10)
-  Drag GetDragSettings() const override;                                // deltaCoef 10, maxSpeed 10, axisLock 0
-  float GetFastSolutionSec() const override;                            // 5
+  Drag GetDragSettings() const override;                               // deltaCoef 10, maxSpeed 10, axisLock 0
+  float GetFastSolutionSec() const override;                           // 5
 };
 
-// The installed configuration, or a DefaultPuzzleConfig when none is installed.
+// The registered configuration, or a DefaultPuzzleConfig when none is registered.
 const IPuzzleConfig& GetPuzzleConfig();
-// Installs `config` (not owned; it must outlive its installation). Null goes back to the defaults.
-void SetPuzzleConfig(const IPuzzleConfig* config);
 
 }  // namespace game

@@ -47,12 +47,25 @@ Engine::~Engine() {
     tearingDown_ = true;
     DestroyAllObjects(/*keepDontDestroyOnLoad=*/false);
     routines_.StopAll();
-    services_.clear();
+    DestroyServices();
   }
   if (currentEngine == this) currentEngine = previousCurrent_;
 }
 
 Engine* Engine::Current() { return currentEngine; }
+
+void Engine::DestroyServices() {
+  // Newest first; a destructor that asks for a service already gone makes it again, and that one goes too.
+  while (!serviceOrder_.empty()) {
+    const std::type_index type = serviceOrder_.back();
+    serviceOrder_.pop_back();
+    auto it = services_.find(type);
+    if (it == services_.end()) continue;
+    std::shared_ptr<void> service = std::move(it->second);
+    services_.erase(it);
+    service.reset();
+  }
+}
 
 void Engine::Step(double unscaledDelta) {
   if (inFrame_) {

@@ -29,7 +29,9 @@
 // Systems (`AddSystem`) are per-frame hooks of other engine modules (tweens, UI event system,
 // HTTP polling); each stage runs its systems in the order they were added. `Service<T>()` keeps one
 // instance of a module's state per engine (a tween manager, say), created on first use and destroyed
-// with the engine after the objects.
+// with the engine after the objects, in reverse order of creation: a service that uses another in its
+// constructor (the UI system hooks the pointer dispatch) was made after it and goes before it, so it
+// may still unhook itself from the other in its destructor.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +71,8 @@ class Engine {
   // A headless engine with a fixed clock of 1/60 s.
   Engine();
   explicit Engine(EngineDesc desc);
-  // Destroys every object (OnDisable/OnDestroy run), then the routines, then the services.
+  // Destroys every object (OnDisable/OnDestroy run), then the routines, then the services (the newest
+  // first).
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -180,6 +183,7 @@ class Engine {
   void RunLateUpdate();
   void RunSystems(FrameStage stage);
   void ProcessDeferredDestroys();
+  void DestroyServices();
 
   GameObject& NewObject(std::string name, Transform* parent);
   void AddRoot(Transform& transform);
@@ -208,6 +212,7 @@ class Engine {
   SystemId nextSystemId_ = 1;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   Event<bool> applicationPause_;
+  std::vector<std::type_index> serviceOrder_;  // in order of completed construction
   Engine* previousCurrent_ = nullptr;
   bool applicationPaused_ = false;
   bool inFrame_ = false;
@@ -237,10 +242,13 @@ inline GameObject& Instantiate(const GameObject& original, Transform* parent = n
 
 template <typename T>
 T& Engine::Service() {
-  auto it = services_.find(std::type_index(typeid(T)));
+  const std::type_index type(typeid(T));
+  auto it = services_.find(type);
   if (it == services_.end()) {
-    it =
-        services_.emplace(std::type_index(typeid(T)), std::static_pointer_cast<void>(std::make_shared<T>(*this))).first;
+    // Made before it is entered: services that T's constructor asks for are entered (and ordered) first.
+    std::shared_ptr<void> made = std::make_shared<T>(*this);
+    it = services_.emplace(type, std::move(made)).first;
+    serviceOrder_.push_back(type);
   }
   return *static_cast<T*>(it->second.get());
 }

@@ -34,7 +34,7 @@ UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
 
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
+UiSystem::UiSystem(Engine& engine) : engine_(engine), pointers_(engine.Service<PointerDispatch>()), events_(*this) {
   systems_.push_back(engine.AddSystem(FrameStage::Input, [this](Engine& e) {
     EnsureInputLayout();
     events_.Process(e);
@@ -44,19 +44,18 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), events_(*this) {
     BuildDrawList();
   }));
   systems_.push_back(engine.AddSystem(FrameStage::PostRender, [this](Engine&) { Render(); }));
-  // A press on the interface never reaches the 3D colliders behind it.
-  // (The services go in no set order when the engine ends, so the blocker checks that this one lives.)
-  std::weak_ptr<int> alive = alive_;
-  // It may run before this system's own input step (stages run their systems in the order they were
-  // added), so it lays the canvases out first when this frame has not done so yet.
-  engine.Service<PointerDispatch>().SetBlocker([this, alive](glm::vec2 point) {
-    if (alive.expired()) return false;
+  // A press on the interface never reaches the 3D colliders behind it. The blocker may run before this
+  // system's own input step (stages run their systems in the order they were added), so it lays the
+  // canvases out first when this frame has not done so yet. The pointer dispatch is made before this
+  // system (here at the latest), so it outlives it and the destructor unhooks the blocker.
+  pointers_.SetBlocker([this](glm::vec2 point) {
     EnsureInputLayout();
     return Raycast(point) != nullptr;
   });
 }
 
 UiSystem::~UiSystem() {
+  pointers_.SetBlocker(nullptr);
   for (SystemId id : systems_) engine_.RemoveSystem(id);
 }
 

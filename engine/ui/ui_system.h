@@ -35,6 +35,7 @@
 namespace engine {
 
 class Canvas;
+class PointerDispatch;
 class UiGlRenderer;
 
 class UiSystem {
@@ -82,6 +83,7 @@ class UiSystem {
   GameObject* RaycastNode(RectTransform& node, glm::vec2 point);
 
   Engine& engine_;
+  PointerDispatch& pointers_;
   GlyphAtlas atlas_;
   EventSystem events_;
   std::vector<Ref<Canvas>> canvases_;
@@ -89,7 +91,6 @@ class UiSystem {
   std::vector<UiQuad> scratch_;
   std::unique_ptr<UiGlRenderer> renderer_;
   std::vector<SystemId> systems_;
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   int64_t inputLayoutFrame_ = -1;
 };
 

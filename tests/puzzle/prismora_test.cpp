@@ -135,7 +135,8 @@ TEST_F(PrismoraSetUp, ValidationCorrectsTheWorkingCopyOnly) {
   auto record = MakeDifficulty(2, 1.0f);
   ASSERT_TRUE(prismora.Init(MakeInfo({record}), 0, 0, false, 0));
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] Puzzle Solution Count can't be less than 3! (Yet:))"));
-  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] PuzzleRotationDumpCoef can't be less or equal to 1! (Yet:))"));
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::ERROR, "[ERROR] PuzzleRotationDumpCoef can't be less or equal to 1! (Yet:))"));
   EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 3);
   EXPECT_FLOAT_EQ(prismora.PuzzleDifficulty->rotationDumpCoef, 1.1f);
   ASSERT_TRUE(prismora.PuzzleDifficulty->solutionPrecision);
@@ -236,7 +237,7 @@ TEST(PrismoraLockModes, Table) {
 
 TEST_F(PrismoraSetUp, AppearanceScalesAndTurnsOverTwoSecondsThenPlayBegins) {
   puzzle_test::LinksRecorder links;
-  game::Vibration::ResetCount();
+  puzzle_test::VibrationRecorder vibrations;
   const FloatTriple pose(20, 70, 110);
   ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
   EXPECT_EQ(prismora.GetTransform().LocalScale(), glm::vec3(0.5f));
@@ -247,7 +248,7 @@ TEST_F(PrismoraSetUp, AppearanceScalesAndTurnsOverTwoSecondsThenPlayBegins) {
   EXPECT_EQ(links.showPuzzleUICalls, 0);
   harness.StepSeconds(0.2);
   EXPECT_EQ(links.showPuzzleUICalls, 1);
-  EXPECT_EQ(game::Vibration::Count(), 1);
+  EXPECT_EQ(vibrations.count, 1);
   EXPECT_FALSE(prismora.AppearTween.IsActive());
   EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), engine::Euler(20, 70, 110))), 1.0f, 1e-5f);
   EXPECT_EQ(prismora.GetTransform().LocalScale(), glm::vec3(1.0f));

@@ -77,9 +77,8 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
     piece.AddComponent<engine::MeshFilter>();
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(out.pieceMaterial);
     const glm::vec2 h = cell * 0.5f;
-    piece.AddComponent<game::PuzzlePiece>(
-        std::vector<glm::vec3>{{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {0, h.y, 0}},
-        std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    piece.AddComponent<game::PuzzlePiece>(std::vector<glm::vec3>{{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {0, h.y, 0}},
+                                          std::vector<engine::Color>{{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
     piece.AddComponent<game::PuzzlePieceRotation>();
     out.pieces.push_back(&piece);
   }
@@ -107,16 +106,5 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
   out.prismora->MeshEffectChanger = out.effects;
   return out;
 }
-
-LinksRecorder::LinksRecorder() {
-  game::PuzzleLinks& links = game::PuzzleLinks::Get();
-  links.showPuzzleUI = [this] { ++showPuzzleUICalls; };
-  links.currentPuzzleIndex = [this] { return currentIndex; };
-  links.levelFinish = [this](int level, const std::string& result, int timeSec, const std::string& type,
-                             uint8_t difficulty) { reports.push_back({level, result, timeSec, type, difficulty}); };
-  links.currentPrismora = [this] { return current; };
-}
-
-LinksRecorder::~LinksRecorder() { game::PuzzleLinks::Get() = game::PuzzleLinks{}; }
 
 }  // namespace puzzle_test

@@ -1,11 +1,13 @@
 // Test support for the puzzle mechanics: a puzzle object built in code the way a template lays it out,
-// a configuration whose values a test can change, and recorders for the seams (sound, analytics).
+// a configuration whose values a test can change, and recorders registered for the interfaces the puzzle
+// finds its managers by (sound, vibration, the scene flow, analytics).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/interface_registry.h"
 #include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -13,21 +15,22 @@
 #include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
 #include "fx/sound_player.h"
+#include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_config.h"
+#include "puzzle/puzzle_links.h"
 
 namespace puzzle_test {
 
-// DefaultPuzzleConfig with fields a test may change; installed while it lives.
+// DefaultPuzzleConfig with fields a test may change; registered while it lives.
 struct TestConfig : game::DefaultPuzzleConfig {
   float messTime = 0;
   float messDeltaAngle = 30;
   float checkFreq = 1;
   int normalCount = 0;
   float fastSec = 5;
-  TestConfig() { game::SetPuzzleConfig(this); }
-  ~TestConfig() override { game::SetPuzzleConfig(nullptr); }
+  game::Provision<game::IPuzzleConfig> provision{*this};
   float GetMessTime(int) const override { return messTime; }
   float GetMessDeltaAngle() const override { return messDeltaAngle; }
   float GetSolutionCheckFreq() const override { return checkFreq; }
@@ -73,10 +76,10 @@ engine::GameObject& AddMainCamera(engine::Engine& engine);
 void DragFromCentre(engine::HeadlessHarness& harness, const engine::Camera& camera, glm::vec2 direction, float degrees,
                     float degreesPerUnit = 10);
 
+// The sound manager's stand-in, registered while it lives (withdraw it to test "no sound manager").
 struct SoundRecorder : game::ISoundPlayer {
   std::vector<game::SoundType> played;
-  SoundRecorder() { game::SoundPlayer::Install(this); }
-  ~SoundRecorder() override { game::SoundPlayer::Install(nullptr); }
+  game::Provision<game::ISoundPlayer> provision{*this};
   void PlaySound(game::SoundType sound, int index, float delay) override {
     if (index == -1 && delay == 0.0f) played.push_back(sound);
   }
@@ -91,14 +94,36 @@ struct LevelReport {
   bool operator==(const LevelReport&) const = default;
 };
 
-// Fills the puzzle links with recorders while it lives.
-struct LinksRecorder {
+// The vibration device, counting the vibrations given while it lives.
+struct VibrationRecorder : game::IVibrationDevice {
+  int count = 0;
+  game::Provision<game::IVibrationDevice> provision{*this};
+  void Vibrate(int milliseconds, int amplitude) override {
+    if (milliseconds == game::Vibration::kDefaultMilliseconds && amplitude == game::Vibration::kDefaultAmplitude) {
+      ++count;
+    }
+  }
+};
+
+// Stands in for the main scene controller, analytics and the root manager while it lives.
+struct LinksRecorder : game::IPuzzleScreen, game::ILevelAnalytics, game::ICurrentPuzzle {
   std::vector<LevelReport> reports;
   int showPuzzleUICalls = 0;
   int currentIndex = -1;
   game::Prismora* current = nullptr;
-  LinksRecorder();
-  ~LinksRecorder();
+
+  void ShowPuzzleUI() override { ++showPuzzleUICalls; }
+  int CurrentPuzzleIndex() const override { return currentIndex; }
+  void LevelFinish(int level, const std::string& result, int timeSec, const std::string& type,
+                   uint8_t difficulty) override {
+    reports.push_back({level, result, timeSec, type, difficulty});
+  }
+  game::Prismora* CurrentPrismora() const override { return current; }
+
+ private:
+  game::Provision<game::IPuzzleScreen> screen_{*this};
+  game::Provision<game::ILevelAnalytics> analytics_{*this};
+  game::Provision<game::ICurrentPuzzle> current_{*this};
 };
 
 }  // namespace puzzle_test

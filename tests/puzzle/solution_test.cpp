@@ -100,6 +100,7 @@ TEST_F(Solution, ProgressValues) {
 struct Completion : Solution {
   puzzle_test::LinksRecorder links;
   puzzle_test::SoundRecorder sounds;
+  puzzle_test::VibrationRecorder vibrations;
   struct Raised {
     bool isFast;
     uint8_t difficulty;
@@ -131,14 +132,15 @@ TEST_F(Completion, ATutorialSolveIsFastAtTheStartButNotAtTheEnd) {
   ASSERT_TRUE(harness.StepUntil([&] { return !solveEnd.empty(); }, 200));
   EXPECT_FALSE(solveEnd[0].isFast);
   EXPECT_NEAR(solveEnd[0].time - solve[0].time, 1.3, 2.5 / 60) << "1 s upright plus 0.3 s roll for tutorials";
-  EXPECT_EQ(sounds.played, (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
+  EXPECT_EQ(sounds.played,
+            (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
   ASSERT_EQ(links.reports.size(), 1u);
   EXPECT_EQ(links.reports[0].result, "finished");
 }
 
 TEST_F(Completion, SelfSolvableEndsWithTheGlareAndReportsNothing) {
   Start(4, 0, true, {});
-  game::Vibration::ResetCount();
+  vibrations.count = 0;
   ASSERT_TRUE(harness.StepUntil([&] { return !solveEnd.empty(); }, 200));
   EXPECT_FALSE(solve[0].isFast);
   EXPECT_LE(solveEnd[0].time - solve[0].time, 3.0 / 60);
@@ -147,7 +149,7 @@ TEST_F(Completion, SelfSolvableEndsWithTheGlareAndReportsNothing) {
   EXPECT_TRUE(puzzle.picture->IsActiveSelf());
   EXPECT_FALSE(puzzle.piecesParent->IsActiveSelf());
   EXPECT_FALSE(puzzle.effects->unframedMaterial->GetFloat("_StartTime") > 0) << "no unframe animation";
-  EXPECT_EQ(game::Vibration::Count(), 2) << "the end of the appearance and the end of the solve";
+  EXPECT_EQ(vibrations.count, 2) << "the end of the appearance and the end of the solve";
 }
 
 TEST_F(Completion, FastIsStrictlyBelowTheFastTime) {
@@ -176,14 +178,14 @@ TEST_F(Completion, FastIsStrictlyBelowTheFastTime) {
 }
 
 TEST_F(Completion, WithoutASoundManagerNoSoundAndNoFinalVibration) {
-  game::SoundPlayer::Install(nullptr);
+  game::Withdraw<game::ISoundPlayer>(sounds);
   Start(0, 0, false, {0, 0, 0});
   prismora.MessDeltaAngle = 0;
   harness.StepSeconds(2.0);
-  game::Vibration::ResetCount();
+  vibrations.count = 0;
   ASSERT_TRUE(harness.StepUntil([&] { return !solveEnd.empty(); }, 400));
   EXPECT_TRUE(sounds.played.empty());
-  EXPECT_EQ(game::Vibration::Count(), 0);
+  EXPECT_EQ(vibrations.count, 0);
   EXPECT_EQ(solve.size(), 1u);
   EXPECT_EQ(puzzle.effects->MeshRenderer->SharedMaterial(), puzzle.effects->unframedMaterial);
 }

@@ -26,8 +26,8 @@ TEST(SolveEndToEnd, DragToTheSolutionAndWatchTheCompletion) {
   puzzle_test::TestConfig config;  // the defaults: DeltaCoef 10, MaxSpeed 10, check every second
   puzzle_test::LinksRecorder links;
   puzzle_test::SoundRecorder sounds;
+  puzzle_test::VibrationRecorder vibrations;
   links.currentIndex = 4;
-  game::Vibration::ResetCount();
   engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
   auto puzzle = puzzle_test::BuildPuzzle(engine, {.pieces = 16});
   game::Prismora& prismora = *puzzle.prismora;
@@ -85,8 +85,9 @@ TEST(SolveEndToEnd, DragToTheSolutionAndWatchTheCompletion) {
   EXPECT_TRUE(solveEnd[0].isFast);
   EXPECT_EQ(solveEnd[0].difficulty, 2);
   EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
-  EXPECT_EQ(sounds.played, (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
-  EXPECT_EQ(game::Vibration::Count(), 2);
+  EXPECT_EQ(sounds.played,
+            (std::vector<game::SoundType>{game::SoundType::PUZZLE_CONNECT, game::SoundType::PUZZLE_SUCCESS}));
+  EXPECT_EQ(vibrations.count, 2);
 
   // The unframe animation replaces the pieces; still grey until it ends.
   const float endSceneTime = static_cast<float>(engine.GetClock().SceneTime());

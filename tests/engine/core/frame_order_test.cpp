@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "lifecycle_support.h"
 
@@ -163,6 +166,35 @@ TEST(EngineServices, OnePerEngineAndTransformSubclassesReplaceTheTransform) {
   ASSERT_NE(copiedPanel, nullptr);
   EXPECT_EQ(copiedPanel->width, 42);
   EXPECT_EQ(copiedPanel->ChildCount(), 1u);
+}
+
+namespace {
+// Services that note their end; Upper asks for Lower in its constructor and uses it in its destructor.
+std::vector<std::string> ended;
+struct Lower {
+  explicit Lower(Engine&) {}
+  ~Lower() { ended.push_back("Lower"); }
+  bool alive = true;
+};
+struct Upper {
+  explicit Upper(Engine& engine) : lower(engine.Service<Lower>()) {}
+  ~Upper() { ended.push_back(lower.alive ? "Upper (Lower still there)" : "Upper (Lower gone)"); }
+  Lower& lower;
+};
+struct Late {
+  explicit Late(Engine&) {}
+  ~Late() { ended.push_back("Late"); }
+};
+}  // namespace
+
+TEST(EngineServices, GoInReverseOrderOfCreation) {
+  ended.clear();
+  {
+    Engine engine;
+    engine.Service<Upper>();  // makes Lower first, inside its constructor
+    engine.Service<Late>();
+  }
+  EXPECT_EQ(ended, (std::vector<std::string>{"Late", "Upper (Lower still there)", "Lower"}));
 }
 
 namespace {
