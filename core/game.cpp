@@ -14,7 +14,6 @@
 #include "flow/loader_between.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/prismora.h"
-#include "puzzle/puzzle_links.h"
 #include "services/ads_seam.h"
 #include "services/analytics_seam.h"
 #include "ui/ui_manager.h"
@@ -44,24 +43,6 @@ void Game::SetCurrentState(GameState state) {
 Prismora* Game::CurrentPrismora() const { return currentPrismora_.Get(); }
 
 void Game::SetCurrentPrismora(Prismora* prismora) { currentPrismora_ = prismora; }
-
-void Game::Init() {
-  AManager::Init();
-  // The puzzle finds the puzzle on screen and reports its levels through these links.
-  PuzzleLinks& links = PuzzleLinks::Get();
-  links.currentPrismora = [] { return Game::Exist() ? Game::Instance().CurrentPrismora() : nullptr; };
-  links.levelFinish = [](int level, const std::string& result, int timeSec, const std::string& type,
-                         uint8_t difficulty) { analytics_seam::LevelFinish(level, result, timeSec, type, difficulty); };
-}
-
-void Game::OnDestroy() {
-  if (Game::Exist() && &Game::Instance() == this) {
-    PuzzleLinks& links = PuzzleLinks::Get();
-    links.currentPrismora = nullptr;
-    links.levelFinish = nullptr;
-  }
-  AManager::OnDestroy();
-}
 
 void Game::Start() { StartRoutine(StartUpRoutine()); }
 

@@ -16,7 +16,8 @@
 // from then on memory is the truth and each change writes the whole affected pack record back at once.
 // `NumSolvedPuzzles` is counted lazily on its first read and then kept up to date by SaveSolvedPuzzle.
 //
-// `Game` survives scene loads and lives for the whole run.
+// `Game` survives scene loads and lives for the whole run. It is registered as the puzzle's
+// ICurrentPuzzle (puzzle/puzzle_links.h), so the hint slider finds the puzzle on screen.
 #pragma once
 
 #include <chrono>
@@ -34,6 +35,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "puzzle/puzzle_links.h"
 
 namespace engine {
 class Preferences;
@@ -44,7 +46,7 @@ namespace game {
 class GameNotificationsManager;
 class Prismora;
 
-class Game : public AManager<Game> {
+class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
  public:
   // Logged when there is no stored profile: the run is a first run.
   static constexpr const char* kNoUserMessage = "You DON'T have user locally";
@@ -56,7 +58,7 @@ class Game : public AManager<Game> {
   GameState CurrentState() const { return currentState_; }
   void SetCurrentState(GameState state);
   const std::shared_ptr<UserProfileData>& ProfileData() const { return profileData_; }
-  Prismora* CurrentPrismora() const;
+  Prismora* CurrentPrismora() const override;
   void SetCurrentPrismora(Prismora* prismora);
   // True while the start-up waits for the terms to be accepted.
   bool IsFirstRun() const { return isFirstRun_; }
@@ -99,9 +101,7 @@ class Game : public AManager<Game> {
 
  protected:
   bool DontDOnLoad() const override { return true; }
-  void Init() override;
   void Start() override;
-  void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
 
  private:
