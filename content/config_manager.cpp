@@ -100,18 +100,6 @@ RecordList<PuzzlePackMeta> ConfigManager::ResourcesSettings() {
   return CurrentSettingsMd5Info ? CurrentSettingsMd5Info->PuzzlePackArray : nullptr;
 }
 
-// ---- lifecycle ----
-
-void ConfigManager::Init() {
-  AManager<ConfigManager>::Init();
-  SetPuzzleConfig(this);
-}
-
-void ConfigManager::OnDestroy() {
-  AManager<ConfigManager>::OnDestroy();
-  if (&GetPuzzleConfig() == this) SetPuzzleConfig(nullptr);
-}
-
 // ---- start routine ----
 
 engine::Routine ConfigManager::InitializeRoutine() {
@@ -384,8 +372,7 @@ void ConfigManager::SetVibrationFromStore() {
 }
 
 void ConfigManager::AddTutorialPack() {
-  if (!GeneralSettings || !GeneralSettings->tutorial || !GeneralSettings->tutorial->tutorPuzzles ||
-      !PuzzlePackInfos) {
+  if (!GeneralSettings || !GeneralSettings->tutorial || !GeneralSettings->tutorial->tutorPuzzles || !PuzzlePackInfos) {
     return;
   }
   std::vector<std::shared_ptr<PrismoraInfo>> found;
@@ -472,7 +459,7 @@ std::string ConfigManager::FormatDateTime(DateTime time) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   std::tm local{};
   localtime_r(&seconds, &local);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                 local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   return text;
@@ -524,7 +511,8 @@ std::optional<ConfigManager::VisitedTimesWrapper> ReadVisits(const engine::Prefe
 void ConfigManager::AddVisitedTime(DateTime time) {
   const DateTime last = GetLastActiveTime();
   if (last != DateTime::min()) {
-    const double minutes = std::chrono::duration<double, std::ratio<60>>(std::chrono::system_clock::now() - last).count();
+    const double minutes =
+        std::chrono::duration<double, std::ratio<60>>(std::chrono::system_clock::now() - last).count();
     if (minutes < 30.0) return;
   }
   engine::Preferences& prefs = GetEngine().Service<engine::Preferences>();
@@ -560,9 +548,7 @@ void ConfigManager::SetLastActiveTime() {
 
 void ConfigManager::SetRateGame() { GetEngine().Service<engine::Preferences>().SetInt(RATE_GAME, 1); }
 
-bool ConfigManager::GetRateGame() const {
-  return GetEngine().Service<engine::Preferences>().GetInt(RATE_GAME, 0) == 1;
-}
+bool ConfigManager::GetRateGame() const { return GetEngine().Service<engine::Preferences>().GetInt(RATE_GAME, 0) == 1; }
 
 void ConfigManager::SetRateGameTime() {
   GetEngine().Service<engine::Preferences>().SetString(RATE_GAME_TIME,

@@ -22,7 +22,8 @@
 // settings name that is empty or holds a path separator or ".." is refused (logged), never requested
 // nor written, so nothing from the server can reach outside the data folder.
 //
-// The manager answers the puzzle's configuration (puzzle/puzzle_config.h) while it lives. Its getters
+// The manager answers the puzzle's configuration (puzzle/puzzle_config.h) while it lives: it is
+// registered for IPuzzleConfig (core/interface_registry.h). Its getters
 // give documented defaults while no settings are loaded. It survives scene loads.
 #pragma once
 
@@ -50,7 +51,7 @@ namespace game {
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
 
-class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
+class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuzzleConfig {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
@@ -121,7 +122,7 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
   // element is none when its file does not load); none when no file matches.
   template <class T>
   static std::optional<std::vector<std::shared_ptr<T>>> LoadObjects(const std::filesystem::path& path,
-                                                                   std::string_view pathPattern);
+                                                                    std::string_view pathPattern);
 
   // ---- getters of the general settings (the default applies while none are loaded) ----
   float GetFastSolutionSec() const override;                           // fastSolutionSec; 5
@@ -132,13 +133,13 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
   // The settings' drag record; the defaults (maxSpeed 10, deltaCoef 10, axisLock 0) when there are no
   // settings or they carry none.
   Drag GetDragSettings() const override;
-  float GetTimeLoaderBetween() const;                         // timeLoaderBetween; 0.5
-  int GetNormalDifficultySolutionCount() const override;      // normalDifficultySolutionCount; 0
-  double GetSecAfterPause() const;                            // ad.secondsAfterPause; 60
-  int GetOnPauseAdType() const;                               // ad.onPauseAdType; 0
-  std::shared_ptr<StrPair> BackColorPair() const;             // (topColor, bottomColor); both none
-  bool IsShowPlayInMenu() const;                              // showPlayInMenu; false
-  int GetNumSolvedPzRateUsShowFirstTime() const;              // numSolvedPzRateUsShowFirstTime; 0
+  float GetTimeLoaderBetween() const;                          // timeLoaderBetween; 0.5
+  int GetNormalDifficultySolutionCount() const override;       // normalDifficultySolutionCount; 0
+  double GetSecAfterPause() const;                             // ad.secondsAfterPause; 60
+  int GetOnPauseAdType() const;                                // ad.onPauseAdType; 0
+  std::shared_ptr<StrPair> BackColorPair() const;              // (topColor, bottomColor); both none
+  bool IsShowPlayInMenu() const;                               // showPlayInMenu; false
+  int GetNumSolvedPzRateUsShowFirstTime() const;               // numSolvedPzRateUsShowFirstTime; 0
   std::shared_ptr<TutorialSettings> GetTutorSettings() const;  // tutorial; none
 
   // ---- visits and rating (preferences store) ----
@@ -162,8 +163,6 @@ class ConfigManager : public AManager<ConfigManager>, public IPuzzleConfig {
 
  protected:
   bool DontDOnLoad() const override { return true; }
-  void Init() override;
-  void OnDestroy() override;
 
  private:
   void LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>& resMeta,

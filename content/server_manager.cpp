@@ -40,10 +40,10 @@ engine::Routine ServerManager::GetRequest(std::string uri, std::string fileName,
     engine::Log::Warning(std::string(msg::kCantConnect) + std::string(kOfflineError));
     co_return;
   }
-  engine::HttpRequest request = GetEngine().Service<engine::Http>().Send(
-      {.url = url,
-       .headers = {{"SettingsVersion", std::to_string(version)}},
-       .timeoutSeconds = static_cast<double>(WaitSeconds)});
+  engine::HttpRequest request =
+      GetEngine().Service<engine::Http>().Send({.url = url,
+                                                .headers = {{"SettingsVersion", std::to_string(version)}},
+                                                .timeoutSeconds = static_cast<double>(WaitSeconds)});
   co_await request;
 
   const engine::HttpResult result = request.Result();

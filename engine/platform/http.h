@@ -118,6 +118,7 @@ class Http {
   size_t ActiveCount() const;
 
  private:
+  friend class HttpRequest;
   struct Impl;
   std::unique_ptr<Impl> impl_;
   Engine* engine_ = nullptr;

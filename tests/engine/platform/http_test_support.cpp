@@ -1,0 +1,139 @@
+#include "http_test_support.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace httptest {
+
+namespace {
+
+int BindLoopback(int* port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("no socket");
+  int yes = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("no bind");
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  *port = ntohs(address.sin_port);
+  return fd;
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    done += static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+std::string Head(int status, const std::string& reason, size_t length, const std::string& extra = {}) {
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " + std::to_string(length) +
+         "\r\nConnection: close\r\n" + extra + "\r\n";
+}
+
+}  // namespace
+
+int UnusedPort() {
+  int port = 0;
+  int fd = BindLoopback(&port);
+  close(fd);
+  return port;
+}
+
+TestServer::TestServer() {
+  listener_ = BindLoopback(&port_);
+  listen(listener_, 16);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+TestServer::~TestServer() {
+  stop_ = true;
+  acceptor_.join();
+  for (std::thread& connection : connections_) connection.join();
+  close(listener_);
+}
+
+void TestServer::AcceptLoop() {
+  while (!stop_) {
+    pollfd wait{listener_, POLLIN, 0};
+    if (poll(&wait, 1, 20) <= 0) continue;
+    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard lock(mutex_);
+    connections_.emplace_back([this, fd] {
+      Answer(fd);
+      close(fd);
+    });
+  }
+}
+
+void TestServer::Answer(int fd) {
+  std::string request;
+  char buffer[4096];
+  while (request.find("\r\n\r\n") == std::string::npos) {
+    pollfd wait{fd, POLLIN, 0};
+    if (stop_ || poll(&wait, 1, 20) < 0) return;
+    if (!(wait.revents & POLLIN)) continue;
+    ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got <= 0) return;
+    request.append(buffer, static_cast<size_t>(got));
+  }
+  ++requests_;
+  bool head = request.starts_with("HEAD ");
+  size_t pathStart = request.find(' ') + 1;
+  std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+  auto reply = [&](int status, const std::string& reason, const std::string& body, const std::string& extra = {}) {
+    SendAll(fd, Head(status, reason, body.size(), extra) + (head ? "" : body));
+  };
+
+  if (path == "/hello") {
+    reply(200, "OK", "hello", "X-Test: yes\r\n");
+  } else if (path == "/echo-header") {
+    std::string value;
+    size_t at = request.find("\r\nSettingsVersion: ");
+    if (at != std::string::npos) {
+      at += 19;
+      value = request.substr(at, request.find("\r\n", at) - at);
+    }
+    reply(200, "OK", value);
+  } else if (path.starts_with("/status/")) {
+    int status = std::stoi(path.substr(8));
+    reply(status, status == 404 ? "Not Found" : "Internal Server Error", "error page");
+  } else if (path == "/redirect") {
+    reply(302, "Found", "", "Location: /hello\r\n");
+  } else if (path == "/slow") {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!stop_ && std::chrono::steady_clock::now() < until) usleep(10000);
+    if (!stop_) reply(200, "OK", "late");
+  } else if (path == "/drop") {
+    // nothing: the connection closes
+  } else if (path == "/short") {
+    SendAll(fd, Head(200, "OK", 100) + (head ? "" : std::string(20, 's')));
+  } else if (path == "/big") {
+    if (!SendAll(fd, Head(200, "OK", kBigSize)) || head) return;
+    std::string piece;
+    for (size_t offset = 0; offset < kBigSize && !stop_; offset += piece.size()) {
+      piece.clear();
+      for (size_t i = offset; i < offset + 65536 && i < kBigSize; ++i) piece.push_back(static_cast<char>(BigByte(i)));
+      if (!SendAll(fd, piece)) return;
+      usleep(2000);
+    }
+  } else {
+    reply(404, "Not Found", "no such path");
+  }
+}
+
+}  // namespace httptest
