@@ -1,40 +1,20 @@
 #include "app/game_command_line.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include "core/constants.h"
 #include "core/game.h"
-#include "engine/platform/data_folders.h"
-#include "engine/platform/notifications.h"
 #include "engine/ui/button.h"
 #include "ui/terms_panel.h"
 
 namespace game {
 
 void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options) {
-  cli.add_flag("--list-notifications", options.listNotifications, "Print the scheduled return reminders and end");
   cli.add_option("--until-scene", options.untilScene, "End after the first frame of this scene");
   cli.add_flag("--test-solve-loop", options.testSolveLoop,
                "Test only: accept the terms, then store solves in a loop, printing each stored one");
-}
-
-int ListNotifications(const std::string& dataDir) {
-  engine::DataFolders folders;
-  if (!dataDir.empty()) folders.SetRoot(dataDir);
-  const auto pending = engine::Notifications::ReadFile(folders.PersistentDataPath() / engine::Notifications::kFileName);
-  if (pending.empty()) std::printf("No notifications scheduled\n");
-  for (const engine::ScheduledNotification& notification : pending) {
-    const std::time_t when = std::chrono::system_clock::to_time_t(notification.fireTime);
-    std::tm local{};
-    localtime_r(&when, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    std::printf("%d\t%s\t%s\t%s\n", notification.id, text, notification.title.c_str(), notification.text.c_str());
-  }
-  return 0;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // The game's own options around the start-up.
 //
 //   prismora [--content DIR] [--data-dir DIR]          the game: the start-up scene, then "Main"
-//   prismora --list-notifications [--data-dir DIR]     prints the scheduled return reminders and ends
 //   prismora --until-scene NAME                        ends after the first frame of scene NAME, printing
 //                                                      "Reached <NAME> after <ms> ms" (since main began)
 //   prismora --headless --data-dir DIR --test-solve-loop
@@ -20,15 +19,11 @@
 namespace game {
 
 struct GameCommandLine {
-  bool listNotifications = false;
   std::string untilScene;
   bool testSolveLoop = false;
 };
 
 void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options);
-
-// Prints the schedule of the data folder `dataDir` (the default folders when empty). Returns the exit code.
-int ListNotifications(const std::string& dataDir);
 
 // Installs the --until-scene and --test-solve-loop systems on `engine`.
 void StartGameCommandLine(engine::Engine& engine, const GameCommandLine& options,

@@ -1,6 +1,7 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -14,6 +15,9 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
+// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
+// for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
+// `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written).
 #include <CLI/CLI.hpp>
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -33,6 +38,9 @@
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/device_language.h"
+#include "engine/platform/notifications.h"
+#include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 #include "puzzle/puzzle_command_line.h"
@@ -73,6 +81,24 @@ bool HasDisplay() {
   return false;
 }
 
+// `--list-notifications`: one line per scheduled notification, soonest first.
+int ListNotifications(const std::string& dataDir) {
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  std::filesystem::path file = folders.PersistentDataPath() / engine::Notifications::kFileName;
+  std::vector<engine::ScheduledNotification> list = engine::Notifications::ReadFile(file);
+  if (list.empty()) std::printf("No notifications are scheduled (%s).\n", file.c_str());
+  for (const engine::ScheduledNotification& n : list) {
+    std::time_t time = std::chrono::system_clock::to_time_t(n.fireTime);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char when[32];
+    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+    std::printf("%d  %s  %s: %s\n", n.id, when, n.title.c_str(), n.text.c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,14 +115,25 @@ int main(int argc, char** argv) {
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
+  std::string language;
+  std::string safeArea = "none";
+  bool listNotifications = false;
+  cli.add_option("--language", language, "Play in this language instead of the device's")
+      ->check(CLI::IsMember({"en", "ru"}));
+  cli.add_option("--safe-area", safeArea,
+                 "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
+      ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
+      ->capture_default_str();
+  cli.add_flag("--list-notifications", listNotifications,
+               "Print the scheduled local notifications (of --data-dir when given) and end");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
-  game::GameCommandLine gameOptions;  // --list-notifications, --until-scene, --test-solve-loop
+  game::GameCommandLine gameOptions;  // --until-scene, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
   CLI11_PARSE(cli, argc, argv);
-  if (gameOptions.listNotifications) return game::ListNotifications(dataDir);
+  if (listNotifications) return ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -149,6 +186,10 @@ int main(int argc, char** argv) {
             headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
+    if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
+    engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
+    // A player's run shows the reminders that fall due while it runs (headless runs are tests and tools).
+    if (!headless) engine.Service<engine::Notifications>();
 
     RegisterDemoScenes(engine);
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);

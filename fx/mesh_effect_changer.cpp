@@ -1,7 +1,6 @@
 #include "fx/mesh_effect_changer.h"
 
 #include "engine/assets/component_registry.h"
-
 #include "engine/core/engine.h"
 
 namespace game {
@@ -14,7 +13,8 @@ ENGINE_REGISTER_COMPONENT(MeshEffectChanger, engine::Field("MeshFilter", &MeshEf
                           engine::Field("PolyPieceMaterial", &MeshEffectChanger::PolyPieceMaterial),
                           engine::Field("ParentGO", &MeshEffectChanger::ParentGO),
                           engine::Field("UnframedDuration", &MeshEffectChanger::UnframedDuration),
-                          engine::Field("Speed", &MeshEffectChanger::Speed), engine::Field("Origin", &MeshEffectChanger::Origin),
+                          engine::Field("Speed", &MeshEffectChanger::Speed),
+                          engine::Field("Origin", &MeshEffectChanger::Origin),
                           engine::Field("HightlightColor", &MeshEffectChanger::HightlightColor),
                           engine::Field("Delta", &MeshEffectChanger::Delta));
 

@@ -14,9 +14,8 @@
 // routine of this component.
 #pragma once
 
-#include <memory>
-
 #include <glm/vec2.hpp>
+#include <memory>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

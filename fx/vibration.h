@@ -4,7 +4,9 @@
 // value at the end of its start-up and the settings panel flips it. `VibrateDefault()` gives one
 // vibration of 80 ms at amplitude 5 (on the platform's 1..255 scale) when the switch is on, and nothing
 // otherwise. The vibration goes to the device registered for `IVibrationDevice`
-// (core/interface_registry.h); with none registered nothing vibrates, and the vibration is lost.
+// (core/interface_registry.h: a phone adapter, a test's recorder); with none registered it goes to the
+// current engine's haptics service (engine/platform/haptics.h), which rumbles through SDL haptics where
+// the device has a motor and otherwise only counts it.
 #pragma once
 
 namespace game {

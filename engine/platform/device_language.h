@@ -1,8 +1,8 @@
 // DeviceLanguage: the language the player's device is set to, as a lower-case ISO 639-1 code ("en",
 // "ru", "de", ...). The localization manager picks its table from it and falls back to English.
 //
-// Desktop: SDL's preferred locales (SDL_GetPreferredLocales), else the environment (LANGUAGE, LC_ALL,
-// LC_MESSAGES, LANG, in that order; "C" and "POSIX" say nothing), else "en". `SetOverride` (the game's
+// Desktop: the environment in gettext's order (LANGUAGE, LC_ALL, LC_MESSAGES, LANG; "C" and "POSIX" say
+// nothing), then SDL's preferred locales (SDL_GetPreferredLocales), else "en". `SetOverride` (the game's
 // `--language en|ru`) replaces whatever the device says. A phone port installs a `Backend` that asks
 // the OS. An engine service: `engine.Service<DeviceLanguage>()`.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/safe_area.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
@@ -174,6 +175,10 @@ void SdlPlatform::PollEvents(Engine& engine) {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
+      case SDL_APP_TERMINATING:
+        // Leaving is going to the background for good: what a pause saves or schedules (the return
+        // reminders) must happen before the engine quits.
+        SetPaused(engine, true);
         engine.RequestQuit();
         break;
       case SDL_APP_WILLENTERBACKGROUND:
@@ -242,6 +247,27 @@ void SdlPlatform::Render(Engine& engine) {
   engine.Service<RenderWorld>().RenderFrame();
 }
 
+void SdlPlatform::DrawSimulatedCutOuts(Engine& engine) {
+  SafeArea& safeArea = engine.Service<SafeArea>();
+  if (safeArea.Preset() == SafeAreaPreset::None) return;
+  // What a phone's notch, corners and home bar would hide is painted black over the frame.
+  const glm::ivec2 size = engine.GetInput().ScreenSize();
+  const SafeRect safe = safeArea.Get();
+  const int left = static_cast<int>(safe.x + 0.5f), bottom = static_cast<int>(safe.y + 0.5f);
+  const int right = static_cast<int>(safe.x + safe.width + 0.5f), top = static_cast<int>(safe.y + safe.height + 0.5f);
+  const int bands[4][4] = {
+      {0, 0, left, size.y}, {right, 0, size.x - right, size.y}, {0, 0, size.x, bottom}, {0, top, size.x, size.y - top}};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  for (const auto& band : bands) {
+    if (band[2] <= 0 || band[3] <= 0) continue;
+    glScissor(band[0], band[1], band[2], band[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 void SdlPlatform::RequestScreenshot(std::string path, int64_t frame) {
   screenshotPath_ = std::move(path);
   screenshotFrame_ = frame;
@@ -269,7 +295,7 @@ void SdlPlatform::WriteScreenshot() {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-  (void)engine;
+  DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
   ++framesPresented_;
   if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
   SDL_GL_SwapWindow(window_);

@@ -2,10 +2,14 @@
 // events, and the RenderWorld drawn into the window each frame.
 //
 // Window: portrait 540 x 960 by default, resizable; F11 and Alt+Enter toggle full screen. Losing focus or
-// being minimised raises OnApplicationPause(true) once; coming back raises OnApplicationPause(false).
-// Closing the window requests the engine to quit. Mouse and touch are one pointer (SDL turns the first
+// being minimised raises OnApplicationPause(true) once; coming back raises OnApplicationPause(false)
+// (Engine::RaiseApplicationPause: components, then the engine's pause event). Closing the window pauses
+// (when not paused already) and then requests the engine to quit. Mouse and touch are one pointer (SDL turns the first
 // finger into mouse events); positions go to Input in drawable pixels with the origin at the bottom-left.
 // Escape and the Android back key are Key::Back.
+//
+// With a SafeArea preset (`--safe-area`), what the simulated phone's notch and home bar would cover is
+// painted black over each frame, so the interface can be checked against it.
 //
 // `RequestScreenshot(path, frame)` writes what the window shows at the end of that frame (counted from 1)
 // as a PNG, read back just before the buffers are swapped.
@@ -66,6 +70,8 @@ class SdlPlatform : public Platform {
   SdlPlatform() = default;
   void UpdateScreenSize(Engine& engine);
   void SetPaused(Engine& engine, bool paused);
+  // Paints the parts of the frame a simulated phone's cut-outs cover (SafeArea's preset) black.
+  void DrawSimulatedCutOuts(Engine& engine);
   glm::vec2 ToScreen(int windowX, int windowY) const;
   void WriteScreenshot();
 

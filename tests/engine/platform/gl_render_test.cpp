@@ -157,6 +157,8 @@ TEST_F(GlRender, AFrameOfFiveThousandPiecesIsOneDrawCallAndShowsInTheWindow) {
 
 TEST_F(GlRender, WindowEventsBecomePointerKeysAndPause) {
   PauseRecorder& recorder = engine->CreateObject("Recorder").AddComponent<PauseRecorder>();
+  std::vector<bool> servicePauses;  // what code without a component hears
+  engine->ApplicationPauseEvent().Add([&](bool paused) { servicePauses.push_back(paused); });
   auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
@@ -185,6 +187,16 @@ TEST_F(GlRender, WindowEventsBecomePointerKeysAndPause) {
   push(focus);
   engine->Step(1.0 / 60.0);
   EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false})) << "one pause per loss of focus";
+  EXPECT_FALSE(engine->IsApplicationPaused());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  engine->Step(1.0 / 60.0);
+  EXPECT_TRUE(engine->IsQuitRequested());
+  EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false, true})) << "closing the window pauses first";
+  EXPECT_EQ(servicePauses, recorder.pauses);
+  EXPECT_TRUE(engine->IsApplicationPaused());
 }
 
 }  // namespace

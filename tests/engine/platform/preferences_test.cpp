@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -179,12 +180,18 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
       }
     }
     close(pipeEnds[1]);
+    // Every other round the kill lands among the writes (after the first one returned), the others
+    // also while the child starts and opens the store, however slow the machine is.
+    int64_t n = -1;
+    if (round % 2 == 1) {
+      pollfd first{pipeEnds[0], POLLIN, 0};
+      if (poll(&first, 1, 5000) == 1 && read(pipeEnds[0], &n, sizeof n) == sizeof n) confirmed = std::max(confirmed, n);
+    }
     usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the writer stopped by itself";
-    int64_t n = 0;
     while (read(pipeEnds[0], &n, sizeof n) == sizeof n) confirmed = std::max(confirmed, n);
     close(pipeEnds[0]);
 
@@ -197,7 +204,7 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
       ASSERT_TRUE(present) << "round " << round << ": the returned write " << key << " is lost";
     }
   }
-  EXPECT_GT(confirmed, 200) << "the children got some writes done";
+  EXPECT_GE(confirmed, 99) << "each round that waited for a write got at least one done";
 }
 
 }  // namespace

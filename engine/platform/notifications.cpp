@@ -1,0 +1,160 @@
+#include "engine/platform/notifications.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/desktop_process.h"
+#include "engine/platform/file_io.h"
+
+namespace engine {
+
+namespace {
+
+using SystemClock = std::chrono::system_clock;
+
+int64_t ToSeconds(SystemClock::time_point time) {
+  return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+class DesktopNotificationsBackend : public Notifications::Backend {
+ public:
+  void Show(const ScheduledNotification& notification) override {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    // "--" ends the options: a title or text that starts with '-' is shown as it is.
+    if (bus && *bus &&
+        desktop::StartDetached({"notify-send", "--app-name=Prismora", "--", notification.title, notification.text})) {
+      Log::Info("Notification " + std::to_string(notification.id) + " shown: " + notification.title);
+      return;
+    }
+    Log::Info("Notification " + std::to_string(notification.id) +
+              " is due (no desktop notification service): " + notification.title + ": " + notification.text);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Notifications::Backend> MakeDesktopNotificationsBackend() {
+  return std::make_unique<DesktopNotificationsBackend>();
+}
+
+Notifications::Notifications(Engine& engine)
+    : Notifications(engine.Service<DataFolders>().PersistentDataPath() / kFileName) {
+  engine_ = &engine;
+  system_ = engine.AddSystem(FrameStage::FrameEnd, [this](Engine&) {
+    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (now < nextCheck_) return;
+    nextCheck_ = now + 1.0;
+    ShowDue();
+  });
+}
+
+Notifications::Notifications(std::filesystem::path file)
+    : file_(std::move(file)), backend_(MakeDesktopNotificationsBackend()) {
+  Load();
+}
+
+Notifications::~Notifications() {
+  if (engine_) engine_->RemoveSystem(system_);
+}
+
+std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem::path& file) {
+  std::vector<ScheduledNotification> list;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return list;
+  FileReadResult read = ReadWholeFile(file);
+  if (!read.Ok()) {
+    Log::Warning("Cannot read the scheduled notifications: " + read.error);
+    return list;
+  }
+  nlohmann::json json = nlohmann::json::parse(read.Text(), nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object() || !json.contains("notifications") || !json["notifications"].is_array()) {
+    Log::Warning("The scheduled notifications in " + file.string() + " are not readable; starting without them");
+    return list;
+  }
+  for (const nlohmann::json& item : json["notifications"]) {
+    if (!item.is_object() || !item.value("id", nlohmann::json()).is_number_integer() ||
+        !item.value("fireTime", nlohmann::json()).is_number_integer()) {
+      continue;
+    }
+    ScheduledNotification notification;
+    notification.id = item["id"].get<int>();
+    notification.title = item.value("title", "");
+    notification.text = item.value("text", "");
+    notification.fireTime = SystemClock::time_point(std::chrono::seconds(item["fireTime"].get<int64_t>()));
+    list.push_back(std::move(notification));
+  }
+  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+  return list;
+}
+
+void Notifications::Load() {
+  pending_ = ReadFile(file_);
+  SystemClock::time_point now = SystemClock::now();
+  size_t before = pending_.size();
+  std::erase_if(pending_, [&](const ScheduledNotification& n) { return n.fireTime <= now; });
+  if (pending_.size() != before) {
+    Log::Info("Dropped " + std::to_string(before - pending_.size()) +
+              " notifications that fell due while the game was not running");
+    Save();
+  }
+}
+
+void Notifications::Save() {
+  nlohmann::json list = nlohmann::json::array();
+  for (const ScheduledNotification& n : pending_) {
+    list.push_back({{"id", n.id}, {"title", n.title}, {"text", n.text}, {"fireTime", ToSeconds(n.fireTime)}});
+  }
+  nlohmann::json json = {{"notifications", list}};
+  // Invalid UTF-8 in a text is replaced rather than failing the whole schedule.
+  std::string error = WriteFileAtomically(file_, json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (!error.empty()) Log::Error("Cannot save the scheduled notifications: " + error);
+}
+
+void Notifications::Schedule(ScheduledNotification notification) {
+  std::erase_if(pending_, [&](const ScheduledNotification& n) { return n.id == notification.id; });
+  auto at = std::upper_bound(pending_.begin(), pending_.end(), notification,
+                             [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+  at = pending_.insert(at, std::move(notification));
+  Save();
+  if (backend_) backend_->Scheduled(*at);
+}
+
+void Notifications::Cancel(int id) {
+  if (std::erase_if(pending_, [&](const ScheduledNotification& n) { return n.id == id; }) == 0) return;
+  Save();
+  if (backend_) backend_->Cancelled(id);
+}
+
+void Notifications::CancelAll() {
+  std::vector<ScheduledNotification> cancelled = std::move(pending_);
+  pending_.clear();
+  Save();
+  if (backend_) {
+    for (const ScheduledNotification& n : cancelled) backend_->Cancelled(n.id);
+  }
+}
+
+std::vector<ScheduledNotification> Notifications::Pending() const { return pending_; }
+
+int Notifications::ShowDue(SystemClock::time_point now) {
+  std::vector<ScheduledNotification> due;
+  while (!pending_.empty() && pending_.front().fireTime <= now) {
+    due.push_back(std::move(pending_.front()));
+    pending_.erase(pending_.begin());
+  }
+  if (due.empty()) return 0;
+  Save();
+  for (const ScheduledNotification& n : due) {
+    if (backend_) backend_->Show(n);
+  }
+  return static_cast<int>(due.size());
+}
+
+void Notifications::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
+
+}  // namespace engine

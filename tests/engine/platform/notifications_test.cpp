@@ -1,0 +1,113 @@
+// Scheduled local notifications: the schedule file, replacing by id, showing when due, the frame check.
+#include "engine/platform/notifications.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/log/log_capture.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
+#include "engine/testing/temp_dir.h"
+
+namespace {
+
+using engine::Notifications;
+using engine::ScheduledNotification;
+using engine::testing::TempDir;
+using std::chrono::hours;
+using SystemClock = std::chrono::system_clock;
+
+class RecordingBackend : public Notifications::Backend {
+ public:
+  explicit RecordingBackend(std::vector<ScheduledNotification>& shown) : shown_(shown) {}
+  void Show(const ScheduledNotification& notification) override { shown_.push_back(notification); }
+
+ private:
+  std::vector<ScheduledNotification>& shown_;
+};
+
+// Whole seconds, as the schedule file keeps them.
+SystemClock::time_point InHours(int count) {
+  return std::chrono::time_point_cast<std::chrono::seconds>(SystemClock::now() + hours(count));
+}
+
+TEST(Notifications, TheScheduleOutlivesTheRunAndAnIdIsReplaced) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / Notifications::kFileName;
+  {
+    Notifications notifications(file);
+    notifications.Schedule({.id = 1, .title = "One", .text = "day", .fireTime = InHours(24)});
+    notifications.Schedule({.id = 3, .title = "Six", .text = "days", .fireTime = InHours(144)});
+    notifications.Schedule({.id = 2, .title = "Three", .text = "days", .fireTime = InHours(72)});
+    notifications.Schedule({.id = 1, .title = "One again", .text = "\"quoted\"\nline", .fireTime = InHours(25)});
+  }
+  Notifications reopened(file);
+  std::vector<ScheduledNotification> pending = reopened.Pending();
+  ASSERT_EQ(pending.size(), 3u);
+  EXPECT_EQ(pending[0], (ScheduledNotification{1, "One again", "\"quoted\"\nline", InHours(25)}));
+  EXPECT_EQ(pending[1].id, 2);
+  EXPECT_EQ(pending[2].id, 3);
+  reopened.Cancel(2);
+  reopened.Cancel(42);  // not scheduled: nothing happens
+  EXPECT_EQ(Notifications::ReadFile(file).size(), 2u);
+  reopened.CancelAll();
+  EXPECT_TRUE(Notifications::ReadFile(file).empty());
+}
+
+TEST(Notifications, DueOnesAreShownOnceAndLeaveTheSchedule) {
+  TempDir dir;
+  Notifications notifications(dir.Path() / Notifications::kFileName);
+  std::vector<ScheduledNotification> shown;
+  notifications.SetBackend(std::make_unique<RecordingBackend>(shown));
+  notifications.Schedule({.id = 1, .title = "Soon", .text = "", .fireTime = InHours(1)});
+  notifications.Schedule({.id = 2, .title = "Later", .text = "", .fireTime = InHours(3)});
+  EXPECT_EQ(notifications.ShowDue(), 0);
+  EXPECT_EQ(notifications.ShowDue(InHours(2)), 1);
+  EXPECT_EQ(notifications.ShowDue(InHours(2)), 0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].title, "Soon");
+  EXPECT_EQ(Notifications::ReadFile(notifications.File()).size(), 1u);
+}
+
+TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / Notifications::kFileName;
+  {
+    Notifications notifications(file);
+    notifications.Schedule({.id = 1, .title = "Past", .text = "", .fireTime = InHours(1)});
+    notifications.Schedule({.id = 2, .title = "Future", .text = "", .fireTime = InHours(100)});
+  }
+  // The first one falls due while the game is not running: pretend an hour went by.
+  std::string text(engine::ReadWholeFile(file).Text());
+  int64_t past = std::chrono::duration_cast<std::chrono::seconds>(InHours(1).time_since_epoch()).count();
+  int64_t earlier = std::chrono::duration_cast<std::chrono::seconds>(InHours(-1).time_since_epoch()).count();
+  text.replace(text.find(std::to_string(past)), std::to_string(past).size(), std::to_string(earlier));
+  ASSERT_EQ(engine::WriteFileAtomically(file, text), "");
+  {
+    engine::LogCapture log;
+    Notifications notifications(file);
+    ASSERT_EQ(notifications.Pending().size(), 1u);
+    EXPECT_EQ(notifications.Pending()[0].title, "Future");
+  }
+  for (const char* junk : {"not json", "[1,2]", R"({"notifications":[{"id":"x"}]})"}) {
+    ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view(junk)), "");
+    engine::LogCapture log;
+    EXPECT_TRUE(Notifications(file).Pending().empty()) << junk;
+  }
+}
+
+TEST(Notifications, TheEngineServiceShowsWhatFallsDueWhileTheGameRuns) {
+  TempDir dir;
+  engine::Engine engine;
+  engine.Service<engine::DataFolders>().SetRoot(dir.Path());
+  Notifications& notifications = engine.Service<Notifications>();
+  EXPECT_EQ(notifications.File(), dir.Path() / "data" / Notifications::kFileName);
+  std::vector<ScheduledNotification> shown;
+  notifications.SetBackend(std::make_unique<RecordingBackend>(shown));
+  notifications.Schedule({.id = 1, .title = "Now", .text = "", .fireTime = SystemClock::now()});
+  engine.Step(1.0 / 60.0);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(notifications.Pending().empty());
+}
+
+}  // namespace
