@@ -59,14 +59,20 @@ engine::Routine Game::StartUpRoutine() {
     isFirstRun_ = true;
   }
 
+  // Each routine is started into a named handle before it is awaited: GCC 12 destroys temporaries of a
+  // co_await expression twice when a routine argument is built inside it.
   ConfigManager& config = ConfigManager::Instance();
-  co_await config.StartRoutine(config.InitializeRoutine());
+  const engine::RoutineHandle settings = config.StartRoutine(config.InitializeRoutine());
+  co_await settings;
   AssetsManager& assets = AssetsManager::Instance();
-  co_await assets.StartRoutine(assets.InitializeRoutine());
+  const engine::RoutineHandle bundles = assets.StartRoutine(assets.InitializeRoutine());
+  co_await bundles;
   UIManager::Instance().StartUp();
   LocaleManager& locale = LocaleManager::Instance();
-  const std::shared_ptr<ResourcesSettingsMd5Info>& index = ConfigManager::CurrentSettingsMd5Info;
-  co_await locale.StartRoutine(locale.InitializeRoutine(index ? index->LocaleSettings : nullptr));
+  RecordList<SettingsMeta> localeSettings;
+  if (ConfigManager::CurrentSettingsMd5Info) localeSettings = ConfigManager::CurrentSettingsMd5Info->LocaleSettings;
+  const engine::RoutineHandle table = locale.StartRoutine(locale.InitializeRoutine(std::move(localeSettings)));
+  co_await table;
 
   if (isFirstRun_) {
     if (!UIManager::Instance().ShowTermsPolicyPanel([this] { InitAfterAcceptTermsPolicy(); })) {
@@ -93,7 +99,10 @@ void Game::InitAfterAcceptTermsPolicy() {
 
 engine::Routine Game::LoadMainScene() {
   UIManager& ui = UIManager::Instance();
-  if (LoaderBetween* loader = ui.LoaderBetween.Get()) co_await ui.StartRoutine(loader->Show());
+  if (LoaderBetween* loader = ui.LoaderBetween.Get()) {
+    const engine::RoutineHandle cover = ui.StartRoutine(loader->Show());
+    co_await cover;
+  }
   GetEngine().LoadScene(Constants::MAIN_SCENE);
 }
 

@@ -113,13 +113,19 @@ void UIManager::OnPanelClose(BasePanel& BPanel) {
 }
 
 engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await StartRoutine(loader->Show());
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+    const engine::RoutineHandle cover = StartRoutine(loader->Show());
+    co_await cover;
+  }
   if (BasePanel* panel = BPanel.Get()) {
     RemovePanel(*panel);
     engine::Destroy(panel->GetGameObject());
   }
   ShowLastPanel();
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await StartRoutine(loader->Hide());
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+    const engine::RoutineHandle uncover = StartRoutine(loader->Hide());
+    co_await uncover;
+  }
 }
 
 void UIManager::HideLastPanel() {

@@ -22,7 +22,9 @@
 namespace game {
 namespace {
 
-constexpr int kMaxFrames = 60 * 30;
+// Headless frames take microseconds while the shipped bundles open on worker threads: bound by frames
+// generously (a few seconds of real time at most).
+constexpr int kMaxFrames = 3000000;
 
 glm::vec2 ScreenCentre(const engine::Component& element) {
   glm::vec3 corners[4];
@@ -31,18 +33,18 @@ glm::vec2 ScreenCentre(const engine::Component& element) {
 }
 
 // One run of the game: the start-up scene of the shipped content over the data folder `dir`.
-struct Run {
+struct GameRun {
   engine::HeadlessHarness harness;
   engine::LogCapture log;
 
-  explicit Run(const std::filesystem::path& dir) {
+  explicit GameRun(const std::filesystem::path& dir) {
     ServerManager::SetOffline(true);
     engine::Engine& engine = harness.GetEngine();
     engine.Service<engine::DataFolders>().SetRoot(dir);
     EXPECT_TRUE(RegisterGameScenes(engine, ShippedContent::Folder()));
     EXPECT_TRUE(harness.LoadScene(Constants::STARTUP_SCENE));
   }
-  ~Run() { ServerManager::SetOffline(false); }
+  ~GameRun() { ServerManager::SetOffline(false); }
 
   bool InMain() { return harness.GetEngine().Scenes().ActiveScene().GetName() == Constants::MAIN_SCENE; }
   TermsPanel* Terms() { return harness.GetEngine().FindObjectOfType<TermsPanel>(); }
@@ -52,7 +54,7 @@ struct Run {
 TEST(StartupTest, FirstRunAsksForTheTermsAndTheNextGoesStraightToMain) {
   engine::testing::TempDir dir("prismora-startup");
   {
-    Run run(dir.Path());
+    GameRun run(dir.Path());
     ASSERT_TRUE(run.harness.StepUntil([&] { return run.Terms() != nullptr; }, kMaxFrames));
     EXPECT_TRUE(run.Logged(Game::kNoUserMessage));
     EXPECT_TRUE(run.Logged("Game state: LOADING"));
@@ -73,7 +75,7 @@ TEST(StartupTest, FirstRunAsksForTheTermsAndTheNextGoesStraightToMain) {
     EXPECT_TRUE(run.harness.GetEngine().Service<engine::Notifications>().Pending().empty());
   }
   {
-    Run run(dir.Path());
+    GameRun run(dir.Path());
     ASSERT_TRUE(run.harness.StepUntil([&] { return run.InMain() || run.Terms(); }, kMaxFrames));
     EXPECT_TRUE(run.InMain());
     EXPECT_FALSE(run.Logged(Game::kNoUserMessage));
@@ -89,7 +91,7 @@ TEST(StartupTest, DamagedStoredRecordsDoNotStopTheStartUp) {
     store.SetString("USER_PROFILE_DATA", R"({"id":0,"password":""})");
     store.SetString("pack_0", "{\"packUID\":\"pack_0\",\"puzzles\":[{\"puzzleUID\"");
   }
-  Run run(dir.Path());
+  GameRun run(dir.Path());
   ASSERT_TRUE(run.harness.StepUntil([&] { return run.InMain() || run.Terms(); }, kMaxFrames));
   EXPECT_TRUE(run.InMain());
   EXPECT_EQ(Game::Instance().NumSolvedPuzzles(), 0);
