@@ -1,7 +1,7 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--window-size WxH]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
+  double screenshotAfter = -1;
+  cli.add_option("--screenshot-after", screenshotAfter,
+                 "With --screenshot: take it at the first frame after this many seconds of game time, then end")
+      ->check(CLI::PositiveNumber);
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
@@ -130,6 +134,16 @@ int main(int argc, char** argv) {
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
+  std::string windowSize = "540x960";
+  cli.add_option("--window-size", windowSize, "Window size in pixels, WIDTHxHEIGHT (portrait 540x960 by default)")
+      ->check([](const std::string& value) {
+        int w = 0, h = 0;
+        char x = 0;
+        return std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0 && w <= 8192 &&
+                       h <= 8192
+                   ? std::string()
+                   : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
+      });
   game::GameCommandLine gameOptions;  // --until-scene, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
   CLI11_PARSE(cli, argc, argv);
@@ -140,7 +154,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "prismora: --screenshot needs a window; it cannot be combined with --headless\n");
       return 2;
     }
-    if (frames <= 0) frames = 5;
+    if (frames <= 0 && screenshotAfter < 0) frames = 5;
   }
 
   std::unique_ptr<engine::SdlPlatform> window;
@@ -166,7 +180,10 @@ int main(int argc, char** argv) {
   if (!headless) {
     engine::PlatformError error = engine::PlatformError::None;
     std::string message;
-    window = engine::SdlPlatform::Create(engine::WindowDesc{}, &error, &message);
+    engine::WindowDesc windowDesc;
+    char x = 0;
+    std::sscanf(windowSize.c_str(), "%d%c%d", &windowDesc.width, &x, &windowDesc.height);
+    window = engine::SdlPlatform::Create(windowDesc, &error, &message);
     if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
       std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
       headless = true;
@@ -176,7 +193,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::SdlPlatform* sdl = window.get();
-  if (sdl && !screenshot.empty()) sdl->RequestScreenshot(screenshot, frames);
+  if (sdl && !screenshot.empty() && screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
 
   int exitCode = 0;
   {
@@ -195,6 +212,16 @@ int main(int argc, char** argv) {
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
     game::RegisterGameScenes(engine, game::ShippedContent::Folder());
     game::StartGameCommandLine(engine, gameOptions, mainStarted);
+    if (sdl && !screenshot.empty() && screenshotAfter > 0) {
+      // The frame that ends after the time is known only then: ask for the next one, and end after it.
+      engine.AddSystem(engine::FrameStage::FrameEnd, [sdl, screenshot, screenshotAfter, asked = false](
+                                                         engine::Engine& e) mutable {
+        if (sdl->ScreenshotWritten()) e.RequestQuit();
+        if (asked || e.GetClock().Time() < screenshotAfter) return;
+        asked = true;
+        sdl->RequestScreenshot(screenshot, sdl->FramesPresented() + 1);
+      });
+    }
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;

@@ -1,5 +1,7 @@
 #include "ui/popup_panel.h"
 
+#include <algorithm>
+
 #include "engine/assets/component_registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
@@ -18,7 +20,19 @@ namespace {
 
 }  // namespace
 
+void PopUpPanel::FitToScreen() {
+  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  engine::RectTransform* inner = InnerPanel.Get();
+  if (!root || !inner) return;
+  const glm::vec2 space = root->GetRect().Size() * kScreenFill;
+  const glm::vec2 size = inner->GetRect().Size();
+  if (size.x <= 0 || size.y <= 0) return;
+  const float fit = std::min({1.0f, space.x / size.x, space.y / size.y});
+  inner->SetLocalScale({fit, fit, 1});
+}
+
 void PopUpPanel::Show() {
+  FitToScreen();
   if (engine::Image* background = BcgrImage.Get()) {
     const float alpha = background->GetAlpha();
     background->SetAlpha(0);

@@ -8,6 +8,9 @@
 //            where they stand, the dimmer fades to 0 over 0.6 s and, when that fade ends, the close
 //            callback reports the panel; meanwhile the box shrinks to (0, 0, 1) in 0.4 s with in-back.
 // So a closing pop-up stays on the manager's stack for the 0.6 s of its fade.
+// A box laid out for the portrait reference screen may not fit a landscape one: Show first shrinks the
+// box (never grows it) until it fits within 96% of the panel's rectangle, and the punch swings around
+// that scale.
 #pragma once
 
 #include "engine/core/ref.h"
@@ -23,6 +26,8 @@ class PopUpPanel : public BasePanel {
   static constexpr float kShowPunchSeconds = 0.5f;
   static constexpr float kCloseFadeSeconds = 0.6f;
   static constexpr float kCloseScaleSeconds = 0.4f;
+  // Share of the screen a box may fill at most.
+  static constexpr float kScreenFill = 0.96f;
 
   engine::Ref<engine::RectTransform> InnerPanel;  // set in the template
   engine::Ref<engine::Image> BcgrImage;           // set in the template
@@ -30,6 +35,9 @@ class PopUpPanel : public BasePanel {
 
   void Show();
   void Close() override;
+
+ private:
+  void FitToScreen();
 };
 
 }  // namespace game

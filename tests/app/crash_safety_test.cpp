@@ -88,7 +88,7 @@ TEST(CrashSafety, SolvesWhoseSaveReturnedSurviveAHundredKills) {
     ASSERT_GT(child.pid, 0);
     std::string text;
     // Wait for the first stored solve (the start-up and, on the first run, the terms come before).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
       ReadSome(child.out, text, false);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

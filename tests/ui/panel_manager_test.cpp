@@ -109,3 +109,32 @@ TEST_F(PanelManagerTest, CanvasIsLookedUpAgainAfterAReset) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(PopUpFitTest, ABoxTallerThanALandscapeScreenShrinksToFitIt) {
+  engine::HeadlessHarness harness(engine::HarnessOptions{.screenSize = {1280, 720}});
+  engine::GameObject& canvasObject = harness.GetEngine().CreateObject("MainCanvas");
+  canvasObject.SetTag(UIManager::kMainCanvasTag);
+  canvasObject.AddComponent<engine::Canvas>().SetMatchWidthOrHeight(0.5f);
+  AssetsManager& assets = AssetsManager::Instance();
+  const engine::RoutineHandle start = assets.StartRoutine(assets.InitializeRoutine());
+  ASSERT_TRUE(harness.StepUntil([&] { return !assets.IsRoutineRunning(start); }, 600));
+  TermsPanel* terms = UIManager::Instance().ShowTermsPolicyPanel([] {});
+  ASSERT_NE(terms, nullptr);
+  harness.StepSeconds(0.7);
+  const glm::vec3 scale = terms->InnerPanel->LocalScale();
+  EXPECT_LT(scale.x, 1.0f);
+  EXPECT_EQ(scale.x, scale.y);
+  glm::vec3 corners[4];
+  terms->InnerPanel->GetWorldCorners(corners);
+  for (const glm::vec3& corner : corners) {
+    EXPECT_GE(corner.y, 0.0f);
+    EXPECT_LE(corner.y, 720.0f);
+  }
+  EXPECT_NEAR(corners[2].y - corners[0].y, 720 * PopUpPanel::kScreenFill, 1.0f) << "as large as it fits";
+}
+
+}  // namespace
+}  // namespace game
