@@ -109,7 +109,7 @@ engine::Routine Game::LoadMainScene() {
 // ---- pause ----
 
 void Game::OnApplicationPause(bool paused) {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = Now();
   if (paused) {
     pauseTime_ = now;
     return;

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,8 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
 
   engine::Ref<GameNotificationsManager> NotificationsManager;  // set in the scene
   engine::Event<> OnRateGameEvent;                              // raised by RateGame
+  // The UTC clock of pauses and resumes (tests replace it).
+  std::function<std::chrono::system_clock::time_point()> Now = [] { return std::chrono::system_clock::now(); };
 
   // ---- state ----
   GameState CurrentState() const { return currentState_; }
