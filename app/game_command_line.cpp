@@ -13,6 +13,9 @@ namespace game {
 
 void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options) {
   cli.add_option("--until-scene", options.untilScene, "End after the first frame of this scene");
+  cli.add_option("--screenshot-after", options.screenshotAfter,
+                 "With --screenshot: take it at the first frame after this many seconds of game time, then end")
+      ->check(CLI::PositiveNumber);
   cli.add_flag("--test-solve-loop", options.testSolveLoop,
                "Test only: accept the terms, then store solves in a loop, printing each stored one");
 }
@@ -78,6 +81,17 @@ void StartGameCommandLine(engine::Engine& engine, const GameCommandLine& options
                           std::chrono::steady_clock::time_point mainStarted) {
   if (!options.untilScene.empty()) InstallUntilScene(engine, options.untilScene, mainStarted);
   if (options.testSolveLoop) InstallSolveLoop(engine);
+}
+
+void StartScreenshotAfter(engine::Engine& engine, engine::SdlPlatform& window, const std::string& path, double seconds) {
+  if (seconds <= 0) return;
+  // The frame that ends after the time is known only then: ask for the next one, and end after it.
+  engine.AddSystem(engine::FrameStage::FrameEnd, [&window, path, seconds, asked = false](engine::Engine& e) mutable {
+    if (window.ScreenshotWritten()) e.RequestQuit();
+    if (asked || e.GetClock().Time() < seconds) return;
+    asked = true;
+    window.RequestScreenshot(path, window.FramesPresented() + 1);
+  });
 }
 
 }  // namespace game

@@ -15,21 +15,33 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
+// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
+// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
+// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
+// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
 // for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
 // `--list-notifications` prints the scheduled local notifications of the data folder and ends.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
-// screenshot could not be written).
+// screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
+// ended before all its input was fed.
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
+#include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_command_line.h"
+#include "app/puzzle_command_line.h"
+#include "app/template_preview_command_line.h"
 #include "content/shipped_content.h"
 #include "core/constants.h"
 #include "core/game_scenes.h"
@@ -42,9 +54,8 @@
 #include "engine/platform/notifications.h"
 #include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
-#include "puzzle/puzzle_command_line.h"
-#include "ui/template_preview.h"
 
 namespace {
 
@@ -73,6 +84,24 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::RegisterUiDemoScene(engine.Scenes());
 }
 
+// "396x880" as a window size (each side 64 to 16384), or nullopt.
+std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) {
+    return std::nullopt;
+  }
+  if (width < 64 || height < 64 || width > 16384 || height > 16384) return std::nullopt;
+  return glm::ivec2(width, height);
+}
+
+// The file that remembers the window's place and size, in the persistent data folder.
+std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  return folders.PersistentDataPath() / engine::kWindowPlacementFile;
+}
+
 bool HasDisplay() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* value = std::getenv(name);
@@ -99,9 +128,7 @@ int ListNotifications(const std::string& dataDir) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
@@ -109,16 +136,23 @@ int main(int argc, char** argv) {
   std::string sceneName = game::Constants::STARTUP_SCENE;
   std::string dataDir;
   std::string screenshot;
+  int maxFps = 0;
+  std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
-  double screenshotAfter = -1;
-  cli.add_option("--screenshot-after", screenshotAfter,
-                 "With --screenshot: take it at the first frame after this many seconds of game time, then end")
-      ->check(CLI::PositiveNumber);
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
+  cli.add_option("--max-fps", maxFps, "Frames per second at most (default: the display's refresh rate, 60 if unknown)")
+      ->check(CLI::Range(1, 1000));
+  cli.add_option("--window-size", windowSize,
+                 "Open the window at WIDTHxHEIGHT (default: 540x960 fitted to the display, or as it was left)")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
+          },
+          "WIDTHxHEIGHT"));
   std::string language;
   std::string safeArea = "none";
   bool listNotifications = false;
@@ -132,21 +166,16 @@ int main(int argc, char** argv) {
                "Print the scheduled local notifications (of --data-dir when given) and end");
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (ui/template_preview.h)
+  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
-  std::string windowSize = "540x960";
-  cli.add_option("--window-size", windowSize, "Window size in pixels, WIDTHxHEIGHT (portrait 540x960 by default)")
-      ->check([](const std::string& value) {
-        int w = 0, h = 0;
-        char x = 0;
-        return std::sscanf(value.c_str(), "%d%c%d", &w, &x, &h) == 3 && x == 'x' && w > 0 && h > 0 && w <= 8192 &&
-                       h <= 8192
-                   ? std::string()
-                   : std::string("expected WIDTHxHEIGHT, e.g. 1280x720");
-      });
-  game::GameCommandLine gameOptions;  // --until-scene, --test-solve-loop (app/game_command_line.h)
+  game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = cli.exit(error);  // prints the help, or what was wrong
+    return code == 0 ? 0 : 2;
+  }
   if (listNotifications) return ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
@@ -154,8 +183,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "prismora: --screenshot needs a window; it cannot be combined with --headless\n");
       return 2;
     }
-    if (frames <= 0 && screenshotAfter < 0) frames = 5;
+    if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
+
+  if (!game::ReadReplay(puzzleOptions)) return 2;
+  const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
   std::unique_ptr<engine::SdlPlatform> window;
   if (!headless) {
@@ -181,8 +213,21 @@ int main(int argc, char** argv) {
     engine::PlatformError error = engine::PlatformError::None;
     std::string message;
     engine::WindowDesc windowDesc;
-    char x = 0;
-    std::sscanf(windowSize.c_str(), "%d%c%d", &windowDesc.width, &x, &windowDesc.height);
+    windowDesc.maxFps = maxFps;
+    if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
+      windowDesc.width = size->x;
+      windowDesc.height = size->y;
+    } else if (replay) {  // the screen the input was recorded on
+      windowDesc.width = replay->screenSize.x;
+      windowDesc.height = replay->screenSize.y;
+    } else if (screenshot.empty()) {
+      // A player's window: fitted to the display, where it was left last time. Screenshots keep the
+      // plain size so that they are the same on every machine.
+      windowDesc.fitToDisplay = true;
+      windowDesc.placementFile = WindowPlacementFile(dataDir).string();
+    }
+    // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
+    windowDesc.paceFromStart = !puzzleOptions.record.empty();
     window = engine::SdlPlatform::Create(windowDesc, &error, &message);
     if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
       std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
@@ -193,15 +238,20 @@ int main(int argc, char** argv) {
     }
   }
   engine::SdlPlatform* sdl = window.get();
-  if (sdl && !screenshot.empty() && screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
+  if (sdl && !screenshot.empty() && gameOptions.screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
 
   int exitCode = 0;
   {
+    // Headless runs and recordings step a fixed clock (a recording in a window by its frame period, which
+    // the pacer holds to real time); a replay steps the clock its recording was made with.
+    const double step =
+        replay ? replay->step : (sdl && !puzzleOptions.record.empty() ? 1.0 / sdl->FrameRate() : 1.0 / 60.0);
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock =
-            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    if (sdl)
+      engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
     if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
     engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
@@ -212,21 +262,16 @@ int main(int argc, char** argv) {
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
     game::RegisterGameScenes(engine, game::ShippedContent::Folder());
     game::StartGameCommandLine(engine, gameOptions, mainStarted);
-    if (sdl && !screenshot.empty() && screenshotAfter > 0) {
-      // The frame that ends after the time is known only then: ask for the next one, and end after it.
-      engine.AddSystem(engine::FrameStage::FrameEnd, [sdl, screenshot, screenshotAfter, asked = false](
-                                                         engine::Engine& e) mutable {
-        if (sdl->ScreenshotWritten()) e.RequestQuit();
-        if (asked || e.GetClock().Time() < screenshotAfter) return;
-        asked = true;
-        sdl->RequestScreenshot(screenshot, sdl->FramesPresented() + 1);
-      });
-    }
+    if (sdl && !screenshot.empty()) game::StartScreenshotAfter(engine, *sdl, screenshot, gameOptions.screenshotAfter);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
+    if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
+      std::fprintf(stderr, "prismora: %s\n", why.c_str());
+      exitCode = 5;
+    }
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
       std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
       exitCode = 3;
@@ -234,4 +279,17 @@ int main(int argc, char** argv) {
   }
   engine::AudioDevice::Close();
   return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error: %s\n", error.what());
+  } catch (...) {
+    std::fprintf(stderr, "prismora: stopped by an unexpected error\n");
+  }
+  return 4;
 }

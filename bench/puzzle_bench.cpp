@@ -52,9 +52,9 @@ struct BenchPuzzle {
     const float cell = 6.0f / static_cast<float>(side);
     for (int i = 0; i < kPieces; ++i) {
       engine::GameObject& piece = engine.CreateObject("Piece", &pieces.GetTransform());
-      piece.GetTransform().SetLocalPosition(
-          {-3.0f + cell * (static_cast<float>(i % side) + 0.5f), -3.0f + cell * (static_cast<float>(i / side) + 0.5f),
-           static_cast<float>(i % 7) * 0.3f - 1.0f});
+      piece.GetTransform().SetLocalPosition({-3.0f + cell * (static_cast<float>(i % side) + 0.5f),
+                                             -3.0f + cell * (static_cast<float>(i / side) + 0.5f),
+                                             static_cast<float>(i % 7) * 0.3f - 1.0f});
       piece.AddComponent<engine::MeshFilter>();
       piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
       const float h = cell * 0.5f;
@@ -95,15 +95,13 @@ void BM_PuzzleFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_PuzzleFrameLogic)->Unit(benchmark::kMicrosecond);
 
-// The puzzle's own part alone: the roll angle and every piece's rotation.
+// The puzzle's own part alone: the roll angle and every piece's rotation (the puzzle's loop).
 void BM_PuzzleRollAndPieces(benchmark::State& state) {
   BenchPuzzle puzzle;
-  std::vector<game::PuzzlePieceRotation*> rotations =
-      puzzle.prismora->GetComponentsInChildren<game::PuzzlePieceRotation>();
   for (auto _ : state) {
     puzzle.prismora->GetTransform().Rotate(glm::vec3(-0.7f, 1.5f, 0.0f), engine::Space::World);
     puzzle.prismora->CalculatePuzzlePieceRollAngle();
-    for (game::PuzzlePieceRotation* rotation : rotations) rotation->Rotate();
+    puzzle.prismora->RollPieces();
     benchmark::DoNotOptimize(puzzle.prismora->PuzzlePieceRollAngle());
   }
 }

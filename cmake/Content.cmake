@@ -1,9 +1,7 @@
-# Links the bundle and content-server libraries and makes the content build part of every build:
+# Makes the content build part of every build:
 # `prismora-content build` turns assets/ into ${CMAKE_BINARY_DIR}/content/ (shipped settings streams,
 # the settings index and the bundles). It reruns whenever a file under assets/ or the tool changes; the
 # tool itself rewrites only the outputs whose bytes changed.
-target_link_libraries(prismora_engine PUBLIC PkgConfig::LIBZIP)
-target_link_libraries(prismora-content PRIVATE PkgConfig::HTTPLIB)
 target_compile_definitions(prismora-content PRIVATE PRISMORA_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
 file(GLOB_RECURSE PRISMORA_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)

@@ -219,10 +219,51 @@ void Prismora::InterruptAppear() {
 void Prismora::Start() { PuzzleStartTime = static_cast<float>(GetEngine().GetClock().SceneTime()); }
 
 void Prismora::Update() {
-  if (!IsInitilized) return;
-  CalculatePuzzlePieceRollAngle();
-  UpdateSolutionTimers();
-  WorkOffMess();
+  if (IsInitilized) {
+    CalculatePuzzlePieceRollAngle();
+    UpdateSolutionTimers();
+    WorkOffMess();
+  }
+  RollPieces();
+}
+
+void Prismora::OnDisable() {
+  // A disabled puzzle's pieces roll themselves (with its last roll angle) until it is enabled again.
+  for (const engine::Ref<PuzzlePieceRotation>& ref : pieces_.items) {
+    if (PuzzlePieceRotation* piece = ref.Get(); piece && piece->driver_.Get() == this) piece->ResumeUpdate();
+  }
+}
+
+void Prismora::AddPiece(PuzzlePieceRotation& piece) {
+  if (piece.driver_.Get() == this) return;
+  piece.driver_ = this;
+  pieces_.items.emplace_back(&piece);
+}
+
+void Prismora::RollPieces() {
+  if (pieces_.items.empty()) return;
+  const float roll = puzzlePieceRollAngle_;
+  const glm::quat rollTurn = engine::Euler(0.0f, 0.0f, roll);
+  // Pieces are children of one parent (which is no piece): its world rotation is inverted once.
+  const engine::Transform* parent = PuzzlePiecesParent.Get();
+  const glm::quat parentInverse = parent ? glm::inverse(parent->Rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  std::vector<engine::Ref<PuzzlePieceRotation>>& items = pieces_.items;
+  for (size_t i = 0; i < items.size();) {
+    PuzzlePieceRotation* piece = items[i].Get();
+    if (!piece || piece->driver_.Get() != this || piece->Puzzle.Get() != this) {
+      // Gone, taken by another puzzle or pointed elsewhere: one that lives rolls itself from now on.
+      if (piece && piece->driver_.Get() == this) {
+        piece->driver_ = nullptr;
+        piece->ResumeUpdate();
+        if (piece->IsActiveAndEnabled()) piece->Rotate();
+      }
+      items[i] = std::move(items.back());
+      items.pop_back();
+      continue;
+    }
+    if (piece->IsActiveAndEnabled()) piece->ApplyRoll(roll, rollTurn, parent, parentInverse);
+    ++i;
+  }
 }
 
 void Prismora::CalculatePuzzlePieceRollAngle() {

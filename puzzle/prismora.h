@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/records/float_triple.h"
 #include "core/records/puzzle_pack_info.h"
@@ -35,6 +36,7 @@ namespace game {
 
 class DragAndRotate;
 class MeshEffectChanger;
+class PuzzlePieceRotation;
 
 // (puzzleInfo, IsFast, Difficulty)
 using OnPuzzleSolveEvent = engine::Event<std::shared_ptr<PrismoraInfo>, bool, uint8_t>;
@@ -46,22 +48,22 @@ class Prismora : public engine::Component {
   // Duration of the appear rotation and scale, seconds.
   static constexpr float kAppearDuration = 2.0f;
 
-  OnPuzzleSolveEvent EventOnPuzzleSolve;     // a solution was detected
-  OnPuzzleSolveEvent EventOnPuzzleSolveEnd;  // the completion sequence has ended
-  float SolutionCheckingFrequency = 1;       // seconds between two checks
-  std::shared_ptr<PrismoraInfo> puzzleInfo;  // shared with the catalogue; never modified here
-  float FreqMulDeg2Rad = 1;                  // N * 0.5 * kDeg2Rad; 0 while appearing, completing, after a hint
-  engine::Ref<engine::Transform> PuzzlePiecesParent;       // its direct children are the pieces
+  OnPuzzleSolveEvent EventOnPuzzleSolve;              // a solution was detected
+  OnPuzzleSolveEvent EventOnPuzzleSolveEnd;           // the completion sequence has ended
+  float SolutionCheckingFrequency = 1;                // seconds between two checks
+  std::shared_ptr<PrismoraInfo> puzzleInfo;           // shared with the catalogue; never modified here
+  float FreqMulDeg2Rad = 1;                           // N * 0.5 * kDeg2Rad; 0 while appearing, completing, after a hint
+  engine::Ref<engine::Transform> PuzzlePiecesParent;  // its direct children are the pieces
   engine::Ref<game::MeshEffectChanger> MeshEffectChanger;  // the whole-picture mesh's effects
   bool IsSolved = false;
-  bool IsInitilized = false;  // Init has run; the per-frame step waits for it
-  engine::Tween AppearTween;  // the running appear rotation, or none
-  float GameStartedTime = 0;  // game time when play began
-  uint8_t Difficulty = 0;     // chosen difficulty: 0 easy, 1 medium, 2 hard
+  bool IsInitilized = false;                                 // Init has run; the per-frame step waits for it
+  engine::Tween AppearTween;                                 // the running appear rotation, or none
+  float GameStartedTime = 0;                                 // game time when play began
+  uint8_t Difficulty = 0;                                    // chosen difficulty: 0 easy, 1 medium, 2 hard
   std::shared_ptr<game::PuzzleDifficulty> PuzzleDifficulty;  // this puzzle's working copy
   bool IsSelfSolvable = false;
   bool IsTutor = false;
-  std::shared_ptr<FloatTriple> InitialPosition;  // start orientation, Euler degrees
+  std::shared_ptr<FloatTriple> InitialPosition;    // start orientation, Euler degrees
   float MessTimeUntilSolutionWillBeAvailable = 0;  // seconds
   float MessDeltaAngle = 0;                        // degrees still to be worked off
   float PuzzleStartTime = 0;                       // scene time of the first frame
@@ -98,10 +100,14 @@ class Prismora : public engine::Component {
   // ---- steps, public for tests and tools ----
   void CalculatePuzzlePieceRollAngle();
   void UpdateSolutionTimers();
+  // Gives every piece taken by Init this frame's roll (see PuzzlePieceRotation); Update runs it right
+  // after the roll angle.
+  void RollPieces();
 
  protected:
   void Start() override;
   void Update() override;
+  void OnDisable() override;
 
  private:
   void ConfigurateDifficulty(uint8_t CurrentDifficulty);
@@ -124,8 +130,21 @@ class Prismora : public engine::Component {
   void MovePiecesTogether();
   void OnPuzzleSolveRoutine(bool IsFast);
 
+  friend class PuzzlePieceRotation;
+  // A piece's Init hands it to this puzzle's roll loop.
+  void AddPiece(PuzzlePieceRotation& piece);
+
+  // The pieces this puzzle rolls. A copy of the puzzle starts without any: its own Init takes its pieces.
+  struct PieceList {
+    std::vector<engine::Ref<PuzzlePieceRotation>> items;
+    PieceList() = default;
+    PieceList(const PieceList&) {}
+    PieceList& operator=(const PieceList&) { return *this; }
+  };
+
   float puzzlePieceRollAngle_ = 0;
   engine::Ref<game::DragAndRotate> dragAndRotate_;
+  PieceList pieces_;
 };
 
 }  // namespace game

@@ -1,7 +1,6 @@
 #include "puzzle/puzzle_piece_rotation.h"
 
 #include "engine/assets/component_registry.h"
-
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/math/euler.h"
@@ -12,16 +11,54 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(PuzzlePieceRotation, engine::Field("Puzzle", &PuzzlePieceRotation::Puzzle));
 
+PuzzlePieceRotation::PuzzlePieceRotation(const PuzzlePieceRotation& other)
+    : Component(other), Puzzle(other.Puzzle), InitialEulerAngles(other.InitialEulerAngles) {}
+
 void PuzzlePieceRotation::Init(Prismora* puzzleToSet) {
   Puzzle = puzzleToSet;
   InitialEulerAngles = engine::EulerAngles(GetTransform().Rotation());
-  if (!Puzzle) engine::Log::Error(PuzzleMessages::PieceWithoutPuzzle(GetGameObject()));
+  if (!Puzzle) {
+    engine::Log::Error(PuzzleMessages::PieceWithoutPuzzle(GetGameObject()));
+    return;
+  }
+  puzzleToSet->AddPiece(*this);
+}
+
+void PuzzlePieceRotation::Update() {
+  const Prismora* driver = driver_.Get();
+  if (driver && driver->IsActiveAndEnabled() && Puzzle.Get() == driver) {
+    engine::Component::Update();  // the puzzle's loop rolls it: leave the Update list
+    return;
+  }
+  Rotate();
 }
 
 void PuzzlePieceRotation::Rotate() {
   const Prismora* puzzle = Puzzle.Get();
   InitialEulerAngles.z = puzzle ? puzzle->PuzzlePieceRollAngle() : 0.0f;
   GetTransform().SetRotation(engine::Euler(InitialEulerAngles));
+}
+
+const glm::quat& PuzzlePieceRotation::Tilt() {
+  const glm::vec2 angles(InitialEulerAngles.x, InitialEulerAngles.y);
+  if (angles != tiltAngles_) {
+    tiltAngles_ = angles;
+    tilt_ = engine::Euler(angles.x, angles.y, 0.0f);
+  }
+  return tilt_;
+}
+
+void PuzzlePieceRotation::ApplyRoll(float roll, const glm::quat& rollTurn, const engine::Transform* parent,
+                                    const glm::quat& parentInverse) {
+  InitialEulerAngles.z = roll;
+  engine::Transform& transform = GetTransform();
+  // Euler(x, y, z) is qy * qx * qz, so the roll is one more factor on the right of the tilt.
+  const glm::quat world = Tilt() * rollTurn;
+  if (transform.GetParent() == parent) {
+    transform.SetLocalRotation(parent ? glm::normalize(parentInverse * world) : world);
+  } else {
+    transform.SetRotation(world);
+  }
 }
 
 }  // namespace game

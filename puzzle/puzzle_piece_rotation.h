@@ -5,8 +5,16 @@
 // with z replaced by the puzzle's roll angle (`Prismora::PuzzlePieceRollAngle`), or by 0 once the puzzle
 // is gone. So a piece never tilts with the puzzle; it only rolls, while its position, as a child of the
 // puzzle, follows the puzzle's whole rotation.
+//
+// A piece given to a puzzle by `Init` is rolled by that puzzle's own Update, in one loop over all its
+// pieces (`Prismora::RollPieces`), right after the roll angle is computed; it leaves the engine's Update
+// list meanwhile. While it has no puzzle, or its puzzle is disabled or gone, or its `Puzzle` was pointed
+// elsewhere, the piece rolls itself in its own Update.
 #pragma once
 
+#include <cstddef>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -18,15 +26,33 @@ class Prismora;
 
 class PuzzlePieceRotation : public engine::Component {
  public:
-  engine::Ref<Prismora> Puzzle;             // the puzzle whose roll the piece follows
-  glm::vec3 InitialEulerAngles{0.0f};       // world Euler angles at Init; z is overwritten each frame
+  engine::Ref<Prismora> Puzzle;        // the puzzle whose roll the piece follows
+  glm::vec3 InitialEulerAngles{0.0f};  // world Euler angles at Init; z is overwritten each frame
+
+  PuzzlePieceRotation() = default;
+  // A copy follows its `Puzzle` by itself until a puzzle's Init takes it.
+  PuzzlePieceRotation(const PuzzlePieceRotation& other);
 
   void Init(Prismora* puzzleToSet);
-  // Applies this frame's roll.
+  // Applies this frame's roll (its puzzle's roll angle, 0 without a puzzle).
   void Rotate();
 
  protected:
-  void Update() override { Rotate(); }
+  void Update() override;
+
+ private:
+  friend class Prismora;
+
+  // Sets the world rotation to Euler(x, y, roll) of the recorded angles: the tilt Euler(x, y, 0), kept
+  // until x or y change, times `rollTurn` = Euler(0, 0, roll). `parentInverse` is the inverse world
+  // rotation of the parent `parent` (the puzzle's loop works it out once for all pieces of one parent).
+  void ApplyRoll(float roll, const glm::quat& rollTurn, const engine::Transform* parent,
+                 const glm::quat& parentInverse);
+  const glm::quat& Tilt();
+
+  engine::Ref<Prismora> driver_;  // the puzzle whose loop rolls this piece, when one took it
+  glm::vec2 tiltAngles_{-1.0f};   // the x, y the cached tilt was built from (-1: none yet; angles are >= 0)
+  glm::quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

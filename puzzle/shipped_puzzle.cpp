@@ -1,7 +1,5 @@
 #include "puzzle/shipped_puzzle.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -42,14 +40,6 @@ std::string MissingPart(const Prismora& prismora) {
 }
 
 }  // namespace
-
-bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes) {
-  std::ifstream file(contentDir / "resources" / (name + ".bytes"), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
-}
 
 std::filesystem::path DefaultContentDir() { return ShippedContent::DefaultFolder(); }
 

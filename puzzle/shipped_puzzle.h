@@ -2,7 +2,7 @@
 // puzzle UID without the menu.
 //
 // `LoadShippedPuzzle` reads the pack record from the pack's settings stream ("resources/<pack>.bytes",
-// BinarySerializer) and the puzzle template "<puzzle>_Obj" from the pack's asset bundle
+// content/shipped_stream.h) and the puzzle template "<puzzle>_Obj" from the pack's asset bundle
 // ("bundles/<pack>"), both under the content folder. Names are checked as plain names before they touch
 // a path, so "--puzzle ../x/y" cannot reach outside the content folder. `InstantiateShippedPuzzle`
 // makes the template's copy and checks that it is a playable puzzle: a Prismora root with its drag
@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "content/binary_serializer.h"
+#include "content/shipped_stream.h"
 #include "core/records/puzzle_pack_info.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
@@ -29,35 +29,6 @@ struct ShippedPuzzle {
   std::shared_ptr<engine::AssetBundle> bundle;  // keep alive while the puzzle's assets are in use
   std::shared_ptr<engine::TemplateDocument> document;
 };
-
-// The bytes of the shipped settings stream "resources/<name>.bytes" of `contentDir`; false when the file
-// cannot be read.
-bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes);
-
-// The record of class T in the shipped settings stream "resources/<name>.bytes". Null with `error` set
-// (one line) and `missing` telling whether the file was there: "no <path>" when it is missing, "the
-// <kind> stream <path> is damaged: <reason>", or "<path> is not a <kind> stream" for another class.
-template <class T>
-std::shared_ptr<T> ReadShippedStream(const std::filesystem::path& contentDir, const std::string& name,
-                                     const std::string& kind, std::string& error, bool& missing) {
-  const std::filesystem::path path = contentDir / "resources" / (name + ".bytes");
-  std::vector<uint8_t> bytes;
-  missing = !ReadShippedStreamBytes(contentDir, name, bytes);
-  if (missing) {
-    error = "no " + path.string();
-    return nullptr;
-  }
-  std::shared_ptr<T> record;
-  try {
-    record = BinarySerializer::FromByteArray<T>(bytes);
-  } catch (const SerializationError& e) {
-    error = "the " + kind + " stream " + path.string() + " is damaged: " + e.what();
-    return nullptr;
-  }
-  if (!record) error = path.string() + " is not a " + kind + " stream";
-  return record;
-}
 
 // The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
 std::filesystem::path DefaultContentDir();

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "puzzle/shipped_puzzle.h"
+#include "content/shipped_stream.h"
 
 namespace shipped_test {
 

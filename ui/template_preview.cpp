@@ -1,8 +1,8 @@
 #include "ui/template_preview.h"
 
-#include <cstdio>
 #include <vector>
 
+#include "content/shipped_stream.h"
 #include "core/records/locale_data.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
@@ -10,13 +10,10 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "puzzle/shipped_puzzle.h"
 
 namespace game {
 
 namespace {
-
-constexpr const char* kSceneName = "ui-template";
 
 bool IsSid(const std::string& text) { return text.rfind("SID_", 0) == 0; }
 
@@ -127,33 +124,6 @@ engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePre
   TranslateLabels(*copy, preview.texts);
   engine::Log::Info("UI template " + preview.bundleName + "/" + preview.templateName);
   return copy;
-}
-
-void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options) {
-  cli.add_option("--ui-template", options.uiTemplate,
-                 "Show one interface template (BUNDLE/NAME) of the shipped content over a stand-in screen");
-  cli.add_option("--ui-language", options.language, "Language of --ui-template's texts")
-      ->check(CLI::IsMember({"en", "ru"}))
-      ->capture_default_str();
-  cli.add_option("--ui-backdrop", options.backdrop, "Stand-in screen under --ui-template: menu or puzzle")
-      ->check(CLI::IsMember({"menu", "puzzle"}))
-      ->capture_default_str();
-}
-
-bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
-                          const std::string& contentDir, std::string& sceneName) {
-  if (options.uiTemplate.empty()) return true;
-  const std::filesystem::path content = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
-  std::string error;
-  std::shared_ptr<TemplatePreview> preview = LoadTemplatePreview(content, options.uiTemplate, options.language, error);
-  if (!preview) {
-    std::fprintf(stderr, "prismora: cannot open the template %s: %s\n", options.uiTemplate.c_str(), error.c_str());
-    return false;
-  }
-  preview->backdrop = options.backdrop == "puzzle" ? PreviewBackdrop::Puzzle : PreviewBackdrop::Menu;
-  engine.RegisterScene(kSceneName, [preview](engine::Scene& scene) { BuildTemplatePreview(scene, *preview); });
-  sceneName = kSceneName;
-  return true;
 }
 
 }  // namespace game

@@ -1,8 +1,6 @@
 // Template preview: a developer's look at one interface template of the built content, without the game
 // around it.
 //
-//   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
-//
 // `LoadTemplatePreview` opens the asset bundle "bundles/<BUNDLE>" of the content folder, takes its template
 // NAME and the locale table "resources/Locale_<language>.bytes" (BinarySerializer stream). Names are
 // checked as plain names before they touch a path. `BuildTemplatePreview` puts a stand-in screen (a flat
@@ -12,15 +10,13 @@
 // show (the first entry of a SID wins; an unknown id stays as it is). Inactive parts of the copy are
 // translated too, so they read right once shown.
 //
-// The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
+// The game opens it with `--ui-template` (app/template_preview_command_line.h).
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
@@ -50,21 +46,5 @@ engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePre
 
 // Replaces the text of every label under `root` (inactive ones included) whose text is a SID of `texts`.
 void TranslateLabels(engine::GameObject& root, const std::map<std::string, std::string>& texts);
-
-// ---- command line ----
-
-struct TemplatePreviewCommandLine {
-  std::string uiTemplate;     // BUNDLE/NAME; empty: not asked
-  std::string language = "en";
-  std::string backdrop = "menu";  // "menu" or "puzzle"
-};
-
-void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options);
-
-// When --ui-template was given: loads it (the content folder as --content gives it, empty for the default),
-// registers the scene "ui-template" and sets `sceneName` to it. Returns false after printing why when the
-// template cannot be opened; true otherwise (also when nothing was asked).
-bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
-                          const std::string& contentDir, std::string& sceneName);
 
 }  // namespace game

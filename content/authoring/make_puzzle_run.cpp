@@ -11,7 +11,7 @@ int RunMakePuzzle(const MakePuzzleRequest& request, std::ostream& out, std::ostr
     err << "make-puzzle: " << error << "\n";
     return 1;
   }
-  const auto puzzle = MakePuzzle(*picture, request.options, error);
+  const auto puzzle = MakePuzzle(ReducedForCutting(*picture), request.options, error);
   if (!puzzle) {
     err << "make-puzzle: " << request.input.string() << ": " << error << "\n";
     return 1;

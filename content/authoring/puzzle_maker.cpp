@@ -33,7 +33,9 @@ using nlohmann::ordered_json;
 float Rounded(float value) { return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5); }
 glm::vec3 Rounded(glm::vec3 v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
 double JsonNumber(float value) { return std::round(static_cast<double>(value) * 1e5) / 1e5; }
-ordered_json Vec(const glm::vec3& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)}); }
+ordered_json Vec(const glm::vec3& v) {
+  return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)});
+}
 ordered_json Vec(const glm::vec2& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y)}); }
 ordered_json Rgba(const engine::Color& c) {
   return ordered_json::array({JsonNumber(c.r), JsonNumber(c.g), JsonNumber(c.b), JsonNumber(c.a)});
@@ -73,7 +75,8 @@ std::optional<engine::Color> AverageColor(const Picture& picture, const std::arr
   ForEachCoveredPixel(corners, picture.width, picture.height, add);
   if (count == 0) {
     const glm::dvec2 c = (corners[0] + corners[1] + corners[2]) / 3.0;
-    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1), std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
+    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1),
+        std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
   }
   if (alphaSum / count < alphaCutoff / 255.0 || alphaSum <= 0) return std::nullopt;
   return engine::Color(Rounded(static_cast<float>(sum[0] / alphaSum)), Rounded(static_cast<float>(sum[1] / alphaSum)),
@@ -128,7 +131,7 @@ std::string CompactNumberArrays(const std::string& text) {
 std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
   auto& prismora = *root.GetComponent<Prismora>();
   auto& drag = *root.GetComponent<DragAndRotate>();
-  auto& collider = *root.GetComponent<engine::BoxCollider>();
+  auto& collider = *root.GetComponent<engine::SphereCollider>();
   engine::Transform& piecesParent = *prismora.PuzzlePiecesParent.Get();
   MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
   engine::GameObject& picture = effects.GetGameObject();
@@ -165,21 +168,20 @@ std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
   pictureObject["transform"] = TransformJson(picture.GetTransform());
   pictureObject["components"] = ordered_json::array({
       ComponentJson("MeshFilter", {{"Mesh", pictureFilter->GetMesh() ? ordered_json(pictureFilter->GetMesh()->GetName())
-                                                                       : ordered_json(nullptr)}}),
+                                                                     : ordered_json(nullptr)}}),
       ComponentJson("MeshRenderer", {{"Material", AssetName(pictureRenderer->SharedMaterial())}}),
-      ComponentJson("MeshEffectChanger",
-                    {{"MeshFilter", Ref("picture")},
-                     {"MeshRenderer", Ref("picture")},
-                     {"wireframeMaterial", AssetName(effects.wireframeMaterial)},
-                     {"unframedMaterial", AssetName(effects.unframedMaterial)},
-                     {"glareMaterial", AssetName(effects.glareMaterial)},
-                     {"PolyPieceMaterial", AssetName(effects.PolyPieceMaterial)},
-                     {"ParentGO", effects.ParentGO ? Ref("pieces") : ordered_json(nullptr)},
-                     {"UnframedDuration", JsonNumber(effects.UnframedDuration)},
-                     {"Speed", JsonNumber(effects.Speed)},
-                     {"Origin", Vec(effects.Origin)},
-                     {"HightlightColor", Rgba(effects.HightlightColor)},
-                     {"Delta", JsonNumber(effects.Delta)}}),
+      ComponentJson("MeshEffectChanger", {{"MeshFilter", Ref("picture")},
+                                          {"MeshRenderer", Ref("picture")},
+                                          {"wireframeMaterial", AssetName(effects.wireframeMaterial)},
+                                          {"unframedMaterial", AssetName(effects.unframedMaterial)},
+                                          {"glareMaterial", AssetName(effects.glareMaterial)},
+                                          {"PolyPieceMaterial", AssetName(effects.PolyPieceMaterial)},
+                                          {"ParentGO", effects.ParentGO ? Ref("pieces") : ordered_json(nullptr)},
+                                          {"UnframedDuration", JsonNumber(effects.UnframedDuration)},
+                                          {"Speed", JsonNumber(effects.Speed)},
+                                          {"Origin", Vec(effects.Origin)},
+                                          {"HightlightColor", Rgba(effects.HightlightColor)},
+                                          {"Delta", JsonNumber(effects.Delta)}}),
   });
 
   ordered_json piecesObject;
@@ -199,7 +201,7 @@ std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
                                       {"DumpCoef", JsonNumber(drag.DumpCoef)},
                                       {"AxisLock", static_cast<int>(drag.AxisLock)},
                                       {"AxisLimits", Vec(drag.AxisLimits)}}),
-      ComponentJson("BoxCollider", {{"Center", Vec(collider.Center())}, {"Size", Vec(collider.Size())}}),
+      ComponentJson("SphereCollider", {{"Center", Vec(collider.Center())}, {"Radius", JsonNumber(collider.Radius())}}),
   });
   // The pieces parent must stay the root's first child: CustomPuzzleSetup walks the first child.
   rootObject["children"] = ordered_json::array({std::move(piecesObject), std::move(pictureObject)});
@@ -231,7 +233,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     error = "the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')";
     return std::nullopt;
   }
-  if (picture.width <= 0 || picture.height <= 0 || picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
+  if (picture.width <= 0 || picture.height <= 0 ||
+      picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
     error = "the picture is empty";
     return std::nullopt;
   }
@@ -245,8 +248,11 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     return std::nullopt;
   }
 
-  const std::vector<glm::dvec2> points = SamplePuzzlePoints(
-      picture, box, {.targetTriangles = options.pieces, .edgeShare = options.edgeShare, .alphaCutoff = options.alphaCutoff, .seed = options.seed});
+  const std::vector<glm::dvec2> points = SamplePuzzlePoints(picture, box,
+                                                            {.targetTriangles = options.pieces,
+                                                             .edgeShare = options.edgeShare,
+                                                             .alphaCutoff = options.alphaCutoff,
+                                                             .seed = options.seed});
   const auto triangles = DelaunayTriangulate(points, error);
   if (triangles.empty()) {
     if (error.empty()) error = "the triangulation gave no triangles";
@@ -278,7 +284,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
   // A sliver that rounding to the stored precision flattens would be a degenerate piece: leave it out
   // (the gap it leaves is far below a pixel).
   std::erase_if(cut, [&](const CutTriangle& t) {
-    const glm::vec3 a = Rounded(toWorld(t.pixels[0])), b = Rounded(toWorld(t.pixels[1])), c = Rounded(toWorld(t.pixels[2]));
+    const glm::vec3 a = Rounded(toWorld(t.pixels[0])), b = Rounded(toWorld(t.pixels[1])),
+                    c = Rounded(toWorld(t.pixels[2]));
     return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) < 1e-8f;
   });
   if (cut.empty()) {
@@ -294,7 +301,8 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     for (const auto& p : triangle.pixels) {
       allVertices.push_back(Rounded(toWorld(p)));
       allColors.push_back(triangle.color);
-      uvs.push_back({static_cast<float>((p.x - box.x0) / box.Width()), static_cast<float>(1.0 - (p.y - box.y0) / box.Height())});
+      uvs.push_back(
+          {static_cast<float>((p.x - box.x0) / box.Width()), static_cast<float>(1.0 - (p.y - box.y0) / box.Height())});
     }
   }
   puzzle.pictureMesh = PuzzlePiece::CreateMesh(options.uid, allVertices, allColors);
@@ -307,17 +315,15 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
   engine::GameObject& root = engine.CreateObject(puzzle.templateName);
   auto& prismora = root.AddComponent<Prismora>();
   root.AddComponent<DragAndRotate>();
-  auto& collider = root.AddComponent<engine::BoxCollider>();
+  auto& collider = root.AddComponent<engine::SphereCollider>();
   engine::GameObject& piecesParent = engine.CreateObject("Pieces", &root.GetTransform());
   engine::GameObject& pictureObject = engine.CreateObject("Picture", &root.GetTransform());
 
   const auto piecesMaterial = NamedMaterial(options.piecesMaterial);
-  float maxDepth = 0;
   for (size_t i = 0; i < cut.size(); ++i) {
     std::vector<glm::vec3> corners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
     const glm::vec3 middle = Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(corners, *puzzle.pictureMesh));
     for (auto& corner : corners) corner = Rounded(corner);
-    maxDepth = std::max(maxDepth, std::abs(middle.z));
 
     engine::GameObject& piece = engine.CreateObject("Piece_" + std::to_string(i), &piecesParent.GetTransform());
     piece.GetTransform().SetLocalPosition(middle);
@@ -343,12 +349,10 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
 
   prismora.PuzzlePiecesParent = &piecesParent.GetTransform();
   prismora.MeshEffectChanger = &effects;
-  // The collider covers the picture and every depth a piece may be scattered to.
-  const engine::Bounds& bounds = puzzle.pictureMesh->GetBounds();
-  const glm::vec3 size = bounds.Size();
-  const float depthRange = std::max({maxDepth, CustomPuzzleSetup::GetDisplacementRange(*puzzle.pictureMesh, PolygonDisplacementRange::MAX)});
-  collider.SetCenter(Rounded(bounds.center));
-  collider.SetSize(Rounded(glm::vec3(size.x, size.y, 2 * depthRange + options.colliderDepth)));
+  // The collider is the play area: a sphere, so that it covers the same screen whatever the puzzle's
+  // orientation.
+  collider.SetCenter(glm::vec3(0.0f));
+  collider.SetRadius(options.playAreaRadius);
 
   puzzle.templateJson = TemplateJson(root, options.uid);
   return puzzle;
@@ -407,6 +411,15 @@ bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::s
       {files.previewFile, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())},
   };
   std::error_code ec;
+  // Renaming over an existing device node, folder or pipe would replace it: only regular files (or
+  // nothing) may be in the way.
+  for (const auto& [path, bytes] : outputs) {
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      error = "cannot write " + path.string() + ": it exists and is not a regular file";
+      return false;
+    }
+  }
   std::vector<std::filesystem::path> written;
   auto removeWritten = [&] {
     for (const auto& path : written) std::filesystem::remove(path, ec);

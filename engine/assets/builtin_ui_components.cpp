@@ -9,9 +9,9 @@
 // colours of a ColorBlock, the sides of a RectOffset). `Accessor` below builds such a field from a getter
 // and a setter of a document type. Button click listeners and value-changed listeners are code, not data.
 //
-// Text takes its font either as a path ("FontPath") or as a Font asset by name ("Font"): the asset's path
-// becomes the Text's path. Text keeps only the path, so "Font" is written as null, and "FontPath" carries
-// the font through a serialize/parse round trip.
+// Text takes its font either as a path ("FontPath") or as a Font asset by name ("Font"; a bundle's font is
+// held in memory). A document giving both uses the asset; both are written, so either way the font goes
+// through a serialize/parse round trip.
 #include <memory>
 #include <utility>
 
@@ -130,9 +130,9 @@ void RegisterBuiltinUiComponents(ComponentRegistry& registry) {
       Property("FontPath", &Text::FontPath, &Text::SetFontPath),
       // After FontPath, so a document giving both uses the asset. None leaves the path as it is.
       Accessor<Text, std::shared_ptr<Font>>(
-          "Font", [](const Text&) { return std::shared_ptr<Font>(); },
+          "Font", [](const Text& self) { return self.GetFont(); },
           [](Text& self, std::shared_ptr<Font> font) {
-            if (font) self.SetFontPath(font->Path());
+            if (font) self.SetFont(std::move(font));
           }),
   });
 
@@ -204,8 +204,7 @@ void RegisterBuiltinUiComponents(ComponentRegistry& registry) {
       Property("ChildControlWidth", &LayoutGroup::ChildControlWidth, &LayoutGroup::SetChildControlWidth),
       Property("ChildControlHeight", &LayoutGroup::ChildControlHeight, &LayoutGroup::SetChildControlHeight),
       Property("ChildForceExpandWidth", &LayoutGroup::ChildForceExpandWidth, &LayoutGroup::SetChildForceExpandWidth),
-      Property("ChildForceExpandHeight", &LayoutGroup::ChildForceExpandHeight,
-               &LayoutGroup::SetChildForceExpandHeight),
+      Property("ChildForceExpandHeight", &LayoutGroup::ChildForceExpandHeight, &LayoutGroup::SetChildForceExpandHeight),
   });
   registry.RegisterDerived<HorizontalLayoutGroup, LayoutGroup>({});
   registry.RegisterDerived<VerticalLayoutGroup, LayoutGroup>({});

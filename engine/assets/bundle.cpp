@@ -417,29 +417,13 @@ std::shared_ptr<TemplateSource> AssetTraits<TemplateSource>::Decode(AssetBundle&
 
 std::shared_ptr<Font> AssetTraits<Font>::Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes) {
-  // The text renderer opens fonts by path, so the font is written once to the temporary folder under its
-  // content hash (the same bytes always land in the same file).
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec) / "prismora-fonts";
-  const std::filesystem::path path = folder / (Hash128::Of(bytes).ToString() + ".ttf");
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    std::filesystem::create_directories(folder, ec);
-    const std::filesystem::path temp = path.string() + ".part" + std::to_string(reinterpret_cast<uintptr_t>(&bundle));
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      LogAssetError(bundle.Source(), name, AssetKind::Font, "cannot be written to " + folder.string());
-      return nullptr;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-      std::filesystem::remove(temp, ec);
-      LogAssetError(bundle.Source(), name, AssetKind::Font, "cannot be written to " + folder.string());
-      return nullptr;
-    }
+  // Kept in memory and opened from there; the content hash lets equal fonts share their glyphs.
+  if (bytes.empty()) {
+    LogAssetError(bundle.Source(), name, AssetKind::Font, "an empty font file");
+    return nullptr;
   }
-  return std::make_shared<Font>(name, path.string());
+  const std::string identity = Hash128::Of(bytes).ToString();
+  return Font::FromMemory(name, std::move(bytes), identity);
 }
 
 std::shared_ptr<Texture2D> AssetTraits<Texture2D>::Decode(AssetBundle& bundle, const std::string& name,

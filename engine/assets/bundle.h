@@ -16,7 +16,7 @@
 //               (S is a shader asset of the same bundle, else one of the shader folders)
 //   shader      {"vertex":"<GLSL ES source>","fragment":"<GLSL ES source>"}       -> Shader
 //   audio clip  a WAV or OGG clip                                                 -> AudioClip
-//   font        a TTF file, extracted once to the temporary folder                -> Font (its path)
+//   font        a TTF file, kept in memory and opened from there                  -> Font (in memory)
 //   text        UTF-8 text                                                        -> TextAsset
 // A bundle set's manifest is a text asset (engine/assets/manifest.h) -> BundleManifest.
 //

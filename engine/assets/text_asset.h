@@ -1,12 +1,11 @@
-// TextAsset and Font: the two asset kinds that are plain data.
-//
-// A TextAsset is a named text resource (UTF-8, as stored). A Font names a TTF file by path, as the UI's
-// Text takes it (engine/ui/text.h: an empty path is the default font). Both are shared through
-// AssetResolver like any other asset.
+// TextAsset: a named text resource (UTF-8, as stored), shared through AssetResolver like any other
+// asset. (The other plain-data asset, Font, lives with the UI that draws it: engine/ui/font.h.)
 #pragma once
 
 #include <string>
 #include <utility>
+
+#include "engine/ui/font.h"
 
 namespace engine {
 
@@ -23,22 +22,6 @@ class TextAsset {
  private:
   std::string name_;
   std::string text_;
-};
-
-class Font {
- public:
-  Font() = default;
-  Font(std::string name, std::string path) : name_(std::move(name)), path_(std::move(path)) {}
-
-  const std::string& GetName() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
-  // The TTF file; empty means the UI's default font.
-  const std::string& Path() const { return path_; }
-  void SetPath(std::string path) { path_ = std::move(path); }
-
- private:
-  std::string name_;
-  std::string path_;
 };
 
 }  // namespace engine

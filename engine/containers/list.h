@@ -12,14 +12,15 @@
 //     version alone;
 //   - slots at and after `Count()` hold value-initialised elements (null for pointers): removing an
 //     element clears the slot it vacated, like the platform does for reference types.
-// Index and capacity errors throw std::out_of_range (they are programmer errors on the platform too).
+// Index and capacity errors are programmer errors and assert; code that builds a list from outside input
+// (the stream reader, the description reader) checks the values before it calls FromSlots.
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -38,16 +39,14 @@ class List {
   List() = default;
   // `capacity` empty slots, version 0 (the platform's List(int capacity)).
   explicit List(int capacity) {
-    if (capacity < 0) throw std::out_of_range("List capacity must not be negative");
+    assert(capacity >= 0 && "List capacity must not be negative");
     slots_.resize(static_cast<std::size_t>(capacity));
   }
 
   // A list exactly as stored: `slots` is the whole slot array, `size` the used count, `version` the
-  // modification counter. Throws std::out_of_range when `size` is negative or exceeds the slot count.
+  // modification counter. `size` must be within the slot count.
   static List FromSlots(std::vector<T> slots, int size, int version) {
-    if (size < 0 || static_cast<std::size_t>(size) > slots.size()) {
-      throw std::out_of_range("List size outside its slot array");
-    }
+    assert(size >= 0 && static_cast<std::size_t>(size) <= slots.size() && "List size outside its slot array");
     List list;
     list.slots_ = std::move(slots);
     list.size_ = size;
@@ -65,11 +64,11 @@ class List {
   // The whole slot array, unused slots included, for the stream writer.
   const std::vector<T>& Slots() const { return slots_; }
 
-  // Sets the slot count like the platform's Capacity setter: below Count() throws; the same count
+  // Sets the slot count like the platform's Capacity setter: below Count() is an error; the same count
   // changes nothing; otherwise the used elements move to a new slot array of that length. The version
   // is not changed.
   void SetCapacity(int capacity) {
-    if (capacity < size_) throw std::out_of_range("List capacity below its count");
+    assert(capacity >= size_ && "List capacity below its count");
     if (capacity == Capacity()) return;
     std::vector<T> slots(static_cast<std::size_t>(capacity));
     std::move(slots_.begin(), slots_.begin() + size_, slots.begin());
@@ -98,7 +97,7 @@ class List {
 
   // Inserts before `index` (0 <= index <= Count()); raises the version.
   void Insert(int index, T value) {
-    if (index < 0 || index > size_) throw std::out_of_range("List insert index out of range");
+    assert(index >= 0 && index <= size_ && "List insert index out of range");
     if (size_ == Capacity()) Grow(size_ + 1);
     std::move_backward(slots_.begin() + index, slots_.begin() + size_, slots_.begin() + size_ + 1);
     slots_[static_cast<std::size_t>(index)] = std::move(value);
@@ -159,7 +158,8 @@ class List {
 
  private:
   void CheckIndex(int index) const {
-    if (index < 0 || index >= size_) throw std::out_of_range("List index out of range");
+    assert(index >= 0 && index < size_ && "List index out of range");
+    (void)index;
   }
 
   // The platform's growth rule: 4 slots for an empty array, then twice the slot count, and at least

@@ -19,6 +19,14 @@ void Component::SetEnabled(bool enabled) {
 void Component::Update() { wantsUpdate_ = false; }
 void Component::LateUpdate() { wantsLateUpdate_ = false; }
 
+void Component::ResumeUpdate() {
+  if (wantsUpdate_) return;
+  wantsUpdate_ = true;
+  if (gameObject_ && enabledState_ && started_ && !destroyed_ && !gameObject_->destroyed_) {
+    gameObject_->GetEngine().ListAdd(gameObject_->GetEngine().updateList_, *this, &Component::updateSlot_);
+  }
+}
+
 std::unique_ptr<Component> Component::Clone() const {
   if (typeInfo_ && typeInfo_->copy) return typeInfo_->copy(*this);
   return nullptr;

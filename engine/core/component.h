@@ -77,6 +77,8 @@ class Component : public Object {
 
   // The object this component is attached to. Valid for the component's whole life.
   GameObject& GetGameObject() const { return *gameObject_; }
+  // False only for a component made on its own and not (yet) attached to an object.
+  bool HasGameObject() const { return gameObject_ != nullptr; }
   Transform& GetTransform() const;
   Engine& GetEngine() const;
   // The object's name.
@@ -128,6 +130,10 @@ class Component : public Object {
 
   // Components that never take part in the lifecycle (Transform) clear this in their constructor.
   void SetReceivesCallbacks(bool value) { receivesCallbacks_ = value; }
+  // Puts the component back on the engine's Update list after it left it by calling the base Update: for
+  // a component whose per-frame work another one did for a while (a puzzle rolls its pieces in one loop)
+  // and that takes it back. It is updated again from the next Update stage on while enabled and active.
+  void ResumeUpdate();
 
  private:
   friend class Engine;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/guarded_call.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -73,7 +74,12 @@ void Engine::Step(double unscaledDelta) {
     return;
   }
   CurrentEngineScope scope(this);
-  inFrame_ = true;
+  // Cleared however the frame ends, so that a throw out of the platform does not stop every later frame.
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
   clock_.BeginFrame(unscaledDelta);
   input_.BeginFrame();
   platform_->PollEvents(*this);
@@ -92,7 +98,6 @@ void Engine::Step(double unscaledDelta) {
   scenes_.ProcessPendingLoad();
   RunSystems(FrameStage::FrameEnd);
   std::erase_if(systems_, [](const SystemEntry& entry) { return !entry.run; });
-  inFrame_ = false;
 }
 
 int64_t Engine::Run(int64_t maxFrames) {
@@ -115,7 +120,9 @@ void Engine::RaiseApplicationPause(bool paused) {
   }
   for (const Ref<Component>& ref : receivers) {
     Component* component = ref.Get();
-    if (component && !component->destroyed_) component->OnApplicationPause(paused);
+    if (component && !component->destroyed_) {
+      GuardedComponentCall(ref.Id(), "OnApplicationPause", [&] { component->OnApplicationPause(paused); });
+    }
   }
   applicationPaused_ = paused;
   applicationPause_.Invoke(paused);
@@ -138,7 +145,7 @@ void Engine::RunSystems(FrameStage stage) {
   for (size_t i = 0; i < systems_.size(); ++i) {
     if (systems_[i].stage != stage || !systems_[i].run) continue;
     std::shared_ptr<std::function<void(Engine&)>> run = systems_[i].run;
-    (*run)(*this);
+    GuardedCall([&] { (*run)(*this); }, [] { return std::string("a frame system"); });
   }
 }
 
@@ -151,13 +158,13 @@ void Engine::Refresh(Component& component) {
   if (object.destroyed_) return;
   if (object.activeInHierarchy_ && !component.awoken_) {
     component.awoken_ = true;
-    component.Awake();
+    GuardedComponentCall(alive.Id(), "Awake", [&] { component.Awake(); });
     if (!alive || component.destroyed_) return;
   }
   bool shouldBeEnabled = component.enabled_ && object.activeInHierarchy_ && !object.destroyed_;
   if (shouldBeEnabled && !component.enabledState_) {
     component.enabledState_ = true;
-    component.OnEnable();
+    GuardedComponentCall(alive.Id(), "OnEnable", [&] { component.OnEnable(); });
     if (!alive || !component.enabledState_) return;
     if (component.started_) {
       AddToLists(component);
@@ -168,7 +175,7 @@ void Engine::Refresh(Component& component) {
   } else if (!shouldBeEnabled && component.enabledState_) {
     component.enabledState_ = false;
     RemoveFromLists(component);
-    component.OnDisable();
+    GuardedComponentCall(alive.Id(), "OnDisable", [&] { component.OnDisable(); });
   }
 }
 
@@ -249,7 +256,7 @@ void Engine::RunStart() {
       // Objects and components waiting for their deferred Destroy never start.
       if (component->pendingDestroy_ || component->gameObject_->pendingDestroy_) continue;
       component->started_ = true;
-      component->Start();
+      GuardedComponentCall(ref.Id(), "Start", [&] { component->Start(); });
       if (ref && component->enabledState_ && !component->destroyed_) AddToLists(*component);
     }
   }
@@ -261,7 +268,7 @@ void Engine::RunUpdate() {
   for (size_t i = 0; i < count; ++i) {
     Component* component = updateList_.items[i];
     if (!component) continue;
-    component->Update();
+    GuardedComponentCall(component->GetObjectId(), "Update", [&] { component->Update(); });
     // The base Update clears wantsUpdate_: such components leave the list for good.
     if (updateList_.items[i] == component && !component->wantsUpdate_) {
       ListRemove(updateList_, *component, &Component::updateSlot_);
@@ -275,7 +282,7 @@ void Engine::RunLateUpdate() {
   for (size_t i = 0; i < count; ++i) {
     Component* component = lateUpdateList_.items[i];
     if (!component) continue;
-    component->LateUpdate();
+    GuardedComponentCall(component->GetObjectId(), "LateUpdate", [&] { component->LateUpdate(); });
     if (lateUpdateList_.items[i] == component && !component->wantsLateUpdate_) {
       ListRemove(lateUpdateList_, *component, &Component::lateUpdateSlot_);
     }
@@ -398,6 +405,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 void Engine::Destroy(GameObject& object) {
   if (object.pendingDestroy_ || object.destroyed_) return;
   object.pendingDestroy_ = true;
+  if (object.transform_->isRect_) object.transform_->RectPlaceChanged();  // it leaves its parent's layout
   destroyObjects_.emplace_back(&object);
 }
 
@@ -441,9 +449,9 @@ void Engine::DestroyImmediate(Component& component) {
   if (component.enabledState_) {
     component.enabledState_ = false;
     RemoveFromLists(component);
-    component.OnDisable();
+    GuardedComponentCall(alive.Id(), "OnDisable", [&] { component.OnDisable(); });
   }
-  if (component.awoken_) component.OnDestroy();
+  if (component.awoken_) GuardedComponentCall(alive.Id(), "OnDestroy", [&] { component.OnDestroy(); });
   routines_.StopAllOwnedBy(component);
   RemoveFromLists(component);
   if (object.destroyed_) return;  // the object's destruction frees it
@@ -471,7 +479,7 @@ void Engine::DestroyImmediate(GameObject& root) {
       if (component.enabledState_) {
         component.enabledState_ = false;
         RemoveFromLists(component);
-        component.OnDisable();
+        GuardedComponentCall(component.GetObjectId(), "OnDisable", [&] { component.OnDisable(); });
       }
     }
   }
@@ -481,7 +489,9 @@ void Engine::DestroyImmediate(GameObject& root) {
       Component& component = *object->components_[i];
       if (component.destroyed_) continue;
       component.destroyed_ = true;
-      if (component.awoken_ && component.receivesCallbacks_) component.OnDestroy();
+      if (component.awoken_ && component.receivesCallbacks_) {
+        GuardedComponentCall(component.GetObjectId(), "OnDestroy", [&] { component.OnDestroy(); });
+      }
       routines_.StopAllOwnedBy(component);
       RemoveFromLists(component);
     }

@@ -13,6 +13,8 @@
 // The list is copy-on-write: `Invoke` takes a reference-counted snapshot (no copy, no allocation) and
 // a change made while a snapshot is held copies the list first. Main thread only; not thread-safe.
 // An object bound with `Add(obj, &Class::Method)` must remove itself (or be removed) before it dies.
+// A handler that throws is logged ("Exception in an event handler: ...", engine/core/guarded_call.h)
+// and the call goes on with the next one.
 #pragma once
 
 #include <array>
@@ -25,6 +27,8 @@
 #include <typeinfo>
 #include <utility>
 #include <vector>
+
+#include "engine/core/guarded_call.h"
 
 namespace engine {
 
@@ -58,9 +62,8 @@ class Event {
 
   // Appends `(object->*method)(args...)`, removable later by `Remove(object, method)`.
   template <typename T, typename Method>
-  Token Add(T* object, Method method)
-    requires std::is_member_function_pointer_v<Method> && std::is_invocable_v<Method, T*, Args...>
-  {
+  Token Add(T* object, Method method) requires std::is_member_function_pointer_v<Method> &&
+      std::is_invocable_v<Method, T*, Args...> {
     Entry entry;
     entry.handler = [object, method](Args... args) { std::invoke(method, object, std::forward<Args>(args)...); };
     entry.identity = MakeIdentity(object, method);
@@ -82,9 +85,7 @@ class Event {
   // Removes the most recently added handler bound to this object and member function. Returns false
   // when there is none.
   template <typename T, typename Method>
-  bool Remove(T* object, Method method)
-    requires std::is_member_function_pointer_v<Method>
-  {
+  bool Remove(T* object, Method method) requires std::is_member_function_pointer_v<Method> {
     if (!handlers_) return false;
     const Identity identity = MakeIdentity(object, method);
     for (std::size_t i = handlers_->size(); i-- > 0;) {
@@ -104,7 +105,9 @@ class Event {
     // Hold the snapshot locally: after this line nothing touches `this`, which a handler may destroy.
     const std::shared_ptr<const List> snapshot = handlers_;
     if (!snapshot) return;
-    for (const Entry& entry : *snapshot) entry.handler(args...);
+    for (const Entry& entry : *snapshot) {
+      GuardedCall([&] { entry.handler(args...); }, [] { return std::string("an event handler"); });
+    }
   }
   void operator()(Args... args) const { Invoke(args...); }
 

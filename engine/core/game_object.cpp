@@ -15,6 +15,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  if (transform_->isRect_) transform_->RectPlaceChanged();
   if (!destroyed_) engine_->PropagateActive(*this);
 }
 
@@ -34,6 +35,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement, const 
   replacement->localScale_ = old->localScale_;
   replacement->parent_ = old->parent_;
   replacement->rootSlot_ = old->rootSlot_;
+  replacement->drawingComponent_ = old->drawingComponent_;
   replacement->children_ = std::move(old->children_);
   old->children_.clear();
   for (Transform* child : replacement->children_) child->parent_ = replacement.get();
@@ -43,6 +45,7 @@ void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement, const 
   }
   transform_ = replacement.get();
   components_.front() = std::move(replacement);  // frees the old Transform
+  if (transform_->isRect_) transform_->RectPlaceChanged();
 }
 
 void GameObject::Introduce(Component& component) {

@@ -1,6 +1,7 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/guarded_call.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ void SceneManager::LoadNow(const std::string& name) {
   ++loadCount_;
   // Copy the builder: it may register scenes itself.
   SceneBuilder builder = builders_.at(name);
-  builder(active_);
+  GuardedCall([&] { builder(active_); }, [&] { return "the builder of the scene '" + name + "'"; });
 }
 
 }  // namespace engine

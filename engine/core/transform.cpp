@@ -127,6 +127,7 @@ Transform& Transform::Root() {
 }
 
 void Transform::NotifyParentChanged() {
+  if (isRect_) RectPlaceChanged();
   auto& components = GetGameObject().components_;
   for (size_t i = 0; i < components.size(); ++i) {
     Component* component = components[i].get();
@@ -137,6 +138,7 @@ void Transform::NotifyParentChanged() {
 }
 
 void Transform::NotifyChildrenChanged() {
+  if (isRect_) RectChildrenChanged();
   auto& components = GetGameObject().components_;
   for (size_t i = 0; i < components.size(); ++i) {
     Component* component = components[i].get();
@@ -151,14 +153,8 @@ void Transform::NotifyChildrenChanged() {
 glm::vec3 Transform::LocalEulerAngles() const { return engine::EulerAngles(localRotation_); }
 void Transform::SetLocalEulerAngles(const glm::vec3& euler) { localRotation_ = Euler(euler); }
 
-glm::mat4 Transform::LocalMatrix() const {
-  glm::mat4 matrix = glm::translate(glm::mat4(1.0f), localPosition_);
-  matrix *= glm::mat4_cast(localRotation_);
-  return glm::scale(matrix, localScale_);
-}
-
 glm::mat4 Transform::LocalToWorldMatrix() const {
-  return parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+  return parent_ ? AffineMultiply(parent_->LocalToWorldMatrix(), LocalMatrix()) : LocalMatrix();
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
@@ -169,7 +165,7 @@ glm::vec3 Transform::Position() const {
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
-  localPosition_ = parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position;
+  SetLocalPosition(parent_ ? glm::vec3(parent_->WorldToLocalMatrix() * glm::vec4(position, 1.0f)) : position);
 }
 
 glm::quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/affine.h"
 
 namespace engine {
 
@@ -57,9 +58,24 @@ class Transform : public Component {
   bool IsChildOf(const Transform& ancestor) const;
   Transform& Root();
 
+  // True for the Transform of an interface element (a RectTransform): the UI passes tell their elements
+  // apart from plain objects by this flag instead of a cast.
+  bool IsRectTransform() const { return isRect_; }
+
+  // The component that draws this object (its MeshRenderer), kept by that component so that code walking
+  // the hierarchy each frame (the interface's mesh pass) finds it without a search; null without one.
+  Component* DrawingComponent() const { return drawingComponent_; }
+  void SetDrawingComponent(Component* component) { drawingComponent_ = component; }
+
   // ---- local values ----
   const glm::vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+  void SetLocalPosition(const glm::vec3& position) {
+    if (isRect_) {
+      RectPositionWritten(position);
+    } else {
+      localPosition_ = position;
+    }
+  }
   const glm::quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& rotation) { localRotation_ = rotation; }
   const glm::vec3& LocalScale() const { return localScale_; }
@@ -78,7 +94,7 @@ class Transform : public Component {
   // scaling in between; like other engines' "lossy scale").
   glm::vec3 LossyScale() const;
 
-  glm::mat4 LocalMatrix() const;
+  glm::mat4 LocalMatrix() const { return TrsMatrix(localPosition_, localRotation_, localScale_); }
   glm::mat4 LocalToWorldMatrix() const;
   glm::mat4 WorldToLocalMatrix() const;
 
@@ -98,6 +114,17 @@ class Transform : public Component {
   void Rotate(const glm::vec3& axis, float angleDegrees, Space space = Space::Self);
   void Translate(const glm::vec3& offset, Space space = Space::Self);
 
+ protected:
+  // For RectTransform: marks the Transform as one, and is told of what its layout tracking needs.
+  void MarkAsRectTransform() { isRect_ = true; }
+  // A RectTransform's local position is being set to `position` (it stores it).
+  virtual void RectPositionWritten(const glm::vec3& position) { localPosition_ = position; }
+  // A RectTransform's place in the hierarchy changed: its parent, its activity, its object's destruction
+  // is due, or it just replaced a plain Transform.
+  virtual void RectPlaceChanged() {}
+  // A RectTransform's children were added, removed or reordered.
+  virtual void RectChildrenChanged() {}
+
  private:
   friend class Engine;
   friend class GameObject;
@@ -113,6 +140,8 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   int32_t rootSlot_ = -1;  // index in the engine's root list, for root objects
+  Component* drawingComponent_ = nullptr;
+  bool isRect_ = false;
 };
 
 }  // namespace engine

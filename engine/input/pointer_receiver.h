@@ -7,7 +7,7 @@
 //     void OnMouseUp() override { ... }    // where ever the pointer is released
 //   };
 //
-// See engine/input/pointer_dispatch.h for when each is called.
+// See engine/physics/pointer_dispatch.h for when each is called.
 #pragma once
 
 namespace engine {

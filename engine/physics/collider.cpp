@@ -5,8 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/input/pointer_dispatch.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/pointer_dispatch.h"
 
 namespace engine {
 

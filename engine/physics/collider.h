@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engine/core/component.h"
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 
 namespace engine {
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <system_error>
 
 namespace engine {
@@ -116,6 +117,15 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::span<con
 
 std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+std::string FileTimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
 }
 
 bool MatchesWildcard(std::string_view name, std::string_view wildcard) {

@@ -38,6 +38,9 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::string_v
 // folder does not exist.
 std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& dir, std::string_view wildcard);
 
+// The local time now as "YYYYmmdd-HHMMSS", for dated file names (a kept broken store, a shared picture).
+std::string FileTimeStamp();
+
 // The wildcard match ListFiles uses (`*` and `?`; every other character stands for itself).
 bool MatchesWildcard(std::string_view name, std::string_view wildcard);
 

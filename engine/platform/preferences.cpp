@@ -2,26 +2,16 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
 namespace {
-
-// Local time as "YYYYmmdd-HHMMSS" for the name of a kept broken copy.
-std::string TimeStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
 
 // One prepared statement, finalized with its owner.
 class Statement {
@@ -70,6 +60,7 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMA
 
 struct Preferences::Impl {
   sqlite3* db = nullptr;
+  bool damaged = false;  // the last failed Open found a file that is no usable store
   Statement upsert, select, has, remove, removeAll;
 
   ~Impl() { Close(); }
@@ -88,7 +79,9 @@ struct Preferences::Impl {
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) return Fail();
     sqlite3_busy_timeout(db, 2000);  // a second game on the same folder waits for the other's write
     sqlite3_extended_result_codes(db, 1);
-    if (!Run("PRAGMA journal_mode=WAL") || !Run("PRAGMA synchronous=FULL") || !Check() || !Run(kSchema)) return Fail();
+    if (!Run("PRAGMA journal_mode=WAL") || !Run("PRAGMA synchronous=FULL")) return Fail();
+    if (!Check()) return Fail(/*damage=*/true);
+    if (!Run(kSchema)) return Fail();
     if (!upsert.Prepare(db,
                         "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value") ||
@@ -99,8 +92,13 @@ struct Preferences::Impl {
     }
     return {};
   }
-  std::string Fail() {
+  // Closes after a failure. `damaged` tells a file that is not a usable store (not SQLite, damaged
+  // pages, another table) from one that could not be opened now (locked by another program, no room,
+  // no rights), which must be left as it is.
+  std::string Fail(bool damage = false) {
     std::string message = Message();
+    int code = db ? (sqlite3_extended_errcode(db) & 0xff) : SQLITE_NOMEM;
+    damaged = damage || code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
     Close();
     return message.empty() ? "unknown error" : message;
   }
@@ -138,13 +136,13 @@ void Preferences::Open(const std::filesystem::path& file) {
     return;
   }
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
+  if (impl_->damaged && std::filesystem::exists(file, ec)) {
     // Keep the damaged store (and its journal files) for a look later, and start a new one.
     std::filesystem::path copy = file;
-    copy += ".broken-" + TimeStamp();
+    copy += ".broken-" + FileTimeStamp();
     for (int n = 2; std::filesystem::exists(copy, ec); ++n) {
       copy = file;
-      copy += ".broken-" + TimeStamp() + "-" + std::to_string(n);
+      copy += ".broken-" + FileTimeStamp() + "-" + std::to_string(n);
     }
     std::filesystem::rename(file, copy, ec);
     if (!ec) {

@@ -8,8 +8,8 @@
 //
 // Opening a file that is not a usable store (damaged, not SQLite, wrong table) keeps a copy of it
 // beside it ("prefs.sqlite.broken-<YYYYmmdd-HHMMSS>"), logs an error and starts a new empty store: the
-// game goes on. When not even a new file can be made (a read-only folder), the store lives in memory
-// for the run and says so in the log.
+// game goes on. A file that cannot be opened now (held locked by another program for more than 2 s, a
+// read-only folder) is left untouched: the store then lives in memory for the run and says so in the log.
 //
 // Reads of a missing key, or of a key that holds the other kind, give the default. An engine service
 // (`engine.Service<Preferences>()`, which opens the file in `DataFolders`' persistent folder); tests and

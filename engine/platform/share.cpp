@@ -1,7 +1,6 @@
 #include "engine/platform/share.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -13,16 +12,6 @@
 namespace engine {
 
 namespace {
-
-// "prismora-YYYYmmdd-HHMMSS" in local time.
-std::string DatedName() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  return "prismora-" + std::string(stamp);
-}
 
 class DesktopShareBackend : public Share::Backend {
  public:
@@ -37,7 +26,7 @@ class DesktopShareBackend : public Share::Backend {
     }
     std::filesystem::path folder = UserPicturesFolder();
     if (folder.empty()) folder = fallbackFolder_;
-    std::string stem = DatedName();
+    std::string stem = "prismora-" + FileTimeStamp();
     std::string extension = file.extension().string();
     std::filesystem::path target = folder / (stem + extension);
     std::error_code ec;

@@ -21,7 +21,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 #include "engine/render/color.h"
 #include "engine/render/texture.h"
 

@@ -38,6 +38,7 @@ Bounds MeshRenderer::GetBounds() const {
 void MeshRenderer::Awake() {
   world_ = &GetEngine().Service<RenderWorld>();
   order_ = world_->NextOrder();
+  if (!GetTransform().DrawingComponent()) GetTransform().SetDrawingComponent(this);
 }
 
 void MeshRenderer::OnEnable() {
@@ -50,6 +51,15 @@ void MeshRenderer::OnDisable() {
 
 void MeshRenderer::OnDestroy() {
   if (world_) world_->RemoveRenderer(*this);
+  Transform& transform = GetTransform();
+  if (transform.DrawingComponent() != this) return;
+  transform.SetDrawingComponent(nullptr);
+  for (MeshRenderer* other : GetGameObject().GetComponents<MeshRenderer>()) {
+    if (other != this && other->world_) {  // another one that has woken takes over
+      transform.SetDrawingComponent(other);
+      break;
+    }
+  }
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
 
@@ -42,6 +43,11 @@ class MeshRenderer : public Component {
   bool IsVisible() const { return visible_; }
   // The object's MeshFilter (looked up once and remembered while it lives), or null.
   MeshFilter* Filter() const;
+  // The renderer of `transform`'s object that has woken (the first one to, while it lives), or null:
+  // kept on the Transform, so walks over the hierarchy (the interface's mesh pass) need no search.
+  static MeshRenderer* Of(const Transform& transform) {
+    return static_cast<MeshRenderer*>(transform.DrawingComponent());
+  }
 
  protected:
   void Awake() override;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "engine/core/engine.h"
+#include "engine/math/affine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
@@ -54,34 +55,18 @@ bool Renderable(const MeshRenderer& renderer, const Mesh*& mesh) {
   return mesh && !mesh->Triangles().empty();
 }
 
-// T * R * S of a transform's local values, built directly (no matrix products).
-glm::mat4 LocalTrs(const Transform& transform) {
-  const glm::mat3 r = glm::mat3_cast(transform.LocalRotation());
-  const glm::vec3& s = transform.LocalScale();
-  return {glm::vec4(r[0] * s.x, 0.0f), glm::vec4(r[1] * s.y, 0.0f), glm::vec4(r[2] * s.z, 0.0f),
-          glm::vec4(transform.LocalPosition(), 1.0f)};
-}
-
-// a * b for affine matrices (last rows (0, 0, 0, 1)): 36 multiplications instead of 64.
-glm::mat4 AffineMultiply(const glm::mat4& a, const glm::mat4& b) {
-  const glm::mat3 a3(a);
-  const glm::vec3 at(a[3]);
-  return {glm::vec4(a3 * glm::vec3(b[0]), 0.0f), glm::vec4(a3 * glm::vec3(b[1]), 0.0f),
-          glm::vec4(a3 * glm::vec3(b[2]), 0.0f), glm::vec4(a3 * glm::vec3(b[3]) + at, 1.0f)};
-}
-
 // Computes world matrices for objects that share a parent with one parent matrix each: pieces under
 // one puzzle root cost a local matrix each instead of a walk up the hierarchy.
 class MatrixCache {
  public:
   glm::mat4 WorldMatrix(const Transform& transform) {
     const Transform* parent = transform.GetParent();
-    if (!parent) return LocalTrs(transform);
+    if (!parent) return transform.LocalMatrix();
     if (parent != parent_) {
       parent_ = parent;
       parentMatrix_ = parent->LocalToWorldMatrix();
     }
-    return AffineMultiply(parentMatrix_, LocalTrs(transform));
+    return AffineMultiply(parentMatrix_, transform.LocalMatrix());
   }
 
  private:

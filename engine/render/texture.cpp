@@ -1,3 +1,4 @@
+#include "engine/render/picture_limits.h"
 #include "engine/render/texture.h"
 
 #include <GLES3/gl3.h>
@@ -39,6 +40,10 @@ Texture2D::Texture2D(int width, int height, TextureFormat format) : format_(form
 Texture2D::~Texture2D() { gl::ReleaseTexture(gpuName_, context_); }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>& bytes, std::string name) {
+  if (const auto refused = CheckPictureBeforeDecode(bytes)) {
+    Log::Errorf("Texture '{}' could not be decoded: {}", name, *refused);
+    return nullptr;
+  }
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!data) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/guarded_call.h"
 #include "engine/log/log.h"
 #include "engine/tween/tweeners.h"
 
@@ -17,6 +18,20 @@ using tween_internal::Slot;
 using tween_internal::SlotState;
 using tween_internal::SlotTable;
 using tween_internal::Tweener;
+
+namespace {
+// How the log names a tween's completion callback that threw: with its target's object when it has one.
+std::string DescribeCompletion(ObjectId target) {
+  const Object* object = ObjectRegistry::Resolve(target);
+  if (const auto* component = dynamic_cast<const Component*>(object)) {
+    return "a tween's completion callback on '" + component->GetGameObject().GetName() + "'";
+  }
+  if (const auto* gameObject = dynamic_cast<const GameObject*>(object)) {
+    return "a tween's completion callback on '" + gameObject->GetName() + "'";
+  }
+  return "a tween's completion callback";
+}
+}  // namespace
 
 // ---- [SECTION] slot table ----
 
@@ -169,7 +184,7 @@ void TweenManager::GoTo(uint32_t index, double position) {
       if (entry.fired) continue;
       entry.fired = true;
       std::function<void()> callback = std::move(entry.callback);
-      if (callback) callback();
+      if (callback) GuardedCall(callback, [] { return std::string("a sequence callback"); });
     } else {
       Slot& child = SlotTable::At(entry.child);
       if (child.generation != entry.childGeneration || child.state != SlotState::Active) continue;
@@ -184,7 +199,8 @@ void TweenManager::Complete(uint32_t index) {
   slot.state = SlotState::Complete;
   // Moved out first: the callback may kill this tween or make new ones.
   std::function<void()> callback = std::move(slot.onComplete);
-  if (callback) callback();
+  const ObjectId target = slot.target;
+  if (callback) GuardedCall(callback, [target] { return DescribeCompletion(target); });
 }
 
 void TweenManager::Kill(uint32_t index, bool complete) {

@@ -44,7 +44,7 @@ void Canvas::OnEnable() { UiSystem::Of(GetEngine()).RegisterCanvas(*this); }
 void Canvas::OnDisable() { UiSystem::Of(GetEngine()).UnregisterCanvas(*this); }
 
 void Canvas::OnDestroy() {
-  if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform()); rect && rect->UiLinks().canvas == this) {
+  if (auto* rect = RectTransform::From(&GetTransform()); rect && rect->UiLinks().canvas == this) {
     rect->UiLinks().canvas = nullptr;
   }
 }

@@ -11,7 +11,7 @@ namespace {
 template <typename Visit>
 void ForEachGroup(const GameObject& object, Visit&& visit) {
   for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-    const auto* rect = dynamic_cast<const RectTransform*>(t);
+    const auto* rect = RectTransform::From(t);
     const CanvasGroup* group = rect ? rect->UiLinks().group : t->GetComponent<CanvasGroup>();
     if (!group || !group->IsEnabled()) continue;
     if (!visit(*group)) return;
@@ -54,7 +54,7 @@ void CanvasGroup::Awake() {
 }
 
 void CanvasGroup::OnDestroy() {
-  if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform()); rect && rect->UiLinks().group == this) {
+  if (auto* rect = RectTransform::From(&GetTransform()); rect && rect->UiLinks().group == this) {
     rect->UiLinks().group = nullptr;
   }
 }

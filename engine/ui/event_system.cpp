@@ -1,8 +1,10 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/guarded_call.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -35,18 +37,26 @@ GameObject* FindHandlerObject(GameObject* start) {
   return nullptr;
 }
 
-// Calls `call` on every H of `object`; returns whether there was one.
+// Calls `call` on every H of `object` (the handler `callback`, named in the log should it throw), skipping
+// handlers whose component an earlier one destroyed; returns whether there was one.
 template <typename H, typename Call>
-bool Execute(GameObject* object, Call&& call) {
-  const std::vector<H*> handlers = HandlersOn<H>(object);
-  for (H* handler : handlers) call(*handler);
+bool Execute(GameObject* object, const char* callback, Call&& call) {
+  std::vector<std::pair<H*, ObjectId>> handlers;
+  if (!object || object->IsBeingDestroyed()) return false;
+  for (const auto& component : object->Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (H* handler = dynamic_cast<H*>(component.get())) handlers.emplace_back(handler, component->GetObjectId());
+  }
+  for (const auto& [handler, id] : handlers) {
+    if (ObjectRegistry::Resolve(id)) GuardedComponentCall(id, callback, [&] { call(*handler); });
+  }
   return !handlers.empty();
 }
 
 template <typename H, typename Call>
-GameObject* ExecuteHierarchy(GameObject* start, Call&& call) {
+GameObject* ExecuteHierarchy(GameObject* start, const char* callback, Call&& call) {
   GameObject* object = FindHandlerObject<H>(start);
-  if (object) Execute<H>(object, call);
+  if (object) Execute<H>(object, callback, call);
   return object;
 }
 
@@ -100,13 +110,14 @@ void EventSystem::UpdateHover(GameObject* top) {
   for (const Ref<GameObject>& ref : old) {
     GameObject* object = ref.Get();
     if (object && !contains(chain, object)) {
-      Execute<IPointerExitHandler>(object, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+      Execute<IPointerExitHandler>(object, "OnPointerExit", [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
     }
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     GameObject* object = it->Get();
     if (object && !contains(old, object)) {
-      Execute<IPointerEnterHandler>(object, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+      Execute<IPointerEnterHandler>(object, "OnPointerEnter",
+                                    [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
     }
   }
 }
@@ -131,8 +142,8 @@ bool EventSystem::HandleDown(glm::vec2 position) {
   data_.canvasScale = scale;
   UpdateHover(top);
 
-  GameObject* pressed =
-      ExecuteHierarchy<IPointerDownHandler>(top, [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
+  GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(top, "OnPointerDown",
+                                                              [&](IPointerDownHandler& h) { h.OnPointerDown(data_); });
   if (!pressed) pressed = FindHandlerObject<IPointerClickHandler>(top);
   press_ = pressed;
   data_.pointerPress = pressed;
@@ -156,7 +167,8 @@ bool EventSystem::HandleDown(glm::vec2 position) {
   }
   drag_ = dragTarget;
   data_.pointerDrag = dragTarget;
-  Execute<IBeginDragHandler>(dragTarget, [&](IBeginDragHandler& h) { h.OnInitializePotentialDrag(data_); });
+  Execute<IBeginDragHandler>(dragTarget, "OnInitializePotentialDrag",
+                             [&](IBeginDragHandler& h) { h.OnInitializePotentialDrag(data_); });
   return true;
 }
 
@@ -182,18 +194,19 @@ bool EventSystem::HandleMove(glm::vec2 position) {
     data_.dragging = true;
     data_.eligibleForClick = false;
     sendToDraggers([&](GameObject* object) {
-      Execute<IBeginDragHandler>(object, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
+      Execute<IBeginDragHandler>(object, "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
     });
     GameObject* pressed = press_.Get();
     if (pressed && pressed != drag_.Get()) {
-      Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+      Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
       press_ = nullptr;
       data_.pointerPress = nullptr;
     }
   }
   if (data_.dragging) {
-    sendToDraggers(
-        [&](GameObject* object) { Execute<IDragHandler>(object, [&](IDragHandler& h) { h.OnDrag(data_); }); });
+    sendToDraggers([&](GameObject* object) {
+      Execute<IDragHandler>(object, "OnDrag", [&](IDragHandler& h) { h.OnDrag(data_); });
+    });
   }
   return true;
 }
@@ -209,16 +222,16 @@ bool EventSystem::HandleUp(glm::vec2 position) {
   GameObject* top = ui_.Raycast(position);
   data_.pointerEnter = top;
   GameObject* pressed = press_.Get();
-  if (pressed) Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+  if (pressed) Execute<IPointerUpHandler>(pressed, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
   GameObject* clickTarget = FindHandlerObject<IPointerClickHandler>(top);
   if (pressed && pressed == clickTarget && data_.eligibleForClick && !data_.dragging) {
-    Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+    Execute<IPointerClickHandler>(pressed, "OnPointerClick", [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
   }
   if (data_.dragging) {
     for (const Ref<GameObject>& watcher : dragWatchers_) {
-      Execute<IEndDragHandler>(watcher.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+      Execute<IEndDragHandler>(watcher.Get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
     }
-    Execute<IEndDragHandler>(drag_.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+    Execute<IEndDragHandler>(drag_.Get(), "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
   }
   data_.dragging = false;
   UpdateHover(nullptr);  // the finger leaves the screen
@@ -236,7 +249,7 @@ void EventSystem::HandleScroll(glm::vec2 position, glm::vec2 delta) {
   event.scrollDelta = delta;
   event.canvasScale = scale;
   event.pointerEnter = top;
-  ExecuteHierarchy<IScrollHandler>(top, [&](IScrollHandler& h) { h.OnScroll(event); });
+  ExecuteHierarchy<IScrollHandler>(top, "OnScroll", [&](IScrollHandler& h) { h.OnScroll(event); });
 }
 
 }  // namespace engine

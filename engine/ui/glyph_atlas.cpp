@@ -96,8 +96,8 @@ GlyphAtlas::GlyphAtlas() {
 }
 
 GlyphAtlas::~GlyphAtlas() {
-  for (auto& [key, font] : fonts_) {
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, opened] : fonts_) {
+    if (opened.font) TTF_CloseFont(opened.font);
   }
   if (ttfReady_) TTF_Quit();
 }
@@ -105,6 +105,11 @@ GlyphAtlas::~GlyphAtlas() {
 const std::string& GlyphAtlas::DefaultFontPath() {
   static const std::string path = FindDefaultFont();
   return path;
+}
+
+const Font& GlyphAtlas::DefaultFont() {
+  static const Font font("DejaVuSans", DefaultFontPath());
+  return font;
 }
 
 UiRect GlyphAtlas::WhiteUV() const {
@@ -144,24 +149,32 @@ bool GlyphAtlas::Reserve(int width, int height, int& page, int& x, int& y) {
   return true;
 }
 
-TTF_Font* GlyphAtlas::OpenFont(const std::string& path, int pixelSize) {
-  const auto key = std::make_pair(path, pixelSize);
+TTF_Font* GlyphAtlas::OpenFont(const Font& source, int pixelSize) {
+  const auto key = std::make_pair(source.Key(), pixelSize);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  TTF_Font* font = ttfReady_ ? TTF_OpenFont(path.c_str(), pixelSize) : nullptr;
-  if (!font) {
-    static std::set<std::string> reported;
-    if (reported.insert(path).second) Log::Error("Cannot open font '" + path + "': " + TTF_GetError());
-  } else {
-    TTF_SetFontKerning(font, 1);
+  if (it != fonts_.end()) return it->second.font;
+  OpenedFont opened;
+  if (ttfReady_ && source.InMemory()) {
+    opened.bytes = source.Bytes();
+    SDL_RWops* stream = SDL_RWFromConstMem(opened.bytes->data(), static_cast<int>(opened.bytes->size()));
+    opened.font = stream ? TTF_OpenFontRW(stream, /*freesrc=*/1, pixelSize) : nullptr;
+  } else if (ttfReady_) {
+    opened.font = TTF_OpenFont(source.Path().c_str(), pixelSize);
   }
-  fonts_.emplace(key, font);
-  return font;
+  if (!opened.font) {
+    opened.bytes.reset();
+    static std::set<std::string> reported;
+    const std::string what = source.InMemory() ? source.GetName() : source.Path();
+    if (reported.insert(source.Key()).second) Log::Error("Cannot open font '" + what + "': " + TTF_GetError());
+  } else {
+    TTF_SetFontKerning(opened.font, 1);
+  }
+  return fonts_.emplace(key, std::move(opened)).first->second.font;
 }
 
-FontMetrics GlyphAtlas::Metrics(const std::string& fontPath, int pixelSize) {
+FontMetrics GlyphAtlas::Metrics(const Font& source, int pixelSize) {
   FontMetrics metrics;
-  TTF_Font* font = OpenFont(fontPath, pixelSize);
+  TTF_Font* font = OpenFont(source, pixelSize);
   if (!font) return metrics;
   metrics.ascent = static_cast<float>(TTF_FontAscent(font));
   metrics.descent = static_cast<float>(-TTF_FontDescent(font));
@@ -170,18 +183,18 @@ FontMetrics GlyphAtlas::Metrics(const std::string& fontPath, int pixelSize) {
   return metrics;
 }
 
-float GlyphAtlas::Kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right) {
-  TTF_Font* font = OpenFont(fontPath, pixelSize);
+float GlyphAtlas::Kerning(const Font& source, int pixelSize, char32_t left, char32_t right) {
+  TTF_Font* font = OpenFont(source, pixelSize);
   if (!font) return 0;
   return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(font, left, right));
 }
 
-const Glyph& GlyphAtlas::GetGlyph(const std::string& fontPath, int pixelSize, char32_t codepoint) {
-  const auto key = std::make_tuple(fontPath, pixelSize, codepoint);
+const Glyph& GlyphAtlas::GetGlyph(const Font& source, int pixelSize, char32_t codepoint) {
+  const auto key = std::make_tuple(source.Key(), pixelSize, codepoint);
   auto it = glyphs_.find(key);
   if (it != glyphs_.end()) return it->second;
   Glyph& glyph = glyphs_[key];
-  TTF_Font* font = OpenFont(fontPath, pixelSize);
+  TTF_Font* font = OpenFont(source, pixelSize);
   if (!font || !TTF_GlyphIsProvided32(font, codepoint)) return glyph;
   int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
   if (TTF_GlyphMetrics32(font, codepoint, &minX, &maxX, &minY, &maxY, &advance) != 0) return glyph;

@@ -7,10 +7,12 @@
 // and text batch together. SDL2_ttf needs no display, so text layout runs headless too (the pages are
 // then filled on the CPU and simply never uploaded).
 //
-// Fonts are TTF files named by path; `DefaultFontPath()` finds the shipped DejaVu Sans (Latin and
-// Cyrillic): $PRISMORA_FONT_DIR, then `fonts/` beside the executable, then `assets/fonts/` one and two
-// folders above it, then the system copy in /usr/share/fonts/truetype/dejavu. A font that cannot be
-// opened logs an error once and its text draws nothing.
+// Fonts (engine/ui/font.h) are TTF files named by path or fonts held in memory (a bundle's, opened from
+// their bytes with TTF_OpenFontRW; the atlas keeps the bytes alive while the font is open).
+// `DefaultFont()` is the shipped DejaVu Sans (Latin and Cyrillic), found by `DefaultFontPath()`:
+// $PRISMORA_FONT_DIR, then `fonts/` beside the executable, then `assets/fonts/` one and two folders
+// above it, then the system copy in /usr/share/fonts/truetype/dejavu. A font that cannot be opened logs
+// an error once and its text draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "engine/render/texture.h"
+#include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -55,11 +58,13 @@ class GlyphAtlas {
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
   static const std::string& DefaultFontPath();
+  // The default font as a file font of DefaultFontPath().
+  static const Font& DefaultFont();
 
-  FontMetrics Metrics(const std::string& fontPath, int pixelSize);
-  const Glyph& GetGlyph(const std::string& fontPath, int pixelSize, char32_t codepoint);
+  FontMetrics Metrics(const Font& font, int pixelSize);
+  const Glyph& GetGlyph(const Font& font, int pixelSize, char32_t codepoint);
   // Kerning between two glyphs in pixels (0 when the font has none).
-  float Kerning(const std::string& fontPath, int pixelSize, char32_t left, char32_t right);
+  float Kerning(const Font& font, int pixelSize, char32_t left, char32_t right);
 
   const std::vector<std::shared_ptr<Texture2D>>& Pages() const { return pages_; }
   Texture2D& Page(int index) { return *pages_[static_cast<size_t>(index)]; }
@@ -70,11 +75,15 @@ class GlyphAtlas {
   void ApplyChanges();
 
  private:
-  TTF_Font* OpenFont(const std::string& path, int pixelSize);
+  TTF_Font* OpenFont(const Font& font, int pixelSize);
   bool Reserve(int width, int height, int& page, int& x, int& y);
   void AddPage();
 
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  struct OpenedFont {
+    TTF_Font* font = nullptr;                           // null: it could not be opened
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // a font in memory, read from here while open
+  };
+  std::map<std::pair<std::string, int>, OpenedFont> fonts_;  // by font key and pixel size
   std::map<std::tuple<std::string, int, char32_t>, Glyph> glyphs_;
   std::vector<std::shared_ptr<Texture2D>> pages_;
   std::vector<bool> dirty_;

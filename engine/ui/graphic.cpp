@@ -16,13 +16,17 @@ bool Graphic::HitTest(glm::vec2 screenPoint) const { return GetRectTransform().C
 
 void Graphic::Awake() {
   RectTransform& rect = RectTransform::Ensure(GetGameObject());
-  if (!rect.UiLinks().graphic) rect.UiLinks().graphic = this;
+  if (!rect.UiLinks().graphic) {
+    rect.UiLinks().graphic = this;
+    rect.MarkLayoutDirty();  // a text's preferred size counts now
+  }
   if (Outline* outline = GetComponent<Outline>()) outline_ = outline;
 }
 
 void Graphic::OnDestroy() {
-  if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform()); rect && rect->UiLinks().graphic == this) {
+  if (auto* rect = RectTransform::From(&GetTransform()); rect && rect->UiLinks().graphic == this) {
     rect->UiLinks().graphic = nullptr;
+    rect->MarkLayoutDirty();
   }
 }
 

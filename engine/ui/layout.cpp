@@ -16,9 +16,10 @@ float AlignFraction(TextAnchor a, int axis) {
 
 template <typename T>
 void Unlink(Component& component, T* RectTransform::Links::*field) {
-  if (auto* rect = dynamic_cast<RectTransform*>(&component.GetTransform());
+  if (auto* rect = RectTransform::From(&component.GetTransform());
       rect && rect->UiLinks().*field == static_cast<T*>(&component)) {
     rect->UiLinks().*field = nullptr;
+    rect->MarkLayoutDirty();
   }
 }
 
@@ -26,7 +27,7 @@ std::vector<RectTransform*> LayoutChildren(const Transform& parent) {
   std::vector<RectTransform*> out;
   out.reserve(parent.ChildCount());
   for (Transform* child : parent.Children()) {
-    auto* rect = dynamic_cast<RectTransform*>(child);
+    auto* rect = RectTransform::From(child);
     if (rect && TakesPartInLayout(*rect)) out.push_back(rect);
   }
   return out;
@@ -57,6 +58,7 @@ float PreferredSizeOf(RectTransform& rect, int axis) {
 void LayoutElement::Awake() {
   RectTransform& rect = RectTransform::Ensure(GetGameObject());
   if (!rect.UiLinks().layoutElement) rect.UiLinks().layoutElement = this;
+  rect.MarkLayoutDirty();
 }
 
 void LayoutElement::OnDestroy() { Unlink<LayoutElement>(*this, &RectTransform::Links::layoutElement); }
@@ -66,6 +68,7 @@ void LayoutElement::OnDestroy() { Unlink<LayoutElement>(*this, &RectTransform::L
 void LayoutGroup::Awake() {
   RectTransform& rect = RectTransform::Ensure(GetGameObject());
   if (!rect.UiLinks().layoutGroup) rect.UiLinks().layoutGroup = this;
+  rect.MarkLayoutDirty();
 }
 
 void LayoutGroup::OnDestroy() { Unlink<LayoutGroup>(*this, &RectTransform::Links::layoutGroup); }
@@ -143,6 +146,7 @@ void LayoutGroup::Arrange() {
 void ContentSizeFitter::Awake() {
   RectTransform& rect = RectTransform::Ensure(GetGameObject());
   if (!rect.UiLinks().fitter) rect.UiLinks().fitter = this;
+  rect.MarkLayoutDirty();
 }
 
 void ContentSizeFitter::OnDestroy() { Unlink<ContentSizeFitter>(*this, &RectTransform::Links::fitter); }

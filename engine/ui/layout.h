@@ -30,19 +30,30 @@ struct RectOffset {
   float right = 0;
   float top = 0;
   float bottom = 0;
+  bool operator==(const RectOffset&) const = default;
 };
+
+// Sets a layout setting of `owner` and marks its element's layout when the value changes.
+template <typename T>
+void SetLayoutSetting(const Component& owner, T& field, const T& value) {
+  if (field == value) return;
+  field = value;
+  MarkLayoutDirtyOf(owner);
+}
 
 class LayoutElement : public Component {
  public:
   float PreferredWidth() const { return preferredWidth_; }
-  void SetPreferredWidth(float value) { preferredWidth_ = value; }
+  void SetPreferredWidth(float value) { SetLayoutSetting(*this, preferredWidth_, value); }
   float PreferredHeight() const { return preferredHeight_; }
-  void SetPreferredHeight(float value) { preferredHeight_ = value; }
+  void SetPreferredHeight(float value) { SetLayoutSetting(*this, preferredHeight_, value); }
   bool IgnoreLayout() const { return ignoreLayout_; }
-  void SetIgnoreLayout(bool value) { ignoreLayout_ = value; }
+  void SetIgnoreLayout(bool value) { SetLayoutSetting(*this, ignoreLayout_, value); }
 
  protected:
   void Awake() override;
+  void OnEnable() override { MarkLayoutDirtyOf(*this); }
+  void OnDisable() override { MarkLayoutDirtyOf(*this); }
   void OnDestroy() override;
 
  private:
@@ -54,19 +65,19 @@ class LayoutElement : public Component {
 class LayoutGroup : public Component {
  public:
   const RectOffset& Padding() const { return padding_; }
-  void SetPadding(const RectOffset& padding) { padding_ = padding; }
+  void SetPadding(const RectOffset& padding) { SetLayoutSetting(*this, padding_, padding); }
   float Spacing() const { return spacing_; }
-  void SetSpacing(float spacing) { spacing_ = spacing; }
+  void SetSpacing(float spacing) { SetLayoutSetting(*this, spacing_, spacing); }
   TextAnchor ChildAlignment() const { return childAlignment_; }
-  void SetChildAlignment(TextAnchor alignment) { childAlignment_ = alignment; }
+  void SetChildAlignment(TextAnchor alignment) { SetLayoutSetting(*this, childAlignment_, alignment); }
   bool ChildControlWidth() const { return childControlWidth_; }
-  void SetChildControlWidth(bool value) { childControlWidth_ = value; }
+  void SetChildControlWidth(bool value) { SetLayoutSetting(*this, childControlWidth_, value); }
   bool ChildControlHeight() const { return childControlHeight_; }
-  void SetChildControlHeight(bool value) { childControlHeight_ = value; }
+  void SetChildControlHeight(bool value) { SetLayoutSetting(*this, childControlHeight_, value); }
   bool ChildForceExpandWidth() const { return childForceExpandWidth_; }
-  void SetChildForceExpandWidth(bool value) { childForceExpandWidth_ = value; }
+  void SetChildForceExpandWidth(bool value) { SetLayoutSetting(*this, childForceExpandWidth_, value); }
   bool ChildForceExpandHeight() const { return childForceExpandHeight_; }
-  void SetChildForceExpandHeight(bool value) { childForceExpandHeight_ = value; }
+  void SetChildForceExpandHeight(bool value) { SetLayoutSetting(*this, childForceExpandHeight_, value); }
 
   bool IsVertical() const { return vertical_; }
   // The size the group wants on `axis` (0 x, 1 y) for its current children.
@@ -77,6 +88,8 @@ class LayoutGroup : public Component {
  protected:
   explicit LayoutGroup(bool vertical) : vertical_(vertical) {}
   void Awake() override;
+  void OnEnable() override { MarkLayoutDirtyOf(*this); }
+  void OnDisable() override { MarkLayoutDirtyOf(*this); }
   void OnDestroy() override;
 
  private:
@@ -104,14 +117,16 @@ class ContentSizeFitter : public Component {
  public:
   enum class FitMode { Unconstrained, PreferredSize };
   FitMode HorizontalFit() const { return horizontalFit_; }
-  void SetHorizontalFit(FitMode mode) { horizontalFit_ = mode; }
+  void SetHorizontalFit(FitMode mode) { SetLayoutSetting(*this, horizontalFit_, mode); }
   FitMode VerticalFit() const { return verticalFit_; }
-  void SetVerticalFit(FitMode mode) { verticalFit_ = mode; }
+  void SetVerticalFit(FitMode mode) { SetLayoutSetting(*this, verticalFit_, mode); }
   // Resizes the element to its preferred size on the fitted axes (the layout pass calls it).
   void Fit();
 
  protected:
   void Awake() override;
+  void OnEnable() override { MarkLayoutDirtyOf(*this); }
+  void OnDisable() override { MarkLayoutDirtyOf(*this); }
   void OnDestroy() override;
 
  private:

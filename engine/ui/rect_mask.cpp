@@ -11,7 +11,7 @@ void RectMask::Awake() {
 }
 
 void RectMask::OnDestroy() {
-  if (auto* rect = dynamic_cast<RectTransform*>(&GetTransform()); rect && rect->UiLinks().mask == this) {
+  if (auto* rect = RectTransform::From(&GetTransform()); rect && rect->UiLinks().mask == this) {
     rect->UiLinks().mask = nullptr;
   }
 }

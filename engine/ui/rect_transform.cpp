@@ -16,7 +16,7 @@ UiRect Intersect(const UiRect& a, const UiRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() { MarkAsRectTransform(); }
 
 RectTransform::RectTransform(const RectTransform& other)
     : Transform(other),
@@ -25,11 +25,42 @@ RectTransform::RectTransform(const RectTransform& other)
       pivot_(other.pivot_),
       sizeDelta_(other.sizeDelta_),
       anchorRef_(other.anchorRef_),
-      placedLocal_(other.placedLocal_) {}
+      placedLocal_(other.placedLocal_) {
+  MarkAsRectTransform();
+}
 
 RectTransform& RectTransform::Ensure(GameObject& object) {
-  if (auto* rect = dynamic_cast<RectTransform*>(&object.GetTransform())) return *rect;
+  if (RectTransform* rect = From(&object.GetTransform())) return *rect;
   return object.AddComponent<RectTransform>();
+}
+
+// ---- layout tracking ----
+
+void MarkLayoutDirtyOf(const Component& component) {
+  if (!component.HasGameObject()) return;
+  if (RectTransform* rect = RectTransform::From(&component.GetTransform())) rect->MarkLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty() {
+  layoutDirty_ = true;
+  for (RectTransform* t = From(GetParent()); t; t = From(t->GetParent())) {
+    t->layoutDirty_ = true;
+    t->childDirty_ = true;
+  }
+}
+
+void RectTransform::MarkSubtreeDirty() {
+  subtreeDirty_ = true;
+  MarkLayoutDirty();
+}
+
+void RectTransform::RectPositionWritten(const glm::vec3& position) {
+  if (position == LocalPosition()) return;
+  Transform::RectPositionWritten(position);
+  placeDirty_ = true;
+  RectTransform* parent = From(GetParent());
+  if (parent && parent->links_.layoutGroup) parent->layoutDirty_ = true;  // it places its children itself
+  for (RectTransform* t = parent; t; t = From(t->GetParent())) t->childDirty_ = true;
 }
 
 RectTransform& RectTransform::Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
@@ -43,7 +74,7 @@ RectTransform& RectTransform::Place(GameObject& object, glm::vec2 anchorMin, glm
 }
 
 UiRect RectTransform::ParentRect() const {
-  if (auto* parent = dynamic_cast<const RectTransform*>(GetParent())) return parent->GetRect();
+  if (const RectTransform* parent = From(GetParent())) return parent->GetRect();
   return {};
 }
 
@@ -94,6 +125,7 @@ void RectTransform::OnTransformParentChanged() {
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 value) {
+  if (value != anchorMin_) MarkLayoutDirty();
   const glm::vec2 anchored = AnchoredPosition();
   anchorMin_ = value;
   anchorRef_ = ComputeAnchorRef(ParentRect());
@@ -101,6 +133,7 @@ void RectTransform::SetAnchorMin(glm::vec2 value) {
 }
 
 void RectTransform::SetAnchorMax(glm::vec2 value) {
+  if (value != anchorMax_) MarkLayoutDirty();
   const glm::vec2 anchored = AnchoredPosition();
   anchorMax_ = value;
   anchorRef_ = ComputeAnchorRef(ParentRect());
@@ -108,6 +141,7 @@ void RectTransform::SetAnchorMax(glm::vec2 value) {
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
+  if (min != anchorMin_ || max != anchorMax_) MarkLayoutDirty();
   const glm::vec2 anchored = AnchoredPosition();
   anchorMin_ = min;
   anchorMax_ = max;
@@ -116,13 +150,18 @@ void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::SetPivot(glm::vec2 value) {
+  if (value != pivot_) MarkLayoutDirty();
   const glm::vec2 anchored = AnchoredPosition();
   pivot_ = value;
   anchorRef_ = ComputeAnchorRef(ParentRect());
   SetAnchoredPosition(anchored);
 }
 
-void RectTransform::SetSizeDelta(glm::vec2 value) { sizeDelta_ = value; }
+void RectTransform::SetSizeDelta(glm::vec2 value) {
+  if (value == sizeDelta_) return;
+  sizeDelta_ = value;
+  MarkLayoutDirty();
+}
 
 void RectTransform::SetAnchoredPosition(glm::vec2 value) {
   const glm::vec3 local = LocalPosition();
@@ -136,20 +175,22 @@ glm::vec2 RectTransform::OffsetMax() const { return AnchoredPosition() + sizeDel
 
 void RectTransform::SetOffsetMin(glm::vec2 value) {
   const glm::vec2 offset = value - OffsetMin();
-  sizeDelta_ -= offset;
+  SetSizeDelta(sizeDelta_ - offset);
   SetAnchoredPosition(AnchoredPosition() + offset * (glm::vec2(1.0f) - pivot_));
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 value) {
   const glm::vec2 offset = value - OffsetMax();
-  sizeDelta_ += offset;
+  SetSizeDelta(sizeDelta_ + offset);
   SetAnchoredPosition(AnchoredPosition() + offset * pivot_);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   const int i = axis == RectAxis::Horizontal ? 0 : 1;
   const UiRect parent = ParentRect();
-  sizeDelta_[i] = size - parent.Size()[i] * (anchorMax_[i] - anchorMin_[i]);
+  glm::vec2 sizeDelta = sizeDelta_;
+  sizeDelta[i] = size - parent.Size()[i] * (anchorMax_[i] - anchorMin_[i]);
+  SetSizeDelta(sizeDelta);
 }
 
 void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const {

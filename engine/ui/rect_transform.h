@@ -20,6 +20,14 @@
 // After a re-parenting (Instantiate under a new parent, SetParent(p, false)) the anchored layout is kept;
 // after SetParent(p, true), which moved the local position to keep the world position, the new local
 // position is kept instead.
+//
+// Layout tracking: the layout pass visits only elements whose layout may have changed. Every write that can
+// change a layout result marks the element (only when a value really changes): a layout value here, a
+// child added, removed or reordered, the object (de)activated, re-parented or due for destruction, and
+// the layout components' and texts' settings (they call MarkLayoutDirty). Since preferred sizes flow
+// upwards, such a mark lays out the element and every element above it again. A written local position
+// only re-places the element and re-arranges a parent with a layout group. An element whose parent
+// rectangle changed is laid out again too.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -52,6 +60,10 @@ struct UiRect {
   bool Contains(glm::vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
   bool operator==(const UiRect&) const = default;
 };
+
+// Marks the layout of the element `component` sits on (see RectTransform::MarkLayoutDirty); nothing when its
+// object has no RectTransform yet (it gets one, laid out in full, when the component wakes).
+void MarkLayoutDirtyOf(const Component& component);
 
 // The intersection of two rectangles (zero size when they do not overlap).
 UiRect Intersect(const UiRect& a, const UiRect& b);
@@ -118,6 +130,21 @@ class RectTransform : public Transform {
 
   // The RectTransform of `object`, adding one when it has a plain Transform.
   static RectTransform& Ensure(GameObject& object);
+  // `transform` as a RectTransform when it is one, else null (no cast: Transform knows).
+  static RectTransform* From(Transform* transform) {
+    return transform && transform->IsRectTransform() ? static_cast<RectTransform*>(transform) : nullptr;
+  }
+  static const RectTransform* From(const Transform* transform) {
+    return transform && transform->IsRectTransform() ? static_cast<const RectTransform*>(transform) : nullptr;
+  }
+
+  // ---- layout tracking ----
+  // Something this element's layout depends on changed (a layout setting, its text, a link to a layout
+  // component): it and every element above it are laid out at the next pass.
+  void MarkLayoutDirty();
+  // The same, and the whole subtree below is laid out too (it was re-parented, activated, or its canvas
+  // was enabled: settings below may have changed while no pass reached them).
+  void MarkSubtreeDirty();
   // Gives `object` (freshly made, with a plain Transform) a RectTransform placed in one go: anchors,
   // pivot, size delta, then the anchored position.
   static RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
@@ -125,8 +152,13 @@ class RectTransform : public Transform {
 
  protected:
   void OnTransformParentChanged() override;
+  void RectPositionWritten(const glm::vec3& position) override;
+  void RectPlaceChanged() override { MarkSubtreeDirty(); }
+  void RectChildrenChanged() override { MarkLayoutDirty(); }
 
  private:
+  friend class UiSystem;
+
   glm::vec2 ComputeAnchorRef(const UiRect& parentRect) const;
   // Re-applies the anchor reference point after a layout value changed, keeping the anchored position.
   void Reanchor();
@@ -138,6 +170,13 @@ class RectTransform : public Transform {
   glm::vec2 anchorRef_{0.0f};    // anchor reference point last applied, parent space
   glm::vec2 placedLocal_{0.0f};  // local xy as of the last refresh (tells a world-keeping re-parent apart)
   Links links_;
+  // Layout tracking, read and cleared by the layout pass (UiSystem).
+  bool layoutDirty_ = true;   // fit and arrange again
+  bool placeDirty_ = true;    // re-place only (the local position was written)
+  bool childDirty_ = true;    // some element below needs the pass
+  bool subtreeDirty_ = true;  // lay out the whole subtree
+  bool laidOut_ = false;      // a pass has laid it out
+  UiRect laidOutParent_;      // the parent rectangle of the last pass that laid it out
 };
 
 }  // namespace engine

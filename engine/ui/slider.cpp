@@ -93,7 +93,7 @@ void Slider::UpdateVisuals() {
 
 void Slider::SetFromPointer(glm::vec2 screenPoint) {
   const RectTransform* area = nullptr;
-  if (RectTransform* fill = fillRect_.Get()) area = dynamic_cast<const RectTransform*>(fill->GetParent());
+  if (RectTransform* fill = fillRect_.Get()) area = RectTransform::From(fill->GetParent());
   if (!area) area = &static_cast<const RectTransform&>(GetTransform());
   const UiRect rect = area->GetRect();
   if (rect.width <= 0) return;

@@ -27,53 +27,78 @@ Text::Text(const Text& other)
       alignment_(other.alignment_),
       wrap_(other.wrap_),
       lineSpacing_(other.lineSpacing_),
-      fontPath_(other.fontPath_) {}
+      fontPath_(other.fontPath_),
+      font_(other.font_),
+      pathFont_(other.pathFont_) {}
 
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   codepoints_ = DecodeUtf8(text_);
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = size;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetAlignment(TextAnchor alignment) {
   if (alignment == alignment_) return;
   alignment_ = alignment;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetWrap(bool wrap) {
   if (wrap == wrap_) return;
   wrap_ = wrap;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetLineSpacing(float spacing) {
   if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
   dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
 }
 
 void Text::SetFontPath(std::string path) {
-  if (path == fontPath_) return;
+  if (path == fontPath_ && !font_) return;
   fontPath_ = std::move(path);
+  font_.reset();
+  pathFont_ = fontPath_.empty() ? nullptr : std::make_shared<Font>(fontPath_, fontPath_);
+  dirty_ = true;
+  MarkLayoutDirtyOf(*this);  // its preferred size may change
+}
+
+void Text::SetFont(std::shared_ptr<Font> font) {
+  if (font == font_) return;
+  if (!font) {
+    font_.reset();
+  } else {
+    SetFontPath(font->Path());
+    font_ = std::move(font);
+  }
   dirty_ = true;
 }
 
-const std::string& Text::ResolvedFont() const { return fontPath_.empty() ? GlyphAtlas::DefaultFontPath() : fontPath_; }
+const Font& Text::ResolvedFont() const {
+  if (font_) return *font_;
+  if (pathFont_) return *pathFont_;
+  return GlyphAtlas::DefaultFont();
+}
 
 UiSystem& Text::Ui() const { return UiSystem::Of(GetEngine()); }
 
 void Text::BreakLines(UiSystem& ui, int pixelSize, float unitsPerPixel, float maxWidth, std::vector<Line>& out) {
   out.clear();
   GlyphAtlas& atlas = ui.Atlas();
-  const std::string& font = ResolvedFont();
+  const Font& font = ResolvedFont();
   const size_t n = codepoints_.size();
   auto advanceOf = [&](size_t i, size_t lineStart) {
     float advance = atlas.GetGlyph(font, pixelSize, codepoints_[i]).advance;
@@ -126,6 +151,7 @@ void Text::Layout(UiSystem& ui, float canvasScale) {
   const UiRect rect = GetRectTransform().GetRect();
   if (!dirty_ && canvasScale == layoutScale_ && rect.Size() == layoutSize_) return;
   dirty_ = false;
+  if (canvasScale != layoutScale_) MarkLayoutDirtyOf(*this);  // the preferred size is measured at this scale
   layoutScale_ = canvasScale;
   layoutSize_ = rect.Size();
   glyphs_.clear();
@@ -141,7 +167,7 @@ void Text::Layout(UiSystem& ui, float canvasScale) {
   const float blockHeight = lineHeight * static_cast<float>(lines_.size());
   const float top = rect.y + rect.height - (rect.height - blockHeight) * AlignY(alignment_);
   GlyphAtlas& atlas = ui.Atlas();
-  const std::string& font = ResolvedFont();
+  const Font& font = ResolvedFont();
   for (size_t l = 0; l < lines_.size(); ++l) {
     const Line& line = lines_[l];
     const float baseline = top - metrics.ascent * unitsPerPixel - lineHeight * static_cast<float>(l);

@@ -11,9 +11,11 @@
 // height of the lines as wrapped at the current width.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/ui/font.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -45,9 +47,16 @@ class Text : public Graphic {
   void SetWrap(bool wrap);
   float LineSpacing() const { return lineSpacing_; }
   void SetLineSpacing(float spacing);
-  // A TTF file; empty means the default font (GlyphAtlas::DefaultFontPath).
+  // The font drawn with: a font asset (SetFont; a bundle's font is held in memory), else the TTF file
+  // of SetFontPath, else the default font (GlyphAtlas::DefaultFont).
+  // The file; empty for the default font and for a font in memory.
   const std::string& FontPath() const { return fontPath_; }
+  // Draws with the TTF file `path` (empty: the default font) instead of any font asset.
   void SetFontPath(std::string path);
+  // The font asset set with SetFont, or null.
+  const std::shared_ptr<Font>& GetFont() const { return font_; }
+  // Draws with `font` (null: back to the path, or the default font); FontPath() becomes its path.
+  void SetFont(std::shared_ptr<Font> font);
 
   float PreferredWidth();
   float PreferredHeight();
@@ -67,7 +76,7 @@ class Text : public Graphic {
     UiRect uv;
     int page = 0;
   };
-  const std::string& ResolvedFont() const;
+  const Font& ResolvedFont() const;
   // Rebuilds the glyph layout when something it depends on changed.
   void Layout(UiSystem& ui, float canvasScale);
   void BreakLines(UiSystem& ui, int pixelSize, float unitsPerPixel, float maxWidth, std::vector<Line>& out);
@@ -80,6 +89,8 @@ class Text : public Graphic {
   bool wrap_ = true;
   float lineSpacing_ = 1.0f;
   std::string fontPath_;
+  std::shared_ptr<Font> font_;      // the asset, when set
+  std::shared_ptr<Font> pathFont_;  // the file font of fontPath_, when not empty
 
   // ---- cached layout ----
   bool dirty_ = true;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
@@ -30,6 +30,29 @@ UiRect ScreenBounds(const glm::mat4& matrix, const UiRect& r) {
     hi = glm::max(hi, p);
   }
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+// True when every quad of `quads` (and of their outline copies) lies clearly outside `clip` on screen, so
+// that none would be drawn: their joint local box, taken to the screen, clears the clip by a pixel. Near
+// the edge it answers false and the quads are tested one by one, as always.
+bool WhollyClipped(const glm::mat4& matrix, const std::vector<UiQuad>& quads, const Outline* outline,
+                   const std::optional<UiRect>& clip) {
+  if (!clip) return false;
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  for (const UiQuad& quad : quads) {
+    lo = glm::min(lo, quad.rect.Min());
+    hi = glm::max(hi, quad.rect.Max());
+  }
+  if (outline && outline->IsActiveAndEnabled()) {
+    const glm::vec2 d = glm::abs(outline->EffectDistance());
+    lo -= d;
+    hi += d;
+  }
+  const UiRect box = ScreenBounds(matrix, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
+  constexpr float kMargin = 1.0f;
+  const UiRect& c = *clip;
+  return box.x + box.width + kMargin <= c.x || box.x - kMargin >= c.x + c.width ||
+         box.y + box.height + kMargin <= c.y || box.y - kMargin >= c.y + c.height;
 }
 
 }  // namespace
@@ -60,6 +83,8 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::RegisterCanvas(Canvas& canvas) {
+  // No pass reached its tree while it was off: lay all of it out.
+  if (RectTransform* root = RectTransform::From(&canvas.GetTransform())) root->MarkSubtreeDirty();
   for (const Ref<Canvas>& ref : canvases_) {
     if (ref.Get() == &canvas) return;
   }
@@ -94,20 +119,31 @@ void UiSystem::UpdateLayout() {
   for (Canvas* canvas : Canvases()) {
     canvas->FitToScreen(screen);
     RectTransform& root = canvas->GetRectTransform();
-    LayoutNode(root, root.ParentRect());
+    LayoutNode(root, root.ParentRect(), false);
   }
 }
 
-void UiSystem::LayoutNode(RectTransform& node, const UiRect& parentRect) {
-  GameObject& object = node.GetGameObject();
-  if (!object.IsActiveSelf()) return;
+void UiSystem::LayoutNode(RectTransform& node, const UiRect& parentRect, bool wholeSubtree) {
+  if (!node.GetGameObject().IsActiveSelf()) return;  // its marks wait for it
+  // What a full pass would change here (see RectTransform's layout tracking); the rest is skipped.
+  wholeSubtree = wholeSubtree || node.subtreeDirty_;
+  const bool relayout = wholeSubtree || node.layoutDirty_ || !node.laidOut_ || !(parentRect == node.laidOutParent_);
+  const bool descend = relayout || node.childDirty_;
+  if (!descend && !node.placeDirty_) return;
+  // Cleared first: what the steps below change marks again, and the next pass picks it up.
+  node.subtreeDirty_ = node.layoutDirty_ = node.placeDirty_ = node.childDirty_ = false;
   node.RefreshWith(parentRect);
-  const RectTransform::Links& links = node.UiLinks();
-  if (links.fitter && links.fitter->IsEnabled()) links.fitter->Fit();
-  if (links.layoutGroup && links.layoutGroup->IsEnabled()) links.layoutGroup->Arrange();
+  if (relayout) {
+    node.laidOut_ = true;
+    node.laidOutParent_ = parentRect;
+    const RectTransform::Links& links = node.UiLinks();
+    if (links.fitter && links.fitter->IsEnabled()) links.fitter->Fit();
+    if (links.layoutGroup && links.layoutGroup->IsEnabled()) links.layoutGroup->Arrange();
+  }
+  if (!descend) return;
   const UiRect rect = node.RectWithin(parentRect);
   for (Transform* child : node.Children()) {
-    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) LayoutNode(*rectChild, rect);
+    if (RectTransform* rectChild = RectTransform::From(child)) LayoutNode(*rectChild, rect, wholeSubtree);
   }
 }
 
@@ -128,7 +164,7 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
                         std::optional<UiRect> clip, float scale, UiMeshBuilder& builder) {
   GameObject& object = node.GetGameObject();
   if (!object.IsActiveInHierarchy()) return;
-  const glm::mat4 matrix = parentMatrix * node.LocalMatrix();
+  const glm::mat4 matrix = AffineMultiply(parentMatrix, node.LocalMatrix());
   const RectTransform::Links& links = node.UiLinks();
   float alpha = parentAlpha;
   if (links.group && links.group->IsEnabled()) {
@@ -138,7 +174,7 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
   if (Graphic* graphic = links.graphic; graphic && graphic->IsActiveAndEnabled()) {
     scratch_.clear();
     graphic->CollectQuads(*this, scale, scratch_);
-    if (!scratch_.empty()) {
+    if (!scratch_.empty() && !WhollyClipped(matrix, scratch_, graphic->GetOutline(), clip)) {
       builder.SetMatrix(matrix);
       builder.SetAlpha(alpha);
       builder.SetClip(clip);
@@ -167,7 +203,7 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
     clip = clip ? Intersect(*clip, bounds) : bounds;
   }
   for (Transform* child : node.Children()) {
-    if (auto* rectChild = dynamic_cast<RectTransform*>(child)) {
+    if (auto* rectChild = RectTransform::From(child)) {
       DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
     } else {
       DrawMeshes(*child, matrix, alpha, clip, builder);
@@ -179,8 +215,8 @@ void UiSystem::DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float 
                           UiMeshBuilder& builder) {
   GameObject& object = node.GetGameObject();
   if (!object.IsActiveInHierarchy()) return;
-  const glm::mat4 matrix = parentMatrix * node.LocalMatrix();
-  auto* renderer = object.GetComponent<MeshRenderer>();
+  const glm::mat4 matrix = AffineMultiply(parentMatrix, node.LocalMatrix());
+  auto* renderer = MeshRenderer::Of(node);
   MeshFilter* filter = renderer ? renderer->Filter() : nullptr;
   if (renderer && renderer->IsActiveAndEnabled() && filter && filter->GetMesh()) {
     const std::shared_ptr<Material>& material = renderer->SharedMaterial();
@@ -207,7 +243,7 @@ bool UiSystem::IsVisibleOnScreen(const RectTransform& rect) const {
   const glm::vec2 screen = glm::vec2(engine_.GetInput().ScreenSize());
   UiRect visible = Intersect(ScreenBounds(rect.LocalToWorldMatrix(), rect.GetRect()), {0, 0, screen.x, screen.y});
   for (const Transform* t = rect.GetParent(); t && visible.width > 0 && visible.height > 0; t = t->GetParent()) {
-    const auto* parent = dynamic_cast<const RectTransform*>(t);
+    const auto* parent = RectTransform::From(t);
     if (parent && parent->UiLinks().mask && parent->UiLinks().mask->IsEnabled()) {
       visible = Intersect(visible, ScreenBounds(parent->LocalToWorldMatrix(), parent->GetRect()));
     }
@@ -234,7 +270,7 @@ GameObject* UiSystem::RaycastNode(RectTransform& node, glm::vec2 point) {
   if (links.mask && links.mask->IsEnabled() && !node.ContainsWorldPoint(point)) return nullptr;
   const auto& children = node.Children();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    if (auto* rectChild = dynamic_cast<RectTransform*>(*it)) {
+    if (auto* rectChild = RectTransform::From(*it)) {
       if (GameObject* hit = RaycastNode(*rectChild, point)) return hit;
     }
   }

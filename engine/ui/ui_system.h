@@ -74,7 +74,7 @@ class UiSystem {
   bool IsVisibleOnScreen(const RectTransform& rect) const;
 
  private:
-  void LayoutNode(RectTransform& node, const UiRect& parentRect);
+  void LayoutNode(RectTransform& node, const UiRect& parentRect, bool wholeSubtree);
   void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha, std::optional<UiRect> clip,
                 float scale, UiMeshBuilder& builder);
   // Objects without a RectTransform under a UI element: their MeshRenderers are drawn as part of the UI.

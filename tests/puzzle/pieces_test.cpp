@@ -34,8 +34,8 @@ TEST(PuzzlePiece, MeshHasOneTrianglePerThreeVerticesAndEmptyWhenDataIsMissing) {
   EXPECT_EQ(mesh->Triangles(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(mesh->Colors().size(), 6u);
   for (auto* missing : {&vertices, static_cast<const std::vector<glm::vec3>*>(nullptr)}) {
-    auto empty = missing ? game::PuzzlePiece::CreateMesh("x", *missing, {})
-                         : game::PuzzlePiece::CreateMesh("x", {}, colors);
+    auto empty =
+        missing ? game::PuzzlePiece::CreateMesh("x", *missing, {}) : game::PuzzlePiece::CreateMesh("x", {}, colors);
     EXPECT_TRUE(empty->Vertices().empty());
     EXPECT_TRUE(empty->Triangles().empty());
   }
@@ -71,6 +71,52 @@ TEST(PuzzlePieceRotation, KeepsItsTiltRollsWithThePuzzleAndRollsToZeroWhenItIsGo
   engine::DestroyImmediate(*puzzle.root);
   harness.StepFrame();
   EXPECT_NEAR(std::fabs(glm::dot(piece.GetTransform().Rotation(), engine::Euler(10, 20, 0))), 1.0f, 1e-5f);
+}
+
+// The puzzle rolls its pieces in one loop; a piece whose puzzle is disabled, or whose Puzzle is pointed
+// elsewhere, rolls itself again, and one given back to the puzzle by its Init is rolled by it once more.
+TEST(PuzzlePieceRotation, PiecesKeepRollingWhenThePuzzleStopsDrivingThem) {
+  engine::HeadlessHarness harness;
+  puzzle_test::TestConfig config;
+  auto puzzle = puzzle_test::BuildPuzzle(harness.GetEngine(), {.pieces = 2});
+  for (engine::GameObject* piece : puzzle.pieces) piece->GetTransform().SetRotation(engine::Euler(10, 20, 0));
+  const game::FloatTriple pose(40, 60, 80);
+  ASSERT_TRUE(puzzle.prismora->Init(puzzle_test::MakeInfo({puzzle_test::MakeDifficulty(0, 2, nullptr, &pose)}), 1, 0,
+                                    false, 0));
+  harness.StepSeconds(2.1);
+  auto rolledBy = [&](engine::GameObject& piece, float roll) {
+    return std::fabs(glm::dot(piece.GetTransform().Rotation(), engine::Euler(10, 20, roll))) > 1.0f - 1e-5f;
+  };
+  auto turnAndStep = [&] {
+    puzzle.root->GetTransform().Rotate(glm::vec3(0, 0, 7), engine::Space::World);
+    harness.StepFrame();
+  };
+  const float before = puzzle.prismora->PuzzlePieceRollAngle();
+  turnAndStep();
+  float roll = puzzle.prismora->PuzzlePieceRollAngle();
+  EXPECT_GT(std::fabs(roll - before), 1.0f) << "the roll follows the turn";
+  EXPECT_TRUE(rolledBy(*puzzle.pieces[0], roll));
+
+  puzzle.prismora->SetEnabled(false);
+  turnAndStep();
+  EXPECT_FLOAT_EQ(puzzle.prismora->PuzzlePieceRollAngle(), roll) << "a disabled puzzle computes no roll";
+  for (engine::GameObject* piece : puzzle.pieces) EXPECT_TRUE(rolledBy(*piece, roll)) << "but its pieces keep theirs";
+
+  puzzle.prismora->SetEnabled(true);
+  auto* second = puzzle.pieces[1]->GetComponent<game::PuzzlePieceRotation>();
+  second->Puzzle = nullptr;
+  turnAndStep();
+  EXPECT_GT(std::fabs(puzzle.prismora->PuzzlePieceRollAngle() - roll), 1.0f);
+  roll = puzzle.prismora->PuzzlePieceRollAngle();
+  EXPECT_TRUE(rolledBy(*puzzle.pieces[0], roll));
+  EXPECT_TRUE(rolledBy(*puzzle.pieces[1], 0)) << "without a puzzle: roll 0";
+  turnAndStep();
+  EXPECT_TRUE(rolledBy(*puzzle.pieces[1], 0)) << "and again the next frame, by itself";
+
+  second->Init(puzzle.prismora);
+  turnAndStep();
+  roll = puzzle.prismora->PuzzlePieceRollAngle();
+  for (engine::GameObject* piece : puzzle.pieces) EXPECT_TRUE(rolledBy(*piece, roll));
 }
 
 TEST(PuzzlePieceRotation, APieceWithoutPuzzleLogsAndRollsWithZero) {
@@ -158,7 +204,8 @@ TEST(CustomPuzzleSetup, ScattersEveryPieceOnceOnItsFirstFrame) {
   engine::HeadlessHarness harness;
   puzzle_test::TestConfig config;
   auto puzzle = puzzle_test::BuildPuzzle(harness.GetEngine(), {.pieces = 9, .pictureSize = {10, 10}});
-  for (auto* piece : puzzle.pieces) piece->GetTransform().SetLocalPosition(piece->GetTransform().LocalPosition() + glm::vec3(0, 0, 100));
+  for (auto* piece : puzzle.pieces)
+    piece->GetTransform().SetLocalPosition(piece->GetTransform().LocalPosition() + glm::vec3(0, 0, 100));
   auto info = puzzle_test::MakeInfo({puzzle_test::MakeDifficulty(0, 2)});
   info->puzzleSetup = std::make_shared<game::PuzzleSetup>();
   info->puzzleSetup->polygonDisplacementVolume = PolygonDisplacementVolume::CUBE;
@@ -177,7 +224,8 @@ TEST(CustomPuzzleSetup, ScattersEveryPieceOnceOnItsFirstFrame) {
   }
   EXPECT_GT(std::set<float>(depths.begin(), depths.end()).size(), 1u);
   harness.StepFrames(3);
-  for (size_t i = 0; i < puzzle.pieces.size(); ++i) EXPECT_EQ(puzzle.pieces[i]->GetTransform().LocalPosition().z, depths[i]);
+  for (size_t i = 0; i < puzzle.pieces.size(); ++i)
+    EXPECT_EQ(puzzle.pieces[i]->GetTransform().LocalPosition().z, depths[i]);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/testing/headless_harness.h"
 #include "fx/mesh_effect_changer.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle_support.h"
 
@@ -140,15 +141,42 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   EXPECT_EQ(solveEnds, 1);
 }
 
+// A drag may start anywhere on the play area: in a phone-shaped window, presses near the corners and the
+// top and bottom edges, far from the picture, turn the puzzle whatever its orientation.
+TEST(ShippedPuzzle, ADragStartingAnywhereOnThePlayAreaTurnsThePuzzle) {
+  engine::HeadlessHarness harness(engine::HarnessOptions{.screenSize = {396, 880}});
+  engine::Engine& engine = harness.GetEngine();
+  puzzle_test::TestConfig config;
+  engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
+  engine::Camera& camera = *cameraObject.GetComponent<engine::Camera>();
+  camera.SetOrthographic(true);
+  cameraObject.AddComponent<game::PuzzleFraming>();
+  std::string error;
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_1/kiwi", error);
+  ASSERT_TRUE(shipped) << error;
+  game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
+  ASSERT_TRUE(prismora) << error;
+  ASSERT_TRUE(prismora->Init(shipped->info, 1, 10, false, 0));
+  harness.StepSeconds(2.5);
+  for (const glm::vec2 press :
+       {glm::vec2{20, 20}, glm::vec2{376, 860}, glm::vec2{198, 850}, glm::vec2{198, 30}, glm::vec2{10, 440}}) {
+    const glm::quat before = prismora->GetTransform().Rotation();
+    harness.Drag(press, press + glm::vec2(0, press.y > 440 ? -60 : 60), 6);
+    harness.StepFrames(3);
+    EXPECT_LT(std::fabs(glm::dot(prismora->GetTransform().Rotation(), before)), 0.9999f)
+        << "a press at " << press.x << ", " << press.y << " turned the puzzle";
+  }
+}
+
 TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
   struct Case {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"},
-                        Case{"pack_0/../x", "PACK/PUZZLE"}, Case{"pack_0/", "PACK/PUZZLE"},
-                        Case{"pack_9/sunset", "unknown pack pack_9"}, Case{"pack_0/unicorn", "has no puzzle unicorn"},
-                        Case{"pack_1/fox", "has no puzzle fox"}}) {
+  for (const Case& c :
+       {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"}, Case{"pack_0/../x", "PACK/PUZZLE"},
+        Case{"pack_0/", "PACK/PUZZLE"}, Case{"pack_9/sunset", "unknown pack pack_9"},
+        Case{"pack_0/unicorn", "has no puzzle unicorn"}, Case{"pack_1/fox", "has no puzzle fox"}}) {
     std::string error;
     EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;

@@ -5,8 +5,11 @@
 // of the built content, translated, and refuses bad names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/log/log_capture.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -52,24 +56,36 @@ struct Part {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Object: return "object";
-    case Kind::Rect: return "rectangle";
-    case Kind::Image: return "image";
-    case Kind::Text: return "text";
-    case Kind::Button: return "button";
-    case Kind::Slider: return "slider";
+    case Kind::Object:
+      return "object";
+    case Kind::Rect:
+      return "rectangle";
+    case Kind::Image:
+      return "image";
+    case Kind::Text:
+      return "text";
+    case Kind::Button:
+      return "button";
+    case Kind::Slider:
+      return "slider";
   }
   return "?";
 }
 
 bool Carries(const engine::GameObject& object, Kind kind) {
   switch (kind) {
-    case Kind::Object: return true;
-    case Kind::Rect: return object.GetComponent<engine::RectTransform>() != nullptr;
-    case Kind::Image: return object.GetComponent<engine::Image>() != nullptr;
-    case Kind::Text: return object.GetComponent<engine::Text>() != nullptr;
-    case Kind::Button: return object.GetComponent<engine::Button>() != nullptr;
-    case Kind::Slider: return object.GetComponent<engine::Slider>() != nullptr;
+    case Kind::Object:
+      return true;
+    case Kind::Rect:
+      return object.GetComponent<engine::RectTransform>() != nullptr;
+    case Kind::Image:
+      return object.GetComponent<engine::Image>() != nullptr;
+    case Kind::Text:
+      return object.GetComponent<engine::Text>() != nullptr;
+    case Kind::Button:
+      return object.GetComponent<engine::Button>() != nullptr;
+    case Kind::Slider:
+      return object.GetComponent<engine::Slider>() != nullptr;
   }
   return false;
 }
@@ -82,33 +98,60 @@ std::vector<Part> PopUp(std::vector<Part> own) {
 const std::map<std::string, std::vector<Part>>& RequiredParts() {
   static const std::map<std::string, std::vector<Part>> parts = {
       {"SettingsPanel",
-       {{"CloseButton", Kind::Button}, {"SoundButton", Kind::Button}, {"MusicButton", Kind::Button},
-        {"TapticButton", Kind::Button}, {"ButtonTurnOff_0", Kind::Rect}, {"ButtonTurnOff_1", Kind::Rect},
-        {"ButtonTurnOff_2", Kind::Rect}, {"TermsAndPrivacyButton", Kind::Button}, {"LanguageButton", Kind::Button},
+       {{"CloseButton", Kind::Button},
+        {"SoundButton", Kind::Button},
+        {"MusicButton", Kind::Button},
+        {"TapticButton", Kind::Button},
+        {"ButtonTurnOff_0", Kind::Rect},
+        {"ButtonTurnOff_1", Kind::Rect},
+        {"ButtonTurnOff_2", Kind::Rect},
+        {"TermsAndPrivacyButton", Kind::Button},
+        {"LanguageButton", Kind::Button},
         {"RateUsButton", Kind::Button}}},
       {"InfoPanel", PopUp({{"CloseButton", Kind::Button}, {"InfoLabel", Kind::Text}})},
-      {"RateUsPanel",
-       PopUp({{"CloseButton", Kind::Button}, {"RateButton", Kind::Button}, {"StarButtons", Kind::Rect},
-              {"StarButton_0", Kind::Button}, {"StarButton_1", Kind::Button}, {"StarButton_2", Kind::Button},
-              {"StarButton_3", Kind::Button}, {"StarButton_4", Kind::Button}, {"StarFill_0", Kind::Image, false},
-              {"StarFill_1", Kind::Image, false}, {"StarFill_2", Kind::Image, false},
-              {"StarFill_3", Kind::Image, false}, {"StarFill_4", Kind::Image, false}})},
+      {"RateUsPanel", PopUp({{"CloseButton", Kind::Button},
+                             {"RateButton", Kind::Button},
+                             {"StarButtons", Kind::Rect},
+                             {"StarButton_0", Kind::Button},
+                             {"StarButton_1", Kind::Button},
+                             {"StarButton_2", Kind::Button},
+                             {"StarButton_3", Kind::Button},
+                             {"StarButton_4", Kind::Button},
+                             {"StarFill_0", Kind::Image, false},
+                             {"StarFill_1", Kind::Image, false},
+                             {"StarFill_2", Kind::Image, false},
+                             {"StarFill_3", Kind::Image, false},
+                             {"StarFill_4", Kind::Image, false}})},
       {"TermsPanel",
        PopUp({{"TermsLinkButton", Kind::Button}, {"PolicyLinkButton", Kind::Button}, {"AcceptButton", Kind::Button}})},
       {"WaitForAdsPanel", PopUp({{"CloseButton", Kind::Button}})},
-      {"DownloadBundlesPanel",
-       PopUp({{"packNameLabel", Kind::Text}, {"questionLabel", Kind::Text}, {"percentageLabel", Kind::Text, false},
-              {"downloadSlider", Kind::Slider, false}, {"yesButton", Kind::Button}, {"noButton", Kind::Button},
-              {"stopDownloadButton", Kind::Button, false}})},
-      {"ChooseDifficultyPanel",
-       PopUp({{"DiffLabel", Kind::Text}, {"CloseButton", Kind::Button}, {"OkButton", Kind::Button},
-              {"Buttons", Kind::Rect}, {"Button_0", Kind::Button}, {"Button_1", Kind::Button},
-              {"Button_2", Kind::Button}, {"GoldenImages", Kind::Rect}, {"GoldenImage_0", Kind::Image},
-              {"GoldenImage_1", Kind::Image}, {"GoldenImage_2", Kind::Image}})},
+      {"DownloadBundlesPanel", PopUp({{"packNameLabel", Kind::Text},
+                                      {"questionLabel", Kind::Text},
+                                      {"percentageLabel", Kind::Text, false},
+                                      {"downloadSlider", Kind::Slider, false},
+                                      {"yesButton", Kind::Button},
+                                      {"noButton", Kind::Button},
+                                      {"stopDownloadButton", Kind::Button, false}})},
+      {"ChooseDifficultyPanel", PopUp({{"DiffLabel", Kind::Text},
+                                       {"CloseButton", Kind::Button},
+                                       {"OkButton", Kind::Button},
+                                       {"Buttons", Kind::Rect},
+                                       {"Button_0", Kind::Button},
+                                       {"Button_1", Kind::Button},
+                                       {"Button_2", Kind::Button},
+                                       {"GoldenImages", Kind::Rect},
+                                       {"GoldenImage_0", Kind::Image},
+                                       {"GoldenImage_1", Kind::Image},
+                                       {"GoldenImage_2", Kind::Image}})},
       {"TutorialStartScreen",
-       {{"nextButton", Kind::Button}, {"TitleLabel", Kind::Text}, {"HintLabel", Kind::Text},
-        {"HandAnimator", Kind::Rect}, {"PlumeAnimator", Kind::Rect, false}, {"InnerImage", Kind::Image},
-        {"WhiteImage", Kind::Image, false}, {"ButtonGradient", Kind::Image}}},
+       {{"nextButton", Kind::Button},
+        {"TitleLabel", Kind::Text},
+        {"HintLabel", Kind::Text},
+        {"HandAnimator", Kind::Rect},
+        {"PlumeAnimator", Kind::Rect, false},
+        {"InnerImage", Kind::Image},
+        {"WhiteImage", Kind::Image, false},
+        {"ButtonGradient", Kind::Image}}},
   };
   return parts;
 }
@@ -205,7 +248,8 @@ TEST(GeneralUi, LabelsAreStringIdsInTheBundleFontAndControlsAreReadable) {
     for (const engine::Text* text : copy.root->GetComponentsInChildren<engine::Text>(true)) {
       const std::string& where = text->GetGameObject().GetName();
       EXPECT_TRUE(text->GetText().empty() || text->GetText().rfind("SID_", 0) == 0) << where << ": " << text->GetText();
-      EXPECT_EQ(text->FontPath(), font->Path()) << where;
+      ASSERT_TRUE(text->GetFont()) << where;
+      EXPECT_EQ(text->GetFont()->Key(), font->Key()) << where << ": the bundle's font";
       EXPECT_GE(text->FontSize(), 44.0f) << where;
     }
     for (const engine::Button* button : copy.root->GetComponentsInChildren<engine::Button>(true)) {
@@ -275,17 +319,34 @@ TEST(GeneralUi, PanelsStartInTheStateTheirComponentsExpect) {
   }
 }
 
-TEST(GeneralUi, TheBundleFontCoversLatinAndCyrillic) {
-  auto bundle = OpenGeneralUi();
-  ASSERT_TRUE(bundle);
-  auto font = bundle->LoadAsset<engine::Font>("DejaVuSans");
-  ASSERT_TRUE(font);
-  ASSERT_TRUE(std::filesystem::is_regular_file(font->Path())) << font->Path();
-  engine::GlyphAtlas atlas;
-  EXPECT_TRUE(atlas.Metrics(font->Path(), 48).valid);
-  for (char32_t letter : {U'A', U'z', U'Ж', U'я', U'ё', U'Й'}) {
-    EXPECT_TRUE(atlas.GetGlyph(font->Path(), 48, letter).valid) << static_cast<uint32_t>(letter);
+// The bundle's font opens from its bytes: nothing is written, so it works with no usable temporary folder.
+TEST(GeneralUi, TheBundleFontOpensFromMemoryAndCoversLatinAndCyrillic) {
+  engine::testing::TempDir dir("font-test");
+  const std::filesystem::path notAFolder = dir.Path() / "tmp";
+  std::ofstream(notAFolder) << "a file where the temporary folder should be";
+  const char* saved = std::getenv("TMPDIR");
+  const std::string previous = saved ? saved : "";
+  setenv("TMPDIR", notAFolder.c_str(), 1);
+  std::shared_ptr<engine::Font> font;
+  {
+    auto bundle = OpenGeneralUi();
+    ASSERT_TRUE(bundle);
+    engine::LogCapture log;
+    font = bundle->LoadAsset<engine::Font>("DejaVuSans");
+    EXPECT_TRUE(log.Entries().empty());
   }
+  saved ? setenv("TMPDIR", previous.c_str(), 1) : unsetenv("TMPDIR");
+  ASSERT_TRUE(font);
+  EXPECT_TRUE(font->InMemory());
+  EXPECT_TRUE(font->Path().empty());
+  engine::LogCapture log;
+  engine::GlyphAtlas atlas;
+  EXPECT_TRUE(atlas.Metrics(*font, 48).valid);
+  for (char32_t letter : {U'A', U'z', U'Ж', U'я', U'ё', U'Й'}) {
+    EXPECT_TRUE(atlas.GetGlyph(*font, 48, letter).valid) << static_cast<uint32_t>(letter);
+  }
+  EXPECT_TRUE(log.Entries().empty()) << log.Entries()[0].text;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "nothing was written";
 }
 
 TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {
@@ -307,7 +368,8 @@ TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {
   EXPECT_EQ(copy->GetName(), "InfoPanel(Clone)");
   ASSERT_TRUE(copy->GetTransform().GetParent());
   EXPECT_TRUE(copy->GetTransform().GetParent()->GetGameObject().GetComponent<engine::Canvas>());
-  const engine::Text* info = copy->GetTransform().Find("InnerPanel/InfoLabel")->GetGameObject().GetComponent<engine::Text>();
+  const engine::Text* info =
+      copy->GetTransform().Find("InnerPanel/InfoLabel")->GetGameObject().GetComponent<engine::Text>();
   EXPECT_EQ(info->GetText(), russian->texts.at("SID_NO_INTERNET"));
   for (const engine::LogEntry& entry : log.Entries()) {
     EXPECT_EQ(entry.level, engine::LogLevel::INFO) << entry.text;
@@ -341,12 +403,13 @@ TEST(TemplatePreview, RefusesBadNamesWithTheReason) {
     const char* language;
     const char* reason;
   };
-  for (const Case& c : {Case{"InfoPanel", "en", "BUNDLE/NAME"}, Case{"general_ui/../x", "en", "BUNDLE/NAME"},
-                        Case{"../general_ui", "en", "BUNDLE/NAME"}, Case{"no_such_bundle/InfoPanel", "en", "cannot be opened"},
-                        Case{"general_ui/NoSuchPanel", "en", "has no template NoSuchPanel"},
-                        Case{"general_ui/pack_0", "en", "has no template pack_0"},
-                        Case{"general_ui/InfoPanel", "xx", "no locale table"},
-                        Case{"general_ui/InfoPanel", "../en", "not a language code"}}) {
+  for (const Case& c :
+       {Case{"InfoPanel", "en", "BUNDLE/NAME"}, Case{"general_ui/../x", "en", "BUNDLE/NAME"},
+        Case{"../general_ui", "en", "BUNDLE/NAME"}, Case{"no_such_bundle/InfoPanel", "en", "cannot be opened"},
+        Case{"general_ui/NoSuchPanel", "en", "has no template NoSuchPanel"},
+        Case{"general_ui/pack_0", "en", "has no template pack_0"},
+        Case{"general_ui/InfoPanel", "xx", "no locale table"},
+        Case{"general_ui/InfoPanel", "../en", "not a language code"}}) {
     SCOPED_TRACE(c.name);
     std::string error;
     EXPECT_FALSE(game::LoadTemplatePreview(kContent, c.name, c.language, error));

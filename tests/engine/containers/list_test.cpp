@@ -149,20 +149,26 @@ TEST(ListTest, FromSlotsKeepsStoredState) {
   EXPECT_EQ(empty.Version(), 3);
 }
 
-TEST(ListTest, InvalidIndicesAndStatesThrow) {
+// Index and capacity errors are programmer errors: they assert (in builds with assertions).
+TEST(ListDeathTest, InvalidIndicesAndStatesAssert) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are compiled out";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   List<int> list;
   list.Add(1);
-  EXPECT_THROW(list[1], std::out_of_range);
-  EXPECT_THROW(list[-1], std::out_of_range);
-  EXPECT_THROW(list.Set(1, 0), std::out_of_range);
-  EXPECT_THROW(list.RemoveAt(1), std::out_of_range);
-  EXPECT_THROW(list.Insert(2, 0), std::out_of_range);
-  EXPECT_THROW(list.SetCapacity(0), std::out_of_range);
-  EXPECT_THROW(List<int>(-1), std::out_of_range);
-  EXPECT_THROW(List<int>::FromSlots({1, 2}, 3, 0), std::out_of_range);
-  EXPECT_THROW(List<int>::FromSlots({1, 2}, -1, 0), std::out_of_range);
-  EXPECT_EQ(list.Version(), 1);  // failed operations change nothing
+  EXPECT_DEATH((void)list[1], "List index out of range");
+  EXPECT_DEATH((void)list[-1], "List index out of range");
+  EXPECT_DEATH(list.Set(1, 0), "List index out of range");
+  EXPECT_DEATH(list.RemoveAt(1), "List index out of range");
+  EXPECT_DEATH(list.Insert(2, 0), "List insert index out of range");
+  EXPECT_DEATH(list.SetCapacity(0), "List capacity below its count");
+  EXPECT_DEATH(List<int>(-1), "List capacity must not be negative");
+  EXPECT_DEATH(List<int>::FromSlots({1, 2}, 3, 0), "List size outside its slot array");
+  EXPECT_DEATH(List<int>::FromSlots({1, 2}, -1, 0), "List size outside its slot array");
+  EXPECT_EQ(list.Version(), 1);
   EXPECT_EQ(list.Count(), 1);
+#endif
 }
 
 }  // namespace

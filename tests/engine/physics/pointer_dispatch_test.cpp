@@ -1,6 +1,6 @@
 // Pointer press, drag and release delivered to components on the collider hit from the main camera,
 // driven through the headless harness's injected input.
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 
 #include <gtest/gtest.h>
 

@@ -8,35 +8,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/testing/scoped_env.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
 
+using engine::testing::ScopedEnv;
 using engine::testing::TempDir;
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DataFolders, RootPutsBothFoldersUnderItAndCreatesThemOnFirstUse) {
   TempDir dir;

@@ -1,5 +1,6 @@
 // The small device services: language, safe area, haptics, sharing a picture, opening an address.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -8,31 +9,20 @@
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/desktop_process.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/file_io.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/safe_area.h"
 #include "engine/platform/share.h"
 #include "engine/platform/url_opener.h"
+#include "engine/testing/scoped_env.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
 
+using engine::testing::ScopedEnv;
 using engine::testing::TempDir;
-
-// Sets an environment variable for a scope and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class FixedLanguages : public engine::DeviceLanguage::Backend {
  public:
@@ -194,6 +184,36 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
   EXPECT_EQ(opened.size(), 4u) << "only the accepted addresses reached the system";
   EXPECT_EQ(engine::StorePageUrl(), "market://details?id=" + std::string(engine::ApplicationIdentifier()));
   EXPECT_FALSE(engine::ApplicationIdentifier().empty());
+}
+
+TEST(DesktopProcess, RunsProgramsFromAnArgumentListWithoutAShell) {
+  EXPECT_EQ(engine::desktop::RunForOutput({"echo", "$HOME;", "x"}), "$HOME; x\n") << "no shell expands anything";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"false"})) << "a failing program gives nothing";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"no-such-program-here"}));
+  EXPECT_FALSE(engine::desktop::RunForOutput({"sleep", "5"}, 0.2)) << "killed at its time-out";
+
+  TempDir dir;
+  std::filesystem::path made = dir.Path() / "made by a detached program";
+  ASSERT_TRUE(engine::desktop::StartDetached({"touch", made.string()}));
+  for (int i = 0; i < 500 && !std::filesystem::exists(made); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_FALSE(engine::desktop::StartDetached({"no-such-program-here"}));
+}
+
+// What gdbus is handed for a notification's text stays one string, whatever the text holds.
+TEST(DesktopNotifications, TextsBecomeOneGVariantStringEach) {
+  struct Case {
+    const char* text;
+    const char* literal;
+  } cases[] = {
+      {"Come back", R"("Come back")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(back\slash)", R"("back\\slash")"},
+      {"two\nlines", R"("two\u000alines")"},
+      {"Ёжик", R"("Ёжик")"},
+      {"", R"("")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::desktop::GVariantStringLiteral(c.text), c.literal) << c.text;
 }
 
 }  // namespace

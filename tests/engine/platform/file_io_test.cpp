@@ -98,15 +98,27 @@ TEST(FileIo, AtomicWriteKilledMidWayLeavesTheOldOrTheNewFile) {
   ASSERT_EQ(engine::WriteFileAtomically(file, std::string(200000, 'a')), "");
   std::mt19937 random(15);
   for (int round = 0; round < 30; ++round) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(pipeEnds[0]);
       for (int version = 0;; ++version) {
         char letter = static_cast<char>('a' + version % 26);
         size_t size = 100000 + static_cast<size_t>(version % 7) * 20000;
         (void)engine::WriteFileAtomically(file, std::string(size, letter));
+        if (version == 0 && write(pipeEnds[1], "w", 1) != 1) _exit(1);
       }
     }
+    close(pipeEnds[1]);
+    // Most rounds wait until the child finished one write, so the kill lands among the writes however
+    // slow the machine is; the others may also kill it before its first.
+    char done = 0;
+    if (round % 3 != 0) {
+      ASSERT_EQ(read(pipeEnds[0], &done, 1), 1);
+    }
+    close(pipeEnds[0]);
     usleep(std::uniform_int_distribution<useconds_t>(0, 4000)(random));
     kill(child, SIGKILL);
     int status = 0;

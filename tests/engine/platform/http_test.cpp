@@ -95,6 +95,17 @@ TEST(Http, BrokenAnswersAreConnectionErrors) {
   EXPECT_EQ(injected.Result(), HttpResult::ConnectionError) << "a header value with a line break is refused";
 }
 
+TEST(Http, HttpsRefusesACertificateNobodySigned) {
+  httptest::SelfSignedTlsServer server;
+  Http http;
+  HttpRequest request = http.Get(server.Url(), 5);
+  Complete(http, request);
+  EXPECT_GE(server.Handshakes(), 1) << "the client did reach the server";
+  EXPECT_EQ(request.Result(), HttpResult::ConnectionError);
+  EXPECT_NE(request.Error().find("certificate"), std::string::npos) << request.Error();
+  EXPECT_TRUE(request.Body().empty()) << "nothing of the answer was taken";
+}
+
 TEST(Http, TimeOutEndsASlowAnswerAfterTheSetTime) {
   TestServer server;
   Http http;
@@ -185,7 +196,8 @@ TEST(Http, ARoutineAwaitsTheRequestInTheFrame) {
   engine::Engine engine;
   Fetcher& fetcher = engine.CreateObject("Fetcher").AddComponent<Fetcher>();
   fetcher.url = server.Url("/hello");
-  for (int frame = 0; frame < 2000 && fetcher.frameDone < 0; ++frame) {
+  auto start = std::chrono::steady_clock::now();
+  while (fetcher.frameDone < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     engine.Step(1.0 / 60.0);
     usleep(1000);
   }
@@ -226,7 +238,7 @@ TEST(Http, TalksToTheContentServer) {
   Http http;
   std::string base = "http://127.0.0.1:" + std::to_string(port);
   HttpRequest version;
-  for (int attempt = 0; attempt < 100; ++attempt) {  // until the server listens
+  for (int attempt = 0; attempt < 300; ++attempt) {  // until the server listens (15 s at most)
     version = http.Send(
         {.url = base + "/api/admin/SettingsFile/Version", .headers = {{"SettingsVersion", "7"}}, .timeoutSeconds = 3});
     Complete(http, version);

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -133,6 +136,61 @@ void TestServer::Answer(int fd) {
     }
   } else {
     reply(404, "Not Found", "no such path");
+  }
+}
+
+SelfSignedTlsServer::SelfSignedTlsServer() {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* certificate = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+  X509_set_pubkey(certificate, key);
+  X509_NAME* name = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(certificate, name);
+  X509_EXTENSION* altName = X509V3_EXT_conf_nid(nullptr, nullptr, NID_subject_alt_name, "IP:127.0.0.1");
+  X509_add_ext(certificate, altName, -1);
+  X509_EXTENSION_free(altName);
+  X509_sign(certificate, key, EVP_sha256());
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  SSL_CTX_use_certificate(context, certificate);
+  SSL_CTX_use_PrivateKey(context, key);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
+  context_ = context;
+  listener_ = BindLoopback(&port_);
+  listen(listener_, 4);
+  acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+SelfSignedTlsServer::~SelfSignedTlsServer() {
+  stop_ = true;
+  acceptor_.join();
+  close(listener_);
+  SSL_CTX_free(static_cast<SSL_CTX*>(context_));
+}
+
+void SelfSignedTlsServer::AcceptLoop() {
+  while (!stop_) {
+    pollfd wait{listener_, POLLIN, 0};
+    if (poll(&wait, 1, 20) <= 0) continue;
+    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    timeval limit{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_));
+    SSL_set_fd(ssl, fd);
+    ++handshakes_;
+    if (SSL_accept(ssl) == 1) {
+      char buffer[4096];
+      SSL_read(ssl, buffer, sizeof buffer);
+      std::string answer = Head(200, "OK", 6) + "secret";
+      SSL_write(ssl, answer.data(), static_cast<int>(answer.size()));
+      SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
+    close(fd);
   }
 }
 

@@ -50,6 +50,30 @@ class TestServer {
   std::vector<std::thread> connections_;
 };
 
+// An HTTPS server on 127.0.0.1 whose certificate (made at start, for 127.0.0.1) nobody signed: a
+// client that checks certificates must refuse it. Answers any request with 200 "secret".
+class SelfSignedTlsServer {
+ public:
+  SelfSignedTlsServer();
+  ~SelfSignedTlsServer();
+  SelfSignedTlsServer(const SelfSignedTlsServer&) = delete;
+  SelfSignedTlsServer& operator=(const SelfSignedTlsServer&) = delete;
+
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+  // TLS handshakes the server saw begin.
+  int Handshakes() const { return handshakes_; }
+
+ private:
+  void AcceptLoop();
+
+  void* context_ = nullptr;  // SSL_CTX
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> handshakes_{0};
+  std::thread acceptor_;
+};
+
 // A TCP port on 127.0.0.1 that nothing listens on (bound once, then closed).
 int UnusedPort();
 

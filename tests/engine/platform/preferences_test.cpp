@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -147,6 +146,31 @@ TEST(Preferences, AFolderThatCannotHoldTheFileGivesAStoreInMemory) {
   EXPECT_FALSE(log.Entries().empty());
 }
 
+TEST(Preferences, AStoreLockedByAnotherProgramIsLeftAloneNotTakenForDamage) {
+  TempDir dir;
+  std::filesystem::path file = dir.Path() / "prefs.sqlite";
+  {
+    Preferences prefs(file);
+    prefs.SetString("USER_PROFILE_DATA", "kept");
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  {
+    engine::LogCapture log;
+    Preferences locked(file);  // waits out the busy time-out, then gives up on the file
+    EXPECT_TRUE(locked.BrokenCopy().empty());
+    EXPECT_TRUE(locked.File().empty()) << "in memory for this run";
+    EXPECT_TRUE(engine::ListFiles(dir.Path(), "*.broken-*").empty());
+  }
+  sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  Preferences reopened(file);
+  EXPECT_EQ(reopened.GetString("USER_PROFILE_DATA"), "kept");
+}
+
 TEST(Preferences, TheEngineServiceOpensTheFileInThePersistentFolder) {
   TempDir dir;
   engine::Engine engine;
@@ -180,12 +204,12 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
       }
     }
     close(pipeEnds[1]);
-    // Every other round the kill lands among the writes (after the first one returned), the others
-    // also while the child starts and opens the store, however slow the machine is.
+    // Most rounds kill among the writes (after the first one returned), however slow the machine is;
+    // the others may also kill the child while it starts and opens the store.
     int64_t n = -1;
-    if (round % 2 == 1) {
-      pollfd first{pipeEnds[0], POLLIN, 0};
-      if (poll(&first, 1, 5000) == 1 && read(pipeEnds[0], &n, sizeof n) == sizeof n) confirmed = std::max(confirmed, n);
+    if (round % 3 != 0) {
+      ASSERT_EQ(read(pipeEnds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n)) << "round " << round;
+      confirmed = std::max(confirmed, n);
     }
     usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
     kill(child, SIGKILL);
@@ -204,7 +228,7 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
       ASSERT_TRUE(present) << "round " << round << ": the returned write " << key << " is lost";
     }
   }
-  EXPECT_GE(confirmed, 99) << "each round that waited for a write got at least one done";
+  EXPECT_GE(confirmed, 132) << "each round that waited for a write got at least one done";
 }
 
 }  // namespace

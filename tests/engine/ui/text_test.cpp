@@ -37,13 +37,13 @@ class TextTest : public testing::Test {
 TEST_F(TextTest, ShippedFontHasLatinAndCyrillicGlyphs) {
   engine::GlyphAtlas& atlas = engine::UiSystem::Of(harness_.GetEngine()).Atlas();
   for (char32_t c : std::u32string(U"HedgehogЁжиквтумане")) {
-    const engine::Glyph& glyph = atlas.GetGlyph(engine::GlyphAtlas::DefaultFontPath(), 40, c);
+    const engine::Glyph& glyph = atlas.GetGlyph(engine::GlyphAtlas::DefaultFont(), 40, c);
     EXPECT_TRUE(glyph.valid) << static_cast<uint32_t>(c);
     EXPECT_GE(glyph.page, 0) << static_cast<uint32_t>(c);
     EXPECT_GT(glyph.width, 0);
     EXPECT_GT(glyph.advance, 0);
   }
-  const engine::Glyph& space = atlas.GetGlyph(engine::GlyphAtlas::DefaultFontPath(), 40, U' ');
+  const engine::Glyph& space = atlas.GetGlyph(engine::GlyphAtlas::DefaultFont(), 40, U' ');
   EXPECT_TRUE(space.valid);
   EXPECT_EQ(space.page, -1);  // nothing to draw, just an advance
 }

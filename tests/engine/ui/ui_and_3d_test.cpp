@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 #include "engine/input/pointer_receiver.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"

@@ -1,7 +1,8 @@
-#include "engine/input/pointer_dispatch.h"
+#include "engine/physics/pointer_dispatch.h"
 
 #include <vector>
 
+#include "engine/core/guarded_call.h"
 #include "engine/input/pointer_receiver.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -66,16 +67,16 @@ void PointerDispatch::Deliver(GameObject& object, Call call) {
     auto* receiver = dynamic_cast<PointerReceiver*>(component);
     switch (call) {
       case Call::Down:
-        receiver->OnMouseDown();
+        GuardedComponentCall(ref.Id(), "OnMouseDown", [&] { receiver->OnMouseDown(); });
         break;
       case Call::Drag:
-        receiver->OnMouseDrag();
+        GuardedComponentCall(ref.Id(), "OnMouseDrag", [&] { receiver->OnMouseDrag(); });
         break;
       case Call::Up:
-        receiver->OnMouseUp();
+        GuardedComponentCall(ref.Id(), "OnMouseUp", [&] { receiver->OnMouseUp(); });
         break;
       case Call::UpAsButton:
-        receiver->OnMouseUpAsButton();
+        GuardedComponentCall(ref.Id(), "OnMouseUpAsButton", [&] { receiver->OnMouseUpAsButton(); });
         break;
     }
   }

@@ -1,0 +1,30 @@
+// The game's template preview option: one interface template of the built content over a stand-in
+// screen (ui/template_preview.h), without the game around it.
+//
+//   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
+//
+// The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+struct TemplatePreviewCommandLine {
+  std::string uiTemplate;  // BUNDLE/NAME; empty: not asked
+  std::string language = "en";
+  std::string backdrop = "menu";  // "menu" or "puzzle"
+};
+
+void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options);
+
+// When --ui-template was given: loads it (the content folder as --content gives it, empty for the default),
+// registers the scene "ui-template" and sets `sceneName` to it. Returns false after printing why when the
+// template cannot be opened; true otherwise (also when nothing was asked).
+bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
+                          const std::string& contentDir, std::string& sceneName);
+
+}  // namespace game
