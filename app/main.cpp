@@ -1,13 +1,14 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--window-size WxH]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--server URL] [--offline]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
 // (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
+// `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
@@ -19,19 +20,16 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
-// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
-// for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
-// `--list-notifications` prints the scheduled local notifications of the data folder and ends.
+// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
+// `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
 // ended before all its input was fed.
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -39,7 +37,9 @@
 #include <optional>
 #include <string>
 
+#include "app/content_command_line.h"
 #include "app/game_command_line.h"
+#include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/template_preview_command_line.h"
 #include "content/shipped_content.h"
@@ -50,9 +50,6 @@
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/device_language.h"
-#include "engine/platform/notifications.h"
-#include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
@@ -110,24 +107,6 @@ bool HasDisplay() {
   return false;
 }
 
-// `--list-notifications`: one line per scheduled notification, soonest first.
-int ListNotifications(const std::string& dataDir) {
-  engine::DataFolders folders;
-  if (!dataDir.empty()) folders.SetRoot(dataDir);
-  std::filesystem::path file = folders.PersistentDataPath() / engine::Notifications::kFileName;
-  std::vector<engine::ScheduledNotification> list = engine::Notifications::ReadFile(file);
-  if (list.empty()) std::printf("No notifications are scheduled (%s).\n", file.c_str());
-  for (const engine::ScheduledNotification& n : list) {
-    std::time_t time = std::chrono::system_clock::to_time_t(n.fireTime);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-    std::printf("%d  %s  %s: %s\n", n.id, when, n.title.c_str(), n.text.c_str());
-  }
-  return 0;
-}
-
 int Run(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
@@ -153,17 +132,10 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
-  std::string language;
-  std::string safeArea = "none";
-  bool listNotifications = false;
-  cli.add_option("--language", language, "Play in this language instead of the device's")
-      ->check(CLI::IsMember({"en", "ru"}));
-  cli.add_option("--safe-area", safeArea,
-                 "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
-      ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
-      ->capture_default_str();
-  cli.add_flag("--list-notifications", listNotifications,
-               "Print the scheduled local notifications (of --data-dir when given) and end");
+  game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
+  game::RegisterPlatformCommandLine(cli, platformOptions);
+  game::ContentCommandLine contentOptions;  // --server, --offline
+  game::RegisterContentCommandLine(cli, contentOptions);
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
@@ -176,7 +148,8 @@ int Run(int argc, char** argv) {
     const int code = cli.exit(error);  // prints the help, or what was wrong
     return code == 0 ? 0 : 2;
   }
-  if (listNotifications) return ListNotifications(dataDir);
+  if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -253,10 +226,7 @@ int Run(int argc, char** argv) {
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
-    if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
-    engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
-    // A player's run shows the reminders that fall due while it runs (headless runs are tests and tools).
-    if (!headless) engine.Service<engine::Notifications>();
+    game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
@@ -266,6 +236,7 @@ int Run(int argc, char** argv) {
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
+    game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {

@@ -84,7 +84,7 @@ engine::Transform& BuildHintSlider(engine::Scene& scene) {
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.SetMatchWidthOrHeight(0.5f);
   engine::RectTransform& bar =
-      UiRect(scene, "HintSlider", &canvas.GetTransform(), {0.5f, 0}, {0.5f, 0}, {800, 40}, {0, 140});
+      UiRect(scene, "HintSlider", &canvas.GetTransform(), {0.5f, 0}, {0.5f, 0}, {800, 40}, {0, 90});
   auto& back = bar.GetGameObject().AddComponent<engine::Image>();
   back.SetColor({0.25f, 0.25f, 0.3f, 0.9f});
   back.SetShape(engine::ImageShape::RoundedRectangle);
@@ -133,7 +133,7 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetBackgroundColor({0.12f, 0.12f, 0.16f, 1});
   // Orthographic, so that the pieces close into the picture whatever their depth when it is solved.
   view.SetOrthographic(true);
-  // The picture takes about four fifths of the view's smaller side, in any window shape.
+  // The picture takes nearly three quarters of the view's smaller side, in any window shape.
   auto& framing = camera.AddComponent<PuzzleFraming>();
   view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
 

@@ -233,7 +233,10 @@ void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList
 void ConfigManager::SaveCurrentSettingsMd5Info() {
   if (!CurrentSettingsMd5Info) return;
   const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(*CurrentSettingsMd5Info);
-  const std::string error = engine::WriteFileAtomically(PersistentDataPath() / kPersistentIndexFile, bytes);
+  const fs::path path = PersistentDataPath() / kPersistentIndexFile;
+  // Most starts find the index of the last start unchanged: no write (and no wait for the disk) then.
+  if (const auto old = ReadFileBytes(path); old && *old == bytes) return;
+  const std::string error = engine::WriteFileAtomically(path, bytes);
   if (!error.empty()) engine::Log::Error("Can't write " + std::string(kPersistentIndexFile) + ": " + error);
 }
 

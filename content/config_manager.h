@@ -100,7 +100,8 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   engine::Routine InitializeRoutine();
   // Puts the tutorial's guided puzzles (settings' tutorial.tutorPuzzles) at the head of "pack_0".
   void AddTutorialPack();
-  // Writes CurrentSettingsMd5Info as a stream to "ResourcesSettingsInfo.bytes".
+  // Writes CurrentSettingsMd5Info as a stream to "ResourcesSettingsInfo.bytes" (unless the file already
+  // holds exactly that stream).
   void SaveCurrentSettingsMd5Info();
   // The stream named by `resMeta`: the persistent copy when it loads, else the shipped resource.
   // Writes nothing.

@@ -16,7 +16,7 @@ namespace game {
 class PuzzleFraming : public engine::Component {
  public:
   float PictureSize = 4.0f;  // world units of a picture's longer side
-  float Share = 0.78f;       // share of the view's smaller side the picture takes
+  float Share = 0.72f;       // share of the view's smaller side the picture takes
 
   // The orthographic half height for a view of `aspect` (width / height).
   float HalfHeightFor(float aspect) const;

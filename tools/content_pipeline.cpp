@@ -159,7 +159,8 @@ void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
     const engine::FileReadResult old = engine::ReadWholeFile(path);
-    if (old.Ok() && old.bytes.size() == size && std::equal(old.bytes.begin(), old.bytes.end(), data)) return;
+    const auto* wanted = reinterpret_cast<const uint8_t*>(data);  // bytes compared unsigned, as read
+    if (old.Ok() && old.bytes.size() == size && std::equal(old.bytes.begin(), old.bytes.end(), wanted)) return;
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.

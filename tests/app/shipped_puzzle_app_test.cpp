@@ -31,9 +31,11 @@ struct GameRun {
 // Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
 GameRun RunGame(const std::string& environment, const std::string& arguments) {
   const std::string log = TempPath("log.txt");
+  // Every run keeps its files in a folder of its own and asks no server.
+  const std::string data = TempPath("data");
   const std::string command =
       environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
-      " " + arguments + " >" + log + " 2>&1";
+      " " + arguments + " --offline --data-dir " + data + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
@@ -42,6 +44,7 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
   text << file.rdbuf();
   run.output = text.str();
   std::filesystem::remove(log);
+  std::filesystem::remove_all(data);
   return run;
 }
 

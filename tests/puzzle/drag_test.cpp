@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/testing/headless_harness.h"
 #include "puzzle/drag_and_rotate.h"
+#include "puzzle_support.h"
 
 namespace {
 
@@ -166,10 +167,7 @@ TEST_F(Drag, ArrowKeysDriveTheSameDragPathAndStopOnRelease) {
 }
 
 TEST_F(Drag, AFlickThroughThePointerKeepsTurningAndSlowsDown) {
-  engine::GameObject& cameraObject = harness.GetEngine().CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.GetTransform().SetPosition({0, 0, -10});
-  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  const engine::Camera& camera = *puzzle_test::AddMainCamera(harness.GetEngine()).GetComponent<engine::Camera>();
   object.AddComponent<engine::BoxCollider>().SetSize({4, 4, 1});
   const float unitsPerPixel = camera.ScreenToWorldPoint({541, 960, 10}).x - camera.ScreenToWorldPoint({540, 960, 10}).x;
   const glm::vec2 centre{540, 960};
@@ -231,10 +229,7 @@ FrameRateRun RunAt(double fps) {
   FrameRateRun run{fps};
   engine::HeadlessHarness harness(engine::HarnessOptions{.fixedDelta = 1.0 / fps});
   engine::Engine& engine = harness.GetEngine();
-  engine::GameObject& cameraObject = engine.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.GetTransform().SetPosition({0, 0, -10});
-  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  const engine::Camera& camera = *puzzle_test::AddMainCamera(engine).GetComponent<engine::Camera>();
   engine::GameObject& object = engine.CreateObject("Puzzle");
   object.AddComponent<engine::BoxCollider>().SetSize({4, 4, 1});
   auto& drag = object.AddComponent<game::DragAndRotate>();

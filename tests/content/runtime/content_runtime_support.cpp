@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 const fs::path& PublishedTree() {
   static engine::testing::TempDir dir("prismora-published");
   static const fs::path tree = [] {
-    const std::string command = kTool.string() + " publish " + dir.Path().string() + " > " +
-                                (dir.Path() / "publish.log").string() + " 2>&1";
+    const std::string command =
+        kTool.string() + " publish " + dir.Path().string() + " > " + (dir.Path() / "publish.log").string() + " 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("prismora-content publish failed");
     return dir.Path();
   }();
@@ -124,6 +124,9 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
         response.status = 500;
         response.set_content("Internal error", "text/plain");
         return;
+      case Fault::NO_CONTENT:
+        response.status = 204;
+        return;
       case Fault::EMPTY_BODY:
         response.set_content("", "text/plain");
         return;
@@ -153,9 +156,13 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
       }
     }
   });
+  // One request per connection, so that stopping the server never waits for an idle keep-alive.
+  server_->set_keep_alive_max_count(1);
+  server_->set_read_timeout(1, 0);
   port_ = server_->bind_to_any_port("127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
-  WaitForPort(port_, 5);
+  // Stopping a server whose accept loop has not started yet would leave the loop running for good.
+  while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FaultServer::~FaultServer() {

@@ -47,6 +47,7 @@ enum class Fault {
   SLOW,              // the right answer after 4 s (past the client's 3 s time-out)
   DROP,              // the connection closes after half of the right body
   LYING_LENGTH,      // Content-Length says 100 bytes more than the body that is sent
+  NO_CONTENT,        // 204 without a body
 };
 
 class FaultServer {

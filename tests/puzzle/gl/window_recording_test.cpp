@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "engine/math/random.h"
 #include "engine/platform/sdl_platform.h"
@@ -80,18 +81,19 @@ TEST(WindowRecording, ASolveRecordedInAWindowReplaysHeadlessAtTheSameFrame) {
   std::string error;
   ASSERT_TRUE(game::LoadInputRecording(path, recording, error)) << error;
   EXPECT_EQ(recording.step, 1.0 / 50.0);
+  // A headless replay (a 1080 x 1920 screen unless the recording says otherwise) of `input`.
   const auto replay = [&](const game::InputRecording& input) {
-    engine::HeadlessHarness harness(engine::HarnessOptions{.fixedDelta = input.step});  // 1080 x 1920 by default
+    engine::HeadlessHarness harness(engine::HarnessOptions{.fixedDelta = input.step});
     game::InputReplayer replayer(harness.GetEngine(), input);
     engine::Random::InitState(input.seed);
     Solve replayed;
     BuildScene(harness.GetEngine(), replayed);
     harness.StepFrames(static_cast<int>(*recorded.frame) + 10);
     EXPECT_TRUE(replayer.IsDone());
-    EXPECT_EQ(harness.GetInput().ScreenSize(), glm::ivec2(540, 960)) << "the recorded screen";
-    return replayed;
+    return std::pair(replayed, harness.GetInput().ScreenSize());
   };
-  const Solve replayed = replay(recording);
+  const auto [replayed, screen] = replay(recording);
+  EXPECT_EQ(screen, glm::ivec2(540, 960)) << "the recorded screen";
   ASSERT_TRUE(replayed.frame) << "the replay solves too";
   EXPECT_EQ(*replayed.frame, *recorded.frame);
 
@@ -100,12 +102,7 @@ TEST(WindowRecording, ASolveRecordedInAWindowReplaysHeadlessAtTheSameFrame) {
   std::erase_if(withoutScreen.events,
                 [](const game::RecordedInput& e) { return e.kind == game::RecordedInput::ScreenSize; });
   withoutScreen.screenSize = {1080, 1920};
-  engine::HeadlessHarness harness(engine::HarnessOptions{.fixedDelta = recording.step});
-  game::InputReplayer replayer(harness.GetEngine(), withoutScreen);
-  engine::Random::InitState(recording.seed);
-  Solve unsized;
-  BuildScene(harness.GetEngine(), unsized);
-  harness.StepFrames(static_cast<int>(*recorded.frame) + 10);
+  const Solve unsized = replay(withoutScreen).first;
   EXPECT_FALSE(unsized.frame && *unsized.frame == *recorded.frame);
   engine::Shader::ClearCache();
   engine::Shader::SetSearchPaths({});
