@@ -23,7 +23,8 @@ void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options) {
 namespace {
 
 // Ends the run after the first whole frame of one scene.
-void InstallUntilScene(engine::Engine& engine, const std::string& scene, std::chrono::steady_clock::time_point started) {
+void InstallUntilScene(engine::Engine& engine, const std::string& scene,
+                       std::chrono::steady_clock::time_point started) {
   auto loadedAtFrame = std::make_shared<int64_t>(-1);
   engine.AddSystem(engine::FrameStage::FrameEnd, [scene, started, loadedAtFrame](engine::Engine& e) {
     if (e.Scenes().ActiveScene().GetName() != scene) return;
@@ -83,7 +84,8 @@ void StartGameCommandLine(engine::Engine& engine, const GameCommandLine& options
   if (options.testSolveLoop) InstallSolveLoop(engine);
 }
 
-void StartScreenshotAfter(engine::Engine& engine, engine::SdlPlatform& window, const std::string& path, double seconds) {
+void StartScreenshotAfter(engine::Engine& engine, engine::SdlPlatform& window, const std::string& path,
+                          double seconds) {
   if (seconds <= 0) return;
   // The frame that ends after the time is known only then: ask for the next one, and end after it.
   engine.AddSystem(engine::FrameStage::FrameEnd, [&window, path, seconds, asked = false](engine::Engine& e) mutable {

@@ -12,10 +12,9 @@
 //       "stored <pack> <puzzle> <difficulty>" on stdout after each save has returned.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/platform/sdl_platform.h"

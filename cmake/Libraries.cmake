@@ -16,6 +16,10 @@ add_library(prismora_game STATIC ${GAME_SOURCES})
 target_link_libraries(prismora_game PUBLIC prismora_settings)
 prismora_warnings(prismora_game)
 prismora_layer_checked(prismora_game)
+# The publisher's privacy-policy page, opened by the terms dialog and the settings (core/game.cpp).
+set(PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy" CACHE STRING "Address of the privacy-policy page")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
 
 prismora_layer_sources(authoring AUTHORING_SOURCES)
 add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})

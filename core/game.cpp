@@ -76,8 +76,9 @@ engine::Routine Game::StartUpRoutine() {
 
   if (isFirstRun_) {
     if (!UIManager::Instance().ShowTermsPolicyPanel([this] { InitAfterAcceptTermsPolicy(); })) {
-      engine::Log::Error("[ERROR] The terms dialog could not be opened: the general interface bundle has no usable "
-                         "\"TermsPanel\"; start-up cannot go on");
+      engine::Log::Error(
+          "[ERROR] The terms dialog could not be opened: the general interface bundle has no usable "
+          "\"TermsPanel\"; start-up cannot go on");
     }
   } else {
     InitAfterAcceptTermsPolicy();
@@ -161,7 +162,8 @@ std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgressFromPack(const std::share
   return FindPuzzleProgress(packProgress, puzzleUID);
 }
 
-void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty, const engine::SharedString& PackToSave) {
+void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
+                            const engine::SharedString& PackToSave) {
   if (!saveController_ || !userProgress_) return;
   if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, PackToSave)) numSolvedPuzzles_ += 1;
 }

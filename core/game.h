@@ -26,13 +26,13 @@
 #include <memory>
 #include <string>
 
+#include "content/config_manager.h"
 #include "core/amanager.h"
 #include "core/game_state.h"
 #include "core/records/puzzle_pack_info.h"
 #include "core/records/str_pair.h"
 #include "core/records/user_profile.h"
 #include "core/save_controller.h"
-#include "content/config_manager.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -53,7 +53,7 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   static constexpr const char* kNoUserMessage = "You DON'T have user locally";
 
   engine::Ref<GameNotificationsManager> NotificationsManager;  // set in the scene
-  engine::Event<> OnRateGameEvent;                              // raised by RateGame
+  engine::Event<> OnRateGameEvent;                             // raised by RateGame
   // The UTC clock of pauses and resumes (tests replace it).
   std::function<std::chrono::system_clock::time_point()> Now = [] { return std::chrono::system_clock::now(); };
 
@@ -82,8 +82,9 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   std::shared_ptr<PuzzleProgress> GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
                                                     const engine::SharedString& Pack = {}) const;
   static std::shared_ptr<PuzzleProgress> GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
-                                                                    const engine::SharedString& puzzleUID);
-  void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty, const engine::SharedString& PackToSave = {});
+                                                                   const engine::SharedString& puzzleUID);
+  void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
+                        const engine::SharedString& PackToSave = {});
   // The nested pack's new ad count; 0 when it has no progress record. `adsWatched` is not used.
   int SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched);
   // Appends the stored progress of every pack of the catalogue to UserProgress (once, at start-up).

@@ -18,8 +18,8 @@ void BuildMainPlaceholder(engine::Scene& scene) {
   canvasObject.SetTag("MainCanvas");
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.SetMatchWidthOrHeight(0.5f);
-  engine::RectTransform& rect = engine::RectTransform::Place(scene.CreateObject("PlaceholderLabel", &canvas.GetTransform()),
-                                                             {0, 0}, {1, 1}, {-160, -160}, {0, 0});
+  engine::RectTransform& rect = engine::RectTransform::Place(
+      scene.CreateObject("PlaceholderLabel", &canvas.GetTransform()), {0, 0}, {1, 1}, {-160, -160}, {0, 0});
   engine::Text& label = rect.GetGameObject().AddComponent<engine::Text>();
   label.SetText(kMainPlaceholderText);
   label.SetFontSize(56);

@@ -38,8 +38,9 @@ void PopUpPanel::Show() {
     background->SetAlpha(0);
     engine::FadeTo(*background, {.to = alpha, .duration = kShowFadeSeconds});
   }
-  engine::Tween::PunchScale(engine::Ref<engine::Transform>(InnerPanel),
-                            {.punch = {0.2f, 0.2f, 0.0f}, .duration = kShowPunchSeconds, .vibrato = 3, .elasticity = 1});
+  engine::Tween::PunchScale(
+      engine::Ref<engine::Transform>(InnerPanel),
+      {.punch = {0.2f, 0.2f, 0.0f}, .duration = kShowPunchSeconds, .vibrato = 3, .elasticity = 1});
 }
 
 void PopUpPanel::Close() {

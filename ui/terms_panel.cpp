@@ -7,7 +7,8 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT_DERIVED(TermsPanel, PopUpPanel, engine::Field("TermsLinkButton", &TermsPanel::TermsLinkButton),
+ENGINE_REGISTER_COMPONENT_DERIVED(TermsPanel, PopUpPanel,
+                                  engine::Field("TermsLinkButton", &TermsPanel::TermsLinkButton),
                                   engine::Field("PolicyLinkButton", &TermsPanel::PolicyLinkButton),
                                   engine::Field("AcceptButton", &TermsPanel::AcceptButton));
 

@@ -72,7 +72,8 @@ PanelCloseCallback UIManager::CloseCallback() {
 }
 
 engine::GameObject* UIManager::InstantiatePanel(std::string_view name, engine::Transform* parent) {
-  std::shared_ptr<engine::TemplateDocument> document = AssetsManager::Instance().GetGeneralUITemplate(std::string(name));
+  std::shared_ptr<engine::TemplateDocument> document =
+      AssetsManager::Instance().GetGeneralUITemplate(std::string(name));
   if (!document) return nullptr;
   return engine::Instantiate(GetEngine(), *document, parent);
 }
@@ -128,21 +129,15 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
   }
 }
 
-void UIManager::HideLastPanel() {
-  for (auto it = Panels.rbegin(); it != Panels.rend(); ++it) {
-    BasePanel* panel = it->Get();
-    if (panel && !panel->IsPopUp()) {
-      panel->GetGameObject().SetActive(false);
-      return;
-    }
-  }
-}
+void UIManager::HideLastPanel() { SetTopFullPanelActive(false); }
 
-void UIManager::ShowLastPanel() {
+void UIManager::ShowLastPanel() { SetTopFullPanelActive(true); }
+
+void UIManager::SetTopFullPanelActive(bool active) {
   for (auto it = Panels.rbegin(); it != Panels.rend(); ++it) {
     BasePanel* panel = it->Get();
     if (panel && !panel->IsPopUp()) {
-      panel->GetGameObject().SetActive(true);
+      panel->GetGameObject().SetActive(active);
       return;
     }
   }

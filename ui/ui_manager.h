@@ -57,7 +57,8 @@ class UIManager : public AManager<UIManager> {
   // behind the loader (CloseFullPanel).
   void OnPanelClose(BasePanel& BPanel);
   engine::Routine CloseFullPanel(engine::Ref<BasePanel> BPanel);
-  // The top full panel is made inactive / active again.
+  // The top full panel is made inactive / active again. (With no full panel open, the menu screen is
+  // hidden / shown instead: the menu screen comes with the scene flow.)
   void HideLastPanel();
   void ShowLastPanel();
 
@@ -71,6 +72,8 @@ class UIManager : public AManager<UIManager> {
   // A copy of the general interface template `name` as the last child of `parent`; null when missing.
   engine::GameObject* InstantiatePanel(std::string_view name, engine::Transform* parent);
   void RemovePanel(BasePanel& panel);
+  // The first full panel from the top of the stack is made active or inactive.
+  void SetTopFullPanelActive(bool active);
 
   engine::Ref<engine::Canvas> mainCanvas_;
   engine::Ref<engine::Transform> safeArea_;

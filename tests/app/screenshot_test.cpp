@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "--frames 3 --scene triangle-demo", 0},
                       // SDL's dummy video driver has no OpenGL: a clear message and exit code 3.
                       ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3 --scene triangle-demo", 3},
-                      ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen", "--frames 3 --scene triangle-demo", 0}),
+                      ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen",
+                               "--frames 3 --scene triangle-demo", 0}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 struct Image {

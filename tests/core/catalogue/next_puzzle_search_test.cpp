@@ -55,7 +55,9 @@ void Solve(UserProgress& progress, const std::string& pack, const std::string& p
   PackRecord(progress, pack)->puzzles->Add(entry);
 }
 
-void WatchAds(UserProgress& progress, const std::string& pack, int ads) { PackRecord(progress, pack)->adsWatched = ads; }
+void WatchAds(UserProgress& progress, const std::string& pack, int ads) {
+  PackRecord(progress, pack)->adsWatched = ads;
+}
 
 // pack_0: a0 free, a1 not available, a2 ads, a3 free.
 // pack_1 (opens at 5 solved): b0..b9, holding the nested pack_1_bonus (3 ads): x0, x1.

@@ -15,23 +15,18 @@ namespace {
 
 constexpr const char* kOnPauseAd = "Ads: rewarded ad requested for on_pause";
 
-class RecordingOpener : public engine::UrlOpener::Backend {
- public:
-  explicit RecordingOpener(std::vector<std::string>& opened) : opened_(opened) {}
-  bool Open(const std::string& url) override {
-    opened_.push_back(url);
-    return true;
-  }
-
- private:
-  std::vector<std::string>& opened_;
+// Stands in for the browser: counts the addresses the opener hands over (it keeps the last one).
+struct NoBrowser : engine::UrlOpener::Backend {
+  int* count;
+  explicit NoBrowser(int* opened) : count(opened) {}
+  bool Open(const std::string&) override { return ++*count > 0; }
 };
 
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     harness.GetEngine().Service<engine::DataFolders>().SetRoot(dir.Path());
-    harness.GetEngine().Service<engine::UrlOpener>().SetBackend(std::make_unique<RecordingOpener>(opened));
+    harness.GetEngine().Service<engine::UrlOpener>().SetBackend(std::make_unique<NoBrowser>(&opened));
     game = &Game::Instance();
     game->Now = [this] { return now; };
   }
@@ -54,7 +49,7 @@ class GameTest : public ::testing::Test {
   engine::testing::TempDir dir{"prismora-game"};
   engine::HeadlessHarness harness;
   Game* game = nullptr;
-  std::vector<std::string> opened;
+  int opened = 0;
   std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
 };
 
@@ -79,14 +74,15 @@ TEST_F(GameTest, RatingReportsStoresAndOpensTheStoreOnlyForFiveStars) {
   game->RateGame(4);
   EXPECT_EQ(raised, 1);
   EXPECT_EQ(store.GetInt("RateGame"), 1);
-  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(opened, 0);
   game->RateGame(5);
   EXPECT_EQ(raised, 2);
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], engine::UrlOpener::DesktopForm(engine::StorePageUrl()));
+  engine::UrlOpener& urls = harness.GetEngine().Service<engine::UrlOpener>();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(urls.LastOpened(), engine::UrlOpener::DesktopForm(engine::StorePageUrl()));
   game->OpenTermsAndPrivacyUrl();
-  ASSERT_EQ(opened.size(), 2u);
-  EXPECT_EQ(opened[1].rfind("https://", 0), 0u) << opened[1];
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(urls.LastOpened().rfind("https://", 0), 0u) << urls.LastOpened();
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST_F(StoreTest, SolvesCreateAndUpdateThePackRecord) {
     const char* stored;  // what "pack_1" holds afterwards
   };
   const Step steps[] = {
-      {"fox", 1, nullptr, true, R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"fox","difficulty":1}],"adsWatched":0})"},
+      {"fox", 1, nullptr, true,
+       R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"fox","difficulty":1}],"adsWatched":0})"},
       {"cat", 2, "", true,
        R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"fox","difficulty":1},{"puzzleUID":"cat","difficulty":2}],)"
        R"("adsWatched":0})"},
