@@ -1,7 +1,8 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--server URL] [--offline]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
+//            [--offline]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -13,6 +14,7 @@
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
@@ -41,6 +43,7 @@
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
+#include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
 #include "content/shipped_content.h"
 #include "core/constants.h"
@@ -49,6 +52,7 @@
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
@@ -79,6 +83,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
+  engine::RegisterParticlesDemoScene(engine);
 }
 
 // "396x880" as a window size (each side 64 to 16384), or nullopt.
@@ -115,9 +120,12 @@ int Run(int argc, char** argv) {
   std::string sceneName = game::Constants::STARTUP_SCENE;
   std::string dataDir;
   std::string screenshot;
+  bool realtime = false;
   int maxFps = 0;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", realtime,
+               "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
@@ -233,6 +241,7 @@ int Run(int argc, char** argv) {
     game::RegisterGameScenes(engine, game::ShippedContent::Folder());
     game::StartGameCommandLine(engine, gameOptions, mainStarted);
     if (sdl && !screenshot.empty()) game::StartScreenshotAfter(engine, *sdl, screenshot, gameOptions.screenshotAfter);
+    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;

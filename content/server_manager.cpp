@@ -6,9 +6,31 @@
 #include "engine/log/log.h"
 #include "engine/platform/http.h"
 
+#ifndef PRISMORA_SETTINGS_VERSION
+#define PRISMORA_SETTINGS_VERSION 0
+#endif
+#ifndef PRISMORA_SERVER_TYPE
+#define PRISMORA_SERVER_TYPE 0
+#endif
+#ifndef PRISMORA_REMOTE_SERVER_URL
+#define PRISMORA_REMOTE_SERVER_URL "https://content.prismora.example/api/"
+#endif
+#ifndef PRISMORA_REMOTE_TEST_SERVER_URL
+#define PRISMORA_REMOTE_TEST_SERVER_URL "http://test.prismora.example/api/"
+#endif
+#ifndef PRISMORA_CONNECTIVITY_URL
+#define PRISMORA_CONNECTIVITY_URL ""
+#endif
+
 namespace game {
 
 namespace msg = content_messages;
+
+const std::string_view ServerManager::REMOTE_SERVER_URL = PRISMORA_REMOTE_SERVER_URL;
+const std::string_view ServerManager::REMOTE_TEST_SERVER_URL = PRISMORA_REMOTE_TEST_SERVER_URL;
+
+int ServerManager::BuildSettingsVersion() { return PRISMORA_SETTINGS_VERSION; }
+game::ServerType ServerManager::BuildServerType() { return static_cast<game::ServerType>(PRISMORA_SERVER_TYPE); }
 
 namespace {
 
@@ -106,7 +128,7 @@ bool ServerManager::IsOffline() { return Settings().offline; }
 
 std::string ServerManager::CurrentBaseUrl() {
   if (!Settings().serverUrlOverride.empty()) return Settings().serverUrlOverride;
-  return BaseUrlFor(static_cast<game::ServerType>(PRISMORA_SERVER_TYPE));
+  return BaseUrlFor(BuildServerType());
 }
 
 std::string ServerManager::ConnectivityUrl() {

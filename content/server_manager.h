@@ -15,7 +15,7 @@
 //   PuzzlePack/, PuzzlePack/<uid>   the pack meta list (JSON array), [{"first":file,"second":Base64}]
 //   Locale/hash/<code>, Locale/<code>  a locale table's md5 string, the table (Base64)
 //
-// Build settings (CMake cache variables, compile definitions of the game library): the settings
+// Build settings (CMake cache variables, cmake/Libraries.cmake, read by server_manager.cpp only): the settings
 // version PRISMORA_SETTINGS_VERSION (0), the server type PRISMORA_SERVER_TYPE (LOCAL), the production
 // and test base addresses, and the connectivity-test address (empty: the version endpoint of the
 // content server in use, so an offline desktop answers at once and no outside host is contacted).
@@ -34,22 +34,6 @@
 #include "core/amanager.h"
 #include "engine/core/routine.h"
 
-#ifndef PRISMORA_SETTINGS_VERSION
-#define PRISMORA_SETTINGS_VERSION 0
-#endif
-#ifndef PRISMORA_SERVER_TYPE
-#define PRISMORA_SERVER_TYPE 0
-#endif
-#ifndef PRISMORA_REMOTE_SERVER_URL
-#define PRISMORA_REMOTE_SERVER_URL "https://content.prismora.example/api/"
-#endif
-#ifndef PRISMORA_REMOTE_TEST_SERVER_URL
-#define PRISMORA_REMOTE_TEST_SERVER_URL "http://test.prismora.example/api/"
-#endif
-#ifndef PRISMORA_CONNECTIVITY_URL
-#define PRISMORA_CONNECTIVITY_URL ""
-#endif
-
 namespace game {
 
 enum class ServerType : int { LOCAL = 0, PROD = 1, TEST = 2 };
@@ -66,8 +50,8 @@ using GetFromServerCallback = std::function<void(const std::string& dataString, 
 class ServerManager : public AManager<ServerManager> {
  public:
   static constexpr std::string_view LOCAL_SERVER_URL = "http://127.0.0.1:50097/api/";
-  static constexpr std::string_view REMOTE_SERVER_URL = PRISMORA_REMOTE_SERVER_URL;
-  static constexpr std::string_view REMOTE_TEST_SERVER_URL = PRISMORA_REMOTE_TEST_SERVER_URL;
+  static const std::string_view REMOTE_SERVER_URL;       // build setting
+  static const std::string_view REMOTE_TEST_SERVER_URL;  // build setting
   static constexpr std::string_view REQ_GET_LOCALE_SETTINGS_MD5 = "Locale/hash/";
   static constexpr std::string_view REQ_GET_LOCALE = "Locale/";
   static constexpr std::string_view REQ_GET_VERSION = "admin/SettingsFile/Version";
@@ -76,9 +60,9 @@ class ServerManager : public AManager<ServerManager> {
   static constexpr std::string_view kOfflineError = "offline";
 
   // The settings version this client understands; sent with every request (build setting).
-  int Version = PRISMORA_SETTINGS_VERSION;
+  int Version = BuildSettingsVersion();
   // Which server the client talks to (build setting).
-  game::ServerType ServerType = static_cast<game::ServerType>(PRISMORA_SERVER_TYPE);
+  game::ServerType ServerType = BuildServerType();
   // The base address every request path is appended to; set by Init.
   std::string ServerUrl;
 
@@ -97,6 +81,10 @@ class ServerManager : public AManager<ServerManager> {
   // warning "Some problem with connection.") otherwise. Uses no field of the manager, so a caller may
   // run it on an object of its own. Without a callback nothing happens.
   static engine::Routine Ping(std::function<void(bool)> callback);
+
+  // ---- build settings ----
+  static int BuildSettingsVersion();
+  static game::ServerType BuildServerType();
 
   // ---- settings of the run (the command line) ----
   // The base address of a server type, or "" for a value outside the three.
