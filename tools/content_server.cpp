@@ -139,8 +139,10 @@ class Deadlines {
       for (auto& [peerPort, c] : connections_) c.seen = false;
       std::error_code ec;
       for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        // The name must outlive `rest`, which points into it.
+        const std::string name = it->path().filename().string();
         char* rest = nullptr;
-        const long fd = std::strtol(it->path().filename().c_str(), &rest, 10);
+        const long fd = std::strtol(name.c_str(), &rest, 10);
         if (rest == nullptr || *rest != '\0') continue;
         const int peerPort = ClientPort(static_cast<int>(fd));
         if (peerPort < 0) continue;
