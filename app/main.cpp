@@ -4,6 +4,11 @@
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
 //            [--offline]
 //
+// Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
+// of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
+// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo); the
+// start-up's own options are in app/game_command_line.h.
+//
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
@@ -35,10 +40,14 @@
 #include <string>
 
 #include "app/content_command_line.h"
+#include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
+#include "content/shipped_content.h"
+#include "core/constants.h"
+#include "core/game_scenes.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
@@ -104,10 +113,11 @@ bool HasDisplay() {
 }
 
 int Run(int argc, char** argv) {
+  const auto mainStarted = std::chrono::steady_clock::now();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
-  std::string sceneName = engine::demo::kTriangleDemoScene;
+  std::string sceneName = game::Constants::STARTUP_SCENE;
   std::string dataDir;
   std::string screenshot;
   bool realtime = false;
@@ -138,6 +148,8 @@ int Run(int argc, char** argv) {
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
+  game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
+  game::RegisterGameCommandLine(cli, gameOptions);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -152,7 +164,7 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "prismora: --screenshot needs a window; it cannot be combined with --headless\n");
       return 2;
     }
-    if (frames <= 0) frames = 5;
+    if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
 
   if (!game::ReadReplay(puzzleOptions)) return 2;
@@ -164,7 +176,7 @@ int Run(int argc, char** argv) {
       if (screenshot.empty()) {
         // Without a display and without a bound (--frames, or a replay that ends by itself) a headless
         // run would only spin; say so and stop instead.
-        if (frames < 0 && puzzleOptions.replay.empty()) {
+        if (frames < 0 && puzzleOptions.replay.empty() && gameOptions.untilScene.empty()) {
           std::fprintf(stderr,
                        "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing to show. "
                        "Run it on a desktop, or pass --headless with --frames N\n");
@@ -207,7 +219,7 @@ int Run(int argc, char** argv) {
     }
   }
   engine::SdlPlatform* sdl = window.get();
-  if (sdl && !screenshot.empty()) sdl->RequestScreenshot(screenshot, frames);
+  if (sdl && !screenshot.empty() && gameOptions.screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
 
   int exitCode = 0;
   {
@@ -225,6 +237,10 @@ int Run(int argc, char** argv) {
     game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
+    if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
+    game::RegisterGameScenes(engine, game::ShippedContent::Folder());
+    game::StartGameCommandLine(engine, gameOptions, mainStarted);
+    if (sdl && !screenshot.empty()) game::StartScreenshotAfter(engine, *sdl, screenshot, gameOptions.screenshotAfter);
     if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;

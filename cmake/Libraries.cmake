@@ -16,6 +16,10 @@ add_library(prismora_game STATIC ${GAME_SOURCES})
 target_link_libraries(prismora_game PUBLIC prismora_settings)
 prismora_warnings(prismora_game)
 prismora_layer_checked(prismora_game)
+# The publisher's privacy-policy page, opened by the terms dialog and the settings (core/game.cpp).
+set(PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy" CACHE STRING "Address of the privacy-policy page")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
 # The content server client's build settings (content/server_manager.h, docs/content.md).
 set(PRISMORA_SERVER_TYPE 0 CACHE STRING "Content server: 0 LOCAL (127.0.0.1:50097), 1 PROD, 2 TEST")
 set(PRISMORA_SETTINGS_VERSION 0 CACHE STRING "Settings version this build understands")

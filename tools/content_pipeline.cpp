@@ -212,6 +212,15 @@ ContentSet LoadContent(const fs::path& assetsDir) {
     std::sort(folders.begin(), folders.end());
     for (const auto& folder : folders) content.bundles.push_back(BuildBundle(assetsDir, folder));
   }
+
+  // Scenes ship as their documents; the game registers them by name (engine/assets/scene_document.h).
+  const fs::path scenesDir = assetsDir / "scenes";
+  if (fs::is_directory(scenesDir, ec)) {
+    for (const auto& entry : fs::directory_iterator(scenesDir)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name.ends_with(".scene.json")) content.scenes[name] = ReadText(entry.path());
+    }
+  }
   return content;
 }
 
@@ -236,6 +245,15 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
     keepBundles.insert(bundle.name);
   }
   RemoveOthers(bundles, keepBundles);
+
+  const fs::path scenes = outDir / "scenes";
+  fs::create_directories(scenes, ec);
+  std::set<std::string> keepScenes;
+  for (const auto& [name, text] : content.scenes) {
+    WriteIfChanged(scenes / name, text);
+    keepScenes.insert(name);
+  }
+  RemoveOthers(scenes, keepScenes);
 
   if (const std::string error = WriteSettingsIndex(resources); !error.empty()) throw ContentError(error);
 }

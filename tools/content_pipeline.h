@@ -49,6 +49,7 @@ struct ContentSet {
   std::vector<std::shared_ptr<LocaleData>> locales;       // in natural order of their language codes
   std::map<std::string, std::vector<uint8_t>> resources;  // shipped file name -> bytes (".bytes" streams)
   std::vector<BuiltBundle> bundles;                       // in name order
+  std::map<std::string, std::string> scenes;              // "<name>.scene.json" -> the scene document as written
 };
 
 // Reads and checks every source under `assetsDir`. Throws ContentError.

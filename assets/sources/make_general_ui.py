@@ -120,12 +120,23 @@ def close_button(transform):
 
 
 def popup(name, inner_size, inner_children, root_components=()):
-    """A pop-up: the full-screen dimmer `BcgrImage` and the centred rounded box `InnerPanel`."""
+    """A pop-up: the full-screen dimmer `BcgrImage` and the centred rounded box `InnerPanel`. With the
+    panel's component on the root, the two carry ids of their names for its references."""
+    wired = bool(root_components)
     return node(name, stretch(), list(root_components), [
-        node("BcgrImage", stretch(), [image(DIMMER, "Rectangle", 0)]),
+        node("BcgrImage", stretch(), [image(DIMMER, "Rectangle", 0)], oid="BcgrImage" if wired else None),
         node("InnerPanel", rect(size=inner_size), [image(WHITE, radius=56), outline(SHADOW, (0, -6))],
-             inner_children),
+             inner_children, oid="InnerPanel" if wired else None),
     ])
+
+
+def ref(oid):
+    return {"ref": oid}
+
+
+def panel_component(type_name, *fields):
+    """The panel's own component, its fields referring to the objects of the same names."""
+    return {"type": type_name, "fields": {field: ref(field) for field in fields}}
 
 
 def document(root):
@@ -165,16 +176,19 @@ def terms_panel():
         return node(name, top((900, 130), y), [image(GREY_BUTTON, radius=65), button_component()], [
             node("Icon", rect((0, 0.5), (60, 60), (60, 0)), [icon("ui_link", ACCENT_DARK)]),
             label("Label", sid, rect((0, 0), (-150, 0), (30, 0), anchor_max=(1, 1)), 44, ACCENT_DARK),
-        ])
+        ], oid=name)
 
+    accept = button("AcceptButton", "SID_ACCEPT", rect((0.5, 0), (620, BUTTON_HEIGHT + 10), (0, 80), pivot=(0.5, 0)),
+                    GREEN)
+    accept["id"] = "AcceptButton"
     return popup("TermsPanel", (980, 1180), [
         label("TitleLabel", "SID_TERMS_TITLE", top((860, 110), 80), TITLE),
         label("TextLabel", "SID_TERMS_TEXT", top((860, 330), 210), BODY, MUTED),
         link("TermsLinkButton", "SID_TERMS_OF_USE", 570),
         link("PolicyLinkButton", "SID_PRIVACY_POLICY", 720),
-        button("AcceptButton", "SID_ACCEPT", rect((0.5, 0), (620, BUTTON_HEIGHT + 10), (0, 80), pivot=(0.5, 0)),
-               GREEN),
-    ])
+        accept,
+    ], [panel_component("TermsPanel", "InnerPanel", "BcgrImage", "TermsLinkButton", "PolicyLinkButton",
+                        "AcceptButton")])
 
 
 def wait_for_ads_panel():

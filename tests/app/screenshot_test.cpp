@@ -45,15 +45,16 @@ TEST_P(ExitCodes, BoundedRunsEndCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExitCodes,
-    ::testing::Values(ExitCase{"headless_frames", "env", "--headless --frames 10", 0},
+    ::testing::Values(ExitCase{"headless_frames", "env", "--headless --frames 10 --scene triangle-demo", 0},
                       ExitCase{"headless_core_demo", "env", "--headless --frames 3 --scene core-demo", 0},
                       ExitCase{"unknown_scene", "env", "--headless --frames 3 --scene no-such-scene", 1},
                       ExitCase{"screenshot_needs_a_window", "env", "--headless --screenshot x.png", 2},
                       ExitCase{"no_display_runs_headless", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                               "--frames 3", 0},
+                               "--frames 3 --scene triangle-demo", 0},
                       // SDL's dummy video driver has no OpenGL: a clear message and exit code 3.
-                      ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3", 3},
-                      ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen", "--frames 3", 0}),
+                      ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3 --scene triangle-demo", 3},
+                      ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen",
+                               "--frames 3 --scene triangle-demo", 0}),
     [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
 struct Image {
@@ -114,7 +115,7 @@ TEST(Screenshot, DemoSceneUnderXvfb) {
   const std::string out = OutputPath("xvfb");
   std::filesystem::remove(out);
   const std::string command = "env -u SDL_VIDEODRIVER " + Environment() + "xvfb-run -a -s '-screen 0 540x960x24' " +
-                              kGame + " --screenshot " + out + " --frames 5";
+                              kGame + " --scene triangle-demo --screenshot " + out + " --frames 5";
   int code = RunCommand(command);
   // xvfb-run -a can lose the race for a display number to another X server starting at the same moment.
   if (code != 0) code = RunCommand(command);
@@ -127,7 +128,7 @@ TEST(Screenshot, DemoSceneWithTheOffscreenDriver) {
   const std::string out = OutputPath("offscreen");
   std::filesystem::remove(out);
   const int code = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Environment() + kGame +
-                              " --screenshot " + out + " --frames 5");
+                              " --scene triangle-demo --screenshot " + out + " --frames 5");
   ASSERT_EQ(code, 0);
   CheckDemoPicture(Load(out));
   std::filesystem::remove(out);

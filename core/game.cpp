@@ -1,0 +1,245 @@
+#include "core/game.h"
+
+#include "content/assets_manager.h"
+#include "content/config_manager.h"
+#include "content/locale_manager.h"
+#include "core/constants.h"
+#include "core/game_notifications_manager.h"
+#include "core/next_puzzle_search.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/template_document.h"
+#include "engine/log/log.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/url_opener.h"
+#include "flow/loader_between.h"
+#include "puzzle/custom_puzzle_setup.h"
+#include "puzzle/prismora.h"
+#include "services/ads_seam.h"
+#include "services/analytics_seam.h"
+#include "ui/ui_manager.h"
+
+#ifndef PRISMORA_PRIVACY_POLICY_URL
+#define PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy"
+#endif
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(Game, engine::Field("NotificationsManager", &Game::NotificationsManager));
+
+namespace {
+
+// The privacy-policy page: a build setting (CMake PRISMORA_PRIVACY_POLICY_URL).
+constexpr const char* kPrivacyPolicyUrl = PRISMORA_PRIVACY_POLICY_URL;
+
+}  // namespace
+
+// ---- state ----
+
+void Game::SetCurrentState(GameState state) {
+  currentState_ = state;
+  engine::Log::Infof("Game state: {}", GameStateName(state));
+}
+
+Prismora* Game::CurrentPrismora() const { return currentPrismora_.Get(); }
+
+void Game::SetCurrentPrismora(Prismora* prismora) { currentPrismora_ = prismora; }
+
+void Game::Start() { StartRoutine(StartUpRoutine()); }
+
+// ---- start-up ----
+
+engine::Routine Game::StartUpRoutine() {
+  SetCurrentState(GameState::LOADING);
+  CreateProgress(GetEngine().Service<engine::Preferences>());
+  isFirstRun_ = false;
+
+  profileData_ = saveController_->LoadUserProfileData();
+  if (!profileData_) {
+    engine::Log::Info(kNoUserMessage);
+    isFirstRun_ = true;
+  }
+
+  // Each routine is started into a named handle before it is awaited: GCC 12 destroys temporaries of a
+  // co_await expression twice when a routine argument is built inside it.
+  ConfigManager& config = ConfigManager::Instance();
+  const engine::RoutineHandle settings = config.StartRoutine(config.InitializeRoutine());
+  co_await settings;
+  AssetsManager& assets = AssetsManager::Instance();
+  const engine::RoutineHandle bundles = assets.StartRoutine(assets.InitializeRoutine());
+  co_await bundles;
+  UIManager::Instance().StartUp();
+  LocaleManager& locale = LocaleManager::Instance();
+  RecordList<SettingsMeta> localeSettings;
+  if (ConfigManager::CurrentSettingsMd5Info) localeSettings = ConfigManager::CurrentSettingsMd5Info->LocaleSettings;
+  const engine::RoutineHandle table = locale.StartRoutine(locale.InitializeRoutine(std::move(localeSettings)));
+  co_await table;
+
+  if (isFirstRun_) {
+    if (!UIManager::Instance().ShowTermsPolicyPanel([this] { InitAfterAcceptTermsPolicy(); })) {
+      engine::Log::Error(
+          "[ERROR] The terms dialog could not be opened: the general interface bundle has no usable "
+          "\"TermsPanel\"; start-up cannot go on");
+    }
+  } else {
+    InitAfterAcceptTermsPolicy();
+  }
+}
+
+void Game::InitAfterAcceptTermsPolicy() {
+  if (!profileData_) {
+    profileData_ = std::make_shared<UserProfileData>(0, engine::SharedString());
+    saveController_->SaveUserProfileData(*profileData_);
+  }
+  isFirstRun_ = false;
+  LoadAllPuzzlePackInfos();
+  ads_seam::StartUp();
+  if (GameNotificationsManager* notifications = NotificationsManager.Get()) notifications->Initialize();
+  UIManager::Instance().ResetCanvasAndSafeArea();
+  StartRoutine(LoadMainScene());
+}
+
+engine::Routine Game::LoadMainScene() {
+  UIManager& ui = UIManager::Instance();
+  if (LoaderBetween* loader = ui.LoaderBetween.Get()) {
+    const engine::RoutineHandle cover = ui.StartRoutine(loader->Show());
+    co_await cover;
+  }
+  GetEngine().LoadScene(Constants::MAIN_SCENE);
+}
+
+// ---- pause ----
+
+void Game::OnApplicationPause(bool paused) {
+  const auto now = Now();
+  if (paused) {
+    pauseTime_ = now;
+    return;
+  }
+  if (pauseTime_ == std::chrono::system_clock::time_point::min()) return;
+  const double seconds = std::chrono::duration<double>(now - pauseTime_).count();
+  ConfigManager& config = ConfigManager::Instance();
+  if (seconds > config.GetSecAfterPause() && config.GetOnPauseAdType() == 2) {
+    ads_seam::ShowAd("rewarded", "on_pause", nullptr);
+  }
+}
+
+// ---- store and rating ----
+
+void Game::RateGame(int NumStars) {
+  OnRateGameEvent();
+  analytics_seam::RateUs(NumStars);
+  ConfigManager::Instance().SetRateGame();
+  if (NumStars > 4) OpenGameStoreUrl();
+}
+
+void Game::OpenGameStoreUrl() { GetEngine().Service<engine::UrlOpener>().Open(engine::StorePageUrl()); }
+
+void Game::OpenTermsAndPrivacyUrl() { GetEngine().Service<engine::UrlOpener>().Open(kPrivacyPolicyUrl); }
+
+// ---- progress ----
+
+void Game::CreateProgress(engine::Preferences& store) {
+  userProgress_ = std::make_shared<game::UserProgress>();
+  userProgress_->packs = MakeRecordList<PackProgress>();
+  saveController_ = std::make_unique<SaveController>(store);
+  numSolvedPuzzles_ = -1;
+}
+
+int Game::NumSolvedPuzzles() {
+  if (numSolvedPuzzles_ < 0 && userProgress_) numSolvedPuzzles_ = userProgress_->GetSolvedAmount();
+  return numSolvedPuzzles_;
+}
+
+std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
+                                                        const engine::SharedString& Pack) const {
+  if (!userProgress_) return nullptr;
+  const engine::SharedString& pack = Pack.IsNoneOrEmpty() ? puzzleInfo.packUID : Pack;
+  return GetPuzzleProgressFromPack(userProgress_->GetPackProgress(pack), puzzleInfo.puzzleUID);
+}
+
+std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
+                                                                const engine::SharedString& puzzleUID) {
+  return FindPuzzleProgress(packProgress, puzzleUID);
+}
+
+void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
+                            const engine::SharedString& PackToSave) {
+  if (!saveController_ || !userProgress_) return;
+  if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, PackToSave)) numSolvedPuzzles_ += 1;
+}
+
+int Game::SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched) {
+  (void)adsWatched;
+  if (!saveController_ || !userProgress_) return 0;
+  return saveController_->SaveWatchedAds(userProgress_->GetPackProgress(UID));
+}
+
+void Game::LoadAllPuzzlePackInfos() {
+  if (!saveController_ || !userProgress_) return;
+  if (!userProgress_->packs) userProgress_->packs = MakeRecordList<PackProgress>();
+  for (const auto& [key, pack] : PackInfoDict()) {
+    if (!pack) continue;
+    if (std::shared_ptr<PackProgress> progress = saveController_->LoadPackProgress(pack->packUID.Str())) {
+      userProgress_->packs->Add(progress);
+    }
+  }
+}
+
+// ---- catalogue ----
+
+const PackInfoDictionary& Game::PackInfoDict() const {
+  static const PackInfoDictionary kNoPacks;
+  const std::shared_ptr<PackInfoDictionary>& packs = ConfigManager::Instance().PuzzlePackInfos;
+  return packs ? *packs : kNoPacks;
+}
+
+std::shared_ptr<PrismoraInfo> Game::GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
+                                                           bool isUseForAds, bool isUseForBonus) {
+  const int solved = NumSolvedPuzzles();
+  static const game::UserProgress kNoProgress;
+  return FindNextNotSolvedPuzzle(PackInfoDict(), userProgress_ ? *userProgress_ : kNoProgress, solved,
+                                 currentPuzzle.get(), isUseForAds, isUseForBonus);
+}
+
+Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t Difficulty,
+                                    bool isSelfSolvable, int tutorLock) {
+  if (!puzzleInfo) return nullptr;
+  std::shared_ptr<engine::TemplateDocument> document =
+      AssetsManager::Instance().GetPuzzleFromBundle(puzzleInfo->puzzleUID.Str(), puzzleInfo->packUID.Str());
+  if (!document) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(GetEngine(), *document);
+  if (!copy) return nullptr;
+  Prismora* prismora = copy->GetComponent<Prismora>();
+  currentPrismora_ = prismora;
+  if (!prismora) {
+    // Not a puzzle: nothing of it may stay on screen.
+    engine::Destroy(*copy);
+    return nullptr;
+  }
+  prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock);
+  if (puzzleInfo->puzzleSetup) copy->AddComponent<CustomPuzzleSetup>();
+  return prismora;
+}
+
+Prismora* Game::LoadAndCreateSelfSolvable(const StrPair& strPair) {
+  const std::shared_ptr<PuzzlePackInfo>* pack = PackInfoDict().Find(strPair.first.Str());
+  std::shared_ptr<PrismoraInfo> puzzle = pack && *pack ? (*pack)->GetPuzzle(strPair.second) : nullptr;
+  if (!puzzle) {
+    engine::Log::Error("PrismoraInfo " + strPair.first.Str() + " " + strPair.second.Str() + " is null");
+    return nullptr;
+  }
+  return LoadAndCreatePuzzle(puzzle, 0, true, 0);
+}
+
+Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) {
+  const std::shared_ptr<PuzzlePackInfo>* pack = PackInfoDict().Find(SPair.first.Str());
+  if (!pack || !*pack) pack = PackInfoDict().Find("pack_0");
+  std::shared_ptr<PrismoraInfo> puzzle = pack && *pack ? (*pack)->GetPuzzle(SPair.second) : nullptr;
+  if (!puzzle) {
+    engine::Log::Error("PrismoraInfo " + SPair.first.Str() + " " + SPair.second.Str() + " is null");
+    return nullptr;
+  }
+  return LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
+}
+
+}  // namespace game

@@ -1,0 +1,63 @@
+// SaveController: the player's profile and pack progress in the preferences store.
+//
+// Stored forms (the engine's JSON serializer, compact, members in declaration order):
+//   "USER_PROFILE_DATA"   the profile, {"id":0,"password":""}
+//   "<packUID>"           that pack's progress,
+//                         {"packUID":"pack_0","puzzles":[{"puzzleUID":"fox","difficulty":2}],"adsWatched":0}
+// Every write stores the whole record at once; the store commits each write before it returns (see
+// engine/platform/preferences.h), so a solve whose save returned survives a crash.
+//
+// A stored record that is not valid JSON (or not the record's shape) is logged as a warning, copied to
+// "<key>.broken" for support and read as no record, so it never stops the start-up: a broken profile
+// counts as a first run, a broken pack record as a pack without progress (its next save replaces it).
+//
+// The controller keeps no state of its own besides the store it writes to.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/records/puzzle_pack_info.h"
+#include "core/records/user_profile.h"
+
+namespace engine {
+class Preferences;
+}
+
+namespace game {
+
+class SaveController {
+ public:
+  static constexpr const char* USER_PROFILE_DATA = "USER_PROFILE_DATA";
+  // Suffix of the key that keeps a copy of a stored record that could not be read.
+  static constexpr std::string_view kBrokenSuffix = ".broken";
+
+  explicit SaveController(engine::Preferences& store) : store_(store) {}
+
+  // Stores the profile under "USER_PROFILE_DATA". False when the store refused the write (logged).
+  bool SaveUserProfileData(const UserProfileData& UProfileData);
+  // The stored profile; null when absent, empty or unreadable.
+  std::shared_ptr<UserProfileData> LoadUserProfileData();
+
+  // Records a solve of `puzzleInfo` at `difficulty` under `PackToSave` (or the puzzle's own packUID when
+  // that is none or empty), creating the pack's progress record and the puzzle's entry as needed, and
+  // stores the whole pack record. Returns true when a new puzzle entry was created.
+  bool SaveSolvedPuzzle(UserProgress& progress, const PrismoraInfo& puzzleInfo, uint8_t difficulty,
+                        const engine::SharedString& PackToSave);
+  // Adds a watched ad to `packProgress` and stores it; returns the new count, 0 (storing nothing) for null.
+  int SaveWatchedAds(const std::shared_ptr<PackProgress>& packProgress);
+
+  // The progress stored under `packUID`; null when absent, empty or unreadable.
+  std::shared_ptr<PackProgress> LoadPackProgress(const std::string& packUID);
+
+ private:
+  template <class T>
+  std::shared_ptr<T> LoadRecord(const std::string& key);
+  void StorePackProgress(const PackProgress& packProgress);
+
+  engine::Preferences& store_;
+};
+
+}  // namespace game

@@ -1,0 +1,32 @@
+// LoaderBetween: the full-screen loader that fades in over every change of screen and out again.
+//
+// Each fade takes `timeToShowHide` seconds, taken from the settings (`timeLoaderBetween`, 0.5 without
+// settings) at the loader's first use and kept for the rest of the scene.
+//   Show(): finishes at once when the image already covers the screen (alpha 1); otherwise makes the
+//           loader's object active, fades the image's alpha to 1 and finishes after the fade time.
+//   Hide(): fades the alpha to 0 (unless it is 0 already) and waits the fade time, then makes the loader's
+//           object inactive.
+// The loader is active exactly while it covers or fades. Its routines are started by others (the panel
+// manager, the root manager) on their own objects, since the loader's object may be inactive.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/ui/image.h"
+
+namespace game {
+
+class LoaderBetween : public engine::Component {
+ public:
+  float timeToShowHide = -1;                   // seconds of each fade; -1: not taken from the settings yet
+  engine::Ref<engine::Image> LoaderBcgrImage;  // set in the scene
+
+  engine::Routine Show();
+  engine::Routine Hide();
+
+ private:
+  float FadeTime();
+};
+
+}  // namespace game

@@ -1,0 +1,14 @@
+#include "services/ads_seam.h"
+
+#include "engine/log/log.h"
+
+namespace game::ads_seam {
+
+void StartUp() { engine::Log::Info("Ads: no ad manager in this build"); }
+
+void ShowAd(std::string_view adType, std::string_view placement, const std::shared_ptr<PrismoraInfo>& puzzleInfo) {
+  engine::Log::Infof("Ads: {} ad requested for {}{}", adType, placement,
+                     puzzleInfo ? " (" + puzzleInfo->puzzleUID.Str() + ")" : std::string());
+}
+
+}  // namespace game::ads_seam

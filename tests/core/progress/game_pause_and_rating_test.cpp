@@ -1,0 +1,89 @@
+// The root manager's reaction to pauses (the on-pause ad) and to a rating.
+#include <gtest/gtest.h>
+
+#include "content/config_manager.h"
+#include "core/game.h"
+#include "engine/log/log_capture.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
+#include "engine/platform/url_opener.h"
+#include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kOnPauseAd = "Ads: rewarded ad requested for on_pause";
+
+// Stands in for the browser: counts the addresses the opener hands over (it keeps the last one).
+struct NoBrowser : engine::UrlOpener::Backend {
+  int* count;
+  explicit NoBrowser(int* opened) : count(opened) {}
+  bool Open(const std::string&) override { return ++*count > 0; }
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness.GetEngine().Service<engine::DataFolders>().SetRoot(dir.Path());
+    harness.GetEngine().Service<engine::UrlOpener>().SetBackend(std::make_unique<NoBrowser>(&opened));
+    game = &Game::Instance();
+    game->Now = [this] { return now; };
+  }
+  void SetAdSettings(uint16_t seconds, uint16_t type) {
+    auto settings = std::make_shared<GeneralSettings>();
+    settings->ad = std::make_shared<AdSettings>();
+    settings->ad->secondsAfterPause = seconds;
+    settings->ad->onPauseAdType = type;
+    ConfigManager::Instance().GeneralSettings = settings;
+  }
+  // Pauses, lets `seconds` pass and resumes; true when the on-pause ad was asked for.
+  bool PauseFor(int seconds) {
+    engine::LogCapture log;
+    harness.Pause();
+    now += std::chrono::seconds(seconds);
+    harness.Resume();
+    return log.Contains(engine::LogLevel::INFO, kOnPauseAd);
+  }
+
+  engine::testing::TempDir dir{"prismora-game"};
+  engine::HeadlessHarness harness;
+  Game* game = nullptr;
+  int opened = 0;
+  std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+};
+
+TEST_F(GameTest, OnPauseAdOnlyAfterALongerPauseAndForTypeTwo) {
+  {
+    engine::LogCapture log;
+    harness.Resume();
+    EXPECT_FALSE(log.Contains(engine::LogLevel::INFO, kOnPauseAd)) << "no pause before";
+  }
+  EXPECT_FALSE(PauseFor(61)) << "without settings the type is 0";
+  SetAdSettings(30, 2);
+  EXPECT_FALSE(PauseFor(30)) << "exactly the limit";
+  EXPECT_TRUE(PauseFor(31)) << "one second more";
+  SetAdSettings(30, 1);
+  EXPECT_FALSE(PauseFor(300)) << "any other type does nothing";
+}
+
+TEST_F(GameTest, RatingReportsStoresAndOpensTheStoreOnlyForFiveStars) {
+  int raised = 0;
+  game->OnRateGameEvent.Add([&] { ++raised; });
+  engine::Preferences& store = harness.GetEngine().Service<engine::Preferences>();
+  game->RateGame(4);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(store.GetInt("RateGame"), 1);
+  EXPECT_EQ(opened, 0);
+  game->RateGame(5);
+  EXPECT_EQ(raised, 2);
+  engine::UrlOpener& urls = harness.GetEngine().Service<engine::UrlOpener>();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(urls.LastOpened(), engine::UrlOpener::DesktopForm(engine::StorePageUrl()));
+  game->OpenTermsAndPrivacyUrl();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(urls.LastOpened().rfind("https://", 0), 0u) << urls.LastOpened();
+}
+
+}  // namespace
+}  // namespace game

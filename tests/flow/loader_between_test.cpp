@@ -1,0 +1,72 @@
+// The full-screen loader: its fades, the covered and uncovered shortcuts, and the fade time from the
+// settings at first use.
+#include "flow/loader_between.h"
+
+#include <gtest/gtest.h>
+
+#include "content/config_manager.h"
+#include "engine/testing/headless_harness.h"
+#include "engine/ui/canvas.h"
+
+namespace game {
+namespace {
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine& engine = harness.GetEngine();
+    engine::Canvas& canvas = engine.CreateObject("Canvas").AddComponent<engine::Canvas>();
+    engine::GameObject& object = engine.CreateObject("Loader", &canvas.GetTransform());
+    image = &object.AddComponent<engine::Image>();
+    image->SetAlpha(0);
+    loader = &object.AddComponent<LoaderBetween>();
+    loader->LoaderBcgrImage = image;
+    object.SetActive(false);
+    runner = &engine.CreateObject("Runner").AddComponent<engine::Component>();
+  }
+  // Runs `routine` on another object (the loader's may be inactive) and counts the frames until it ends.
+  int FramesOf(engine::Routine routine) {
+    const engine::RoutineHandle handle = runner->StartRoutine(std::move(routine));
+    int frames = 0;
+    while (runner->IsRoutineRunning(handle) && frames < 1000) {
+      harness.StepFrame();
+      ++frames;
+    }
+    return frames;
+  }
+
+  engine::HeadlessHarness harness;
+  engine::Image* image = nullptr;
+  LoaderBetween* loader = nullptr;
+  engine::Component* runner = nullptr;
+};
+
+TEST_F(LoaderTest, ShowCoversAndHideUncoversOverTheFadeTime) {
+  auto settings = std::make_shared<GeneralSettings>();
+  settings->timeLoaderBetween = 0.25f;
+  ConfigManager::Instance().GeneralSettings = settings;
+
+  EXPECT_EQ(FramesOf(loader->Show()), 15) << "0.25 s at 60 frames a second";
+  EXPECT_TRUE(loader->GetGameObject().IsActiveSelf());
+  EXPECT_FLOAT_EQ(image->GetAlpha(), 1);
+  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.25f);
+  EXPECT_EQ(FramesOf(loader->Show()), 0) << "already covering: ends at once";
+
+  settings->timeLoaderBetween = 2;  // kept from the first use
+  EXPECT_EQ(FramesOf(loader->Hide()), 15);
+  EXPECT_FLOAT_EQ(image->GetAlpha(), 0);
+  EXPECT_FALSE(loader->GetGameObject().IsActiveSelf());
+
+  loader->GetGameObject().SetActive(true);
+  EXPECT_EQ(FramesOf(loader->Hide()), 0) << "uncovered: only made inactive, at once";
+  EXPECT_FALSE(loader->GetGameObject().IsActiveSelf());
+}
+
+TEST_F(LoaderTest, HalfASecondWithoutSettings) {
+  ConfigManager::Instance().GeneralSettings = nullptr;
+  FramesOf(loader->Show());
+  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.5f);
+}
+
+}  // namespace
+}  // namespace game
