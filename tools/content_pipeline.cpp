@@ -1,6 +1,7 @@
 #include "tools/content_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -159,7 +160,8 @@ void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
     const engine::FileReadResult old = engine::ReadWholeFile(path);
-    if (old.Ok() && old.bytes.size() == size && std::equal(old.bytes.begin(), old.bytes.end(), data)) return;
+    if (old.Ok() && old.bytes.size() == size && std::memcmp(old.bytes.data(), data, size) == 0)
+      return;  // bytes, not chars
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.
