@@ -1,12 +1,15 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
+//            [--offline]
 //
+// `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
@@ -31,13 +34,16 @@
 #include <optional>
 #include <string>
 
+#include "app/content_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
+#include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
@@ -68,6 +74,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
+  engine::RegisterParticlesDemoScene(engine);
 }
 
 // "396x880" as a window size (each side 64 to 16384), or nullopt.
@@ -103,9 +110,12 @@ int Run(int argc, char** argv) {
   std::string sceneName = engine::demo::kTriangleDemoScene;
   std::string dataDir;
   std::string screenshot;
+  bool realtime = false;
   int maxFps = 0;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", realtime,
+               "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
@@ -122,6 +132,8 @@ int Run(int argc, char** argv) {
           "WIDTHxHEIGHT"));
   game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
   game::RegisterPlatformCommandLine(cli, platformOptions);
+  game::ContentCommandLine contentOptions;  // --server, --offline
+  game::RegisterContentCommandLine(cli, contentOptions);
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
@@ -133,6 +145,7 @@ int Run(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -212,9 +225,11 @@ int Run(int argc, char** argv) {
     game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
+    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
+    game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "fx/shipped_sounds.h"
 #include "puzzle/builtin_puzzle.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/drag_axis_lock.h"
@@ -136,6 +137,10 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   // The picture takes nearly three quarters of the view's smaller side, in any window shape.
   auto& framing = camera.AddComponent<PuzzleFraming>();
   view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
+
+  // The game's sounds and music, as in the main scene: the puzzle's connect and success sounds reach it.
+  InstantiateShippedSoundManager(
+      engine, options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir));
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);

@@ -463,6 +463,23 @@ def puzzle_line(puzzle, pack, index):
     return "; ".join(parts)
 
 
+# How the shipped general settings make dragging feel (assets/settings/GeneralSettings.json, `drag`).
+DRAG_SECTION = [
+    "## Dragging",
+    "",
+    "The general settings' `drag` record sets how far a drag turns every puzzle: `deltaCoef` 30 degrees",
+    "per world unit of pointer movement, at most `maxSpeed` 10 degrees per frame about each axis, then the",
+    "turn coasts out after release (the puzzle's damping, 0.95 a frame). The puzzle screen's view is 4.5",
+    "units half-height, so a portrait screen is about 5 units wide: a swipe across it turns the puzzle",
+    "about half a revolution (about 180 degrees for a one-second swipe, 205 for two thirds of a second,",
+    "150 for a slow drag that leaves nothing to coast; a quick flick is held to about 300 by `maxSpeed`).",
+    "The earlier values (10 and 10, also the defaults without settings) turned it by only about 50 to 60",
+    "degrees, so a player had to swipe three or four times to look round a puzzle. The test",
+    "`ShippedDrag.ASwipeAcrossTheScreenTurnsAboutHalfARevolution` measures it on a shipped puzzle.",
+    "",
+]
+
+
 def gallery_markdown():
     lines = [
         "# The shipped puzzles",
@@ -473,7 +490,7 @@ def gallery_markdown():
         "Start poses marked fixed are in the pack's record; the others are drawn at random. \"Displaced\"",
         "puzzles draw new piece depths each time they open (the record's `puzzleSetup`).",
         "",
-    ]
+    ] + DRAG_SECTION
     for pack in PACKS:
         puzzles = puzzles_of(pack.uid)
         lines += [f"## {pack.name} (`{pack.uid}`)", "",

@@ -365,24 +365,11 @@ std::shared_ptr<void> AssetBundle::FindAsset(AssetKind kind, std::string_view na
   // Look-ups decode on first use and keep the result; that cache is not part of the bundle's value.
   auto& self = const_cast<AssetBundle&>(*this);
   switch (kind) {
-    case AssetKind::Mesh:
-      return self.LoadAsset<Mesh>(name);
-    case AssetKind::Material:
-      return self.LoadAsset<Material>(name);
-    case AssetKind::Texture:
-      return self.LoadAsset<Texture2D>(name);
-    case AssetKind::Sprite:
-      return self.LoadAsset<Sprite>(name);
-    case AssetKind::Shader:
-      return self.LoadAsset<Shader>(name);
-    case AssetKind::AudioClip:
-      return self.LoadAsset<AudioClip>(name);
-    case AssetKind::Font:
-      return self.LoadAsset<Font>(name);
-    case AssetKind::Text:
-      return self.LoadAsset<TextAsset>(name);
-    case AssetKind::Template:
-      return self.LoadAsset<TemplateDocument>(name);
+#define PRISMORA_ASSET_KIND_CASE(kindName, text, type) \
+  case AssetKind::kindName:                            \
+    return self.LoadAsset<type>(name);
+    PRISMORA_ASSET_KINDS(PRISMORA_ASSET_KIND_CASE)
+#undef PRISMORA_ASSET_KIND_CASE
   }
   return nullptr;
 }
@@ -512,6 +499,7 @@ std::optional<std::vector<uint8_t>> AssetBundleWriter::Finish(std::string* error
 
 // >>decoders
 
+template <>
 std::shared_ptr<TextAsset> AssetTraits<TextAsset>::Decode(AssetBundle&, const std::string& name,
                                                           std::vector<uint8_t> bytes) {
   return std::make_shared<TextAsset>(name, TextOf(bytes));
@@ -522,6 +510,7 @@ std::shared_ptr<TemplateSource> AssetTraits<TemplateSource>::Decode(AssetBundle&
   return std::make_shared<TemplateSource>(TemplateSource{name, TextOf(bytes)});
 }
 
+template <>
 std::shared_ptr<Font> AssetTraits<Font>::Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes) {
   // Kept in memory and opened from there; the content hash lets equal fonts share their glyphs.
@@ -533,6 +522,7 @@ std::shared_ptr<Font> AssetTraits<Font>::Decode(AssetBundle& bundle, const std::
   return Font::FromMemory(name, std::move(bytes), identity);
 }
 
+template <>
 std::shared_ptr<Texture2D> AssetTraits<Texture2D>::Decode(AssetBundle& bundle, const std::string& name,
                                                           std::vector<uint8_t> bytes) {
   auto texture = Texture2D::LoadFromMemory(bytes, name);
@@ -540,6 +530,7 @@ std::shared_ptr<Texture2D> AssetTraits<Texture2D>::Decode(AssetBundle& bundle, c
   return texture;
 }
 
+template <>
 std::shared_ptr<TemplateDocument> AssetTraits<TemplateDocument>::Decode(AssetBundle& bundle, const std::string& name,
                                                                         std::vector<uint8_t> bytes) {
   auto document = TemplateDocument::Parse(TextOf(bytes), name);
@@ -551,6 +542,7 @@ std::shared_ptr<TemplateDocument> AssetTraits<TemplateDocument>::Decode(AssetBun
   return document;
 }
 
+template <>
 std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes) {
   const auto fail = [&](std::string_view why) -> std::shared_ptr<Mesh> {
@@ -600,6 +592,7 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::
   return mesh;
 }
 
+template <>
 std::shared_ptr<Sprite> AssetTraits<Sprite>::Decode(AssetBundle& bundle, const std::string& name,
                                                     std::vector<uint8_t> bytes) {
   auto texture = Texture2D::LoadFromMemory(bytes, name);
@@ -613,6 +606,7 @@ std::shared_ptr<Sprite> AssetTraits<Sprite>::Decode(AssetBundle& bundle, const s
   return sprite;
 }
 
+template <>
 std::shared_ptr<Shader> AssetTraits<Shader>::Decode(AssetBundle& bundle, const std::string& name,
                                                     std::vector<uint8_t> bytes) {
   const auto json = ParseJsonObject(bytes);
@@ -625,6 +619,7 @@ std::shared_ptr<Shader> AssetTraits<Shader>::Decode(AssetBundle& bundle, const s
   return std::make_shared<Shader>(name, vertex->get<std::string>(), fragment->get<std::string>());
 }
 
+template <>
 std::shared_ptr<Material> AssetTraits<Material>::Decode(AssetBundle& bundle, const std::string& name,
                                                         std::vector<uint8_t> bytes) {
   const auto fail = [&](std::string_view why) -> std::shared_ptr<Material> {
@@ -691,6 +686,7 @@ std::shared_ptr<Material> AssetTraits<Material>::Decode(AssetBundle& bundle, con
   return material;
 }
 
+template <>
 std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Decode(AssetBundle& bundle, const std::string& name,
                                                           std::vector<uint8_t> bytes) {
   auto clip = AudioClip::LoadFromMemory(bytes, name);

@@ -67,11 +67,21 @@ struct TemplateSource {
 
 class AssetBundle;
 
-// How a C++ type maps to an asset kind: `kKind` and `Decode`, which turns the stored bytes into the
-// object or returns null after logging why. Specialised below for the built-in types; other modules may
-// add their own specialisations for types stored as one of the asset types.
+// How a C++ type is read from a bundle: `kKind`, the kind it is stored as, and `Decode`, which turns the
+// stored bytes into the object or returns null after logging why. The primary template serves the types
+// of the asset-kind table (engine/assets/asset_kind.h), each with its Decode in bundle.cpp; other types
+// stored as one of the kinds (a template's source text, a bundle set's manifest) specialise it.
 template <class T>
-struct AssetTraits;
+struct AssetTraits {
+  static constexpr AssetKind kKind = AssetKindOf<T>::value;
+  static std::shared_ptr<T> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+#define PRISMORA_ASSET_KIND_DECODER(kind, text, type)                                           \
+  template <>                                                                                   \
+  std::shared_ptr<type> AssetTraits<type>::Decode(AssetBundle& bundle, const std::string& name, \
+                                                  std::vector<uint8_t> bytes);
+PRISMORA_ASSET_KINDS(PRISMORA_ASSET_KIND_DECODER)
+#undef PRISMORA_ASSET_KIND_DECODER
 
 // One entry of a bundle's table of contents.
 struct AssetEntry {
@@ -177,56 +187,10 @@ class AssetBundleWriter {
 // >>traits
 
 template <>
-struct AssetTraits<TextAsset> {
-  static constexpr AssetKind kKind = AssetKind::Text;
-  static std::shared_ptr<TextAsset> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
 struct AssetTraits<TemplateSource> {
   static constexpr AssetKind kKind = AssetKind::Template;
   static std::shared_ptr<TemplateSource> Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Font> {
-  static constexpr AssetKind kKind = AssetKind::Font;
-  static std::shared_ptr<Font> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Mesh> {
-  static constexpr AssetKind kKind = AssetKind::Mesh;
-  static std::shared_ptr<Mesh> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Sprite> {
-  static constexpr AssetKind kKind = AssetKind::Sprite;
-  static std::shared_ptr<Sprite> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Material> {
-  static constexpr AssetKind kKind = AssetKind::Material;
-  static std::shared_ptr<Material> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Texture2D> {
-  static constexpr AssetKind kKind = AssetKind::Texture;
-  static std::shared_ptr<Texture2D> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<TemplateDocument> {
-  static constexpr AssetKind kKind = AssetKind::Template;
-  static std::shared_ptr<TemplateDocument> Decode(AssetBundle& bundle, const std::string& name,
-                                                  std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Shader> {
-  static constexpr AssetKind kKind = AssetKind::Shader;
-  static std::shared_ptr<Shader> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<AudioClip> {
-  static constexpr AssetKind kKind = AssetKind::AudioClip;
-  static std::shared_ptr<AudioClip> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
 };
 template <>
 struct AssetTraits<BundleManifest> {

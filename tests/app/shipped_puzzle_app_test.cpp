@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/testing/temp_dir.h"
+
 namespace {
 
 const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
@@ -29,11 +31,13 @@ struct GameRun {
 };
 
 // Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
+// Every run keeps its files (the sound switches in the store) in a data folder of its own and asks no server.
 GameRun RunGame(const std::string& environment, const std::string& arguments) {
   const std::string log = TempPath("log.txt");
+  const engine::testing::TempDir data("prismora-shipped-data");
   const std::string command =
       environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
-      " " + arguments + " >" + log + " 2>&1";
+      " " + arguments + " --offline --data-dir " + data.Path().string() + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
@@ -42,6 +46,7 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
   text << file.rdbuf();
   run.output = text.str();
   std::filesystem::remove(log);
+  std::filesystem::remove_all(data);
   return run;
 }
 
