@@ -2,7 +2,8 @@
 //
 // Each layout pass (UiSystem, before events and before drawing) walks every canvas top-down; at each
 // element it first applies a ContentSizeFitter (the element takes its preferred size), then lets a
-// LayoutGroup place the element's active children, then goes on to the children.
+// LayoutGroup place the element's active children, then goes on to the children. Only elements whose
+// layout may have changed are visited (see RectTransform's layout tracking): the setters below mark it.
 //
 // HorizontalLayoutGroup / VerticalLayoutGroup put the children one after another (left to right, top to
 // bottom) inside the group's rectangle less `padding`, `spacing` apart:
