@@ -159,7 +159,9 @@ void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
     const engine::FileReadResult old = engine::ReadWholeFile(path);
-    if (old.Ok() && old.bytes.size() == size && std::equal(old.bytes.begin(), old.bytes.end(), data)) return;
+    // Compared as bytes: a plain char is signed here, so bytes of 128 and above would never match.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    if (old.Ok() && old.bytes.size() == size && std::equal(old.bytes.begin(), old.bytes.end(), bytes)) return;
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.
