@@ -14,19 +14,16 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
-// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
-// for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
-// `--list-notifications` prints the scheduled local notifications of the data folder and ends.
+// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
+// `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
 // ended before all its input was fed.
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -34,6 +31,7 @@
 #include <optional>
 #include <string>
 
+#include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
@@ -41,9 +39,6 @@
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/device_language.h"
-#include "engine/platform/notifications.h"
-#include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
@@ -101,24 +96,6 @@ bool HasDisplay() {
   return false;
 }
 
-// `--list-notifications`: one line per scheduled notification, soonest first.
-int ListNotifications(const std::string& dataDir) {
-  engine::DataFolders folders;
-  if (!dataDir.empty()) folders.SetRoot(dataDir);
-  std::filesystem::path file = folders.PersistentDataPath() / engine::Notifications::kFileName;
-  std::vector<engine::ScheduledNotification> list = engine::Notifications::ReadFile(file);
-  if (list.empty()) std::printf("No notifications are scheduled (%s).\n", file.c_str());
-  for (const engine::ScheduledNotification& n : list) {
-    std::time_t time = std::chrono::system_clock::to_time_t(n.fireTime);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-    std::printf("%d  %s  %s: %s\n", n.id, when, n.title.c_str(), n.text.c_str());
-  }
-  return 0;
-}
-
 int Run(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
@@ -143,17 +120,8 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
-  std::string language;
-  std::string safeArea = "none";
-  bool listNotifications = false;
-  cli.add_option("--language", language, "Play in this language instead of the device's")
-      ->check(CLI::IsMember({"en", "ru"}));
-  cli.add_option("--safe-area", safeArea,
-                 "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
-      ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
-      ->capture_default_str();
-  cli.add_flag("--list-notifications", listNotifications,
-               "Print the scheduled local notifications (of --data-dir when given) and end");
+  game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
+  game::RegisterPlatformCommandLine(cli, platformOptions);
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
@@ -164,7 +132,7 @@ int Run(int argc, char** argv) {
     const int code = cli.exit(error);  // prints the help, or what was wrong
     return code == 0 ? 0 : 2;
   }
-  if (listNotifications) return ListNotifications(dataDir);
+  if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -241,10 +209,7 @@ int Run(int argc, char** argv) {
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
-    if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
-    engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
-    // A player's run shows the reminders that fall due while it runs (headless runs are tests and tools).
-    if (!headless) engine.Service<engine::Notifications>();
+    game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);

@@ -116,27 +116,15 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   bundle.bytes = std::move(*bytes);
   bundle.entries = writer.Entries();
 
-  // Read back what the game will read, so broken content fails here and not on a player's device.
+  // Read back every asset as the game will read it (its kind's decoder), so broken content fails here and
+  // not on a player's device.
   auto check = engine::AssetBundle::LoadFromMemory(bundle.bytes, bundle.name);
   if (!check) throw ContentError(listPath.string() + ": the written bundle does not read back");
   for (const auto& entry : bundle.entries) {
-    bool ok = true;
-    switch (entry.kind) {
-      case engine::AssetKind::Mesh:
-        ok = check->LoadAsset<engine::Mesh>(entry.name) != nullptr;
-        break;
-      case engine::AssetKind::Shader:
-        ok = check->LoadAsset<engine::Shader>(entry.name) != nullptr;
-        break;
-      case engine::AssetKind::Template: {
-        const auto source = check->LoadAsset<engine::TemplateSource>(entry.name);
-        ok = source && !nlohmann::json::parse(source->json, nullptr, false).is_discarded();
-        break;
-      }
-      default:
-        break;
+    if (!check->FindAsset(entry.kind, entry.name)) {
+      throw ContentError(listPath.string() + ": asset " + entry.name + " (" +
+                         std::string(engine::AssetKindName(entry.kind)) + ") does not load");
     }
-    if (!ok) throw ContentError(listPath.string() + ": asset " + entry.name + " does not load");
   }
   return bundle;
 }

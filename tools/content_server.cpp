@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -242,11 +243,15 @@ bool RunContentServer(const fs::path& root, int port) {
   server.set_keep_alive_timeout(limits.keepAliveIdle.count());
   server.set_read_timeout(limits.readTimeout.count());
   server.set_write_timeout(limits.writeTimeout.count());
+  server.set_tcp_nodelay(true);
   server.set_payload_max_length(0);  // GET and HEAD only: a request with a body is answered 413, unread
   int listening = -1;
   server.set_socket_options([&listening](socket_t sock) {
     const int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    // Accepted connections inherit it: small answers go out at once instead of waiting for the
+    // client's delayed acknowledgement (40 ms a request on keep-alive connections).
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     listening = sock;
   });
 

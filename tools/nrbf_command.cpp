@@ -100,7 +100,14 @@ void Bench(const std::string& in, int iterations) {
   const double read = MeanMicroseconds(iterations, [&] { sink += nrbf::ReadStream(bytes).index(); });
   const double write = MeanMicroseconds(iterations, [&] { sink += nrbf::WriteStream(root).size(); });
   const double md5 = MeanMicroseconds(iterations, [&] { sink += Md5Utils::GetMD5String(nrbf::WriteStream(root)).size(); });
-  std::printf("read %.3f\nwrite %.3f\nmd5 %.3f\n", read, write, md5);
+  // MD5 alone over the stream's bytes, and what a content check does with a stream: read it, write it
+  // again, take the md5 of the fresh copy.
+  const double md5Only = MeanMicroseconds(iterations, [&] { sink += Md5Utils::GetMD5String(bytes).size(); });
+  const double check = MeanMicroseconds(iterations, [&] {
+    sink += Md5Utils::GetMD5String(nrbf::WriteStream(nrbf::ReadStream(bytes))).size();
+  });
+  std::printf("read %.3f\nwrite %.3f\nmd5 %.3f\nmd5-only %.3f\nread-write-md5 %.3f\nratio %.2f\n", read, write,
+              md5, md5Only, check, check / md5Only);
   if (sink == 0) std::fprintf(stderr, "(nothing measured)\n");
 }
 

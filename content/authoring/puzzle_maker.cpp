@@ -9,6 +9,7 @@
 #include "content/authoring/delaunay.h"
 #include "content/authoring/point_sampling.h"
 #include "content/authoring/triangle_raster.h"
+#include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
@@ -33,25 +34,6 @@ using nlohmann::ordered_json;
 float Rounded(float value) { return static_cast<float>(std::round(static_cast<double>(value) * 1e5) / 1e5); }
 glm::vec3 Rounded(glm::vec3 v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
 double JsonNumber(float value) { return std::round(static_cast<double>(value) * 1e5) / 1e5; }
-ordered_json Vec(const glm::vec3& v) {
-  return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y), JsonNumber(v.z)});
-}
-ordered_json Vec(const glm::vec2& v) { return ordered_json::array({JsonNumber(v.x), JsonNumber(v.y)}); }
-ordered_json Rgba(const engine::Color& c) {
-  return ordered_json::array({JsonNumber(c.r), JsonNumber(c.g), JsonNumber(c.b), JsonNumber(c.a)});
-}
-ordered_json Ref(const std::string& id) { return ordered_json{{"ref", id}}; }
-// A material as a document names it. A copy made at edit time (MeshEffectChanger::Init gives the
-// renderer its own copy of the wireframe material) is written as the bundle material it was copied from:
-// documents name shared assets only.
-ordered_json AssetName(const std::shared_ptr<engine::Material>& material) {
-  if (!material) return nullptr;
-  constexpr std::string_view kCopySuffix = " (Instance)";
-  std::string name = material->GetName();
-  while (name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix)) name.resize(name.size() - kCopySuffix.size());
-  return name;
-}
-
 struct CutTriangle {
   std::array<glm::dvec2, 3> pixels;
   engine::Color color;
@@ -83,129 +65,33 @@ std::optional<engine::Color> AverageColor(const Picture& picture, const std::arr
                        Rounded(static_cast<float>(sum[2] / alphaSum)), 1.0f);
 }
 
-ordered_json ComponentJson(const char* type, ordered_json fields, const std::string& id = "") {
-  ordered_json component;
-  component["type"] = type;
-  if (!id.empty()) component["id"] = id;
-  component["fields"] = std::move(fields);
-  return component;
-}
-
-ordered_json TransformJson(const engine::Transform& transform) {
-  return ComponentJson("Transform", {{"LocalPosition", Vec(transform.LocalPosition())},
-                                     {"LocalRotation", ordered_json::array({0, 0, 0})},
-                                     {"LocalScale", Vec(transform.LocalScale())}});
-}
-
-// Indented JSON with every array of plain numbers kept on one line, so a template stays readable and small.
-std::string CompactNumberArrays(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '[') {
-      const size_t close = text.find_first_of("[]", i + 1);
-      if (close != std::string::npos && text[close] == ']') {
-        const std::string_view inner(text.data() + i + 1, close - i - 1);
-        if (inner.find_first_not_of("0123456789.-+eE, \n") == std::string_view::npos &&
-            inner.find_first_of("0123456789") != std::string_view::npos) {
-          out += '[';
-          bool space = false;
-          for (char c : inner) {
-            if (c == ' ' || c == '\n') continue;
-            if (space) out += ' ';
-            out += c;
-            space = c == ',';
-          }
-          out += ']';
-          i = close;
-          continue;
-        }
-      }
-    }
-    out += text[i];
+// The names the template gives its assets: a bundle's names. A material copy made at edit time
+// (MeshEffectChanger::Init gives the renderer its own copy of the wireframe material) is written as the
+// bundle material it was copied from, since documents name shared assets only.
+class BundleAssetNames : public engine::AssetResolver {
+ public:
+  std::shared_ptr<void> FindAsset(engine::AssetKind, std::string_view) const override { return nullptr; }
+  std::string AssetName(engine::AssetKind kind, const void* asset) const override {
+    if (kind != engine::AssetKind::Material || !asset) return {};
+    constexpr std::string_view kCopySuffix = " (Instance)";
+    std::string name = static_cast<const engine::Material*>(asset)->GetName();
+    while (name.size() > kCopySuffix.size() && name.ends_with(kCopySuffix))
+      name.resize(name.size() - kCopySuffix.size());
+    return name;
   }
-  return out;
-}
+};
 
-// The template document of the objects built in MakePuzzle, from their components' field values.
-std::string TemplateJson(engine::GameObject& root, const std::string& uid) {
-  auto& prismora = *root.GetComponent<Prismora>();
-  auto& drag = *root.GetComponent<DragAndRotate>();
-  auto& collider = *root.GetComponent<engine::SphereCollider>();
-  engine::Transform& piecesParent = *prismora.PuzzlePiecesParent.Get();
-  MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
-  engine::GameObject& picture = effects.GetGameObject();
-
-  ordered_json pieces = ordered_json::array();
-  for (size_t i = 0; i < piecesParent.ChildCount(); ++i) {
-    engine::GameObject& piece = piecesParent.GetChild(i)->GetGameObject();
-    const auto& data = *piece.GetComponent<PuzzlePiece>();
-    const auto& rotation = *piece.GetComponent<PuzzlePieceRotation>();
-    const auto& renderer = *piece.GetComponent<engine::MeshRenderer>();
-    const std::string id = "piece_" + std::to_string(i);
-    ordered_json vertices = ordered_json::array(), colors = ordered_json::array();
-    for (const auto& v : data.Vertices) vertices.push_back(Vec(v));
-    for (const auto& c : data.Colors) colors.push_back(Rgba(c));
-    ordered_json object;
-    object["id"] = id;
-    object["name"] = piece.GetName();
-    object["transform"] = TransformJson(piece.GetTransform());
-    object["components"] = ordered_json::array({
-        ComponentJson("MeshFilter", {{"Mesh", nullptr}}),  // PuzzlePiece builds the mesh at creation
-        ComponentJson("MeshRenderer", {{"Material", AssetName(renderer.SharedMaterial())}}),
-        ComponentJson("PuzzlePiece", {{"meshFilter", Ref(id)}, {"Vertices", vertices}, {"Colors", colors}}),
-        // InitialEulerAngles is taken from the piece's transform when the puzzle initialises it.
-        ComponentJson("PuzzlePieceRotation", {{"Puzzle", rotation.Puzzle ? Ref("root") : ordered_json(nullptr)}}),
-    });
-    pieces.push_back(std::move(object));
+// The template document of the objects built in MakePuzzle, written by the engine's template serializer
+// from their components' registered fields. The pieces build their meshes from their own data at
+// creation, so their mesh filters are written without a mesh.
+std::string TemplateJson(engine::GameObject& root) {
+  engine::Transform* pieces = root.GetComponent<Prismora>()->PuzzlePiecesParent.Get();
+  for (size_t i = 0; pieces && i < pieces->ChildCount(); ++i) {
+    if (auto* filter = pieces->GetChild(i)->GetGameObject().GetComponent<engine::MeshFilter>())
+      filter->SetMesh(nullptr);
   }
-
-  const auto* pictureRenderer = picture.GetComponent<engine::MeshRenderer>();
-  const auto* pictureFilter = picture.GetComponent<engine::MeshFilter>();
-  ordered_json pictureObject;
-  pictureObject["id"] = "picture";
-  pictureObject["name"] = picture.GetName();
-  pictureObject["transform"] = TransformJson(picture.GetTransform());
-  pictureObject["components"] = ordered_json::array({
-      ComponentJson("MeshFilter", {{"Mesh", pictureFilter->GetMesh() ? ordered_json(pictureFilter->GetMesh()->GetName())
-                                                                     : ordered_json(nullptr)}}),
-      ComponentJson("MeshRenderer", {{"Material", AssetName(pictureRenderer->SharedMaterial())}}),
-      ComponentJson("MeshEffectChanger", {{"MeshFilter", Ref("picture")},
-                                          {"MeshRenderer", Ref("picture")},
-                                          {"wireframeMaterial", AssetName(effects.wireframeMaterial)},
-                                          {"unframedMaterial", AssetName(effects.unframedMaterial)},
-                                          {"glareMaterial", AssetName(effects.glareMaterial)},
-                                          {"PolyPieceMaterial", AssetName(effects.PolyPieceMaterial)},
-                                          {"ParentGO", effects.ParentGO ? Ref("pieces") : ordered_json(nullptr)},
-                                          {"UnframedDuration", JsonNumber(effects.UnframedDuration)},
-                                          {"Speed", JsonNumber(effects.Speed)},
-                                          {"Origin", Vec(effects.Origin)},
-                                          {"HightlightColor", Rgba(effects.HightlightColor)},
-                                          {"Delta", JsonNumber(effects.Delta)}}),
-  });
-
-  ordered_json piecesObject;
-  piecesObject["id"] = "pieces";
-  piecesObject["name"] = piecesParent.GetGameObject().GetName();
-  piecesObject["children"] = std::move(pieces);
-
-  ordered_json rootObject;
-  rootObject["id"] = "root";
-  rootObject["name"] = uid + "_Obj";
-  rootObject["components"] = ordered_json::array({
-      ComponentJson("Prismora", {{"SolutionCheckingFrequency", JsonNumber(prismora.SolutionCheckingFrequency)},
-                                 {"PuzzlePiecesParent", Ref("pieces")},
-                                 {"MeshEffectChanger", Ref("picture")}}),
-      ComponentJson("DragAndRotate", {{"DeltaCoef", JsonNumber(drag.DeltaCoef)},
-                                      {"MaxSpeed", JsonNumber(drag.MaxSpeed)},
-                                      {"DumpCoef", JsonNumber(drag.DumpCoef)},
-                                      {"AxisLock", static_cast<int>(drag.AxisLock)},
-                                      {"AxisLimits", Vec(drag.AxisLimits)}}),
-      ComponentJson("SphereCollider", {{"Center", Vec(collider.Center())}, {"Radius", JsonNumber(collider.Radius())}}),
-  });
-  // The pieces parent must stay the root's first child: CustomPuzzleSetup walks the first child.
-  rootObject["children"] = ordered_json::array({std::move(piecesObject), std::move(pictureObject)});
-  return CompactNumberArrays(ordered_json{{"objects", ordered_json::array({std::move(rootObject)})}}.dump(1)) + "\n";
+  const BundleAssetNames names;
+  return engine::SerializeTemplate(root, &names);
 }
 
 std::shared_ptr<engine::Material> NamedMaterial(const std::string& name) {
@@ -354,7 +240,7 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
   collider.SetCenter(glm::vec3(0.0f));
   collider.SetRadius(options.playAreaRadius);
 
-  puzzle.templateJson = TemplateJson(root, options.uid);
+  puzzle.templateJson = TemplateJson(root);
   return puzzle;
 }
 

@@ -17,9 +17,9 @@
 //    (`MeshFilter`, `MeshRenderer` with the pieces' shared material, `PuzzlePiece`, `PuzzlePieceRotation`), its second
 //    child "Picture" the whole-picture mesh with `MeshEffectChanger` and its four materials (set up by
 //    `MeshEffectChanger::Init`).
-// The objects are built with the real components in an engine of their own and their field values
-// written as a template document (engine/assets/template_document.h), so what is written is what the
-// components' own operations set.
+// The objects are built with the real components in an engine of their own and written by the engine's
+// template serializer (engine/assets/template_document.h, SerializeTemplate) with every registered field,
+// so what is written is what the components' own operations set and the field names are the registry's.
 //
 // Nothing is written unless the whole puzzle could be made: `WritePuzzleFiles` writes every file under a
 // temporary name first and renames them once all are written.

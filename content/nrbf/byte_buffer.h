@@ -34,6 +34,15 @@ class ByteBuffer {
     std::memcpy(bytes_ + size_, p, n);
     size_ += n;
   }
+  // Several fixed-size values (a record kind and its ids, ...) back to back, with one room check.
+  template <class... T>
+  void Pack(T... values) {
+    constexpr std::size_t kTotal = (sizeof(T) + ...);
+    Room(kTotal);
+    uint8_t* at = bytes_ + size_;
+    ((std::memcpy(at, &values, sizeof(T)), at += sizeof(T)), ...);
+    size_ += kTotal;
+  }
   // A LengthPrefixedString: the length in 7-bit groups, low first, then the UTF-8 bytes.
   void String(std::string_view s) {
     uint8_t prefix[5];

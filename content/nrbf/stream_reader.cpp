@@ -6,6 +6,7 @@
 // [SECTION] reader            the record loop, slot arrays, lists, and the final resolution
 #include "content/nrbf/stream_reader.h"
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -95,7 +96,8 @@ std::string Quote(std::string_view s) {
   return q;
 }
 
-std::size_t MinRecordBytes(ClassId cls);
+// The fewest bytes a record of each class takes in a stream (computed once, see FieldTable).
+const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
 
 // >>object table
 // The table owns each object until the first reference to it takes it over (a move, not a copy, so
@@ -114,7 +116,8 @@ struct Entry {
 // a bound derived from the input size live in chunked arrays; any other id goes to a hash map.
 class ObjectTable {
  public:
-  explicit ObjectTable(std::size_t inputSize) : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)) {}
+  explicit ObjectTable(std::size_t inputSize)
+      : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)), minRecordBytes_(MinRecordBytesTable()) {}
 
   // The entry for `id`, created empty when absent.
   Entry& At(int32_t id) {
@@ -152,7 +155,7 @@ class ObjectTable {
       }
       e.reserved = false;
       --reserved_;
-      reservedBytes_ -= MinRecordBytes(cls);
+      reservedBytes_ -= minRecordBytes_[cls];
       return e;
     }
     if (e.cls != kNoClass)
@@ -170,7 +173,7 @@ class ObjectTable {
       e.cls = cls;
       e.reserved = true;
       ++reserved_;
-      reservedBytes_ += MinRecordBytes(cls);
+      reservedBytes_ += minRecordBytes_[cls];
     }
     return e;
   }
@@ -219,6 +222,7 @@ class ObjectTable {
   std::unordered_map<int32_t, Entry> sparse_;
   std::size_t reserved_ = 0;
   std::size_t reservedBytes_ = 0;
+  const std::array<uint32_t, kClassCount> minRecordBytes_;  // a copy: no static guard on the hot path
 };
 
 // >>layouts
@@ -570,7 +574,14 @@ const std::array<ClassFields, kClassCount>& FieldTable() {
   return table;
 }
 
-std::size_t MinRecordBytes(ClassId cls) { return FieldTable()[cls].minRecordBytes; }
+const std::array<uint32_t, kClassCount>& MinRecordBytesTable() {
+  static const auto table = [] {
+    std::array<uint32_t, kClassCount> t{};
+    for (std::size_t c = 0; c < kClassCount; ++c) t[c] = static_cast<uint32_t>(FieldTable()[c].minRecordBytes);
+    return t;
+  }();
+  return table;
+}
 
 void Reader::ReadMembers(const Layout& layout, std::vector<Value>& values) {
   values.resize(layout.members.size());

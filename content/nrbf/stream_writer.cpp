@@ -223,7 +223,7 @@ class StreamWriter {
         if constexpr (std::is_same_v<F, bool>) {
           w.out_.U8(field ? 1 : 0);
         } else {
-          w.out_.Raw(&field, sizeof(F));
+          w.out_.Pack(field);
         }
       } else if constexpr (FieldTraits<F>::kString) {
         w.WriteStringValue(field);
@@ -238,18 +238,14 @@ class StreamWriter {
   };
 
   void WriteNull() { out_.U8(static_cast<uint8_t>(RecordType::kObjectNull)); }
-  void WriteMemberReference(int32_t id) {
-    out_.U8(static_cast<uint8_t>(RecordType::kMemberReference));
-    out_.I32(id);
-  }
+  void WriteMemberReference(int32_t id) { out_.Pack(static_cast<uint8_t>(RecordType::kMemberReference), id); }
 
   void WriteStringValue(const engine::SharedString& s) {
     if (s.IsNone()) return WriteNull();
     bool isNew = false;
     const int32_t id = Number(s.Identity(), isNew);
     if (!isNew) return WriteMemberReference(id);
-    out_.U8(static_cast<uint8_t>(RecordType::kBinaryObjectString));
-    out_.I32(id);
+    out_.Pack(static_cast<uint8_t>(RecordType::kBinaryObjectString), id);
     out_.String(s.Str());
   }
 
@@ -286,9 +282,7 @@ class StreamWriter {
   }
 
   void WriteClassWithId(int32_t id, int32_t metadataId) {
-    out_.U8(static_cast<uint8_t>(RecordType::kClassWithId));
-    out_.I32(id);
-    out_.I32(metadataId);
+    out_.Pack(static_cast<uint8_t>(RecordType::kClassWithId), id, metadataId);
   }
 
   // >>objects
@@ -367,8 +361,7 @@ class StreamWriter {
     const int32_t arrayId = Number(slots, isNew);
     if (isNew) Enqueue(&list, arrayId, &WriteSlotArrayThunk<R>);
     WriteMemberReference(arrayId);
-    out_.I32(list.Count());
-    out_.I32(list.Version());
+    out_.Pack(list.Count(), list.Version());
   }
 
   template <class R>
@@ -378,12 +371,8 @@ class StreamWriter {
   template <class R>
   void WriteSlotArray(const engine::List<std::shared_ptr<R>>& list, int32_t id) {
     const int32_t library = DeclareLibrary(StreamName<R>::kLibrary);
-    out_.U8(static_cast<uint8_t>(RecordType::kBinaryArray));
-    out_.I32(id);
-    out_.U8(kBinaryArraySingle);
-    out_.I32(1);  // rank
-    out_.I32(list.Capacity());
-    out_.U8(static_cast<uint8_t>(BinaryType::kClass));
+    out_.Pack(static_cast<uint8_t>(RecordType::kBinaryArray), id, kBinaryArraySingle, int32_t{1} /* rank */,
+              list.Capacity(), static_cast<uint8_t>(BinaryType::kClass));
     out_.String(StreamName<R>::kName);
     out_.I32(library);
     // Slots at and after Count() are written empty whatever they hold.
@@ -408,11 +397,9 @@ class StreamWriter {
     if (count == 1) {
       out_.U8(static_cast<uint8_t>(RecordType::kObjectNull));
     } else if (count < 256) {
-      out_.U8(static_cast<uint8_t>(RecordType::kObjectNullMultiple256));
-      out_.U8(static_cast<uint8_t>(count));
+      out_.Pack(static_cast<uint8_t>(RecordType::kObjectNullMultiple256), static_cast<uint8_t>(count));
     } else {
-      out_.U8(static_cast<uint8_t>(RecordType::kObjectNullMultiple));
-      out_.I32(count);
+      out_.Pack(static_cast<uint8_t>(RecordType::kObjectNullMultiple), count);
     }
   }
 

@@ -1,22 +1,14 @@
 #include "engine/assets/asset_resolver.h"
 
-#include <array>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
-constexpr std::array<std::pair<AssetKind, std::string_view>, 9> kKindNames{{
-    {AssetKind::Mesh, "mesh"},
-    {AssetKind::Material, "material"},
-    {AssetKind::Texture, "texture"},
-    {AssetKind::Sprite, "sprite"},
-    {AssetKind::Shader, "shader"},
-    {AssetKind::AudioClip, "audio clip"},
-    {AssetKind::Font, "font"},
-    {AssetKind::Text, "text"},
-    {AssetKind::Template, "template"},
-}};
+#define PRISMORA_ASSET_KIND_NAME(kind, name, type) {AssetKind::kind, name},
+constexpr std::pair<AssetKind, std::string_view> kKindNames[] = {PRISMORA_ASSET_KINDS(PRISMORA_ASSET_KIND_NAME)};
+#undef PRISMORA_ASSET_KIND_NAME
 
 }  // namespace
 

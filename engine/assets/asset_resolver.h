@@ -6,8 +6,8 @@
 // A look-up that finds nothing returns null; the caller logs the miss and leaves its field none.
 //
 // Assets are shared: a resolver hands out `std::shared_ptr`s to the objects it holds, so every field that
-// names the same asset points at the same object. `Find<T>(name)` is the typed form; `AssetKindOf<T>`
-// maps each asset type to its kind.
+// names the same asset points at the same object. `Find<T>(name)` is the typed form; the kinds and their
+// types are the table of engine/assets/asset_kind.h.
 #pragma once
 
 #include <map>
@@ -17,68 +17,9 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/assets/asset_kind.h"
+
 namespace engine {
-
-class Mesh;
-class Material;
-class Texture2D;
-class Shader;
-class AudioClip;
-struct Sprite;
-class Font;
-class TextAsset;
-class TemplateDocument;
-
-enum class AssetKind { Mesh, Material, Texture, Sprite, Shader, AudioClip, Font, Text, Template };
-
-// "mesh", "material", "texture", "sprite", "shader", "audio clip", "font", "text", "template".
-std::string_view AssetKindName(AssetKind kind);
-// The kind named by AssetKindName's text, or nothing.
-std::optional<AssetKind> ParseAssetKind(std::string_view name);
-
-template <typename T>
-struct AssetKindOf;
-template <>
-struct AssetKindOf<Mesh> {
-  static constexpr AssetKind value = AssetKind::Mesh;
-};
-template <>
-struct AssetKindOf<Material> {
-  static constexpr AssetKind value = AssetKind::Material;
-};
-template <>
-struct AssetKindOf<Texture2D> {
-  static constexpr AssetKind value = AssetKind::Texture;
-};
-template <>
-struct AssetKindOf<Sprite> {
-  static constexpr AssetKind value = AssetKind::Sprite;
-};
-template <>
-struct AssetKindOf<Shader> {
-  static constexpr AssetKind value = AssetKind::Shader;
-};
-template <>
-struct AssetKindOf<AudioClip> {
-  static constexpr AssetKind value = AssetKind::AudioClip;
-};
-template <>
-struct AssetKindOf<Font> {
-  static constexpr AssetKind value = AssetKind::Font;
-};
-template <>
-struct AssetKindOf<TextAsset> {
-  static constexpr AssetKind value = AssetKind::Text;
-};
-template <>
-struct AssetKindOf<TemplateDocument> {
-  static constexpr AssetKind value = AssetKind::Template;
-};
-
-template <typename T>
-concept AssetType = requires {
-  AssetKindOf<T>::value;
-};
 
 class AssetResolver {
  public:

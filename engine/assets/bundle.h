@@ -27,6 +27,12 @@
 // first request and shared afterwards (`LoadAsset` twice gives the same object). `Unload` drops the
 // archive; assets already taken stay valid because callers hold them.
 //
+// What decoding may cost is bounded too, not only what the archive stores: each kind has its own limit of
+// stored bytes (`MaxAssetBytes`: a template of 24 MB, a mesh of 32 MB, ...), a mesh is read straight
+// into its arrays without an intermediate JSON tree and may have at most `kMaxMeshVertices` vertices,
+// and pictures are checked by their declared size before they are decoded
+// (engine/render/picture_limits.h). An asset beyond a limit is refused with one error naming it.
+//
 // A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
@@ -61,11 +67,21 @@ struct TemplateSource {
 
 class AssetBundle;
 
-// How a C++ type maps to an asset kind: `kKind` and `Decode`, which turns the stored bytes into the
-// object or returns null after logging why. Specialised below for the built-in types; other modules may
-// add their own specialisations for types stored as one of the asset types.
+// How a C++ type is read from a bundle: `kKind`, the kind it is stored as, and `Decode`, which turns the
+// stored bytes into the object or returns null after logging why. The primary template serves the types
+// of the asset-kind table (engine/assets/asset_kind.h), each with its Decode in bundle.cpp; other types
+// stored as one of the kinds (a template's source text, a bundle set's manifest) specialise it.
 template <class T>
-struct AssetTraits;
+struct AssetTraits {
+  static constexpr AssetKind kKind = AssetKindOf<T>::value;
+  static std::shared_ptr<T> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+};
+#define PRISMORA_ASSET_KIND_DECODER(kind, text, type)                                           \
+  template <>                                                                                   \
+  std::shared_ptr<type> AssetTraits<type>::Decode(AssetBundle& bundle, const std::string& name, \
+                                                  std::vector<uint8_t> bytes);
+PRISMORA_ASSET_KINDS(PRISMORA_ASSET_KIND_DECODER)
+#undef PRISMORA_ASSET_KIND_DECODER
 
 // One entry of a bundle's table of contents.
 struct AssetEntry {
@@ -80,6 +96,10 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // Largest asset and largest table of contents a bundle may hold (uncompressed); bigger is refused.
   static constexpr uint64_t kMaxAssetBytes = 256ull << 20;
   static constexpr uint64_t kMaxTocBytes = 4ull << 20;
+  // Most vertices (and triangle corners: 3 × this) one mesh may have.
+  static constexpr uint64_t kMaxMeshVertices = 500000;
+  // Largest stored asset of `kind` that is decoded (at most kMaxAssetBytes).
+  static uint64_t MaxAssetBytes(AssetKind kind);
   static constexpr std::string_view kTocFile = "toc.json";
 
   ~AssetBundle() override;
@@ -167,56 +187,10 @@ class AssetBundleWriter {
 // >>traits
 
 template <>
-struct AssetTraits<TextAsset> {
-  static constexpr AssetKind kKind = AssetKind::Text;
-  static std::shared_ptr<TextAsset> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
 struct AssetTraits<TemplateSource> {
   static constexpr AssetKind kKind = AssetKind::Template;
   static std::shared_ptr<TemplateSource> Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Font> {
-  static constexpr AssetKind kKind = AssetKind::Font;
-  static std::shared_ptr<Font> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Mesh> {
-  static constexpr AssetKind kKind = AssetKind::Mesh;
-  static std::shared_ptr<Mesh> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Sprite> {
-  static constexpr AssetKind kKind = AssetKind::Sprite;
-  static std::shared_ptr<Sprite> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Material> {
-  static constexpr AssetKind kKind = AssetKind::Material;
-  static std::shared_ptr<Material> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Texture2D> {
-  static constexpr AssetKind kKind = AssetKind::Texture;
-  static std::shared_ptr<Texture2D> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<TemplateDocument> {
-  static constexpr AssetKind kKind = AssetKind::Template;
-  static std::shared_ptr<TemplateDocument> Decode(AssetBundle& bundle, const std::string& name,
-                                                  std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<Shader> {
-  static constexpr AssetKind kKind = AssetKind::Shader;
-  static std::shared_ptr<Shader> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
-};
-template <>
-struct AssetTraits<AudioClip> {
-  static constexpr AssetKind kKind = AssetKind::AudioClip;
-  static std::shared_ptr<AudioClip> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
 };
 template <>
 struct AssetTraits<BundleManifest> {

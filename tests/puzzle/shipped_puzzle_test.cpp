@@ -5,10 +5,12 @@
 #include "puzzle/shipped_puzzle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/math/euler.h"
 #include "engine/render/camera.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
 #include "fx/mesh_effect_changer.h"
 #include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_piece.h"
@@ -181,6 +183,26 @@ TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
     EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
+}
+
+TEST(ShippedPuzzle, AContentFileThatIsAFolderOrAPipeIsRefusedWithItsPath) {
+  // A copy of the content whose pack stream is a folder and whose bundle is a pipe: each read is refused
+  // with the path and the reason (no exception escapes, nothing waits on the pipe).
+  engine::testing::TempDir dir;
+  const std::filesystem::path content = dir.Path() / "content";
+  std::filesystem::copy(kContent, content, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(content / "resources" / "pack_0.bytes");
+  std::filesystem::create_directories(content / "resources" / "pack_0.bytes");
+  std::filesystem::remove(content / "bundles" / "pack_1");
+  ASSERT_EQ(mkfifo((content / "bundles" / "pack_1").c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_0/sunset", error));
+  EXPECT_NE(error.find((content / "resources" / "pack_0.bytes").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("Not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error.find("unknown pack"), std::string::npos) << "the file is there: " << error;
+  error.clear();
+  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_1/sunflower", error));
+  EXPECT_NE(error, "");
 }
 
 }  // namespace

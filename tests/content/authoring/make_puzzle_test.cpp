@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -134,6 +135,27 @@ class MadeTestPuzzle : public ::testing::Test {
   static const json& Root() { return templateJson_->at("objects").at(0); }
   static const json& Pieces() { return Root().at("children").at(0).at("children"); }
   static fs::path Out() { return folder_->Path() / "out"; }
+
+  // The object of the template that a reference {"ref": id} names: the object itself, its transform or
+  // one of its components carries the id.
+  static const json* Referenced(const json& ref) {
+    const json& id = ref.at("ref");
+    const json* found = nullptr;
+    auto carries = [&](const json& part) { return part.contains("id") && part.at("id") == id; };
+    std::function<void(const json&)> visit = [&](const json& object) {
+      if (carries(object) || (object.contains("transform") && carries(object.at("transform")))) found = &object;
+      if (object.contains("components")) {
+        for (const json& component : object.at("components")) {
+          if (carries(component)) found = &object;
+        }
+      }
+      if (object.contains("children")) {
+        for (const json& child : object.at("children")) visit(child);
+      }
+    };
+    visit(Root());
+    return found;
+  }
 
   // The pieces as written, in their solved pose (middle point + corner), in source pixels.
   static std::vector<game::FlatTriangle> SolvedTriangles() {
@@ -263,15 +285,15 @@ TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
   const json& piecesParent = root.at("children").at(0);  // the first child, which CustomPuzzleSetup walks
   const json& picture = root.at("children").at(1);
   const json& prismora = Component(root, "Prismora")->at("fields");
-  EXPECT_EQ(prismora.at("PuzzlePiecesParent").at("ref"), piecesParent.at("id"));
-  EXPECT_EQ(prismora.at("MeshEffectChanger").at("ref"), picture.at("id"));
+  EXPECT_EQ(Referenced(prismora.at("PuzzlePiecesParent")), &piecesParent);
+  EXPECT_EQ(Referenced(prismora.at("MeshEffectChanger")), &picture);
 
   const json* effects = Component(picture, "MeshEffectChanger");
   ASSERT_TRUE(effects);
   const json& e = effects->at("fields");
-  EXPECT_EQ(e.at("ParentGO").at("ref"), piecesParent.at("id"));
-  EXPECT_EQ(e.at("MeshFilter").at("ref"), picture.at("id"));
-  EXPECT_EQ(e.at("MeshRenderer").at("ref"), picture.at("id"));
+  EXPECT_EQ(Referenced(e.at("ParentGO")), &piecesParent);
+  EXPECT_EQ(Referenced(e.at("MeshFilter")), &picture);
+  EXPECT_EQ(Referenced(e.at("MeshRenderer")), &picture);
   EXPECT_EQ(e.at("wireframeMaterial"), "puzzle_wireframe");
   EXPECT_EQ(e.at("unframedMaterial"), "puzzle_unframed");
   EXPECT_EQ(e.at("glareMaterial"), "puzzle_glare");
@@ -281,10 +303,11 @@ TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
 
   float deepest = 0;
   for (const auto& piece : Pieces()) {
-    EXPECT_EQ(Component(piece, "PuzzlePiece")->at("fields").at("meshFilter").at("ref"), piece.at("id"));
+    EXPECT_EQ(Referenced(Component(piece, "PuzzlePiece")->at("fields").at("meshFilter")), &piece);
     ASSERT_TRUE(Component(piece, "MeshFilter"));
     EXPECT_EQ(Component(piece, "MeshRenderer")->at("fields").at("Material"), "puzzle_pieces");
-    EXPECT_EQ(Component(piece, "PuzzlePieceRotation")->at("fields").at("Puzzle").at("ref"), root.at("id"));
+    EXPECT_EQ(Referenced(Component(piece, "PuzzlePieceRotation")->at("fields").at("Puzzle")), &root);
+    EXPECT_TRUE(Component(piece, "MeshFilter")->at("fields").at("Mesh").is_null()) << "built at creation";
     deepest = std::max(deepest, std::abs(Vec3(piece.at("transform").at("fields").at("LocalPosition")).z));
   }
   // The collider takes pointer presses over the whole play area in front of the camera (10 units away),
