@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "content/locale_text.h"
 #include "tools/content_commands.h"
 #include "tools/make_puzzle_command.h"
 #include "tools/nrbf_command.h"
@@ -23,6 +24,8 @@ int Run(int argc, char** argv) {
 
 // What escapes a command is printed and ends the tool with status 1.
 int main(int argc, char** argv) {
+  // The interface templates name the game's LocaleText; the build decodes them.
+  game::LocaleText::Register();
   try {
     return Run(argc, argv);
   } catch (const std::exception& error) {

@@ -126,14 +126,15 @@ struct SolveRun {
 
 // Runs the game with the data folder `folder`/data (whose store may be set beforehand) through a solve of
 // the tutorial's first guided puzzle, which starts turned 50 degrees about y with sideways drags only:
-// one drag across the screen closes it, and the check at the next second finds the solution.
+// one sideways drag of a third of the screen closes it, and the check at the next second finds the solution.
 void RunSolve(const std::filesystem::path& folder, SolveRun& run) {
   const auto replay = folder / "solve.txt";
   {
     std::ofstream out(replay);
     out << "prismora-input 1\nseed 5\n200 down 120 960\n";
-    for (int i = 1; i <= 10; ++i) out << 200 + i << " move " << 120 + 95 * i << " 960\n";
-    out << "213 up 1070 960\n";
+    // 320 pixels sideways: 1.5 world units, about 45 degrees at the shipped drag settings (deltaCoef 30).
+    for (int i = 1; i <= 10; ++i) out << 200 + i << " move " << 120 + 32 * i << " 960\n";
+    out << "213 up 440 960\n";
   }
   const auto recording = folder / "output.raw";
   const auto log = folder / "log.txt";
