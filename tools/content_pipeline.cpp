@@ -222,7 +222,7 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
   }
   RemoveOthers(bundles, keepBundles);
 
-  if (const std::string error = WriteSettingsIndex(resources); !error.empty()) throw ContentError(error);
+  if (const engine::Status written = WriteSettingsIndex(resources); !written) throw ContentError(written.Error());
 }
 
 }  // namespace game

@@ -3,14 +3,15 @@
 // Only PNG files are accepted (checked by their 8-byte signature before decoding), since the pictures
 // carry an alpha channel that marks the parts of the canvas that are not part of the puzzle. Decoding is
 // stb_image's; every picture is widened to four channels. Reading never throws: a file that is missing,
-// empty, not a PNG or not decodable gives no picture and a message that says which.
+// empty, not a PNG or not decodable gives a failed Result whose message says which.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/result.h"
 
 namespace game {
 
@@ -26,9 +27,9 @@ struct Picture {
   bool HasVisiblePixels() const;
 };
 
-// Decodes PNG file contents; on failure returns nothing and sets `error`.
-std::optional<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes, std::string& error);
-// Reads and decodes a PNG file; on failure returns nothing and sets `error` (naming the path).
-std::optional<Picture> LoadPicturePng(const std::filesystem::path& path, std::string& error);
+// Decodes PNG file contents.
+engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes);
+// Reads and decodes a PNG file (a failure's message names the path).
+engine::Result<Picture> LoadPicturePng(const std::filesystem::path& path);
 
 }  // namespace game

@@ -25,28 +25,28 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include "content/authoring/picture.h"
+#include "engine/core/result.h"
 #include "engine/render/color.h"
 #include "engine/render/mesh.h"
 
 namespace game {
 
 struct MakePuzzleOptions {
-  std::string uid;                      // the puzzle's `puzzleUID`: names the mesh, "<uid>_Obj" the template
-  int pieces = 200;                     // triangles to aim at before transparent ones are dropped
-  float edgeShare = 0.6f;               // share of inner points placed along colour edges
-  float worldSize = 4.0f;               // world units of the picture's longer side
-  float colliderDepth = 1.0f;           // the collider's depth beyond the pieces' depth range
-  uint8_t alphaCutoff = 128;            // visible pixels and kept triangles
-  uint32_t seed = 1;                    // point sampling and the template's piece depths
+  std::string uid;             // the puzzle's `puzzleUID`: names the mesh, "<uid>_Obj" the template
+  int pieces = 200;            // triangles to aim at before transparent ones are dropped
+  float edgeShare = 0.6f;      // share of inner points placed along colour edges
+  float worldSize = 4.0f;      // world units of the picture's longer side
+  float colliderDepth = 1.0f;  // the collider's depth beyond the pieces' depth range
+  uint8_t alphaCutoff = 128;   // visible pixels and kept triangles
+  uint32_t seed = 1;           // point sampling and the template's piece depths
   std::string piecesMaterial = "puzzle_pieces";
   std::string wireframeMaterial = "puzzle_wireframe";
   std::string unframedMaterial = "puzzle_unframed";
@@ -68,7 +68,7 @@ struct MadePuzzle {
   std::shared_ptr<engine::Mesh> pictureMesh;  // named uid, picture space
   std::string templateName;                   // "<uid>_Obj"
   std::string templateJson;
-  std::string meshJson;                       // the picture mesh in the bundle's mesh form
+  std::string meshJson;  // the picture mesh in the bundle's mesh form
 
   // Picture space -> source pixels (x right, y down).
   glm::dvec2 ToPixel(const glm::vec3& world) const {
@@ -79,9 +79,9 @@ struct MadePuzzle {
 // A puzzle UID the tool accepts: a plain asset name of letters, digits, '_' and '-' (no path parts).
 bool IsValidPuzzleUid(const std::string& uid);
 
-// Makes the puzzle in memory; nothing and `error` set for a picture without visible pixels, a bad UID
-// or a failed triangulation.
-std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options, std::string& error);
+// Makes the puzzle in memory; a failure for a picture without visible pixels, a bad UID or a failed
+// triangulation.
+engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options);
 
 // The assembled puzzle seen front-on in its solved pose (every piece at its middle point, depth ignored),
 // at the source picture's size.
@@ -97,7 +97,7 @@ struct PuzzleFiles {
 };
 PuzzleFiles PuzzleFilePaths(const std::string& uid, const std::filesystem::path& outDir,
                             const std::filesystem::path& previewFile = {});
-// Writes the template, the mesh and the preview PNG; on failure writes none of them (false, `error`).
-bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::string& error);
+// Writes the template, the mesh and the preview PNG; on failure writes none of them.
+engine::Status WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files);
 
 }  // namespace game
