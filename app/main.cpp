@@ -1,42 +1,52 @@
 // prismora: the game. Parses the command line, builds the engine and runs the start-up scene.
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
-//            [--language en|ru] [--safe-area PRESET] [--list-notifications]
+//            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
+//            [--offline]
 //
+// `--server URL` and `--offline` choose the content server (app/content_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
 // it says so and runs headless; when SDL cannot start its video at all it does the same.
+// `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
-// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language` stands in
-// for the device's language; `--safe-area` simulates a phone's cut-outs (engine/platform/safe_area.h).
-// `--list-notifications` prints the scheduled local notifications of the data folder and ends.
+// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
+// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
+// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
+// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
+// `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
-// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h).
+// frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
+// ended before all its input was fed.
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
+#include <filesystem>
+#include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/content_command_line.h"
+#include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
+#include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
+#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/device_language.h"
-#include "engine/platform/notifications.h"
-#include "engine/platform/safe_area.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 
 namespace {
@@ -64,6 +74,25 @@ void RegisterDemoScenes(engine::Engine& engine) {
                        [](engine::Scene& scene) { scene.CreateObject("Spinner").AddComponent<DemoSpinner>(); });
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
+  engine::RegisterParticlesDemoScene(engine);
+}
+
+// "396x880" as a window size (each side 64 to 16384), or nullopt.
+std::optional<glm::ivec2> ParseWindowSize(const std::string& text) {
+  int width = 0, height = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || (x != 'x' && x != 'X')) {
+    return std::nullopt;
+  }
+  if (width < 64 || height < 64 || width > 16384 || height > 16384) return std::nullopt;
+  return glm::ivec2(width, height);
+}
+
+// The file that remembers the window's place and size, in the persistent data folder.
+std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  return folders.PersistentDataPath() / engine::kWindowPlacementFile;
 }
 
 bool HasDisplay() {
@@ -74,24 +103,6 @@ bool HasDisplay() {
   return false;
 }
 
-// `--list-notifications`: one line per scheduled notification, soonest first.
-int ListNotifications(const std::string& dataDir) {
-  engine::DataFolders folders;
-  if (!dataDir.empty()) folders.SetRoot(dataDir);
-  std::filesystem::path file = folders.PersistentDataPath() / engine::Notifications::kFileName;
-  std::vector<engine::ScheduledNotification> list = engine::Notifications::ReadFile(file);
-  if (list.empty()) std::printf("No notifications are scheduled (%s).\n", file.c_str());
-  for (const engine::ScheduledNotification& n : list) {
-    std::time_t time = std::chrono::system_clock::to_time_t(n.fireTime);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-    std::printf("%d  %s  %s: %s\n", n.id, when, n.title.c_str(), n.text.c_str());
-  }
-  return 0;
-}
-
 int Run(int argc, char** argv) {
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
@@ -99,29 +110,42 @@ int Run(int argc, char** argv) {
   std::string sceneName = engine::demo::kTriangleDemoScene;
   std::string dataDir;
   std::string screenshot;
+  bool realtime = false;
+  int maxFps = 0;
+  std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", realtime,
+               "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
   cli.add_option("--frames", frames, "End cleanly after this many frames");
   cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
   cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
-  std::string language;
-  std::string safeArea = "none";
-  bool listNotifications = false;
-  cli.add_option("--language", language, "Play in this language instead of the device's")
-      ->check(CLI::IsMember({"en", "ru"}));
-  cli.add_option("--safe-area", safeArea,
-                 "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
-      ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
-      ->capture_default_str();
-  cli.add_flag("--list-notifications", listNotifications,
-               "Print the scheduled local notifications (of --data-dir when given) and end");
+  cli.add_option("--max-fps", maxFps, "Frames per second at most (default: the display's refresh rate, 60 if unknown)")
+      ->check(CLI::Range(1, 1000));
+  cli.add_option("--window-size", windowSize,
+                 "Open the window at WIDTHxHEIGHT (default: 540x960 fitted to the display, or as it was left)")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
+          },
+          "WIDTHxHEIGHT"));
+  game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
+  game::RegisterPlatformCommandLine(cli, platformOptions);
+  game::ContentCommandLine contentOptions;  // --server, --offline
+  game::RegisterContentCommandLine(cli, contentOptions);
   game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
-  CLI11_PARSE(cli, argc, argv);
-  if (listNotifications) return ListNotifications(dataDir);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int code = cli.exit(error);  // prints the help, or what was wrong
+    return code == 0 ? 0 : 2;
+  }
+  if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
     if (headless) {
@@ -130,6 +154,9 @@ int Run(int argc, char** argv) {
     }
     if (frames <= 0) frames = 5;
   }
+
+  if (!game::ReadReplay(puzzleOptions)) return 2;
+  const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
   std::unique_ptr<engine::SdlPlatform> window;
   if (!headless) {
@@ -154,7 +181,23 @@ int Run(int argc, char** argv) {
   if (!headless) {
     engine::PlatformError error = engine::PlatformError::None;
     std::string message;
-    window = engine::SdlPlatform::Create(engine::WindowDesc{}, &error, &message);
+    engine::WindowDesc windowDesc;
+    windowDesc.maxFps = maxFps;
+    if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
+      windowDesc.width = size->x;
+      windowDesc.height = size->y;
+    } else if (replay) {  // the screen the input was recorded on
+      windowDesc.width = replay->screenSize.x;
+      windowDesc.height = replay->screenSize.y;
+    } else if (screenshot.empty()) {
+      // A player's window: fitted to the display, where it was left last time. Screenshots keep the
+      // plain size so that they are the same on every machine.
+      windowDesc.fitToDisplay = true;
+      windowDesc.placementFile = WindowPlacementFile(dataDir).string();
+    }
+    // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
+    windowDesc.paceFromStart = !puzzleOptions.record.empty();
+    window = engine::SdlPlatform::Create(windowDesc, &error, &message);
     if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
       std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
       headless = true;
@@ -168,23 +211,31 @@ int Run(int argc, char** argv) {
 
   int exitCode = 0;
   {
+    // Headless runs and recordings step a fixed clock (a recording in a window by its frame period, which
+    // the pacer holds to real time); a replay steps the clock its recording was made with.
+    const double step =
+        replay ? replay->step : (sdl && !puzzleOptions.record.empty() ? 1.0 / sdl->FrameRate() : 1.0 / 60.0);
     engine::EngineDesc desc{
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock =
-            headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(1.0 / 60.0) : engine::Clock::Real()};
+        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    if (sdl)
+      engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
-    if (!language.empty()) engine.Service<engine::DeviceLanguage>().SetOverride(language);
-    engine.Service<engine::SafeArea>().SetPreset(*engine::SafeArea::ParsePreset(safeArea));
-    // A player's run shows the reminders that fall due while it runs (headless runs are tests and tools).
-    if (!headless) engine.Service<engine::Notifications>();
+    game::ApplyPlatformCommandLine(engine, platformOptions, headless);
 
     RegisterDemoScenes(engine);
+    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
     if (!puzzleSession) return 2;
     if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
+    game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
+    if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
+      std::fprintf(stderr, "prismora: %s\n", why.c_str());
+      exitCode = 5;
+    }
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
       std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
       exitCode = 3;

@@ -14,12 +14,14 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "fx/shipped_sounds.h"
 #include "puzzle/builtin_puzzle.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"
 
@@ -59,6 +61,11 @@ struct Session : PuzzleCommandLineSession, ICurrentPuzzle {
   engine::SystemId quitSystem = 0;
   engine::Ref<Prismora> current;
   Provision<ICurrentPuzzle> provision{*this};
+  std::string EndError(const engine::Engine& e) const override {
+    if (!replayer || replayer->IsDone()) return {};
+    return "the replay ended at frame " + std::to_string(e.GetClock().FrameCount()) + " before its input at frame " +
+           std::to_string(replayer->NextFrame());
+  }
   ~Session() override {
     if (quitSystem) engine->RemoveSystem(quitSystem);
   }
@@ -78,7 +85,7 @@ engine::Transform& BuildHintSlider(engine::Scene& scene) {
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.SetMatchWidthOrHeight(0.5f);
   engine::RectTransform& bar =
-      UiRect(scene, "HintSlider", &canvas.GetTransform(), {0.5f, 0}, {0.5f, 0}, {800, 40}, {0, 140});
+      UiRect(scene, "HintSlider", &canvas.GetTransform(), {0.5f, 0}, {0.5f, 0}, {800, 40}, {0, 90});
   auto& back = bar.GetGameObject().AddComponent<engine::Image>();
   back.SetColor({0.25f, 0.25f, 0.3f, 0.9f});
   back.SetShape(engine::ImageShape::RoundedRectangle);
@@ -127,8 +134,13 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetBackgroundColor({0.12f, 0.12f, 0.16f, 1});
   // Orthographic, so that the pieces close into the picture whatever their depth when it is solved.
   view.SetOrthographic(true);
-  // The picture is 4 units across: a half-height of 4.5 leaves it about four fifths of the portrait width.
-  view.SetOrthographicSize(4.5f);
+  // The picture takes nearly three quarters of the view's smaller side, in any window shape.
+  auto& framing = camera.AddComponent<PuzzleFraming>();
+  view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
+
+  // The game's sounds and music, as in the main scene: the puzzle's connect and success sounds reach it.
+  InstantiateShippedSoundManager(
+      engine, options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir));
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);
@@ -152,7 +164,12 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
 }  // namespace
 
 void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
-  cli.add_option("--puzzle", options.puzzle, "Open one puzzle (PACK/PUZZLE) without the menu");
+  cli.add_option("--puzzle", options.puzzle, "Open one puzzle (PACK/PUZZLE) without the menu")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return value.empty() ? std::string("a puzzle is named PACK/PUZZLE") : std::string();
+          },
+          "PACK/PUZZLE"));
   cli.add_option("--difficulty", options.difficulty, "Difficulty of --puzzle: 0 easy, 1 medium, 2 hard")
       ->check(CLI::Range(0, 2));
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
@@ -164,6 +181,18 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
   auto* replay =
       cli.add_option("--replay", options.replay, "Play back input recorded with --record")->check(CLI::ExistingFile);
   record->excludes(replay);
+}
+
+bool ReadReplay(PuzzleCommandLine& options) {
+  if (options.replay.empty() || options.replayRecording) return true;
+  auto recording = std::make_shared<InputRecording>();
+  std::string error;
+  if (!LoadInputRecording(options.replay, *recording, error)) {
+    std::fprintf(stderr, "prismora: cannot read the input recording %s: %s\n", options.replay.c_str(), error.c_str());
+    return false;
+  }
+  options.replayRecording = std::move(recording);
+  return true;
 }
 
 std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine& engine,
@@ -191,16 +220,10 @@ std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine&
     sceneName = kSceneName;
   }
   if (!options.replay.empty()) {
-    std::ifstream file(options.replay);
-    std::stringstream text;
-    text << file.rdbuf();
-    InputRecording recording;
-    if (!file || !ParseInputRecording(text.str(), recording)) {
-      std::fprintf(stderr, "prismora: cannot read the input recording %s\n", options.replay.c_str());
-      return nullptr;
-    }
-    engine::Random::InitState(recording.seed);
-    session->replayer = std::make_unique<InputReplayer>(engine, std::move(recording));
+    PuzzleCommandLine read = options;
+    if (!read.replayRecording && !ReadReplay(read)) return nullptr;
+    engine::Random::InitState(read.replayRecording->seed);
+    session->replayer = std::make_unique<InputReplayer>(engine, *read.replayRecording, /*applyScreen=*/headless);
     if (headless && frames < 0) {
       InputReplayer* replayer = session->replayer.get();
       session->quitSystem = engine.AddSystem(engine::FrameStage::FrameEnd, [replayer](engine::Engine& e) {

@@ -34,8 +34,9 @@ set(PRISMORA_USES_tools authoring game settings engine)
 
 # Inside the engine, these folders include only those before them in this list (and themselves): the
 # pointer and key state is below the objects, rendering and physics above them, and the pointer's
-# delivery to colliders (physics) above the camera it casts from (render).
-set(PRISMORA_ENGINE_ORDER engine/input/ engine/core/ engine/render/ engine/physics/)
+# delivery to colliders (physics) above the camera it casts from (render); particles draw through the
+# renderer, which knows them only as dynamic drawables.
+set(PRISMORA_ENGINE_ORDER engine/input/ engine/core/ engine/render/ engine/physics/ engine/particles/)
 
 # The layer of `path` (relative to the source root), or "" when it is in none.
 function(prismora_layer_of path out)

@@ -16,6 +16,15 @@ add_library(prismora_game STATIC ${GAME_SOURCES})
 target_link_libraries(prismora_game PUBLIC prismora_settings)
 prismora_warnings(prismora_game)
 prismora_layer_checked(prismora_game)
+# The content server client's build settings (content/server_manager.h, docs/content.md).
+set(PRISMORA_SERVER_TYPE 0 CACHE STRING "Content server: 0 LOCAL (127.0.0.1:50097), 1 PROD, 2 TEST")
+set(PRISMORA_SETTINGS_VERSION 0 CACHE STRING "Settings version this build understands")
+set(PRISMORA_REMOTE_SERVER_URL "https://content.prismora.example/api/" CACHE STRING "Production API base address")
+set(PRISMORA_REMOTE_TEST_SERVER_URL "http://test.prismora.example/api/" CACHE STRING "Test API base address")
+set(PRISMORA_CONNECTIVITY_URL "" CACHE STRING "Connectivity test address (empty: the content server's version endpoint)")
+# Only the client's own source reads them, so changing one rebuilds one file.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PRISMORA_SERVER_TYPE=${PRISMORA_SERVER_TYPE};PRISMORA_SETTINGS_VERSION=${PRISMORA_SETTINGS_VERSION};PRISMORA_REMOTE_SERVER_URL=\"${PRISMORA_REMOTE_SERVER_URL}\";PRISMORA_REMOTE_TEST_SERVER_URL=\"${PRISMORA_REMOTE_TEST_SERVER_URL}\";PRISMORA_CONNECTIVITY_URL=\"${PRISMORA_CONNECTIVITY_URL}\"")
 
 prismora_layer_sources(authoring AUTHORING_SOURCES)
 add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})

@@ -8,8 +8,7 @@ namespace game {
 
 template <class T>
 std::vector<uint8_t> BinarySerializer::ToByteArray(const T& object) {
-  nrbf::StreamWriter writer;
-  return writer.Write(object);
+  return nrbf::WriteRecordStream(object);
 }
 
 template <class T>

@@ -1,16 +1,23 @@
 #include "content/shipped_stream.h"
 
-#include <fstream>
-#include <iterator>
+#include <system_error>
+
+#include "engine/platform/file_io.h"
 
 namespace game {
 
 bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes) {
-  std::ifstream file(contentDir / "resources" / (name + ".bytes"), std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+                            std::vector<uint8_t>& bytes, std::string* error) {
+  const std::filesystem::path path = contentDir / "resources" / (name + ".bytes");
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+  engine::FileReadResult read = engine::ReadWholeFile(path);
+  if (!read.Ok()) {
+    if (error != nullptr) *error = exists ? read.error : std::string();
+    return false;
+  }
+  bytes = std::move(read.bytes);
+  return true;
 }
 
 }  // namespace game

@@ -1,10 +1,9 @@
 #include "puzzle/drag_and_rotate.h"
 
-#include "engine/assets/component_registry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/math/euler.h"
 #include "engine/render/camera.h"
@@ -13,8 +12,10 @@
 namespace game {
 
 namespace {
-[[maybe_unused]] const bool axisLockNames = (engine::RegisterEnumNames<EDragAxisLock>(
-    {{"NONE", EDragAxisLock::NONE}, {"X", EDragAxisLock::X}, {"Y", EDragAxisLock::Y}, {"XY", EDragAxisLock::XY}}), true);
+[[maybe_unused]] const bool axisLockNames =
+    (engine::RegisterEnumNames<EDragAxisLock>(
+         {{"NONE", EDragAxisLock::NONE}, {"X", EDragAxisLock::X}, {"Y", EDragAxisLock::Y}, {"XY", EDragAxisLock::XY}}),
+     true);
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(DragAndRotate, engine::Field("DeltaCoef", &DragAndRotate::DeltaCoef),
@@ -22,7 +23,8 @@ ENGINE_REGISTER_COMPONENT(DragAndRotate, engine::Field("DeltaCoef", &DragAndRota
                           engine::Field("DumpCoef", &DragAndRotate::DumpCoef),
                           engine::Field("AxisLock", &DragAndRotate::AxisLock),
                           engine::Field("AxisLimits", &DragAndRotate::AxisLimits),
-                          engine::Field("DeltaX", &DragAndRotate::DeltaX), engine::Field("DeltaY", &DragAndRotate::DeltaY),
+                          engine::Field("DeltaX", &DragAndRotate::DeltaX),
+                          engine::Field("DeltaY", &DragAndRotate::DeltaY),
                           engine::Field("KeyboardStep", &DragAndRotate::KeyboardStep));
 
 namespace {
@@ -41,27 +43,87 @@ void DragAndRotate::SlowDown() {
   DeltaY *= DumpCoef;
 }
 
+double DragAndRotate::FrameScale() const {
+  const engine::Clock& clock = GetEngine().GetClock();
+  if (clock.FrameCount() == 0) return 1.0;
+  return clock.DeltaTime() / kReferenceFrame;
+}
+
+double DragAndRotate::Now() const { return GetEngine().GetClock().Time(); }
+
 void DragAndRotate::PressAt(glm::vec2 worldPoint) {
   DeltaX = 0;
   DeltaY = 0;
   PrevX = worldPoint.x;
   PrevY = worldPoint.y;
   MouseUp = false;
+  steps_.clear();
+  coastPending_ = false;
+  stepScale_ = FrameScale();
+  lastMoveTime_ = Now();
 }
 
 void DragAndRotate::DragTo(glm::vec2 worldPoint) {
-  DeltaX = std::clamp((PrevX - worldPoint.x) * DeltaCoef, -MaxSpeed, MaxSpeed);
-  DeltaY = std::clamp((PrevY - worldPoint.y) * DeltaCoef, -MaxSpeed, MaxSpeed);
+  const double frame = FrameScale();
+  // The movement stands for the time since the pointer last moved (pointer events may come less often
+  // than frames), up to 1/60 s, and for at least this frame.
+  const double sinceMove = (Now() - lastMoveTime_) / kReferenceFrame;
+  const double scale = std::max(frame, std::min(sinceMove, 1.0));
+  const float limit = MaxSpeed * static_cast<float>(scale);
+  glm::vec2 turn{std::clamp((PrevX - worldPoint.x) * DeltaCoef, -limit, limit),
+                 std::clamp((PrevY - worldPoint.y) * DeltaCoef, -limit, limit)};
+  if (scale > 0) {
+    DeltaX = turn.x / static_cast<float>(scale);
+    DeltaY = turn.y / static_cast<float>(scale);
+  } else {  // game time stands still
+    turn = glm::vec2(0.0f);
+    DeltaX = 0;
+    DeltaY = 0;
+  }
+  stepScale_ = scale;
+  stepThisFrame_ = true;
+  if (worldPoint.x != PrevX || worldPoint.y != PrevY) lastMoveTime_ = Now();
   PrevX = worldPoint.x;
   PrevY = worldPoint.y;
   MouseUp = false;
+  // Keep the steps of the last 1/60 s for the speed at release.
+  steps_.push_back({frame, turn});
+  double newer = 0;
+  for (const Step& step : steps_) newer += step.scale;
+  while (steps_.size() > 1 && newer - steps_.front().scale >= 1.0) {
+    newer -= steps_.front().scale;
+    steps_.pop_front();
+  }
   if (FirstDrag) {
     FirstDrag = false;
     if (OnFirstDragEvent.HasSubscribers()) OnFirstDragEvent.Invoke();
   }
 }
 
-void DragAndRotate::Release() { MouseUp = true; }
+void DragAndRotate::Release() {
+  MouseUp = true;
+  // The amounts to coast with: the pointer's speed over the last 1/60 s of steps (at 60 frames per
+  // second, the last step's amounts).
+  double covered = 0;
+  glm::vec2 turned{0.0f};
+  for (auto step = steps_.rbegin(); step != steps_.rend() && covered < 1.0; ++step) {
+    covered += step->scale;
+    turned += step->turn;
+  }
+  if (covered > 0) {
+    const glm::vec2 speed{std::clamp(turned.x / static_cast<float>(covered), -MaxSpeed, MaxSpeed),
+                          std::clamp(turned.y / static_cast<float>(covered), -MaxSpeed, MaxSpeed)};
+    if (stepThisFrame_) {
+      // This frame still turns by its drag step; the coasting starts after it.
+      coastPending_ = true;
+      coastSpeed_ = speed;
+    } else {
+      DeltaX = speed.x;
+      DeltaY = speed.y;
+    }
+  }
+  steps_.clear();
+}
 
 bool DragAndRotate::PointerWorldPoint(glm::vec2& out) const {
   engine::Camera* camera = engine::Camera::Main(GetEngine());
@@ -89,6 +151,9 @@ void DragAndRotate::OnMouseDrag() {
 void DragAndRotate::OnMouseUp() {
   if (!pointerHeld_) return;
   pointerHeld_ = false;
+  // The movement that came with the release (in the same frame) still counts.
+  glm::vec2 point;
+  if (PointerWorldPoint(point) && (point.x != PrevX || point.y != PrevY)) DragTo(point);
   Release();
 }
 
@@ -102,7 +167,7 @@ void DragAndRotate::OnDisable() {
   }
 }
 
-void DragAndRotate::HandleKeyboard() {
+void DragAndRotate::HandleKeyboard(double frameScale) {
   if (pointerHeld_) return;
   const engine::Input& input = GetEngine().GetInput();
   glm::vec2 direction{0.0f};
@@ -117,11 +182,14 @@ void DragAndRotate::HandleKeyboard() {
     keyboardPoint_ = {0.0f, 0.0f};
     PressAt(keyboardPoint_);
   } else if (anyKey) {
-    keyboardPoint_ += direction * KeyboardStep;
+    keyboardPoint_ += direction * (KeyboardStep * static_cast<float>(frameScale));
     DragTo(keyboardPoint_);
   } else if (keyboardHeld_) {
     keyboardHeld_ = false;
     Release();
+    coastPending_ = false;  // the keys do not coast
+    DeltaX = 0;
+    DeltaY = 0;
   }
 }
 
@@ -181,10 +249,39 @@ void DragAndRotate::ClampAxisLimits() {
 }
 
 void DragAndRotate::Update() {
-  HandleKeyboard();
+  const double frame = FrameScale();
+  HandleKeyboard(frame);
   HandleRotationLock();
-  GetTransform().Rotate(glm::vec3(-DeltaY, DeltaX, 0.0f), engine::Space::World);
-  if (MouseUp) SlowDown();
+  // Held, or released in the frame of a drag step: the turn of the drag step. Coasting: the amounts
+  // decay by DumpCoef per 1/60 s, and the frame turns by their integral over its length,
+  // (1 - q^s) / (1 - q) times the amounts for a frame of s sixtieths: exactly the amounts at 60
+  // frames per second.
+  const bool coasting = MouseUp && !coastPending_;
+  double travel = stepScale_;
+  double decay = 1.0;
+  if (coasting) {
+    const double q = DumpCoef;
+    if (q <= 0.0) {
+      travel = frame > 0 ? 1.0 : 0.0;
+      decay = frame > 0 ? 0.0 : 1.0;
+    } else if (q == 1.0) {
+      travel = frame;
+    } else {
+      decay = std::pow(q, frame);
+      travel = (1.0 - decay) / (1.0 - q);
+    }
+  }
+  const float t = static_cast<float>(travel);
+  GetTransform().Rotate(glm::vec3(-DeltaY * t, DeltaX * t, 0.0f), engine::Space::World);
+  if (coastPending_) {
+    DeltaX = coastSpeed_.x;
+    DeltaY = coastSpeed_.y;
+    coastPending_ = false;
+  } else if (coasting) {
+    DeltaX *= static_cast<float>(decay);
+    DeltaY *= static_cast<float>(decay);
+  }
+  stepThisFrame_ = false;
   ClampAxisLimits();
 }
 

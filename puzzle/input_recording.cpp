@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 
 namespace game {
 
@@ -39,9 +40,15 @@ const char* PointerName(engine::PointerEvent::Type type) {
 std::string FormatInputRecording(const InputRecording& recording) {
   std::ostringstream out;
   out.precision(9);
-  out << kHeader << "\nseed " << recording.seed << "\n";
+  out << kHeader << "\nseed " << recording.seed << "\nscreen " << recording.screenSize.x << ' '
+      << recording.screenSize.y << "\n";
+  out.precision(17);
+  out << "step " << recording.step << "\n";
+  out.precision(9);
   for (const RecordedInput& event : recording.events) {
-    if (event.kind == RecordedInput::Pointer) {
+    if (event.kind == RecordedInput::ScreenSize) {
+      out << event.frame << " screen " << event.screen.x << ' ' << event.screen.y << '\n';
+    } else if (event.kind == RecordedInput::Pointer) {
       out << event.frame << ' ' << PointerName(event.pointer.type) << ' ' << event.pointer.position.x << ' '
           << event.pointer.position.y << '\n';
     } else {
@@ -53,23 +60,53 @@ std::string FormatInputRecording(const InputRecording& recording) {
   return out.str();
 }
 
-bool ParseInputRecording(const std::string& text, InputRecording& out) {
-  std::istringstream in(text);
+namespace {
+
+// A screen size as recorded: both sides from 1 to 16384 pixels.
+bool ReadScreen(std::istringstream& fields, glm::ivec2& out) {
+  constexpr int kLargest = 16384;
+  glm::ivec2 size{0};
+  if (!(fields >> size.x >> size.y) || size.x <= 0 || size.y <= 0 || size.x > kLargest || size.y > kLargest) {
+    return false;
+  }
+  out = size;
+  return true;
+}
+
+}  // namespace
+
+bool ParseInputRecording(std::string_view text, InputRecording& out) {
+  std::istringstream in{std::string(text)};
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) {
+  const auto nextLine = [&] {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CRLF line ends
+    return true;
+  };
+  if (!nextLine() || line != kHeader) {
     engine::Log::Error("Input recording: not a prismora input recording");
     return false;
   }
   out = InputRecording{};
   int lineNumber = 1;
-  while (std::getline(in, line)) {
+  while (nextLine()) {
     ++lineNumber;
     if (line.empty()) continue;
     std::istringstream fields(line);
     std::string first, kind;
     fields >> first;
-    if (first == "seed") {
-      if (!(fields >> out.seed)) engine::Log::Warningf("Input recording: line {} unreadable, skipped", lineNumber);
+    if (first == "seed" || first == "screen" || first == "step") {
+      bool ok = false;
+      if (first == "seed") {
+        ok = static_cast<bool>(fields >> out.seed);
+      } else if (first == "screen") {
+        ok = ReadScreen(fields, out.screenSize);
+      } else {
+        double step = 0;
+        ok = static_cast<bool>(fields >> step) && step > 0 && step <= 1;
+        if (ok) out.step = step;
+      }
+      if (!ok) engine::Log::Warningf("Input recording: line {} unreadable, skipped", lineNumber);
       continue;
     }
     RecordedInput event;
@@ -80,6 +117,11 @@ bool ParseInputRecording(const std::string& text, InputRecording& out) {
       ok = used == first.size() && event.frame >= 0 && static_cast<bool>(fields >> kind);
     } catch (const std::exception&) {
       ok = false;
+    }
+    if (ok && event.frame > kMaxRecordedFrame) {
+      engine::Log::Errorf("Input recording: line {} is at frame {}, beyond the last frame a recording may have ({})",
+                          lineNumber, event.frame, kMaxRecordedFrame);
+      return false;
     }
     if (ok && (kind == "down" || kind == "move" || kind == "up")) {
       event.kind = RecordedInput::Pointer;
@@ -101,6 +143,9 @@ bool ParseInputRecording(const std::string& text, InputRecording& out) {
       ok = ok && known;
       event.kind = RecordedInput::KeyChange;
       event.down = down == 1;
+    } else if (ok && kind == "screen") {
+      event.kind = RecordedInput::ScreenSize;
+      ok = ReadScreen(fields, event.screen);
     } else {
       ok = false;
     }
@@ -110,6 +155,34 @@ bool ParseInputRecording(const std::string& text, InputRecording& out) {
       continue;
     }
     out.events.push_back(event);
+  }
+  return true;
+}
+
+bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error) {
+  std::error_code code;
+  if (!std::filesystem::is_regular_file(path, code)) {
+    error = "not a regular file";
+    return false;
+  }
+  const uintmax_t size = std::filesystem::file_size(path, code);
+  if (code || size > kMaxRecordingBytes) {
+    error = code ? code.message()
+                 : "larger than the " + std::to_string(kMaxRecordingBytes >> 20) + " MB a recording may have";
+    return false;
+  }
+  const engine::FileReadResult read = engine::ReadWholeFile(path);
+  if (!read.Ok()) {
+    error = read.error;
+    return false;
+  }
+  if (read.bytes.size() > kMaxRecordingBytes) {  // grew since it was looked at
+    error = "larger than the " + std::to_string(kMaxRecordingBytes >> 20) + " MB a recording may have";
+    return false;
+  }
+  if (!ParseInputRecording(read.Text(), out)) {
+    error = "not a readable input recording (see the log)";
+    return false;
   }
   return true;
 }
@@ -124,6 +197,9 @@ InputRecorder::InputRecorder(engine::Engine& engine, const std::filesystem::path
   }
   InputRecording header;
   header.seed = seed;
+  header.screenSize = engine.GetInput().ScreenSize();
+  screen_ = header.screenSize;
+  header.step = engine.GetClock().FixedDelta();
   file_ << FormatInputRecording(header);
   file_.flush();
   system_ = engine.AddSystem(engine::FrameStage::Input, [this](engine::Engine&) { Capture(); });
@@ -137,6 +213,14 @@ void InputRecorder::Capture() {
   const engine::Input& input = engine_->GetInput();
   InputRecording frame;
   const int64_t number = engine_->GetClock().FrameCount();
+  if (input.ScreenSize() != screen_) {
+    screen_ = input.ScreenSize();
+    RecordedInput event;
+    event.frame = number;
+    event.kind = RecordedInput::ScreenSize;
+    event.screen = screen_;
+    frame.events.push_back(event);
+  }
   for (const engine::PointerEvent& pointer : input.PointerEvents()) {
     RecordedInput event;
     event.frame = number;
@@ -157,15 +241,16 @@ void InputRecorder::Capture() {
   }
   if (frame.events.empty()) return;
   std::string text = FormatInputRecording(frame);
-  text.erase(0, text.find('\n', text.find('\n') + 1) + 1);  // drop the header and seed lines
+  for (int header = 0; header < 4; ++header) text.erase(0, text.find('\n') + 1);  // drop the header lines
   file_ << text;
   file_.flush();  // a crash keeps everything recorded so far
 }
 
 // ---- replayer ----
 
-InputReplayer::InputReplayer(engine::Engine& engine, InputRecording recording)
-    : engine_(&engine), recording_(std::move(recording)) {
+InputReplayer::InputReplayer(engine::Engine& engine, InputRecording recording, bool applyScreen)
+    : engine_(&engine), recording_(std::move(recording)), applyScreen_(applyScreen) {
+  if (applyScreen_) engine.GetInput().SetScreenSize(recording_.screenSize);
   system_ = engine.AddSystem(engine::FrameStage::Input, [this](engine::Engine&) { Feed(); });
 }
 
@@ -176,7 +261,9 @@ void InputReplayer::Feed() {
   engine::Input& input = engine_->GetInput();
   while (next_ < recording_.events.size() && recording_.events[next_].frame <= number) {
     const RecordedInput& event = recording_.events[next_++];
-    if (event.kind == RecordedInput::Pointer) {
+    if (event.kind == RecordedInput::ScreenSize) {
+      if (applyScreen_) input.SetScreenSize(event.screen);
+    } else if (event.kind == RecordedInput::Pointer) {
       input.PushPointer(event.pointer);
     } else {
       input.SetKey(event.key, event.down);

@@ -2,25 +2,34 @@
 //
 // `InputRecorder` writes every pointer event (down, move, up, in screen pixels) and every change of the
 // keys the puzzle reads (arrows, H) with the number of the frame it arrived in, plus the random seed the
-// session ran with. `InputReplayer` reads such a file and feeds the same events into the same frames.
-// Both run in the engine's input stage. A replay reproduces the session when both run on the fixed
-// clock (the app uses it for --record and --replay) and the replayer is installed before anything
-// creates the pointer delivery (before the scene loads), so that its events are delivered in the frame
-// they belong to.
+// session ran with, the screen size (and its changes) and the clock step. `InputReplayer` reads such a
+// file and feeds the same events into the same frames; a headless replay also takes the recorded
+// screen sizes, so the pointer lands on the same points of the scene. Both run in the engine's input
+// stage. A replay reproduces the session when both run on a fixed clock with the recorded step (the
+// app does so for --record and --replay) and the replayer is installed before anything creates the
+// pointer delivery (before the scene loads), so that its events are delivered in the frame they
+// belong to.
 //
-// File format, one record per line:
+// File format, one record per line (LF or CRLF line ends):
 //   prismora-input 1
 //   seed <uint32>
+//   screen <width> <height>          the screen size in pixels at the start (default 1080 x 1920)
+//   step <seconds>                   the clock step (default 1/60)
 //   <frame> down|move|up <x> <y>
 //   <frame> key <Left|Right|Up|Down|H> <1 down | 0 up>
-// Lines that cannot be read are logged once each and skipped.
+//   <frame> screen <width> <height>  the screen was resized
+// Lines that cannot be read are logged once each and skipped. A frame number beyond
+// `kMaxRecordedFrame`, or a file larger than `kMaxRecordingBytes`, makes the recording unreadable: no
+// replay could use it within a sane time.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -28,27 +37,39 @@
 
 namespace game {
 
+// The largest frame number a recording may hold (over four hours at 60 frames per second).
+inline constexpr int64_t kMaxRecordedFrame = 1'000'000;
+// The largest recording file read, bytes.
+inline constexpr uintmax_t kMaxRecordingBytes = 64u << 20;
+
 struct RecordedInput {
   int64_t frame = 0;
-  enum Kind { Pointer, KeyChange } kind = Pointer;
+  enum Kind { Pointer, KeyChange, ScreenSize } kind = Pointer;
   engine::PointerEvent pointer{};
   engine::Key key = engine::Key::Unknown;
   bool down = false;
+  glm::ivec2 screen{0};  // ScreenSize: the new size in pixels
 };
 
 struct InputRecording {
   uint32_t seed = 0;
+  glm::ivec2 screenSize{1080, 1920};  // pixels, at the start
+  double step = 1.0 / 60.0;           // seconds per frame
   std::vector<RecordedInput> events;  // in frame order
 };
 
-// Text form of a recording, and back. Parse logs unreadable lines and skips them; a missing header
-// makes the whole text unreadable (returns false).
+// Text form of a recording, and back. Parse logs unreadable lines and skips them; a missing header or
+// a frame number beyond kMaxRecordedFrame makes the whole text unreadable (returns false, logged).
 std::string FormatInputRecording(const InputRecording& recording);
-bool ParseInputRecording(const std::string& text, InputRecording& out);
+bool ParseInputRecording(std::string_view text, InputRecording& out);
+// Reads and parses a recording file; false with `error` set when it is not a regular file, is larger
+// than kMaxRecordingBytes or cannot be parsed.
+bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error);
 
 class InputRecorder {
  public:
-  // Starts recording into `path` (replaced) with `seed` noted. `ok()` tells whether the file opened.
+  // Starts recording into `path` (replaced) with `seed`, the input's screen size and the clock's fixed
+  // step noted. `ok()` tells whether the file opened.
   InputRecorder(engine::Engine& engine, const std::filesystem::path& path, uint32_t seed);
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
@@ -60,11 +81,13 @@ class InputRecorder {
   engine::Engine* engine_;
   engine::SystemId system_ = 0;
   std::ofstream file_;
+  glm::ivec2 screen_{0};
 };
 
 class InputReplayer {
  public:
-  InputReplayer(engine::Engine& engine, InputRecording recording);
+  // `applyScreen`: the recorded screen sizes become the input's (headless replays; a window keeps its own).
+  InputReplayer(engine::Engine& engine, InputRecording recording, bool applyScreen = true);
   ~InputReplayer();
   InputReplayer(const InputReplayer&) = delete;
   InputReplayer& operator=(const InputReplayer&) = delete;
@@ -72,12 +95,15 @@ class InputReplayer {
   bool IsDone() const { return next_ >= recording_.events.size(); }
   // The frame of the last event (0 for none).
   int64_t LastFrame() const { return recording_.events.empty() ? 0 : recording_.events.back().frame; }
+  // The frame of the first event not fed yet (LastFrame() once done).
+  int64_t NextFrame() const { return IsDone() ? LastFrame() : recording_.events[next_].frame; }
 
  private:
   void Feed();
   engine::Engine* engine_;
   engine::SystemId system_ = 0;
   InputRecording recording_;
+  bool applyScreen_ = true;
   size_t next_ = 0;
 };
 

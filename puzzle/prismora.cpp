@@ -1,6 +1,7 @@
 // Prismora: set-up, appearance, the per-frame roll with the mess, hints and leaving.
 #include "puzzle/prismora.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/interface_registry.h"
@@ -116,6 +117,10 @@ void Prismora::ValidateCurrentDifficulty() {
     engine::Log::Error(PuzzleMessages::SolutionCountTooSmall(GetGameObject()));
     difficulty.solutionCount = 3;
   }
+  if (difficulty.solutionCount > kMaxSolutionCount) {
+    engine::Log::Error(PuzzleMessages::SolutionCountTooLarge(GetGameObject(), difficulty.solutionCount));
+    difficulty.solutionCount = kMaxSolutionCount;
+  }
   if (!(difficulty.rotationDumpCoef > 1.0f)) {
     engine::Log::Error(PuzzleMessages::RotationDumpCoefTooSmall(GetGameObject()));
     difficulty.rotationDumpCoef = 1.1f;
@@ -134,7 +139,13 @@ void Prismora::ConfigurateDifficulty(uint8_t CurrentDifficulty) {
   if (CurrentDifficulty == 2) {
     if (game::MeshEffectChanger* effects = MeshEffectChanger.Get()) effects->SetHardDifficulty(true);
   } else if (CurrentDifficulty == 1) {
-    PuzzleDifficulty->solutionCount = static_cast<uint16_t>(GetPuzzleConfig().GetNormalDifficultySolutionCount());
+    // The settings' count replaces N without the 1-or-2 correction; one beyond a full turn (or below 0)
+    // would break the mess sectors, so it is cut to the range.
+    const int count = GetPuzzleConfig().GetNormalDifficultySolutionCount();
+    if (count > kMaxSolutionCount || count < 0) {
+      engine::Log::Error(PuzzleMessages::SolutionCountTooLarge(GetGameObject(), count));
+    }
+    PuzzleDifficulty->solutionCount = static_cast<uint16_t>(std::clamp(count, 0, static_cast<int>(kMaxSolutionCount)));
     if (PuzzleDifficulty->solutionPrecision->z < 15.0f) PuzzleDifficulty->solutionPrecision->z = 15.0f;
   }
 }

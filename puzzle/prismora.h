@@ -43,6 +43,8 @@ using OnPuzzleSolveEvent = engine::Event<std::shared_ptr<PrismoraInfo>, bool, ui
 
 class Prismora : public engine::Component {
  public:
+  // The most solution roll angles a turn may have: one per degree.
+  static constexpr uint16_t kMaxSolutionCount = 360;
   // Degrees to radians, in the single precision the roll lag uses.
   static constexpr float kDeg2Rad = 0.0174532924f;
   // Duration of the appear rotation and scale, seconds.

@@ -2,9 +2,9 @@
 // "{0}" for a scene object is the object's name.
 #pragma once
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 #include "engine/core/game_object.h"
 
@@ -12,6 +12,12 @@ namespace game::PuzzleMessages {
 
 inline std::string SolutionCountTooSmall(const engine::GameObject& puzzle) {
   return fmt::format("[ERROR] {0} Solution Count can't be less than 3! (Yet:))", puzzle.GetName());
+}
+// Our own: more solution rolls than degrees in a turn leave no whole-degree sector for the mess offset
+// (360 / N in integers would be 0); the count is cut to 360.
+inline std::string SolutionCountTooLarge(const engine::GameObject& puzzle, int count) {
+  return fmt::format("[ERROR] {0} Solution Count {1} can't be more than 360! It is played as 360.", puzzle.GetName(),
+                     count);
 }
 inline std::string RotationDumpCoefTooSmall(const engine::GameObject& puzzle) {
   return fmt::format("[ERROR] {0}RotationDumpCoef can't be less or equal to 1! (Yet:))", puzzle.GetName());

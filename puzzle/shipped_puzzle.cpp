@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/binary_serializer.h"
+#include "content/shipped_content.h"
 #include "engine/assets/manifest.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -40,14 +41,7 @@ std::string MissingPart(const Prismora& prismora) {
 
 }  // namespace
 
-std::filesystem::path DefaultContentDir() {
-  std::error_code ec;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "content";
-  const std::filesystem::path besideFolder = exe.parent_path().parent_path() / "content";
-  if (std::filesystem::is_directory(besideFolder, ec)) return besideFolder;
-  return exe.parent_path() / "content";
-}
+std::filesystem::path DefaultContentDir() { return ShippedContent::DefaultFolder(); }
 
 std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
                                                  std::string& error) {

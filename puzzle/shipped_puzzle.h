@@ -30,8 +30,7 @@ struct ShippedPuzzle {
   std::shared_ptr<engine::TemplateDocument> document;
 };
 
-// The content folder the game ships with: "content" beside the executable's folder (the build tree's
-// layout, build/app/prismora and build/content), else beside the executable itself.
+// The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
 std::filesystem::path DefaultContentDir();
 
 // `name` is "PACK/PUZZLE". Null with `error` set (one line, no prefix) when the name is malformed, the

@@ -1,6 +1,7 @@
 #include "tools/content_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -8,9 +9,11 @@
 
 #include "content/binary_serializer.h"
 #include "engine/assets/manifest.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/serialization/json_serializer.h"
+#include "tools/published_names.h"
 #include "tools/settings_index.h"
 
 namespace game {
@@ -20,9 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const engine::FileReadResult read = engine::ReadWholeFile(path);
+  if (!read.Ok()) throw ContentError(read.error);
+  return std::string(read.Text());
 }
 
 template <class T>
@@ -48,22 +51,42 @@ std::vector<fs::path> JsonFiles(const fs::path& folder) {
   return files;
 }
 
-// `relative` resolved inside `root`; a path that is absolute or climbs out is refused.
-fs::path InsideAssets(const fs::path& root, const std::string& relative, const fs::path& source) {
+// `relative` resolved inside `root`; a path that is absolute or climbs out is refused, and so is one
+// whose symbolic links lead out of the assets tree (`suffixes`: the files actually read, e.g. a shader's
+// ".vert" and ".frag").
+fs::path InsideAssets(const fs::path& root, const std::string& relative, const fs::path& source,
+                      std::initializer_list<const char*> suffixes = {""}) {
   const fs::path rel(relative);
   bool climbs = rel.empty() || rel.is_absolute() || relative.find('\\') != std::string::npos;
   for (const auto& part : rel) climbs = climbs || part == "..";
   if (climbs) throw ContentError(source.string() + ": \"" + relative + "\" is not a path inside assets/");
+  std::error_code ec;
+  const fs::path realRoot = fs::canonical(root, ec);
+  for (const char* suffix : suffixes) {
+    const fs::path real = fs::weakly_canonical(root / (relative + suffix), ec);
+    const auto [rootEnd, realEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (ec || rootEnd != realRoot.end()) {
+      throw ContentError(source.string() + ": \"" + relative + suffix + "\" leads out of the assets tree (to " +
+                         real.string() + ")");
+    }
+  }
   return root / rel;
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+bool LoadsAsJson(engine::AssetBundle& bundle, const std::string& name) {
+  const auto source = bundle.LoadAsset<engine::TemplateSource>(name);
+  return source && !nlohmann::json::parse(source->json, nullptr, false).is_discarded();
+}
+
 BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   BuiltBundle bundle;
   bundle.name = folder.filename().string();
   const fs::path listPath = folder / "bundle.json";
-  if (!engine::IsPlainName(bundle.name)) throw ContentError(folder.string() + ": not a plain bundle name");
+  if (const auto problem = BundleNameProblem(bundle.name)) {
+    throw ContentError(folder.string() + ": the bundle name " + *problem);
+  }
   const auto list = nlohmann::json::parse(ReadText(listPath), nullptr, false);
   if (list.is_discarded() || !list.is_object() || !list.contains("assets") || !list["assets"].is_array()) {
     throw ContentError(listPath.string() + ": needs {\"assets\": [...]}");
@@ -78,7 +101,9 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
     const std::string type = item["type"];
     const auto kind = engine::ParseAssetKind(type);
     if (!kind) throw ContentError(listPath.string() + ": asset " + name + " has the unknown type " + type);
-    const fs::path file = InsideAssets(assetsDir, item["file"], listPath);
+    const bool isShader = *kind == engine::AssetKind::Shader;
+    const fs::path file = isShader ? InsideAssets(assetsDir, item["file"], listPath, {".vert", ".frag"})
+                                   : InsideAssets(assetsDir, item["file"], listPath);
     std::vector<uint8_t> data;
     if (*kind == engine::AssetKind::Shader) {
       const nlohmann::json shader = {{"vertex", ReadText(file.string() + ".vert")},
@@ -102,7 +127,11 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   auto check = engine::AssetBundle::LoadFromMemory(bundle.bytes, bundle.name);
   if (!check) throw ContentError(listPath.string() + ": the written bundle does not read back");
   for (const auto& entry : bundle.entries) {
-    if (!check->FindAsset(entry.kind, entry.name)) {
+    // A template is checked as a JSON document only: its components are the game's, and the tool does
+    // not link every one of them (the game reads templates with all of them registered).
+    const bool loads = entry.kind == engine::AssetKind::Template ? LoadsAsJson(*check, entry.name)
+                                                                 : check->FindAsset(entry.kind, entry.name) != nullptr;
+    if (!loads) {
       throw ContentError(listPath.string() + ": asset " + entry.name + " (" +
                          std::string(engine::AssetKindName(entry.kind)) + ") does not load");
     }
@@ -112,7 +141,8 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
 
 template <class T>
 void AddStream(ContentSet& content, const std::string& name, const T& record, const fs::path& source) {
-  if (!engine::IsPlainName(name)) throw ContentError(source.string() + ": \"" + name + "\" is not a plain name");
+  if (!IsServedName(name))
+    throw ContentError(source.string() + ": \"" + name + "\" is not a plain name that can be served");
   if (content.resources.count(name + ".bytes") != 0) {
     throw ContentError(source.string() + ": another source also gives " + name);
   }
@@ -126,19 +156,13 @@ void AddStream(ContentSet& content, const std::string& name, const T& record, co
 void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
-    std::ifstream in(path, std::ios::binary);
-    std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (old.size() == size && std::equal(old.begin(), old.end(), data)) return;
+    const engine::FileReadResult old = engine::ReadWholeFile(path);
+    if (old.Ok() && old.bytes.size() == size && std::memcmp(old.bytes.data(), data, size) == 0) return;
   }
   fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
-    if (!out) throw ContentError("cannot write " + temp.string());
-  }
-  fs::rename(temp, path, ec);
-  if (ec) throw ContentError("cannot write " + path.string() + ": " + ec.message());
+  // Refuses a target that exists and is not a regular file.
+  const std::string error = engine::WriteFileAtomically(path, std::string_view(data, size));
+  if (!error.empty()) throw ContentError("cannot write " + path.string() + ": " + error);
 }
 
 // Removes the regular files of `folder` whose names are not in `keep`.

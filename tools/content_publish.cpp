@@ -33,7 +33,7 @@ std::vector<std::string> AssetLines(const std::vector<engine::AssetEntry>& entri
 void PublishBundles(const ContentSet& content, const fs::path& folder, const std::string& platform) {
   engine::BundleManifest manifest;
   for (const auto& bundle : content.bundles) {
-    if (bundle.name == platform) throw ContentError("a bundle may not be named after the platform folder " + platform);
+    if (const auto problem = BundleNameProblem(bundle.name)) throw ContentError("the bundle name " + *problem);
     const auto hash = engine::Hash128::Of(bundle.bytes);
     manifest.SetBundleHash(bundle.name, hash);
     WriteIfChanged(folder / bundle.name, bundle.bytes);
@@ -58,9 +58,11 @@ void PublishContent(const ContentSet& content, const fs::path& out, int settings
   if (ec) throw ContentError("cannot create " + out.string() + ": " + ec.message());
   const fs::path api = out / "api";
   const fs::path assetBundles = out / "AssetBundles";
-  fs::remove_all(api, ec);
-  fs::remove_all(assetBundles, ec);
-  if (ec) throw ContentError("cannot replace the published tree in " + out.string() + ": " + ec.message());
+  for (const fs::path& folder : {api, assetBundles}) {
+    fs::remove_all(folder, ec);
+    if (ec)
+      throw ContentError("cannot replace the published tree: cannot remove " + folder.string() + ": " + ec.message());
+  }
 
   WriteIfChanged(api / "admin" / "SettingsFile" / "Version", std::to_string(settingsVersion));
 
@@ -72,7 +74,7 @@ void PublishContent(const ContentSet& content, const fs::path& out, int settings
   std::vector<PuzzlePackMeta> packMetas;
   for (const auto& pack : content.packs) {
     const std::string uid = pack->packUID.Str();
-    if (!engine::IsPlainName(uid)) throw ContentError("the packUID \"" + uid + "\" is not a plain name");
+    if (!IsServedName(uid)) throw ContentError("the packUID \"" + uid + "\" is not a plain name that can be served");
     const auto bytes = BinarySerializer::ToByteArray(*pack);
     packMetas.emplace_back(pack->packUID, Md5Utils::GetMD5String(bytes), pack->playCond);
     const std::vector<StrPair> body{StrPair(uid, Base64::Encode(bytes))};
@@ -82,7 +84,7 @@ void PublishContent(const ContentSet& content, const fs::path& out, int settings
 
   for (const auto& table : content.locales) {
     const std::string code = table->LanguageCode.Str();
-    if (!engine::IsPlainName(code) || code == "hash") {
+    if (!IsServedName(code) || code == "hash") {
       throw ContentError("the language code \"" + code + "\" cannot be published");
     }
     const auto bytes = BinarySerializer::ToByteArray(*table);

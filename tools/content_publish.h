@@ -16,16 +16,16 @@
 //   <bundle name>                  each bundle
 //   <name>.manifest                the text manifest of each bundle and of the manifest bundle
 // Every md5 is the md5 string of a fresh serialization of the record. Publishing replaces the api/ and
-// AssetBundles/ folders of `out` as a whole, so nothing stale stays behind.
+// AssetBundles/ folders of `out` as a whole, so nothing stale stays behind; a folder that cannot be
+// removed stops publishing with an error naming it. Names follow tools/published_names.h.
 #pragma once
 
 #include <filesystem>
 
 #include "tools/content_pipeline.h"
+#include "tools/published_names.h"
 
 namespace game {
-
-inline constexpr const char* kPlatformFolders[] = {"Android", "iOS"};
 
 // Writes the published tree. Throws ContentError.
 void PublishContent(const ContentSet& content, const std::filesystem::path& out, int settingsVersion);

@@ -1,9 +1,19 @@
 #include "tools/content_server.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/log/log.h"
@@ -35,6 +45,161 @@ std::string ContentType(const fs::path& file, const fs::path& relative) {
 
 }  // namespace
 
+// Opens `path` once and reads what was opened: a file replaced meanwhile (publish renames new files into
+// place) is answered whole, old or new, never half or empty. Only regular files are read.
+ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
+  using ReadResult = ServedFileRead;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot open: ") + std::strerror(errno);
+    return errno == ENOENT ? ReadResult::kGone : ReadResult::kFailed;
+  }
+  struct stat st {};
+  ReadResult result = ReadResult::kRead;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    result = ReadResult::kFailed;
+  } else {
+    body.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < body.size()) {
+      const ssize_t n = ::read(fd, body.data() + done, body.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        why = n == 0 ? "the file shrank while it was read" : std::string("read failed: ") + std::strerror(errno);
+        result = ReadResult::kFailed;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+namespace {
+
+// >>request deadlines
+// A connection's current request must arrive whole within its deadline: httplib's own time-outs are per
+// read, so a client sending a byte every few seconds would hold a worker for ever. The library hands no
+// connection to its caller before a request is read, so a watchdog thread finds the server's connections
+// itself (the process's sockets whose local port is the server's, other than the listening one), gives
+// each a deadline when it first sees it, moves the deadline on when a request on it has arrived (the
+// handler reports the client's port), and shuts down a connection whose deadline passed. Before shutting
+// one down it checks again that the descriptor still belongs to that client.
+class Deadlines {
+ public:
+  Deadlines(int port, const ContentServerLimits& limits) : port_(port), limits_(limits), thread_([this] { Watch(); }) {}
+  ~Deadlines() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  // A request from the client at `peerPort` has arrived whole: its connection's next request may take
+  // until its answer is written, the connection has idled and a new request has arrived.
+  void RequestArrived(int peerPort) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    arrived_.push_back(peerPort);
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Connection {
+    int fd;
+    Clock::time_point deadline;
+    bool seen;
+  };
+
+  // The client port of `fd` when it is a connection accepted by this server, else -1.
+  int ClientPort(int fd) const {
+    sockaddr_in local{}, peer{};
+    socklen_t size = sizeof(local);
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != port_) {
+      return -1;
+    }
+    int listening = 0;
+    socklen_t flagSize = sizeof(listening);
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagSize) != 0 || listening != 0) return -1;
+    size = sizeof(peer);
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return -1;
+    return ntohs(peer.sin_port);
+  }
+
+  void Watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+      wake_.wait_for(lock, std::chrono::milliseconds(100));
+      if (stop_) break;
+      const auto now = Clock::now();
+      for (auto& [peerPort, c] : connections_) c.seen = false;
+      std::error_code ec;
+      for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
+        char* rest = nullptr;
+        const long fd = std::strtol(it->path().filename().c_str(), &rest, 10);
+        if (rest == nullptr || *rest != '\0') continue;
+        const int peerPort = ClientPort(static_cast<int>(fd));
+        if (peerPort < 0) continue;
+        const auto [entry, isNew] =
+            connections_.try_emplace(peerPort, Connection{static_cast<int>(fd), now + limits_.requestTimeout, true});
+        entry->second.seen = true;
+        if (!isNew && entry->second.fd != fd)
+          entry->second = {static_cast<int>(fd), now + limits_.requestTimeout, true};
+      }
+      for (const int peerPort : arrived_) {
+        if (const auto it = connections_.find(peerPort); it != connections_.end()) {
+          it->second.deadline = now + limits_.writeTimeout * 2 + limits_.keepAliveIdle + limits_.requestTimeout;
+        }
+      }
+      arrived_.clear();
+      for (auto it = connections_.begin(); it != connections_.end();) {
+        if (!it->second.seen) {
+          it = connections_.erase(it);
+          continue;
+        }
+        if (it->second.deadline <= now && ClientPort(it->second.fd) == it->first) {
+          ::shutdown(it->second.fd, SHUT_RDWR);
+          it->second.deadline = Clock::time_point::max();
+        }
+        ++it;
+      }
+    }
+  }
+
+  const int port_;
+  const ContentServerLimits& limits_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::map<int, Connection> connections_;  // by client port
+  std::vector<int> arrived_;               // client ports whose request arrived since the last look
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
+std::string EscapeForLog(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == '\\') {
+      out += '\\';
+      out += 'x';
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<fs::path> ResolveRequestPath(const fs::path& root, std::string_view requestPath) {
   if (requestPath.empty() || requestPath.front() != '/') return std::nullopt;
   if (requestPath.find('\0') != std::string_view::npos || requestPath.find('\\') != std::string_view::npos) {
@@ -50,7 +215,7 @@ std::optional<fs::path> ResolveRequestPath(const fs::path& root, std::string_vie
   while (!rest.empty()) {
     const size_t slash = rest.find('/');
     const std::string_view segment = rest.substr(0, slash);
-    if (segment.empty() || segment.front() == '.') return std::nullopt;  // "//", ".", "..", hidden files
+    if (!IsServedName(segment)) return std::nullopt;  // "//", ".", "..", hidden files, control characters
     path /= std::string(segment);
     if (slash == std::string_view::npos) break;
     rest.remove_prefix(slash + 1);
@@ -70,34 +235,75 @@ bool RunContentServer(const fs::path& root, int port) {
     engine::Log::Error("Cannot serve " + root.string() + ": not a folder");
     return false;
   }
+  const ContentServerLimits& limits = kContentServerLimits;
+  Deadlines deadlines(port, limits);
   httplib::Server server;
-  const auto handler = [realRoot](const httplib::Request& request, httplib::Response& response) {
+  server.new_task_queue = [&limits] { return new httplib::ThreadPool(limits.workers); };
+  server.set_keep_alive_max_count(limits.keepAliveRequests);
+  server.set_keep_alive_timeout(limits.keepAliveIdle.count());
+  server.set_read_timeout(limits.readTimeout.count());
+  server.set_write_timeout(limits.writeTimeout.count());
+  server.set_tcp_nodelay(true);
+  server.set_payload_max_length(0);  // GET and HEAD only: a request with a body is answered 413, unread
+  int listening = -1;
+  server.set_socket_options([&listening](socket_t sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    // Accepted connections inherit it: small answers go out at once instead of waiting for the
+    // client's delayed acknowledgement (40 ms a request on keep-alive connections).
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    listening = sock;
+  });
+
+  const auto handler = [realRoot, &deadlines](const httplib::Request& request, httplib::Response& response) {
+    deadlines.RequestArrived(request.remote_port);
     const auto file = ResolveRequestPath(realRoot, request.path);
-    std::vector<char> body;
-    if (file) {
-      std::ifstream in(*file, std::ios::binary);
-      body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      if (in.bad()) body.clear();
-    }
-    if (!file) {
+    std::string body;
+    std::string why;
+    const ServedFileRead read = file ? ReadServedFile(*file, body, why) : ServedFileRead::kGone;
+    if (read == ServedFileRead::kGone) {
       response.status = 404;
       response.set_content("Not found", "text/plain; charset=utf-8");
       return;
     }
+    if (read == ServedFileRead::kFailed) {
+      engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + why);
+      response.status = 500;
+      response.set_content("Internal server error", "text/plain; charset=utf-8");
+      return;
+    }
     response.status = 200;
-    response.set_content(body.data(), body.size(), ContentType(*file, file->lexically_relative(realRoot)));
+    response.set_content(std::move(body), ContentType(*file, file->lexically_relative(realRoot)));
   };
+  server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
+    // GET and HEAD carry no body: one announced is refused before it is read.
+    const std::string length = request.get_header_value("Content-Length");
+    if ((!length.empty() && length != "0") || request.has_header("Transfer-Encoding")) {
+      response.status = 413;
+      response.set_content("Request bodies are not accepted", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    if (request.headers.size() > limits.maxHeaders) {
+      response.status = 431;
+      response.set_content("Too many header fields", "text/plain; charset=utf-8");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   server.Get(".*", handler);
   server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
     const std::string version =
         request.has_header("SettingsVersion") ? request.get_header_value("SettingsVersion") : std::string("(none)");
-    engine::Log::Info(request.method + " " + request.path + " SettingsVersion=" + version + " -> " +
-                      std::to_string(response.status));
+    engine::Log::Info(EscapeForLog(request.method) + " " + EscapeForLog(request.path) +
+                      " SettingsVersion=" + EscapeForLog(version) + " -> " + std::to_string(response.status));
   });
   if (!server.bind_to_port("127.0.0.1", port)) {
     engine::Log::Error("Cannot listen on 127.0.0.1:" + std::to_string(port));
     return false;
   }
+  // The library listens with a backlog of 5; listening again on the same socket raises it, so a burst
+  // of new connections waits in the queue instead of retrying after a second.
+  if (listening >= 0) ::listen(listening, limits.backlog);
   engine::Log::Info("Serving " + realRoot.string() + " on http://127.0.0.1:" + std::to_string(port) + "/");
   return server.listen_after_bind();
 }

@@ -4,16 +4,48 @@
 // GET and HEAD only. A request path maps to a file only inside the tree: the path is split at '/', and a
 // segment that is empty (except a trailing one), "." or "..", starts with '.', or holds a backslash or a
 // NUL makes the answer 404; so does a file whose real path (symbolic links followed) lies outside the
-// tree. A path that names a folder, or ends in '/', is answered with the folder's index.json. Each
-// request is logged with its method, path, "SettingsVersion" header and status.
+// tree. A path that names a folder, or ends in '/', is answered with the folder's index.json. A file is
+// opened once and what was opened is sent whole (a file replaced meanwhile gives the old or the new
+// bytes); a file that cannot be read is answered 500, never an empty 200. Each request is logged with its
+// method, path, "SettingsVersion" header and status, control characters escaped.
+//
+// It is for one developer's machine, not for production (there the published tree is served by nginx or
+// any CDN), but it must not fall over either: every request must arrive whole within a deadline (slow
+// clients cannot hold the workers), idle keep-alive connections are closed after a short time, requests
+// with a body are answered 413 without reading it, and the number of header fields is limited.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "tools/published_names.h"
+
 namespace game {
+
+// The server's limits.
+struct ContentServerLimits {
+  std::size_t workers = 128;                       // connections served at once (each keep-alive one holds one)
+  int backlog = 511;                               // connections waiting to be accepted
+  std::size_t keepAliveRequests = 10000;           // requests on one connection before it is closed
+  std::chrono::seconds keepAliveIdle{2};           // an idle keep-alive connection is closed after this
+  std::chrono::seconds readTimeout{2};             // one read of a request
+  std::chrono::seconds writeTimeout{5};            // one write of an answer
+  std::chrono::milliseconds requestTimeout{5000};  // the whole request line and header fields
+  std::size_t maxHeaders = 100;                    // header fields of one request (more: 431)
+};
+inline constexpr ContentServerLimits kContentServerLimits{};
+
+// `text` with control characters (and '\') written as \xNN, for log lines a request cannot forge.
+std::string EscapeForLog(std::string_view text);
+
+// Reads the file at `path` for an answer: opened once, only a regular file (a folder or a pipe is refused
+// without blocking), read whole. kGone when it does not exist (404), kFailed with `why` otherwise (500).
+enum class ServedFileRead { kRead, kGone, kFailed };
+ServedFileRead ReadServedFile(const std::filesystem::path& path, std::string& body, std::string& why);
 
 // The file that answers `requestPath` (as sent, already percent-decoded) under `root`, or none for 404.
 std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root,

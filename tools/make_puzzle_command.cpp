@@ -24,7 +24,7 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
   cmd->add_option("input", args->input, "the picture (PNG; transparent areas are left out)")->required();
   cmd->add_option("--uid", options.uid, "the puzzle's puzzleUID (names the mesh and <uid>_Obj)")->required();
   cmd->add_option("--pieces", options.pieces, "triangles to aim at (before transparent ones are dropped)")
-      ->check(CLI::Range(2, 100000));
+      ->check(CLI::Range(2, 10000));
   cmd->add_option("--out", args->out, "folder for the outputs (default: .)");
   cmd->add_option("--preview", args->preview, "where to write the preview PNG (default: <out>/<uid>_preview.png)");
   cmd->add_option("--edge-share", options.edgeShare, "share of the points placed along colour edges (0..1)")

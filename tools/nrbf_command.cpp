@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "content/md5_utils.h"
 #include "content/nrbf/description.h"
 #include "content/nrbf/stream_reader.h"
+#include "engine/platform/file_io.h"
 
 namespace game {
 namespace {
@@ -34,9 +35,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
 }
 
 void WriteBytes(const std::string& path, const void* data, std::size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (!out) Report("Cannot write " + path);
+  // Atomic, and never over something that is not a regular file (a device node, a folder).
+  const std::string error = engine::WriteFileAtomically(path, std::span(static_cast<const uint8_t*>(data), size));
+  if (!error.empty()) Report("Cannot write " + path + ": " + error);
 }
 
 // The root of the stream in `bytes`; a malformed stream or one without a record root is reported.
@@ -99,8 +100,15 @@ void Bench(const std::string& in, int iterations) {
   std::size_t sink = 0;  // keeps the work observable
   const double read = MeanMicroseconds(iterations, [&] { sink += nrbf::ReadStream(bytes).index(); });
   const double write = MeanMicroseconds(iterations, [&] { sink += nrbf::WriteStream(root).size(); });
-  const double md5 = MeanMicroseconds(iterations, [&] { sink += Md5Utils::GetMD5String(nrbf::WriteStream(root)).size(); });
-  std::printf("read %.3f\nwrite %.3f\nmd5 %.3f\n", read, write, md5);
+  const double md5 =
+      MeanMicroseconds(iterations, [&] { sink += Md5Utils::GetMD5String(nrbf::WriteStream(root)).size(); });
+  // MD5 alone over the stream's bytes, and what a content check does with a stream: read it, write it
+  // again, take the md5 of the fresh copy.
+  const double md5Only = MeanMicroseconds(iterations, [&] { sink += Md5Utils::GetMD5String(bytes).size(); });
+  const double check = MeanMicroseconds(
+      iterations, [&] { sink += Md5Utils::GetMD5String(nrbf::WriteStream(nrbf::ReadStream(bytes))).size(); });
+  std::printf("read %.3f\nwrite %.3f\nmd5 %.3f\nmd5-only %.3f\nread-write-md5 %.3f\nratio %.2f\n", read, write, md5,
+              md5Only, check, check / md5Only);
   if (sink == 0) std::fprintf(stderr, "(nothing measured)\n");
 }
 

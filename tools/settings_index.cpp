@@ -10,6 +10,7 @@
 #include "content/md5_utils.h"
 #include "core/records/records.h"
 #include "engine/assets/manifest.h"
+#include "engine/platform/file_io.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {
@@ -157,15 +158,9 @@ engine::Status WriteSettingsIndex(const fs::path& folder) {
   if (!index) return engine::Failure(index.Error());
   const std::string json = engine::JsonSerializer::ToJson(*index);
   const fs::path path = folder / (std::string(kResultFile) + ".json");
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << json;
-    if (!out) return engine::Failure("cannot write " + temp.string());
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) return engine::Failure("cannot write " + path.string() + ": " + ec.message());
+  // Atomic, and never over something that is not a regular file.
+  const std::string error = engine::WriteFileAtomically(path, std::string_view(json));
+  if (!error.empty()) return engine::Failure("cannot write " + path.string() + ": " + error);
   return {};
 }
 

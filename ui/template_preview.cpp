@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "content/locale_manager.h"
 #include "content/shipped_stream.h"
 #include "core/records/locale_data.h"
 #include "engine/assets/manifest.h"
@@ -102,6 +103,7 @@ std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path
     error = "the locale table for " + language + " has no entries";
     return nullptr;
   }
+  preview->table = table;
   for (int i = 0; i < table->Data->Count(); ++i) {
     const auto& entry = (*table->Data)[i];
     if (entry && !entry->SID.IsNoneOrEmpty()) preview->texts.emplace(entry->SID.Str(), entry->LString.Str());
@@ -118,6 +120,8 @@ engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePre
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.SetMatchWidthOrHeight(0.5f);
   BuildBackdrop(scene, canvas.GetTransform(), preview.backdrop);
+  // The labels' LocaleText components translate through the localization manager, as in the game.
+  LocaleManager::Instance().InitLocaleDictionary(preview.table);
   engine::GameObject* copy =
       engine::Instantiate(scene.GetEngine(), *preview.document, *preview.bundle, &canvas.GetTransform());
   if (!copy) return nullptr;

@@ -13,11 +13,13 @@
 // The game opens it with `--ui-template` (app/template_preview_command_line.h).
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "core/records/locale_data.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
@@ -33,6 +35,7 @@ struct TemplatePreview {
   std::shared_ptr<engine::AssetBundle> bundle;  // keep alive while the copy's assets are in use
   std::shared_ptr<engine::TemplateDocument> document;
   std::map<std::string, std::string> texts;  // SID -> text of the chosen language
+  std::shared_ptr<LocaleData> table;         // the chosen language's table, for the localization manager
 };
 
 // `name` is "BUNDLE/NAME"; `language` a locale table's language code. Null with `error` set (one line)

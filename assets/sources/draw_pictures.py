@@ -35,20 +35,38 @@ def mix(a, b, t):
 
 
 def sunset(x, y):
-    """Sky gradient, a sun, two mountain ridges and a lake."""
+    """A sun setting into the sea behind a palm tree, birds in the sky.
+
+    The sky is one warm colour band rather than a wide gradient, and the dark palm, the sun's disc and its
+    broken reflection cross the horizon: scattered, the pieces do not line up into the picture's bands.
+    """
     u, v = x / SIZE, y / SIZE
-    colour = mix((40, 30, 110, 255), (250, 150, 70, 255), v / 0.62)
-    if math.hypot(u - 0.62, v - 0.42) < 0.14:
-        colour = (255, 225, 90, 255)
-    far = 0.50 + 0.08 * math.sin(u * 9.0) + 0.04 * math.sin(u * 23.0 + 1.0)
-    near = 0.62 + 0.06 * math.sin(u * 5.0 + 2.0)
-    if v > far:
-        colour = (120, 70, 120, 255)
-    if v > near:
-        colour = (50, 40, 80, 255)
-    if v > 0.78:
-        ripple = 0.5 + 0.5 * math.sin(v * 80.0)
-        colour = mix((30, 60, 120, 255), (80, 120, 180, 255), ripple * 0.5)
+    horizon = 0.64
+    colour = mix((255, 160, 95, 255), (245, 105, 120, 255), v / horizon)
+    sun = math.hypot(u - 0.6, v - horizon)
+    if sun < 0.2 and v < horizon:
+        colour = mix((255, 235, 120, 255), (255, 200, 80, 255), sun / 0.2)
+    if v >= horizon:
+        colour = mix((95, 60, 130, 255), (40, 40, 95, 255), (v - horizon) / (1 - horizon))
+        # The sun's reflection: short strokes that narrow towards the viewer.
+        width = 0.16 * (1 - (v - horizon) / (1 - horizon)) + 0.03
+        if abs(u - 0.6) < width and math.sin(v * 120.0) > 0.1:
+            colour = (255, 205, 100, 255)
+    for bx, by in ((0.25, 0.18), (0.36, 0.12), (0.78, 0.22)):  # birds: two dark strokes each
+        du, dv = u - bx, v - by
+        if abs(du) < 0.05 and abs(dv + abs(du) * 0.6) < 0.008:
+            colour = (70, 40, 70, 255)
+    # The palm: a curved trunk from the bottom left and a crown of fronds.
+    trunk_u = 0.16 + 0.12 * (1 - v) ** 1.6
+    if 0.3 < v and abs(u - trunk_u) < 0.022 + 0.015 * v:
+        colour = (35, 25, 45, 255)
+    crown_u, crown_v = 0.29, 0.3
+    du, dv = u - crown_u, v - crown_v
+    r, a = math.hypot(du, dv), math.atan2(dv, du)
+    for frond in (-2.7, -2.1, -1.2, -0.4, 0.3, 0.9):
+        droop = frond + 0.9 * r * (1 if math.cos(frond) > 0 else -1)
+        if r < 0.24 and abs(math.sin(a - droop)) * r < 0.025 * (1 - r / 0.24) and math.cos(a - droop) > 0:
+            colour = (35, 25, 45, 255)
     return colour
 
 

@@ -15,7 +15,10 @@ Run from anywhere with a built `prismora-content` (BUILD, or --build, names the 
    mesh and a template per puzzle, the four puzzle materials and their shaders);
 4. writes docs/puzzles.md (the gallery of every pack), the emoji table of assets/CREDITS.md and the pack
    tile pictures of the general interface bundle (assets/bundles/general_ui/<pack>.png and the nested
-   pack's background).
+   pack's background);
+5. writes the contact sheet docs/puzzles/contact_sheet.png: every puzzle solved beside its scrambled start
+   as the built game shows it (it rebuilds the content target and runs the game with the offscreen
+   driver; --no-sheet skips this).
 
 Everything it writes is deterministic, so running it again on unchanged sources changes no file.
 It is an author's step, not part of the build. Debian packages: python3, python3-fonttools and
@@ -37,6 +40,7 @@ ASSETS = HERE.parent
 ROOT = ASSETS.parent
 EMOJI_DIR = HERE / "emoji"
 PREVIEW_DIR = ROOT / "docs" / "puzzles"
+CONTACT_SHEET = "contact_sheet.png"  # in PREVIEW_DIR: every puzzle solved and at its scrambled start
 FONT = Path("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf")
 FONT_PACKAGE = "fonts-noto-color-emoji"
 
@@ -80,6 +84,7 @@ class Puzzle:
     setup: tuple = None  # (polygonDisplacementRange, polygonDisplacementVolume), None for no displacement
     mess: float = -1  # fixed mess time in seconds, -1 for the settings' curve
     records: tuple = None  # the three difficulty records exactly, for puzzles whose records are fixed
+    edge_share: float = None  # share of the cut's points along colour edges; None for the tool's default
 
 
 PACKS = [
@@ -121,11 +126,13 @@ PUZZLES = [
     # pack_0: animals, and the three own pictures
     Puzzle("fox", 0x1F98A, "pack_0", seed=14, poses=((-75, -60, 25), None, None)),
     Puzzle("cat", 0x1F408, "pack_0", seed=15, poses=(None, (115, 60, -40), None)),
-    Puzzle("sunset", OWN, "pack_0", seed=1, pieces=120, setup=(0, 1),
+    Puzzle("sunset", OWN, "pack_0", seed=1, pieces=220, setup=(0, 1),
            records=_own_records(_xyz(20, 35, 0), _xyz(-30, 60, 10), _xyz(45, -70, 25))),
     Puzzle("flower", OWN, "pack_0", seed=1, pieces=120, setup=(0, 1),
            records=_own_records(_xyz(-25, 40, 0), None, _xyz(60, 80, -20))),
-    Puzzle("tiger", 0x1F42F, "pack_0", seed=16, poses=((-40, 40, 30), None, (-100, 55, 20)), mess=4),
+    # the tiger's stripes and eyes need many small pieces along its colour edges to read as a face
+    Puzzle("tiger", 0x1F42F, "pack_0", seed=16, pieces=700, edge_share=0.85, poses=((-40, 40, 30), None, (-100, 55, 20)),
+           mess=4),
     Puzzle("parrot", 0x1F99C, "pack_0", seed=17, poses=(None, (80, 85, 40), (-75, -110, 5))),
     Puzzle("target", OWN, "pack_0", seed=1, pieces=120, setup=(0, 1),
            records=_own_records(None, _xyz(35, -50, 15), _xyz(-50, 110, 30))),
@@ -176,7 +183,8 @@ PUZZLES = [
     Puzzle("umbrella", 0x2614, "pack_2", seed=55, pieces=450, poses=((30, 25, 5), None, (70, -70, 25))),
     Puzzle("helicopter", 0x1F681, "pack_2", seed=56, pieces=420, poses=(None, (115, -110, 10), (-110, -140, -25)), mess=6),
     Puzzle("guitar", 0x1F3B8, "pack_2", seed=57, pieces=450, poses=((-120, -40, -35), (-105, 120, 5), None), setup=(0, 0)),
-    Puzzle("bus", 0x1F68C, "pack_2", seed=58, poses=(None, None, (-90, -80, 25))),
+    # the taxi took the place of a grey-blue bus that did not read as one when solved
+    Puzzle("taxi", 0x1F695, "pack_2", seed=58, pieces=450, edge_share=0.75, poses=(None, None, (-90, -80, 25))),
     Puzzle("gift", 0x1F381, "pack_2", seed=59, poses=((85, -145, 25), None, None)),
     Puzzle("sun_behind_cloud", 0x26C5, "pack_2", seed=60, poses=(None, (-45, -110, -40), None)),
     Puzzle("tractor", 0x1F69C, "pack_2", seed=61, poses=((65, -60, -40), (-65, 90, 0), (45, -50, -35)), setup=(1, 1)),
@@ -321,6 +329,8 @@ def cut(puzzle, tool):
     command = [str(tool), "make-puzzle", str(picture_path(puzzle)), "--uid", puzzle.uid,
                "--pieces", str(puzzle.pieces), "--seed", str(puzzle.seed), "--out", str(out),
                "--bundle-prefix", f"bundles/{puzzle.pack}", "--preview", str(PREVIEW_DIR / f"{puzzle.uid}.png")]
+    if puzzle.edge_share is not None:
+        command += ["--edge-share", str(puzzle.edge_share)]
     result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
         fail(f"{puzzle.uid}: make-puzzle failed:\n{result.stdout}{result.stderr}")
@@ -420,7 +430,7 @@ def remove_stale_outputs():
             path.unlink()
             print(f"removed {path.relative_to(ROOT)}")
     for path in sorted(PREVIEW_DIR.glob("*.png")):
-        if path.stem not in uids:
+        if path.stem not in uids and path.name != CONTACT_SHEET:
             path.unlink()
             print(f"removed {path.relative_to(ROOT)}")
 
@@ -453,6 +463,23 @@ def puzzle_line(puzzle, pack, index):
     return "; ".join(parts)
 
 
+# How the shipped general settings make dragging feel (assets/settings/GeneralSettings.json, `drag`).
+DRAG_SECTION = [
+    "## Dragging",
+    "",
+    "The general settings' `drag` record sets how far a drag turns every puzzle: `deltaCoef` 30 degrees",
+    "per world unit of pointer movement, at most `maxSpeed` 10 degrees per frame about each axis, then the",
+    "turn coasts out after release (the puzzle's damping, 0.95 a frame). The puzzle screen's view is 4.5",
+    "units half-height, so a portrait screen is about 5 units wide: a swipe across it turns the puzzle",
+    "about half a revolution (about 180 degrees for a one-second swipe, 205 for two thirds of a second,",
+    "150 for a slow drag that leaves nothing to coast; a quick flick is held to about 300 by `maxSpeed`).",
+    "The earlier values (10 and 10, also the defaults without settings) turned it by only about 50 to 60",
+    "degrees, so a player had to swipe three or four times to look round a puzzle. The test",
+    "`ShippedDrag.ASwipeAcrossTheScreenTurnsAboutHalfARevolution` measures it on a shipped puzzle.",
+    "",
+]
+
+
 def gallery_markdown():
     lines = [
         "# The shipped puzzles",
@@ -463,7 +490,7 @@ def gallery_markdown():
         "Start poses marked fixed are in the pack's record; the others are drawn at random. \"Displaced\"",
         "puzzles draw new piece depths each time they open (the record's `puzzleSetup`).",
         "",
-    ]
+    ] + DRAG_SECTION
     for pack in PACKS:
         puzzles = puzzles_of(pack.uid)
         lines += [f"## {pack.name} (`{pack.uid}`)", "",
@@ -625,6 +652,63 @@ def write_tiles():
             write_if_changed(folder / f"{pack.background}.png", nested_background(pack))
 
 
+# ---------------------------------------------------------------------------------------------- contact sheet
+
+SHEET_CELL = 128  # pixels of one picture on the sheet
+SHEET_COLUMNS = 5  # puzzles per row; each shows its solved picture and its scrambled start
+SHEET_LABEL = 14
+
+
+def scrambled_start(puzzle, game, folder):
+    """A screenshot of the puzzle (easy) right after it appeared, as a player first sees it: the game in an
+    offscreen 540 x 960 window on the fixed clock of an empty replay, so the start is the same every run."""
+    recording = folder / f"{puzzle.uid}.txt"
+    recording.write_text(f"prismora-input 1\nseed {puzzle.seed}\nscreen 540 960\nstep {1 / 60!r}\n")
+    shot = folder / f"{puzzle.uid}.png"
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["SDL_VIDEODRIVER"] = "offscreen"
+    command = [str(game), "--puzzle", f"{puzzle.pack}/{puzzle.uid}", "--replay", str(recording), "--frames", "130",
+               "--screenshot", str(shot), "--data-dir", str(folder / "data")]
+    result = subprocess.run(command, capture_output=True, text=True, env=environment)
+    if result.returncode != 0 or not shot.is_file():
+        fail(f"{puzzle.uid}: the scrambled start could not be taken:\n{result.stdout}{result.stderr}")
+    return shot
+
+
+def write_contact_sheet(build):
+    """docs/puzzles/contact_sheet.png: per puzzle its solved picture (the preview) beside its scrambled start,
+    to see at a glance that every picture reads when solved and that no scramble already gives it away."""
+    import tempfile
+    from concurrent.futures import ThreadPoolExecutor
+    from PIL import Image, ImageDraw
+    game = build / "app" / "prismora"
+    if not game.is_file():
+        fail(f"no {game}; build the game first")
+    # The game reads the built content: bring it up to date with the puzzles just cut.
+    subprocess.run(["cmake", "--build", str(build), "--target", "prismora_content"], check=True, capture_output=True)
+    with tempfile.TemporaryDirectory(prefix="prismora-sheet-") as temporary:
+        folder = Path(temporary)
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            shots = list(pool.map(lambda p: scrambled_start(p, game, folder), PUZZLES))
+        rows = (len(PUZZLES) + SHEET_COLUMNS - 1) // SHEET_COLUMNS
+        cell_w, cell_h = 2 * SHEET_CELL + 12, SHEET_CELL + SHEET_LABEL + 10
+        sheet = Image.new("RGB", (SHEET_COLUMNS * cell_w, rows * cell_h), (32, 32, 42))
+        draw = ImageDraw.Draw(sheet)
+        for index, (puzzle, shot) in enumerate(zip(PUZZLES, shots)):
+            left, top = (index % SHEET_COLUMNS) * cell_w + 4, (index // SHEET_COLUMNS) * cell_h + 4
+            solved = Image.open(PREVIEW_DIR / f"{puzzle.uid}.png").convert("RGBA")
+            solved.thumbnail((SHEET_CELL, SHEET_CELL))
+            backdrop = Image.new("RGBA", (SHEET_CELL, SHEET_CELL), (31, 31, 41, 255))
+            backdrop.alpha_composite(solved, ((SHEET_CELL - solved.width) // 2, (SHEET_CELL - solved.height) // 2))
+            sheet.paste(backdrop.convert("RGB"), (left, top))
+            start = Image.open(shot).convert("RGB")
+            side = start.width  # the middle square of the portrait window, where the puzzle sits
+            start = start.crop((0, (start.height - side) // 2, side, (start.height + side) // 2))
+            sheet.paste(start.resize((SHEET_CELL, SHEET_CELL), Image.LANCZOS), (left + SHEET_CELL + 4, top))
+            draw.text((left, top + SHEET_CELL + 2), f"{puzzle.pack}/{puzzle.uid}", fill=(220, 220, 230))
+    write_if_changed(PREVIEW_DIR / CONTACT_SHEET, png_bytes(sheet))
+
+
 # ---------------------------------------------------------------------------------------------------- main
 
 def main():
@@ -634,14 +718,16 @@ def main():
     parser.add_argument("--extract", action="store_true", help="extract every emoji picture again")
     parser.add_argument("--no-cut", action="store_true", help="reuse the cut meshes; write the records and docs")
     parser.add_argument("--only", nargs="+", metavar="UID", help="cut only these puzzles")
+    parser.add_argument("--no-sheet", action="store_true", help="leave the contact sheet as it is")
     args = parser.parse_args()
 
     check_catalogue()
     extract_emoji(args.extract)
     draw_own_pictures()
+    build = Path(args.build)
+    build = build if build.is_absolute() else ROOT / build
     if not args.no_cut:
-        build = Path(args.build)
-        tool = (build if build.is_absolute() else ROOT / build) / "tools" / "prismora-content"
+        tool = build / "tools" / "prismora-content"
         if not tool.is_file():
             fail(f"no {tool}; build it (ninja -C {args.build} prismora-content) or pass --build")
         unknown = set(args.only or []) - {p.uid for p in PUZZLES}
@@ -658,6 +744,8 @@ def main():
     write_if_changed(ROOT / "docs" / "puzzles.md", gallery_markdown())
     write_credits()
     write_tiles()
+    if not args.no_sheet:
+        write_contact_sheet(build)
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
 Each template is the whole layout of one panel, made of the engine's interface components only. The
 objects a panel's component is wired to are named exactly as its fields (`InnerPanel`, `BcgrImage`,
 `CloseButton`, ...); docs/templates.md lists them. Every text the player reads is a label whose authored
-text is a string id ("SID_..."), translated when the label first shows; labels the code fills carry
-the id the code puts there.
+text is a string id ("SID_..."), translated when the label first shows by the LocaleText component
+that every such label carries; labels the code fills carry the id the code puts there.
 
 One palette and one set of sizes (canvas units of the 1080 x 1920 reference) for every panel: buttons at
 least 120 tall, body text 44 and up, rounded boxes. The script also lists the templates, the icons
@@ -55,8 +55,15 @@ def top(size, y, x=0):
     return rect((0.5, 1), size, (x, -y), pivot=(0.5, 1))
 
 
+def says_sid(component):
+    return component["type"] == "Text" and str(component["fields"].get("Text", "")).startswith("SID_")
+
+
 def node(name, transform, components=(), children=(), active=True, oid=None):
-    obj = {"name": name, "transform": transform, "components": list(components), "children": list(children)}
+    components = list(components)
+    if any(says_sid(c) for c in components):
+        components.append({"type": "LocaleText", "fields": {}})  # translates the label when it first shows
+    obj = {"name": name, "transform": transform, "components": components, "children": list(children)}
     if not active:
         obj["active"] = False
     if oid:

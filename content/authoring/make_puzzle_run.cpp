@@ -10,7 +10,7 @@ int RunMakePuzzle(const MakePuzzleRequest& request, std::ostream& out, std::ostr
     err << "make-puzzle: " << picture.Error() << "\n";
     return 1;
   }
-  const auto puzzle = MakePuzzle(*picture, request.options);
+  const auto puzzle = MakePuzzle(ReducedForCutting(*picture), request.options);
   if (!puzzle) {
     err << "make-puzzle: " << request.input.string() << ": " << puzzle.Error() << "\n";
     return 1;

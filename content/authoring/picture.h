@@ -3,7 +3,9 @@
 // Only PNG files are accepted (checked by their 8-byte signature before decoding), since the pictures
 // carry an alpha channel that marks the parts of the canvas that are not part of the puzzle. Decoding is
 // stb_image's; every picture is widened to four channels. Reading never throws: a file that is missing,
-// empty, not a PNG or not decodable gives a failed Result whose message says which.
+// empty, not a PNG or not decodable gives a failed Result whose message says which. The declared size is
+// checked before decoding (engine/render/picture_limits.h): a picture of more than 16 megapixels, or a
+// file whose data inflates past what its declared size needs, is refused without being decoded.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/result.h"
+#include "engine/render/picture_limits.h"
 
 namespace game {
 
@@ -27,9 +30,18 @@ struct Picture {
   bool HasVisiblePixels() const;
 };
 
+// Largest picture accepted (pixels) and largest picture file read (bytes).
+inline constexpr int64_t kMaxPicturePixels = engine::kMaxPicturePixels;
+inline constexpr uintmax_t kMaxPictureFileBytes = uintmax_t{256} << 20;
+// Longest side at which pictures are cut into pieces: a larger picture is first reduced to it (the cut's
+// geometry scales with the picture, so only the preview's resolution and colour sampling change).
+inline constexpr int kCutSide = 2048;
+
 // Decodes PNG file contents.
 engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes);
 // Reads and decodes a PNG file (a failure's message names the path).
 engine::Result<Picture> LoadPicturePng(const std::filesystem::path& path);
+// `picture` reduced (area average) so that its longer side is at most `maxSide`; unchanged when it is.
+Picture ReducedForCutting(const Picture& picture, int maxSide = kCutSide);
 
 }  // namespace game

@@ -194,17 +194,15 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   engine::GameObject& root = engine.CreateObject(puzzle.templateName);
   auto& prismora = root.AddComponent<Prismora>();
   root.AddComponent<DragAndRotate>();
-  auto& collider = root.AddComponent<engine::BoxCollider>();
+  auto& collider = root.AddComponent<engine::SphereCollider>();
   engine::GameObject& piecesParent = engine.CreateObject("Pieces", &root.GetTransform());
   engine::GameObject& pictureObject = engine.CreateObject("Picture", &root.GetTransform());
 
   const auto piecesMaterial = NamedMaterial(options.piecesMaterial);
-  float maxDepth = 0;
   for (size_t i = 0; i < cut.size(); ++i) {
     std::vector<glm::vec3> corners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
     const glm::vec3 middle = Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(corners, *puzzle.pictureMesh));
     for (auto& corner : corners) corner = Rounded(corner);
-    maxDepth = std::max(maxDepth, std::abs(middle.z));
 
     engine::GameObject& piece = engine.CreateObject("Piece_" + std::to_string(i), &piecesParent.GetTransform());
     piece.GetTransform().SetLocalPosition(middle);
@@ -230,13 +228,10 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
 
   prismora.PuzzlePiecesParent = &piecesParent.GetTransform();
   prismora.MeshEffectChanger = &effects;
-  // The collider covers the picture and every depth a piece may be scattered to.
-  const engine::Bounds& bounds = puzzle.pictureMesh->GetBounds();
-  const glm::vec3 size = bounds.Size();
-  const float depthRange =
-      std::max({maxDepth, CustomPuzzleSetup::GetDisplacementRange(*puzzle.pictureMesh, PolygonDisplacementRange::MAX)});
-  collider.SetCenter(Rounded(bounds.center));
-  collider.SetSize(Rounded(glm::vec3(size.x, size.y, 2 * depthRange + options.colliderDepth)));
+  // The collider is the play area: a sphere, so that it covers the same screen whatever the puzzle's
+  // orientation.
+  collider.SetCenter(glm::vec3(0.0f));
+  collider.SetRadius(options.playAreaRadius);
 
   puzzle.templateJson = TemplateJson(root);
   return puzzle;
@@ -295,6 +290,14 @@ engine::Status WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& fil
       {files.previewFile, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())},
   };
   std::error_code ec;
+  // Renaming over an existing device node, folder or pipe would replace it: only regular files (or
+  // nothing) may be in the way.
+  for (const auto& [path, bytes] : outputs) {
+    const auto status = std::filesystem::symlink_status(path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      return engine::Failure("cannot write " + path.string() + ": it exists and is not a regular file");
+    }
+  }
   std::vector<std::filesystem::path> written;
   auto removeWritten = [&] {
     for (const auto& path : written) std::filesystem::remove(path, ec);

@@ -11,10 +11,12 @@
 //    (the mean, pushed along z by a random depth); `PuzzlePiece::SetData` stores corners and colours.
 // 4. The whole-picture mesh (every triangle, flat-coloured, UVs over the box) is named by the puzzle UID:
 //    the effects draw it when the puzzle is solved and the gallery's thumbnail is made of it.
-// 5. The template "<uid>_Obj": root with `Prismora`, `DragAndRotate` and a `BoxCollider` over the
-//    picture; its first child "Pieces" holds the pieces (`MeshFilter`, `MeshRenderer` with the pieces'
-//    shared material, `PuzzlePiece`, `PuzzlePieceRotation`), its second child "Picture" the whole-picture
-//    mesh with `MeshEffectChanger` and its four materials (set up by `MeshEffectChanger::Init`).
+// 5. The template "<uid>_Obj": root with `Prismora`, `DragAndRotate` and a `SphereCollider` over the
+//    whole play area (a press anywhere in front of the camera starts a drag, whatever the puzzle's
+//    orientation; the interface above takes its own presses first); its first child "Pieces" holds the pieces
+//    (`MeshFilter`, `MeshRenderer` with the pieces' shared material, `PuzzlePiece`, `PuzzlePieceRotation`), its second
+//    child "Picture" the whole-picture mesh with `MeshEffectChanger` and its four materials (set up by
+//    `MeshEffectChanger::Init`).
 // The objects are built with the real components in an engine of their own and written by the engine's
 // template serializer (engine/assets/template_document.h, SerializeTemplate) with every registered field,
 // so what is written is what the components' own operations set and the field names are the registry's.
@@ -40,13 +42,16 @@
 namespace game {
 
 struct MakePuzzleOptions {
-  std::string uid;             // the puzzle's `puzzleUID`: names the mesh, "<uid>_Obj" the template
-  int pieces = 200;            // triangles to aim at before transparent ones are dropped
-  float edgeShare = 0.6f;      // share of inner points placed along colour edges
-  float worldSize = 4.0f;      // world units of the picture's longer side
-  float colliderDepth = 1.0f;  // the collider's depth beyond the pieces' depth range
-  uint8_t alphaCutoff = 128;   // visible pixels and kept triangles
-  uint32_t seed = 1;           // point sampling and the template's piece depths
+  std::string uid;         // the puzzle's `puzzleUID`: names the mesh, "<uid>_Obj" the template
+  int pieces = 200;        // triangles to aim at before transparent ones are dropped
+  float edgeShare = 0.6f;  // share of inner points placed along colour edges
+  float worldSize = 4.0f;  // world units of the picture's longer side
+  // Radius of the collider about the picture's centre, world units: the play area in front of a camera
+  // 10 units away (the puzzle's views span at most about 8.5 units from the centre), the camera itself
+  // outside it.
+  float playAreaRadius = 9.5f;
+  uint8_t alphaCutoff = 128;  // visible pixels and kept triangles
+  uint32_t seed = 1;          // point sampling and the template's piece depths
   std::string piecesMaterial = "puzzle_pieces";
   std::string wireframeMaterial = "puzzle_wireframe";
   std::string unframedMaterial = "puzzle_unframed";

@@ -6,6 +6,7 @@
 // [SECTION] reader            the record loop, slot arrays, lists, and the final resolution
 #include "content/nrbf/stream_reader.h"
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -30,9 +31,14 @@ class ByteReader {
   std::size_t Offset() const { return static_cast<std::size_t>(p_ - begin_); }
   std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
   std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
+  // The `size` bytes at `offset` (already read) as text.
+  std::string_view View(uint32_t offset, uint32_t size) const {
+    return {reinterpret_cast<const char*>(begin_) + offset, size};
+  }
 
   void Need(std::size_t n) const {
-    if (Remaining() < n) [[unlikely]] Truncated(n);
+    if (Remaining() < n) [[unlikely]]
+      Truncated(n);
   }
   uint8_t U8() {
     Need(1);
@@ -90,6 +96,9 @@ std::string Quote(std::string_view s) {
   return q;
 }
 
+// The fewest bytes a record of each class takes in a stream (computed once, see FieldTable).
+const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
+
 // >>object table
 // The table owns each object until the first reference to it takes it over (a move, not a copy, so
 // the graph is built without reference-count traffic); later references copy from that first holder.
@@ -107,7 +116,8 @@ struct Entry {
 // a bound derived from the input size live in chunked arrays; any other id goes to a hash map.
 class ObjectTable {
  public:
-  explicit ObjectTable(std::size_t inputSize) : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)) {}
+  explicit ObjectTable(std::size_t inputSize)
+      : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)), minRecordBytes_(MinRecordBytesTable()) {}
 
   // The entry for `id`, created empty when absent.
   Entry& At(int32_t id) {
@@ -140,14 +150,16 @@ class ObjectTable {
     if (e.reserved) {
       if (e.cls != cls) {
         Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
-             Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
-             Quote(Classes()[e.cls].name));
+             Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) +
+             " where references to it expect " + Quote(Classes()[e.cls].name));
       }
       e.reserved = false;
       --reserved_;
+      reservedBytes_ -= minRecordBytes_[cls];
       return e;
     }
-    if (e.cls != kNoClass) Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
+    if (e.cls != kNoClass)
+      Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
     e.cls = cls;
     return e;
   }
@@ -161,11 +173,14 @@ class ObjectTable {
       e.cls = cls;
       e.reserved = true;
       ++reserved_;
+      reservedBytes_ += minRecordBytes_[cls];
     }
     return e;
   }
   // Number of ids referred to and never defined so far.
   std::size_t Reserved() const { return reserved_; }
+  // The fewest bytes the records of those objects need.
+  std::size_t ReservedBytes() const { return reservedBytes_; }
   // One such id (for the error message), 0 when there is none.
   int32_t AnyReserved() const {
     for (std::size_t c = 0; c < positive_.size(); ++c) {
@@ -206,6 +221,8 @@ class ObjectTable {
   Chunks negative_;
   std::unordered_map<int32_t, Entry> sparse_;
   std::size_t reserved_ = 0;
+  std::size_t reservedBytes_ = 0;
+  const std::array<uint32_t, kClassCount> minRecordBytes_;  // a copy: no static guard on the hot path
 };
 
 // >>layouts
@@ -232,12 +249,26 @@ std::string Describe(const MemberType& t) {
   }
 }
 
+// A member name as the offset and length of its bytes in the input (names are needed only to bind a
+// layout and to say where an error is, so they are not copied).
+struct NameRef {
+  uint32_t at = 0;
+  uint32_t size = 0;
+};
+
+// Most members one class record may list: the record classes have a few dozen fields at most, and a
+// stream from a newer peer may carry a few more that are dropped; more is refused.
+constexpr int32_t kMaxClassMembers = 1024;
+// Most members all the class records of one stream may list together (a settings stream has one full
+// class record per class).
+constexpr std::size_t kMaxStreamMembers = 16 * kMaxClassMembers;
+
 struct Layout {
   ClassId cls = kNoClass;
-  std::vector<MemberType> members;      // stream order
-  std::vector<std::string> names;       // stream order
-  std::vector<int16_t> memberOfField;   // field j -> stream member
-  bool direct = false;                  // stream members are exactly the fields, in field order
+  std::vector<MemberType> members;     // stream order
+  std::vector<NameRef> names;          // stream order
+  std::vector<int32_t> memberOfField;  // field j -> stream member
+  bool direct = false;                 // stream members are exactly the fields, in field order
 };
 
 // The fields of a record class as its Reflect lists them.
@@ -328,14 +359,14 @@ struct ListFixup {
 
 // Per-class operations, filled from the type lists.
 struct ClassOps {
-  std::shared_ptr<void> (*create)() = nullptr;                      // records, lists
-  void (*assign)(void* field, Entry& entry) = nullptr;               // records, lists
-  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;      // records
-  std::shared_ptr<void> (*createArray)(std::size_t length) = nullptr;  // slot arrays
-  void* (*slot)(void* array, std::size_t index) = nullptr;             // slot arrays
-  std::size_t (*arrayLength)(const void* array) = nullptr;             // slot arrays
+  std::shared_ptr<void> (*create)() = nullptr;                                                     // records, lists
+  void (*assign)(void* field, Entry& entry) = nullptr;                                             // records, lists
+  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;                                    // records
+  std::shared_ptr<void> (*createArray)(std::size_t length) = nullptr;                              // slot arrays
+  void* (*slot)(void* array, std::size_t index) = nullptr;                                         // slot arrays
+  std::size_t (*arrayLength)(const void* array) = nullptr;                                         // slot arrays
   void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
-  ClassId arrayOfRecord = kNoClass;                                    // records with a list class
+  ClassId arrayOfRecord = kNoClass;  // records with a list class
 };
 
 class Reader;
@@ -345,8 +376,7 @@ using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
 class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
-      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + 2 * static_cast<int64_t>(bytes.size())) {
-  }
+      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + static_cast<int64_t>(bytes.size() / 2)) {}
 
   AnyRecord Read();
 
@@ -362,7 +392,7 @@ class Reader {
   // Sets `field` to the string of `e`, taking it over from the table the first time.
   void AssignString(engine::SharedString& field, Entry& e) {
     if (e.holder == nullptr) {
-      field = std::move(strings_[static_cast<std::size_t>(e.index)]);
+      field = engine::SharedString(strings_[static_cast<std::size_t>(e.index)]);
       e.holder = &field;
     } else {
       field = *static_cast<const engine::SharedString*>(e.holder);
@@ -386,7 +416,8 @@ class Reader {
   void ReadArray();
   void ReadObjectString(Value* value);
   MemberType ReadMemberType(BinaryType type, std::string_view member, std::size_t at);
-  int32_t BindLayout(ClassId cls, std::vector<std::string> names, std::vector<MemberType> types, std::size_t at);
+  int32_t BindLayout(ClassId cls, std::vector<NameRef> names, std::vector<MemberType> types, std::size_t at);
+  std::string_view Name(NameRef n) const { return in_.View(n.at, n.size); }
   Library LibraryOf(int32_t id, std::size_t at) const;
   void Resolve();
   void ResolveOne(const Fixup& f);
@@ -399,7 +430,8 @@ class Reader {
   std::vector<Fixup> fixups_;
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
-  std::vector<engine::SharedString> strings_;
+  std::vector<std::string_view> strings_;  // views into the input; a string is copied once a field takes it
+  std::size_t streamMembers_ = 0;          // members listed by all class records so far
   int64_t slotBudget_;
   int32_t rootId_ = 0;
 };
@@ -411,10 +443,10 @@ struct RecordBodyVisitor {
   const Layout& layout;
   const std::vector<Value>* values;  // null: direct mode
   T& object;
-  int16_t field = 0;
+  int32_t field = 0;
   template <class F>
   void operator()(std::string_view name, F& f) {
-    const int16_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
+    const int32_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
     if (values == nullptr) {
       if constexpr (kIsPrimitiveField<F> && !std::is_enum_v<F>) {
         r.ReadPrimitive(f);  // the layout guarantees the stream's primitive kind
@@ -517,9 +549,44 @@ std::size_t PrimitiveSize(PrimitiveType p) {
 
 bool IsKnownPrimitive(uint8_t p) { return p >= 1 && p <= 18 && p != 4; }
 
+// Per class: its fields, and the fewest bytes a record of it can take in a stream (a ClassWithId
+// record, then each member's smallest value: a primitive's bytes, else one byte of ObjectNull).
+struct ClassFields {
+  const std::vector<FieldSpec>* fields = nullptr;
+  std::size_t minRecordBytes = 0;
+};
+
+const std::array<ClassFields, kClassCount>& FieldTable() {
+  static const auto table = [] {
+    std::array<ClassFields, kClassCount> t{};
+    ForEachType(RecordTypes{}, [&]<class T>(T*) { t[kRecordClass<T>].fields = &RecordFields<T>(); });
+    ForEachType(ListElementTypes{}, [&]<class R>(R*) { t[kListClass<R>].fields = &ListFields<R>(); });
+    ForEachType(EnumTypes{}, [&]<class E>(E*) { t[kEnumClass<E>].fields = &EnumFields<E>(); });
+    for (ClassFields& c : t) {
+      if (c.fields == nullptr) continue;
+      c.minRecordBytes = 9;
+      for (const FieldSpec& f : *c.fields) {
+        c.minRecordBytes += f.type.type == BinaryType::kPrimitive ? PrimitiveSize(f.type.primitive) : 1;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
+const std::array<uint32_t, kClassCount>& MinRecordBytesTable() {
+  static const auto table = [] {
+    std::array<uint32_t, kClassCount> t{};
+    for (std::size_t c = 0; c < kClassCount; ++c) t[c] = static_cast<uint32_t>(FieldTable()[c].minRecordBytes);
+    return t;
+  }();
+  return table;
+}
+
 void Reader::ReadMembers(const Layout& layout, std::vector<Value>& values) {
   values.resize(layout.members.size());
-  for (std::size_t i = 0; i < layout.members.size(); ++i) values[i] = ReadValue(layout.members[i], layout.names[i]);
+  for (std::size_t i = 0; i < layout.members.size(); ++i)
+    values[i] = ReadValue(layout.members[i], Name(layout.names[i]));
 }
 
 Value Reader::ReadValue(const MemberType& type, std::string_view member) {
@@ -612,6 +679,13 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
           if (e->cls != kStringClass) wrong("a reference to a non-string object");
           AssignString(field, *e);
         } else {
+          // Writers put a string before the references to it; a stream that refers forward still needs
+          // each string's record (at least 6 bytes) in what is left.
+          if (fixups_.size() >= in_.Remaining() / 6) {
+            Fail("Member " + Quote(member) + " at offset " + std::to_string(in_.Offset()) + ": " +
+                 std::to_string(fixups_.size() + 1) + " references to strings not yet written cannot fit in the " +
+                 std::to_string(in_.Remaining()) + " bytes left");
+          }
           fixups_.push_back({&field, v.id, kStringClass});
         }
         return;
@@ -662,6 +736,13 @@ Entry* Reader::Refer(int32_t id, ClassId cls) {
   bool created = false;
   Entry& e = table_.Reserve(id, cls, created);
   if (created) {
+    // Each object referred to before it is written still needs its record in what is left of the
+    // stream, so what is held for such objects stays proportional to the bytes that remain.
+    if (table_.ReservedBytes() > in_.Remaining()) {
+      Fail("Reference to object " + std::to_string(id) + " at offset " + std::to_string(in_.Offset()) + ": " +
+           std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
+           std::to_string(in_.Remaining()) + " bytes left");
+    }
     e.object = OpsTable().ops[cls].create();
     e.raw = e.object.get();
   }
@@ -751,33 +832,26 @@ MemberType Reader::ReadMemberType(BinaryType type, std::string_view member, std:
     case BinaryType::kStringArray:
       return t;
   }
-  Fail("Member " + Quote(member) + " has unknown member kind " + std::to_string(static_cast<int>(type)) +
-       " (offset " + std::to_string(at) + ")");
+  Fail("Member " + Quote(member) + " has unknown member kind " + std::to_string(static_cast<int>(type)) + " (offset " +
+       std::to_string(at) + ")");
 }
 
-int32_t Reader::BindLayout(ClassId cls, std::vector<std::string> names, std::vector<MemberType> types,
-                           std::size_t at) {
-  static const auto fieldTable = [] {
-    std::array<const std::vector<FieldSpec>*, kClassCount> t{};
-    ForEachType(RecordTypes{}, [&]<class T>(T*) { t[kRecordClass<T>] = &RecordFields<T>(); });
-    ForEachType(ListElementTypes{}, [&]<class R>(R*) { t[kListClass<R>] = &ListFields<R>(); });
-    ForEachType(EnumTypes{}, [&]<class E>(E*) { t[kEnumClass<E>] = &EnumFields<E>(); });
-    return t;
-  }();
-  const std::vector<FieldSpec>& fields = *fieldTable[cls];
+int32_t Reader::BindLayout(ClassId cls, std::vector<NameRef> names, std::vector<MemberType> types, std::size_t at) {
+  const std::vector<FieldSpec>& fields = *FieldTable()[cls].fields;
   const std::string& className = Classes()[cls].name;
   Layout layout;
   layout.cls = cls;
   layout.memberOfField.assign(fields.size(), -1);
   for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view name = Name(names[i]);
     for (std::size_t j = 0; j < fields.size(); ++j) {
-      if (fields[j].name != names[i]) continue;
-      if (layout.memberOfField[j] != -1) Fail("Class " + Quote(className) + " lists member " + Quote(names[i]) + " twice");
+      if (fields[j].name != name) continue;
+      if (layout.memberOfField[j] != -1) Fail("Class " + Quote(className) + " lists member " + Quote(name) + " twice");
       if (!(types[i] == fields[j].type)) {
-        Fail("Member " + Quote(names[i]) + " of " + Quote(className) + " is declared as " + Describe(types[i]) +
+        Fail("Member " + Quote(name) + " of " + Quote(className) + " is declared as " + Describe(types[i]) +
              ", expected " + Describe(fields[j].type) + " (offset " + std::to_string(at) + ")");
       }
-      layout.memberOfField[j] = static_cast<int16_t>(i);
+      layout.memberOfField[j] = static_cast<int32_t>(i);
     }
   }
   for (std::size_t j = 0; j < fields.size(); ++j) {
@@ -787,7 +861,7 @@ int32_t Reader::BindLayout(ClassId cls, std::vector<std::string> names, std::vec
   }
   layout.direct = names.size() == fields.size();
   for (std::size_t j = 0; layout.direct && j < fields.size(); ++j) {
-    layout.direct = layout.memberOfField[j] == static_cast<int16_t>(j);
+    layout.direct = layout.memberOfField[j] == static_cast<int32_t>(j);
   }
   layout.names = std::move(names);
   layout.members = std::move(types);
@@ -816,8 +890,21 @@ Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int3
       Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
            std::to_string(count));
     }
-    std::vector<std::string> names(static_cast<std::size_t>(count));
-    for (auto& n : names) n = std::string(in_.String());
+    if (count > kMaxClassMembers) {
+      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " lists " + std::to_string(count) +
+           " members, more than the " + std::to_string(kMaxClassMembers) + " a settings class may have");
+    }
+    streamMembers_ += static_cast<std::size_t>(count);
+    if (streamMembers_ > kMaxStreamMembers) {
+      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " brings the stream's class records to " +
+           std::to_string(streamMembers_) + " members, more than the " + std::to_string(kMaxStreamMembers) +
+           " a settings stream may have");
+    }
+    std::vector<NameRef> names(static_cast<std::size_t>(count));
+    for (auto& n : names) {
+      const std::string_view text = in_.String();
+      n = {static_cast<uint32_t>(in_.Offset() - text.size()), static_cast<uint32_t>(text.size())};
+    }
     std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
     for (auto& k : kinds) k = in_.U8();
     // The class is known once its library is read (after the member types), but the member types
@@ -825,10 +912,10 @@ Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int3
     std::vector<MemberType> types(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < types.size(); ++i) {
       if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
-        Fail("Member " + Quote(names[i]) + " of " + Quote(name) + " has unknown member kind " +
+        Fail("Member " + Quote(Name(names[i])) + " of " + Quote(name) + " has unknown member kind " +
              std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
       }
-      types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), names[i], at);
+      types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), Name(names[i]), at);
     }
     Library library = Library::kPlatform;
     if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
@@ -895,7 +982,8 @@ void Reader::ReadArray() {
     Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " is not a single-dimension array");
   }
   const int32_t rank = in_.I32();
-  if (rank != 1) Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has rank " + std::to_string(rank));
+  if (rank != 1)
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has rank " + std::to_string(rank));
   const int32_t length = in_.I32();
   if (length < 0) Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " has a negative length");
   slotBudget_ -= length;
@@ -910,9 +998,11 @@ void Reader::ReadArray() {
   const std::string_view elementName = in_.String();
   const Library library = LibraryOf(in_.I32(), at);
   const ClassId element = FindClass(elementName, library);
-  const ClassId arrayClass = element == kNoClass || !IsRecordClass(element) ? kNoClass : OpsTable().ops[element].arrayOfRecord;
+  const ClassId arrayClass =
+      element == kNoClass || !IsRecordClass(element) ? kNoClass : OpsTable().ops[element].arrayOfRecord;
   if (arrayClass == kNoClass) {
-    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " + Quote(elementName));
+    Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " +
+         Quote(elementName));
   }
   const ClassOps& ops = OpsTable().ops[arrayClass];
   Entry& e = table_.Define(id, arrayClass, at);
@@ -949,12 +1039,12 @@ void Reader::ReadArray() {
         run = in_.I32();
         break;
       default:
-        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " + std::to_string(slotAt) +
-             " in array " + std::to_string(id));
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " +
+             std::to_string(slotAt) + " in array " + std::to_string(id));
     }
     if (run < 1 || run > length - i) {
-      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) + " does not fit array " +
-           std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
+      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) +
+           " does not fit array " + std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
     }
     i += run;
   }
@@ -983,9 +1073,11 @@ void Reader::Resolve() {
   for (const ListFixup& l : lists_) {
     Entry* items = table_.FindMutable(l.itemsId);
     const auto where = [&] { return "List at offset " + std::to_string(l.offset); };
-    if (items == nullptr) Fail(where() + " refers to slot array " + std::to_string(l.itemsId) + ", which the stream never defines");
+    if (items == nullptr)
+      Fail(where() + " refers to slot array " + std::to_string(l.itemsId) + ", which the stream never defines");
     const ClassId elementArray = tables.ops[Classes()[l.cls].element].arrayOfRecord;
-    if (items->cls != elementArray) Fail(where() + " refers to object " + std::to_string(l.itemsId) + ", which is not its slot array");
+    if (items->cls != elementArray)
+      Fail(where() + " refers to object " + std::to_string(l.itemsId) + ", which is not its slot array");
     // The platform shares one empty slot array among its empty lists; any other slot array belongs to
     // one list.
     if (items->listed) Fail(where() + " shares slot array " + std::to_string(l.itemsId) + " with another list");
@@ -1031,7 +1123,8 @@ AnyRecord Reader::Read() {
         break;
       case RecordType::kMessageEnd:
         if (in_.Remaining() != 0) {
-          Fail(std::to_string(in_.Remaining()) + " bytes after the end of the stream (offset " + std::to_string(in_.Offset()) + ")");
+          Fail(std::to_string(in_.Remaining()) + " bytes after the end of the stream (offset " +
+               std::to_string(in_.Offset()) + ")");
         }
         Resolve();
         return Root();

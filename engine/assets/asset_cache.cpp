@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -22,21 +23,6 @@ std::optional<uint64_t> ReadStamp(const fs::path& folder) {
   uint64_t stamp = 0;
   if (!(in >> stamp)) return std::nullopt;
   return stamp;
-}
-
-bool WriteFileAtomically(const fs::path& path, std::span<const uint8_t> bytes) {
-  const fs::path temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) fs::remove(temp, ec);
-  return !ec;
 }
 
 bool CheckName(std::string_view bundleName) {
@@ -99,10 +85,10 @@ bool AssetCache::Store(std::string_view bundleName, const Hash128& hash, std::sp
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string stamp = std::to_string(NextStamp(bundleName));
-  if (ec || !WriteFileAtomically(folder / kBundleFile, bytes) ||
-      !WriteFileAtomically(folder / kStampFile,
-                           std::span(reinterpret_cast<const uint8_t*>(stamp.data()), stamp.size()))) {
-    Log::Error(std::string("Bundle cache: cannot write ").append(folder.string()));
+  std::string error = ec ? ec.message() : WriteFileAtomically(folder / kBundleFile, bytes);
+  if (error.empty()) error = WriteFileAtomically(folder / kStampFile, std::string_view(stamp));
+  if (!error.empty()) {
+    Log::Error(std::string("Bundle cache: cannot write ").append(folder.string()).append(": ").append(error));
     return false;
   }
   return true;
@@ -111,10 +97,10 @@ bool AssetCache::Store(std::string_view bundleName, const Hash128& hash, std::sp
 std::shared_ptr<AssetBundle> AssetCache::Load(std::string_view bundleName, const Hash128& hash) {
   if (!CheckName(bundleName) || !IsCached(bundleName, hash)) return nullptr;
   const fs::path folder = VersionFolder(bundleName, hash);
-  std::ifstream in(folder / kBundleFile, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.bad() && Hash128::Of(bytes) == hash) {
-    if (auto bundle = AssetBundle::LoadFromMemory(std::move(bytes), (folder / kBundleFile).string())) return bundle;
+  FileReadResult read = ReadWholeFile(folder / kBundleFile);
+  if (read.Ok() && Hash128::Of(read.bytes) == hash) {
+    if (auto bundle = AssetBundle::LoadFromMemory(std::move(read.bytes), (folder / kBundleFile).string()))
+      return bundle;
   } else {
     Log::Error(std::string("Bundle cache: the cached file of ")
                    .append(bundleName)
@@ -122,7 +108,6 @@ std::shared_ptr<AssetBundle> AssetCache::Load(std::string_view bundleName, const
                    .append(hash.ToString())
                    .append(" is damaged"));
   }
-  in.close();
   std::error_code ec;
   fs::remove_all(folder, ec);
   return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_filter.h"
@@ -58,6 +59,29 @@ void RegisterBuiltinComponents(ComponentRegistry& registry) {
       Property("Volume", &AudioSource::Volume, &AudioSource::SetVolume),
       Property("Loop", &AudioSource::Loop, &AudioSource::SetLoop),
       Property("PlayOnAwake", &AudioSource::PlayOnAwake, &AudioSource::SetPlayOnAwake),
+  });
+
+  RegisterEnumNames<ParticleSpace>({{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
+  registry.Register<ParticleSystem>({
+      Field("Duration", &ParticleSystem::Duration),
+      Field("Looping", &ParticleSystem::Looping),
+      Field("PlayOnAwake", &ParticleSystem::PlayOnAwake),
+      Field("StartLifetime", &ParticleSystem::StartLifetime),
+      Field("StartSpeed", &ParticleSystem::StartSpeed),
+      Field("StartSize", &ParticleSystem::StartSize),
+      Field("StartColor", &ParticleSystem::StartColor),
+      Field("SizeOverLifetime", &ParticleSystem::SizeOverLifetime),
+      Field("ColorOverLifetime", &ParticleSystem::ColorOverLifetime),
+      Field("Gravity", &ParticleSystem::Gravity),
+      Field("SimulationSpace", &ParticleSystem::SimulationSpace),
+      Field("EmissionRate", &ParticleSystem::EmissionRate),
+      Field("Bursts", &ParticleSystem::Bursts),
+      Field("MaxParticles", &ParticleSystem::MaxParticles),
+      Field("ShapeAngle", &ParticleSystem::ShapeAngle),
+      Field("ShapeRadius", &ParticleSystem::ShapeRadius),
+      Field("Material", &ParticleSystem::Material),
+      Field("SortingOrder", &ParticleSystem::SortingOrder),
+      Field("Seed", &ParticleSystem::Seed),
   });
 
   RegisterBuiltinUiComponents(registry);

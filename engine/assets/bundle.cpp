@@ -11,6 +11,7 @@
 #include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -47,42 +48,133 @@ std::optional<nlohmann::json> ParseJsonObject(const std::vector<uint8_t>& bytes)
   return json;
 }
 
-// A flat array of finite numbers, or none.
-std::optional<std::vector<float>> FloatArray(const nlohmann::json& object, const char* key) {
-  std::vector<float> values;
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return values;
-  if (!it->is_array()) return std::nullopt;
-  values.reserve(it->size());
-  for (const auto& v : *it) {
-    if (!v.is_number()) return std::nullopt;
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return std::nullopt;
-    values.push_back(static_cast<float>(d));
-  }
-  return values;
-}
-
 std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// Reads a mesh document straight into its arrays (no JSON tree: a tree of numbers costs twenty times
+// the text). Top-level keys other than the four arrays are skipped whatever they hold.
+class MeshSax : public nlohmann::json::json_sax_t {
+ public:
+  std::vector<float> positions, colors, uvs;
+  std::vector<int64_t> triangles;
+  std::string error;
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Scalar(); }
+  bool number_integer(number_integer_t v) override { return Number(static_cast<double>(v), true, v); }
+  bool number_unsigned(number_unsigned_t v) override {
+    return Number(static_cast<double>(v), true, v > static_cast<uint64_t>(INT64_MAX) ? -1 : static_cast<int64_t>(v));
+  }
+  bool number_float(number_float_t v, const string_t&) override { return Number(v, false, 0); }
+  bool string(string_t&) override { return Scalar(); }
+  bool binary(binary_t&) override { return Scalar(); }
+  bool start_object(std::size_t) override {
+    ++depth_;
+    if (depth_ == 1) return true;
+    return InSkipped() || Fail("only numbers may be in the arrays");
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    ++depth_;
+    if (depth_ == 1) return Fail("not a JSON object");
+    if (depth_ == 2 && !InSkipped()) return true;
+    return InSkipped() || Fail("vertices, colors and uvs must be arrays of numbers");
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (depth_ == 1) {
+      target_ = name == "vertices" ? &positions : name == "colors" ? &colors : name == "uvs" ? &uvs : nullptr;
+      isTriangles_ = name == "triangles";
+      skipped_ = target_ == nullptr && !isTriangles_;
+    }
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception&) override {
+    if (error.empty()) error = "not JSON (error at byte " + std::to_string(position) + ")";
+    return false;
+  }
+
+ private:
+  bool InSkipped() const { return depth_ >= 2 && skipped_; }
+  bool Fail(std::string why) {
+    if (error.empty()) error = std::move(why);
+    return false;
+  }
+  bool Value() {  // null: an absent array at the top, a wrong value inside one
+    if (depth_ == 0) return Fail("not a JSON object");
+    return depth_ == 1 || InSkipped() || Scalar();
+  }
+  bool Scalar() {
+    if (depth_ == 0) return Fail("not a JSON object");
+    if ((depth_ == 1 && skipped_) || InSkipped()) return true;
+    return Fail(isTriangles_ ? "a triangle index is not an integer"
+                             : "vertices, colors and uvs must be arrays of numbers");
+  }
+  bool Number(double d, bool integer, int64_t i) {
+    if (depth_ == 0) return Fail("not a JSON object");
+    if ((depth_ == 1 && skipped_) || InSkipped()) return true;
+    if (depth_ == 1) return Scalar();
+    if (isTriangles_) {
+      if (!integer) return Fail("a triangle index is not an integer");
+      if (triangles.size() >= 3 * AssetBundle::kMaxMeshVertices) return TooMany();
+      triangles.push_back(i);
+      return true;
+    }
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return Fail("vertices, colors and uvs must be arrays of numbers");
+    if (target_->size() >= 4 * AssetBundle::kMaxMeshVertices) return TooMany();
+    target_->push_back(static_cast<float>(d));
+    return true;
+  }
+  bool TooMany() {
+    return Fail("more than " + std::to_string(AssetBundle::kMaxMeshVertices) + " vertices (or " +
+                std::to_string(3 * AssetBundle::kMaxMeshVertices) + " triangle corners), the most a mesh may have");
+  }
+
+  int depth_ = 0;
+  std::vector<float>* target_ = nullptr;
+  bool isTriangles_ = false;
+  bool skipped_ = false;
+};
 
 }  // namespace
 
 // >>bundle
 
+uint64_t AssetBundle::MaxAssetBytes(AssetKind kind) {
+  switch (kind) {
+    case AssetKind::Template:
+      return 24ull << 20;  // about 20,000 pieces
+    case AssetKind::Mesh:
+      return 32ull << 20;
+    case AssetKind::Text:
+    case AssetKind::Material:
+    case AssetKind::Shader:
+      return 16ull << 20;
+    case AssetKind::Font:
+      return 32ull << 20;
+    case AssetKind::Sprite:
+    case AssetKind::Texture:
+    case AssetKind::AudioClip:
+      return 64ull << 20;
+  }
+  return kMaxAssetBytes;
+}
+
 AssetBundle::~AssetBundle() { Unload(); }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    LogBundleError(path.string(), "the file cannot be opened");
+  // Only a regular file is read: a folder or a pipe in its place is refused, never read or waited on.
+  FileReadResult read = ReadWholeFile(path);
+  if (!read.Ok()) {
+    LogBundleError(path.string(), "the file cannot be read (" + read.error + ")");
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    LogBundleError(path.string(), "the file cannot be read");
-    return nullptr;
-  }
-  return LoadFromMemory(std::move(bytes), path.string());
+  return LoadFromMemory(std::move(read.bytes), path.string());
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string source) {
@@ -195,27 +287,36 @@ std::optional<std::vector<uint8_t>> AssetBundle::ReadFile(const std::string& fil
   }
   std::vector<uint8_t> data(static_cast<size_t>(size));
   uint64_t done = 0;
-  bool ok = true;
+  std::string problem;
   while (done < size) {
     const zip_int64_t n = zip_fread(handle, data.data() + done, size - done);
     if (n <= 0) {
-      ok = false;
+      problem = "the archive gave " + std::to_string(done) + " of its " + std::to_string(size) + " bytes";
       break;
     }
     done += static_cast<uint64_t>(n);
   }
   // One more read must report the end; libzip checks the CRC there.
   uint8_t extra = 0;
-  if (ok && zip_fread(handle, &extra, 1) != 0) ok = false;
-  if (!ok) {
+  if (problem.empty()) {
+    const zip_int64_t n = zip_fread(handle, &extra, 1);
+    if (n > 0) problem = "it holds more than its listed " + std::to_string(size) + " bytes";
+    if (n < 0) problem = "its end cannot be read";
+  }
+  if (!problem.empty()) {
+    // libzip's own reason when it has one (a CRC error, a broken stream), else only what was seen.
+    zip_error_t* zerror = zip_file_get_error(handle);
+    if (zerror != nullptr && zip_error_code_zip(zerror) != ZIP_ER_OK)
+      problem += ": " + std::string(zip_error_strerror(zerror));
     Log::Error(std::string("Asset bundle ")
                    .append(source_)
                    .append(": ")
                    .append(what)
                    .append(" is damaged (")
-                   .append(zip_file_strerror(handle))
+                   .append(problem)
                    .append(")"));
   }
+  const bool ok = problem.empty();
   zip_fclose(handle);
   if (!ok) return std::nullopt;
   return data;
@@ -251,6 +352,12 @@ std::optional<std::vector<uint8_t>> AssetBundle::LoadRaw(std::string_view name, 
     return std::nullopt;
   }
   const AssetEntry copy = *entry;
+  if (copy.size > MaxAssetBytes(kind)) {
+    LogAssetError(source_, name, kind,
+                  "stores " + std::to_string(copy.size) + " bytes, more than the " +
+                      std::to_string(MaxAssetBytes(kind)) + " an asset of its kind may hold");
+    return std::nullopt;
+  }
   return ReadFile(copy.file, copy.size, "asset " + copy.name);
 }
 
@@ -442,27 +549,26 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::
     LogAssetError(bundle.Source(), name, AssetKind::Mesh, why);
     return nullptr;
   };
-  const auto json = ParseJsonObject(bytes);
-  if (!json) return fail("not a JSON object");
-  const auto positions = FloatArray(*json, "vertices");
-  const auto colors = FloatArray(*json, "colors");
-  const auto uvs = FloatArray(*json, "uvs");
-  if (!positions || !colors || !uvs) return fail("vertices, colors and uvs must be arrays of numbers");
+  MeshSax sax;
+  const bool parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
+  if (!parsed || !sax.error.empty()) return fail(sax.error.empty() ? "not a JSON object" : sax.error);
+  const std::vector<float>* positions = &sax.positions;
+  const std::vector<float>* colors = &sax.colors;
+  const std::vector<float>* uvs = &sax.uvs;
   if (positions->size() % 3 != 0) return fail("the vertex array is not made of x, y, z triples");
   const size_t count = positions->size() / 3;
+  if (count > AssetBundle::kMaxMeshVertices) {
+    return fail("more than " + std::to_string(AssetBundle::kMaxMeshVertices) + " vertices");
+  }
   if (!colors->empty() && colors->size() != count * 4) return fail("the colour array does not match the vertices");
   if (!uvs->empty() && uvs->size() != count * 2) return fail("the UV array does not match the vertices");
 
   std::vector<int> triangles;
-  if (const auto it = json->find("triangles"); it != json->end() && !it->is_null()) {
-    if (!it->is_array() || it->size() % 3 != 0) return fail("the triangle array is not made of index triples");
-    triangles.reserve(it->size());
-    for (const auto& v : *it) {
-      if (!v.is_number_integer()) return fail("a triangle index is not an integer");
-      const int64_t index = v.get<int64_t>();
-      if (index < 0 || static_cast<uint64_t>(index) >= count) return fail("a triangle index is out of range");
-      triangles.push_back(static_cast<int>(index));
-    }
+  if (sax.triangles.size() % 3 != 0) return fail("the triangle array is not made of index triples");
+  triangles.reserve(sax.triangles.size());
+  for (const int64_t index : sax.triangles) {
+    if (index < 0 || static_cast<uint64_t>(index) >= count) return fail("a triangle index is out of range");
+    triangles.push_back(static_cast<int>(index));
   }
 
   auto mesh = std::make_shared<Mesh>(name);

@@ -27,6 +27,12 @@
 // first request and shared afterwards (`LoadAsset` twice gives the same object). `Unload` drops the
 // archive; assets already taken stay valid because callers hold them.
 //
+// What decoding may cost is bounded too, not only what the archive stores: each kind has its own limit of
+// stored bytes (`MaxAssetBytes`: a template of 24 MB, a mesh of 32 MB, ...), a mesh is read straight
+// into its arrays without an intermediate JSON tree and may have at most `kMaxMeshVertices` vertices,
+// and pictures are checked by their declared size before they are decoded
+// (engine/render/picture_limits.h). An asset beyond a limit is refused with one error naming it.
+//
 // A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
@@ -90,6 +96,10 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // Largest asset and largest table of contents a bundle may hold (uncompressed); bigger is refused.
   static constexpr uint64_t kMaxAssetBytes = 256ull << 20;
   static constexpr uint64_t kMaxTocBytes = 4ull << 20;
+  // Most vertices (and triangle corners: 3 × this) one mesh may have.
+  static constexpr uint64_t kMaxMeshVertices = 500000;
+  // Largest stored asset of `kind` that is decoded (at most kMaxAssetBytes).
+  static uint64_t MaxAssetBytes(AssetKind kind);
   static constexpr std::string_view kTocFile = "toc.json";
 
   ~AssetBundle() override;

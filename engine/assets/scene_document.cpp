@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -40,14 +41,15 @@ int RegisterSceneFolder(Engine& engine, const std::filesystem::path& folder,
     if (error) break;
     const std::string file = it->path().filename().string();
     if (!it->is_regular_file(error) || file.size() <= kSuffix.size() || !file.ends_with(kSuffix)) continue;
-    std::ifstream in(it->path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-      Log::Error("Scene file '" + it->path().string() + "' cannot be read");
+    const FileReadResult read = ReadWholeFile(it->path());
+    if (!read.Ok()) {
+      Log::Error("Scene file '" + it->path().string() + "' cannot be read: " + read.error);
       continue;
     }
-    if (RegisterSceneDocument(engine, file.substr(0, file.size() - kSuffix.size()), text.str(), resolver)) ++count;
+    if (RegisterSceneDocument(engine, file.substr(0, file.size() - kSuffix.size()), std::string(read.Text()),
+                              resolver)) {
+      ++count;
+    }
   }
   return count;
 }

@@ -21,6 +21,36 @@ struct TooDeep : std::runtime_error {
   TooDeep() : std::runtime_error("nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels") {}
 };
 
+// JSON objects of all kinds (scene objects, transforms, components, field values) one document may
+// hold: about ten per puzzle piece, so room for TemplateDocument::kMaxObjects pieces and their kin.
+constexpr std::size_t kMaxJsonObjects = 12 * TemplateDocument::kMaxObjects;
+
+struct TooLarge : std::runtime_error {
+  TooLarge()
+      : std::runtime_error("more than " + std::to_string(kMaxJsonObjects) +
+                           " JSON objects, far more than a template of " +
+                           std::to_string(TemplateDocument::kMaxObjects) + " objects needs") {}
+};
+
+// Scene objects in `objects` (a document's list) and all their children; stops counting past `limit`.
+std::size_t CountObjects(const DocumentJson& objects, std::size_t limit) {
+  std::size_t count = 0;
+  std::vector<const DocumentJson*> pending{&objects};
+  while (!pending.empty() && count <= limit) {
+    const DocumentJson* list = pending.back();
+    pending.pop_back();
+    if (!list->is_array()) continue;
+    for (const auto& entry : *list) {
+      ++count;
+      if (const auto children = entry.is_object() ? entry.find("children") : entry.end();
+          entry.is_object() && children != entry.end()) {
+        pending.push_back(&*children);
+      }
+    }
+  }
+  return count;
+}
+
 std::string Prefix(const std::string& documentName) { return "Template '" + documentName + "': "; }
 
 std::string Join(const std::string& where, const std::string& message) {
@@ -38,11 +68,19 @@ class TemplateParser {
 
   void Read(std::string_view text) {
     DocumentJson json;
+    std::size_t jsonObjects = 0;
     try {
-      json = DocumentJson::parse(text.begin(), text.end(), [](int depth, DocumentJson::parse_event_t, DocumentJson&) {
-        if (depth > kMaxJsonDepth) throw TooDeep();
-        return true;
-      });
+      json = DocumentJson::parse(
+          text.begin(), text.end(), [&jsonObjects](int depth, DocumentJson::parse_event_t event, DocumentJson&) {
+            if (depth > kMaxJsonDepth) throw TooDeep();
+            if (event == DocumentJson::parse_event_t::object_start && ++jsonObjects > kMaxJsonObjects) {
+              throw TooLarge();
+            }
+            return true;
+          });
+    } catch (const TooLarge& error) {
+      Error("", std::string("the document is refused: ") + error.what());
+      return;
     } catch (const std::exception& error) {
       Error("", std::string("the text is not a JSON document: ") + error.what());
       return;
@@ -54,6 +92,13 @@ class TemplateParser {
     auto objects = json.find("objects");
     if (objects == json.end() || !objects->is_array()) {
       Error("", "the document has no \"objects\" list");
+      return;
+    }
+    // One line for a document with too many objects (a puzzle of far too many pieces), not one per object.
+    if (const std::size_t count = CountObjects(*objects, TemplateDocument::kMaxObjects);
+        count > TemplateDocument::kMaxObjects) {
+      Error("", "the document is refused: it has more than " + std::to_string(TemplateDocument::kMaxObjects) +
+                    " objects, the most a template or scene may have");
       return;
     }
     for (const auto& [key, value] : json.items()) {

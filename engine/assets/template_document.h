@@ -88,6 +88,10 @@ struct TemplateObject {
 
 class TemplateDocument {
  public:
+  // Most objects (all levels together) one document may hold; a document with more is refused whole,
+  // with one error, before any of its objects is read. Puzzles of up to 10,000 pieces fit.
+  static constexpr std::size_t kMaxObjects = 20000;
+
   // Deepest nesting of objects a document may have; deeper children are dropped with an error.
   static constexpr int kMaxObjectDepth = 128;
 

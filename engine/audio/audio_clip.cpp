@@ -9,6 +9,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -38,13 +39,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(const std::vector<uint8_t>&
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Errorf("Audio clip file '{}' could not be opened", path);
+  const FileReadResult read = ReadWholeFile(path);
+  if (!read.Ok()) {
+    Log::Errorf("Audio clip file '{}' could not be read ({})", path, read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(bytes, std::filesystem::path(path).stem().string());
+  return LoadFromMemory(read.bytes, std::filesystem::path(path).stem().string());
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Object identity and the registry behind weak handles.
 //
 // Every engine object (game objects and components) derives from `Object`, which takes a slot in the
-// process-wide `ObjectRegistry` when it is constructed and gives it back when it is destroyed. A slot
+// process-wide `ObjectRegistry` (a SlotPool) when it is constructed and gives it back when it is destroyed. A slot
 // carries a generation that is bumped on release, so an `ObjectId` (slot index + generation) taken from
 // an object resolves to that object while it lives and to null afterwards, even if the slot has been
 // reused since. `Ref<T>` (engine/core/ref.h) is the typed handle built on it.
@@ -15,41 +15,35 @@
 #include <functional>
 #include <vector>
 
+#include "engine/containers/slot_pool.h"
+
 namespace engine {
 
 class Object;
 
 // Slot index + generation. Generation 0 never names a live object, so a default id is "none".
-struct ObjectId {
-  uint32_t index = 0;
-  uint32_t generation = 0;
-
-  bool IsNone() const { return generation == 0; }
-  bool operator==(const ObjectId&) const = default;
-};
+using ObjectId = SlotId;
 
 class ObjectRegistry {
  public:
   // The live object of `id`, or null when it is none or its object was destroyed.
   static Object* Resolve(ObjectId id) {
-    if (id.index >= slots_.size()) return nullptr;
-    const Slot& slot = slots_[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
+    Object* const* object = slots_.Find(id);
+    return object ? *object : nullptr;
   }
   // Number of objects alive in the process (for leak checks in tests).
-  static size_t LiveCount() { return slots_.size() - free_.size(); }
+  static size_t LiveCount() { return slots_.TakenCount(); }
 
  private:
   friend class Object;
-  struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-  };
-  static ObjectId Register(Object* object);
-  static void Unregister(ObjectId id);
+  static ObjectId Register(Object* object) {
+    const ObjectId id = slots_.Acquire();
+    slots_[id.index] = object;
+    return id;
+  }
+  static void Unregister(ObjectId id) { slots_.Erase(id); }
 
-  static inline std::vector<Slot> slots_;
-  static inline std::vector<uint32_t> free_;
+  static inline SlotPool<Object*> slots_;
 };
 
 // Base of game objects and components: gives each a unique, checkable identity.

@@ -70,18 +70,14 @@ RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {}
 
 RoutineScheduler::~RoutineScheduler() {
   StopAll();
-  for (Slot& slot : slots_) {
-    if (slot.handle) {
-      Routine::Handle handle = std::exchange(slot.handle, {});
-      handle.destroy();
-    }
+  for (uint32_t index = 0; index < slots_.Size(); ++index) {
+    if (Routine::Handle handle = std::exchange(slots_[index].handle, {})) handle.destroy();
   }
 }
 
 RoutineScheduler::Slot* RoutineScheduler::Find(RoutineHandle handle) {
-  if (handle.index >= slots_.size()) return nullptr;
-  Slot& slot = slots_[handle.index];
-  return slot.live && slot.generation == handle.generation ? &slot : nullptr;
+  Slot* slot = slots_.Find({handle.index, handle.generation});
+  return slot && slot->live ? slot : nullptr;
 }
 
 const RoutineScheduler::Slot* RoutineScheduler::Find(RoutineHandle handle) const {
@@ -96,14 +92,8 @@ Component* RoutineScheduler::OwnerOf(RoutineHandle handle) const {
 }
 
 RoutineHandle RoutineScheduler::Allocate(Component* owner, Routine::Handle handle) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
+  const SlotId id = slots_.Acquire();
+  const uint32_t index = id.index;
   Slot& slot = slots_[index];
   slot.handle = handle;
   slot.owner = owner;
@@ -114,7 +104,7 @@ RoutineHandle RoutineScheduler::Allocate(Component* owner, Routine::Handle handl
   slot.predicate = nullptr;
   slot.waiters.clear();
   ++runningCount_;
-  RoutineHandle result{index, slot.generation};
+  RoutineHandle result{index, id.generation};
   handle.promise().scheduler = this;
   handle.promise().self = result;
   if (owner) owner->routines_.push_back(result);
@@ -267,7 +257,7 @@ void RoutineScheduler::StopAllOwnedBy(Component& owner) {
 }
 
 void RoutineScheduler::StopAll() {
-  for (uint32_t index = 0; index < slots_.size(); ++index) {
+  for (uint32_t index = 0; index < slots_.Size(); ++index) {
     if (slots_[index].live) End(index);
   }
 }
@@ -275,9 +265,9 @@ void RoutineScheduler::StopAll() {
 void RoutineScheduler::End(uint32_t index) {
   Slot& slot = slots_[index];
   if (!slot.live) return;
-  RoutineHandle self{index, slot.generation};
+  RoutineHandle self{index, slots_.Generation(index)};
   slot.live = false;
-  if (++slot.generation == 0) slot.generation = 1;
+  slots_.Retire(index);
   --runningCount_;
   std::vector<RoutineHandle> waiters = std::move(slot.waiters);
   slot.waiters.clear();
@@ -299,7 +289,7 @@ void RoutineScheduler::End(uint32_t index) {
 void RoutineScheduler::DestroyFrame(uint32_t index) {
   Routine::Handle handle = std::exchange(slots_[index].handle, {});
   if (handle) handle.destroy();  // may run destructors that start or stop other routines
-  free_.push_back(index);
+  slots_.Release(index);
 }
 
 }  // namespace engine

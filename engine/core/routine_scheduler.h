@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/containers/slot_pool.h"
 #include "engine/core/routine.h"
 
 namespace engine {
@@ -64,8 +65,7 @@ class RoutineScheduler {
   struct Slot {
     Routine::Handle handle;
     Component* owner = nullptr;
-    uint32_t generation = 1;
-    bool live = false;       // started and not yet finished or stopped
+    bool live = false;       // started and not yet finished or stopped (its pool slot is current)
     bool executing = false;  // inside resume(): may not be destroyed now
     WaitKind kind = WaitKind::None;
     int64_t waitFrame = 0;
@@ -86,8 +86,8 @@ class RoutineScheduler {
   void DestroyFrame(uint32_t index);
 
   const Clock& clock_;
-  std::vector<Slot> slots_;
-  std::vector<uint32_t> free_;
+  // A routine's slot is retired when it ends and released once its frame is destroyed.
+  SlotPool<Slot> slots_;
   std::vector<RoutineHandle> frameWaits_;
   std::vector<RoutineHandle> frameScratch_;
   std::vector<RoutineHandle> endOfFrameWaits_;

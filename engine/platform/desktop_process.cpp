@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -25,10 +26,9 @@ std::vector<char*> Argv(std::vector<std::string>& argv) {
   return pointers;
 }
 
-}  // namespace
-
-bool HasProgram(const std::string& program) {
-  if (program.empty() || program.find('/') != std::string::npos) return false;
+// The program's full path from PATH's folders, "" when it is in none.
+std::string FindProgram(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return {};
   const char* path = std::getenv("PATH");
   std::stringstream folders(path ? path : "/usr/bin:/bin");
   for (std::string folder; std::getline(folders, folder, ':');) {
@@ -36,11 +36,15 @@ bool HasProgram(const std::string& program) {
     std::string candidate = folder + "/" + program;
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
-      return true;
+      return candidate;
     }
   }
-  return false;
+  return {};
 }
+
+}  // namespace
+
+bool HasProgram(const std::string& program) { return !FindProgram(program).empty(); }
 
 std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, double timeoutSeconds) {
   if (argv.empty() || !HasProgram(argv[0])) return std::nullopt;
@@ -71,7 +75,7 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, do
       break;
     }
     pollfd wait{pipeEnds[0], POLLIN, 0};
-    if (::poll(&wait, 1, static_cast<int>(left.count())) < 0) continue;
+    if (::poll(&wait, 1, static_cast<int>(left.count())) <= 0) continue;  // the time is up, or a signal
     char buffer[4096];
     ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -88,11 +92,13 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, do
 }
 
 bool StartDetached(const std::vector<std::string>& argv) {
-  if (argv.empty() || !HasProgram(argv[0])) return false;
+  std::string path = argv.empty() ? std::string() : FindProgram(argv[0]);
+  if (path.empty()) return false;
   std::vector<std::string> args = argv;
   std::vector<char*> pointers = Argv(args);
   // The child starts the program and exits at once, so the program is adopted by init and never waits
-  // as a zombie of the game. Between fork and exec only async-signal-safe calls are made.
+  // as a zombie of the game. Between fork and exec only async-signal-safe calls are made (the path was
+  // looked up before, so execve needs no search).
   pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
@@ -105,7 +111,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
     }
     pid_t program = ::fork();
     if (program == 0) {
-      ::execvp(pointers[0], pointers.data());
+      ::execve(path.c_str(), pointers.data(), environ);
       ::_exit(127);
     }
     ::_exit(program < 0 ? 1 : 0);
@@ -114,6 +120,24 @@ bool StartDetached(const std::vector<std::string>& argv) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string GVariantStringLiteral(std::string_view text) {
+  std::string literal = "\"";
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\\' || c == '"') {
+      literal += '\\';
+      literal += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      literal += escape;
+    } else {
+      literal += c;
+    }
+  }
+  return literal + "\"";
 }
 
 bool HasDesktopSession() {

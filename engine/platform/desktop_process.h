@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::desktop {
@@ -19,6 +20,10 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, do
 
 // Starts `argv` without waiting for it (it is not left as a zombie). False when it could not start.
 bool StartDetached(const std::vector<std::string>& argv);
+
+// `text` as a GVariant text-format string literal ("..." with \\, \" and control characters escaped), as
+// `gdbus call` reads its arguments: whatever the text holds, it stays one string argument.
+std::string GVariantStringLiteral(std::string_view text);
 
 // True when a desktop session is there to show a window (DISPLAY or WAYLAND_DISPLAY set).
 bool HasDesktopSession();

@@ -23,11 +23,23 @@ int64_t ToSeconds(SystemClock::time_point time) {
 
 class DesktopNotificationsBackend : public Notifications::Backend {
  public:
+  // Through notify-send (libnotify), else gdbus (GLib) calling the notification service's Notify.
+  static bool Send(const ScheduledNotification& notification) {
+    if (desktop::HasProgram("notify-send")) {
+      // "--" ends the options: a title or text that starts with '-' is shown as it is.
+      return desktop::StartDetached(
+          {"notify-send", "--app-name=Prismora", "--", notification.title, notification.text});
+    }
+    return desktop::StartDetached({"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                                   "--object-path", "/org/freedesktop/Notifications", "--method",
+                                   "org.freedesktop.Notifications.Notify", "\"Prismora\"", "0", "\"\"",
+                                   desktop::GVariantStringLiteral(notification.title),
+                                   desktop::GVariantStringLiteral(notification.text), "[]", "{}", "-1"});
+  }
+
   void Show(const ScheduledNotification& notification) override {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    // "--" ends the options: a title or text that starts with '-' is shown as it is.
-    if (bus && *bus &&
-        desktop::StartDetached({"notify-send", "--app-name=Prismora", "--", notification.title, notification.text})) {
+    if (bus && *bus && Send(notification)) {
       Log::Info("Notification " + std::to_string(notification.id) + " shown: " + notification.title);
       return;
     }
@@ -83,8 +95,12 @@ std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem
     }
     ScheduledNotification notification;
     notification.id = item["id"].get<int>();
-    notification.title = item.value("title", "");
-    notification.text = item.value("text", "");
+    auto text = [&](const char* name) {
+      auto it = item.find(name);
+      return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    notification.title = text("title");
+    notification.text = text("text");
     notification.fireTime = SystemClock::time_point(std::chrono::seconds(item["fireTime"].get<int64_t>()));
     list.push_back(std::move(notification));
   }

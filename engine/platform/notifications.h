@@ -7,9 +7,9 @@
 // real time for notifications that have fallen due: each is shown through the `Backend` and leaves
 // the schedule. Ones that fell due while the game was not running are dropped when the schedule is
 // loaded (nobody was there to show them on desktop). The desktop backend sends a desktop notification
-// through the freedesktop notification service (`notify-send`) when the session has a message bus and
-// logs the notification otherwise. A phone port installs a `Backend` that hands each `Schedule` to
-// the OS. An engine service: `engine.Service<Notifications>()`.
+// through the freedesktop notification service (`notify-send`, else `gdbus call ... Notify`) when the
+// session has a message bus and logs the notification otherwise. A phone port installs a `Backend` that hands each
+// `Schedule` to the OS. An engine service: `engine.Service<Notifications>()`.
 #pragma once
 
 #include <chrono>
@@ -81,7 +81,7 @@ class Notifications {
   std::unique_ptr<Backend> backend_;
 };
 
-// The desktop backend: notify-send when the session has a message bus, the log otherwise.
+// The desktop backend: notify-send (else gdbus) when the session has a message bus, the log otherwise.
 std::unique_ptr<Notifications::Backend> MakeDesktopNotificationsBackend();
 
 }  // namespace engine

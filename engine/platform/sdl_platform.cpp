@@ -3,9 +3,12 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -15,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
@@ -101,8 +105,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
-  platform->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
-                                       desc.height, flags);
+  WindowRect rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), desc.width,
+                  desc.height};
+  if (desc.fitToDisplay) {
+    std::vector<WindowRect> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayUsableBounds(i, &bounds) == 0) displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
+    }
+    const std::optional<WindowRect> saved =
+        desc.placementFile.empty() ? std::nullopt : ReadWindowPlacement(desc.placementFile);
+    rect = ChooseWindowRect(saved, displays, desc.width, desc.height);
+  }
+  platform->placementFile_ = desc.placementFile;
+  platform->window_ = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
   if (!platform->window_) {
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
@@ -116,20 +132,40 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
   PinDriverLibraries();
   gl::ContextCreated();
-  if (desc.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  if (!desc.vsync) SDL_GL_SetSwapInterval(0);
-  Log::Infof("Window {}x{}, {} on {}", desc.width, desc.height, reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-             platform->RendererName());
+  bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
+  if (!vsync) SDL_GL_SetSwapInterval(0);
+  SDL_DisplayMode mode;
+  const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
+  platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
+  if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
+  Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
+             platform->frameRate_);
   return platform;
 }
 
 SdlPlatform::~SdlPlatform() {
+  SavePlacement();
   if (context_) {
     gl::ContextDestroyed();
     SDL_GL_DeleteContext(context_);
   }
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::SavePlacement() {
+  if (!window_ || placementFile_.empty() || IsFullscreen()) return;
+  WindowRect rect;
+  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
+  SDL_GetWindowSize(window_, &rect.width, &rect.height);
+  if (rect == lastSaved_) return;
+  const std::string error = WriteWindowPlacement(placementFile_, rect);
+  if (!error.empty()) {
+    Log::Warning("The window's place was not stored: " + error);
+    return;
+  }
+  lastSaved_ = rect;
 }
 
 std::string SdlPlatform::RendererName() const {
@@ -301,6 +337,11 @@ void SdlPlatform::Present(Engine& engine) {
   SDL_GL_SwapWindow(window_);
   // A minimised or background window may not wait for vsync: do not spin while nobody looks.
   if (paused_) SDL_Delay(10);
+  if (pacer_) {
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double wait = pacer_->AfterPresent(now);
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
 }
 
 }  // namespace engine

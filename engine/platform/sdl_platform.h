@@ -1,10 +1,12 @@
 // SdlPlatform: the windowed platform. An SDL2 window with an OpenGL ES 3.0 context, input fed from SDL's
 // events, and the RenderWorld drawn into the window each frame.
 //
-// Window: portrait 540 x 960 by default, resizable; F11 and Alt+Enter toggle full screen. Losing focus or
-// being minimised raises OnApplicationPause(true) once; coming back raises OnApplicationPause(false)
-// (Engine::RaiseApplicationPause: components, then the engine's pause event). Closing the window pauses
-// (when not paused already) and then requests the engine to quit. Mouse and touch are one pointer (SDL turns the first
+// Window: portrait 540 x 960 by default, resizable, fitted to 90 % of the usable display height and
+// placed where the player last left it when `placementFile` is given (engine/platform/window_placement.h);
+// F11 and Alt+Enter toggle full screen. Losing focus or being minimised raises OnApplicationPause(true)
+// once; coming back raises OnApplicationPause(false) (Engine::RaiseApplicationPause: components, then the
+// engine's pause event). Closing the window pauses (when not paused already) and then requests the
+// engine to quit. Mouse and touch are one pointer (SDL turns the first
 // finger into mouse events); positions go to Input in drawable pixels with the origin at the bottom-left.
 // Escape and the Android back key are Key::Back.
 //
@@ -14,15 +16,22 @@
 // `RequestScreenshot(path, frame)` writes what the window shows at the end of that frame (counted from 1)
 // as a PNG, read back just before the buffers are swapped.
 //
+// Frames: presented with vsync where the driver offers it, and held at `maxFps` (the display's refresh
+// rate by default, 60 when unknown) by a FramePacer when vsync does not do it (engine/platform/frame_pacer.h).
+// Hidden windows (tests, benchmarks) are not paced.
+//
 // `Create` reports what failed: no video (no display), no window, or no GL ES 3 context.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 
 #include "engine/core/platform.h"
+#include "engine/platform/frame_pacer.h"
+#include "engine/platform/window_placement.h"
 
 struct SDL_Window;
 
@@ -30,12 +39,16 @@ namespace engine {
 
 struct WindowDesc {
   std::string title = "Prismora";
+  std::string placementFile{};  // where the window's place and size are remembered; empty: nowhere
   int width = 540;
   int height = 960;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
-  bool hidden = false;  // no window on screen (tests, benchmarks)
+  bool hidden = false;         // no window on screen (tests, benchmarks)
+  int maxFps = 0;              // frames per second at most; 0: the display's refresh rate (60 when unknown)
+  bool paceFromStart = false;  // pace the frames from the first one, even where vsync seems to hold
+  bool fitToDisplay = false;   // shrink the size to 90 % of the usable display height, or use the stored placement
 };
 
 enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
@@ -65,6 +78,10 @@ class SdlPlatform : public Platform {
   bool IsFullscreen() const;
   // The GL_RENDERER string of the context ("llvmpipe ...").
   std::string RendererName() const;
+  // The frame rate the window is held at (the cap of its pacer).
+  double FrameRate() const { return frameRate_; }
+  // Stores the window's place and size in `placementFile` (also done when the platform is destroyed).
+  void SavePlacement();
 
  private:
   SdlPlatform() = default;
@@ -76,6 +93,10 @@ class SdlPlatform : public Platform {
   void WriteScreenshot();
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
+  double frameRate_ = 60;
+  std::filesystem::path placementFile_;
+  WindowRect lastSaved_;
   void* context_ = nullptr;
   bool paused_ = false;
   std::string screenshotPath_;

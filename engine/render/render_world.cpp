@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/affine.h"
 #include "engine/render/camera.h"
+#include "engine/render/dynamic_drawable.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -277,6 +278,12 @@ void RenderWorld::RemoveRenderer(MeshRenderer& renderer) {
   }
 }
 
+void RenderWorld::AddDynamic(DynamicDrawable& drawable) {
+  if (std::find(dynamics_.begin(), dynamics_.end(), &drawable) == dynamics_.end()) dynamics_.push_back(&drawable);
+}
+
+void RenderWorld::RemoveDynamic(DynamicDrawable& drawable) { std::erase(dynamics_, &drawable); }
+
 void RenderWorld::AddCamera(Camera& camera) {
   if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
 }
@@ -320,6 +327,16 @@ void RenderWorld::Cull(Camera& camera, std::vector<Visible>& out) {
     renderer->seenFrame_ = mark;
     out.push_back({renderer, mesh, model});
   }
+  for (DynamicDrawable* drawable : dynamics_) {
+    if (!drawable->WantsDraw()) continue;
+    const int layer = drawable->DrawLayer();
+    if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+    const Bounds bounds = drawable->DrawBounds();
+    if (!Intersects(frustum, bounds)) continue;
+    glm::mat4 at(1.0f);  // only its translation is read: the distance of a transparent draw
+    at[3] = glm::vec4(bounds.center, 1.0f);
+    out.push_back({nullptr, nullptr, at, drawable});
+  }
 }
 
 void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
@@ -330,10 +347,11 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
   const glm::mat4 view = camera.WorldToCameraMatrix();
   for (uint32_t i = 0; i < visible_.size(); ++i) {
     const Visible& item = visible_[i];
-    Material* material = item.renderer->material_.get();
+    Material* material = item.dynamic ? item.dynamic->DrawMaterial() : item.renderer->material_.get();
     if (!material || !material->GetShader()) continue;
     const int queue = std::clamp(material->RenderQueue(), 0, 0xffff);
-    const auto sorting = static_cast<uint64_t>(std::clamp(item.renderer->sortingOrder_ + 32768, 0, 0xffff));
+    const int sortingOrder = item.dynamic ? item.dynamic->DrawSortingOrder() : item.renderer->sortingOrder_;
+    const auto sorting = static_cast<uint64_t>(std::clamp(sortingOrder + 32768, 0, 0xffff));
     uint64_t low;
     if (queue >= 3000) {
       // Transparent: far to near by view depth (larger depth first).
@@ -345,8 +363,8 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
     } else {
       low = material->Id();
     }
-    sorted_.push_back(
-        {(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu), item.renderer->order_, i});
+    sorted_.push_back({(static_cast<uint64_t>(queue) << 48) | (sorting << 32) | (low & 0xffffffffu),
+                       item.dynamic ? item.dynamic->DrawOrder() : item.renderer->order_, i});
   }
   const auto before = [](const SortEntry& a, const SortEntry& b) {
     return a.key != b.key ? a.key < b.key : a.order < b.order;
@@ -356,6 +374,17 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
 
   for (const SortEntry& entry : sorted_) {
     const Visible& item = visible_[entry.index];
+    if (item.dynamic) {
+      Material* material = item.dynamic->DrawMaterial();
+      DrawCommand* batch = out.commands.empty() ? nullptr : &out.commands.back();
+      if (!batch || batch->mesh || batch->material != material) {
+        out.commands.push_back({material, nullptr, glm::mat4(1.0f), static_cast<uint32_t>(out.indices.size()), 0, 0});
+        batch = &out.commands.back();
+      }
+      batch->indexCount += item.dynamic->AppendGeometry(camera, out);
+      ++batch->renderers;
+      continue;
+    }
     Material* material = item.renderer->material_.get();
     const Mesh* mesh = item.mesh;
     const glm::mat4& model = item.model;

@@ -10,6 +10,9 @@
 // matrix. With a GL context the list is then drawn; without one (headless) the lists are still built and
 // counted, which is what tests and benchmarks look at.
 //
+// Dynamic drawables (engine/render/dynamic_drawable.h: particle systems) take part in the same culling,
+// sorting and batching with geometry they make for each camera.
+//
 // After drawing (FrameStage::PostRender, also headless) the visibility pass reports renderers that came
 // into or left every camera's view (engine/render/visibility_receiver.h).
 #pragma once
@@ -27,6 +30,7 @@ namespace engine {
 
 class Engine;
 class Camera;
+class DynamicDrawable;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -82,6 +86,9 @@ class RenderWorld {
   // ---- registration (components call these) ----
   void AddRenderer(MeshRenderer& renderer);
   void RemoveRenderer(MeshRenderer& renderer);
+  void AddDynamic(DynamicDrawable& drawable);
+  void RemoveDynamic(DynamicDrawable& drawable);
+  size_t DynamicCount() const { return dynamics_.size(); }
   void AddCamera(Camera& camera);
   void RemoveCamera(Camera& camera);
   uint64_t NextOrder() { return ++order_; }
@@ -106,15 +113,17 @@ class RenderWorld {
 
  private:
   struct Visible {
-    MeshRenderer* renderer;
+    MeshRenderer* renderer;  // null for a dynamic drawable
     const Mesh* mesh;
     glm::mat4 model;
+    DynamicDrawable* dynamic = nullptr;
   };
   void Cull(Camera& camera, std::vector<Visible>& out);
   void DrawWithGl(Camera& camera, const DrawList& list);
 
   Engine* engine_;
   std::vector<MeshRenderer*> renderers_;
+  std::vector<DynamicDrawable*> dynamics_;
   std::vector<Camera*> cameras_;
   std::vector<Ref<GameObject>> pendingInvisible_;
   uint64_t order_ = 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
@@ -27,11 +28,9 @@ ShaderCache& Cache() {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = text.str();
+  const FileReadResult read = ReadWholeFile(path);  // a folder or a pipe in place of a shader is refused
+  if (!read.Ok()) return false;
+  out = std::string(read.Text());
   return true;
 }
 

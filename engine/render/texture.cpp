@@ -11,7 +11,9 @@
 #include <iterator>
 
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/picture_limits.h"
 
 namespace engine {
 
@@ -39,6 +41,10 @@ Texture2D::Texture2D(int width, int height, TextureFormat format) : format_(form
 Texture2D::~Texture2D() { gl::ReleaseTexture(gpuName_, context_); }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>& bytes, std::string name) {
+  if (const auto refused = CheckPictureBeforeDecode(bytes)) {
+    Log::Errorf("Texture '{}' could not be decoded: {}", name, *refused);
+    return nullptr;
+  }
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
   if (!data) {
@@ -57,13 +63,12 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>&
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Errorf("Texture file '{}' could not be opened", path);
+  const FileReadResult read = ReadWholeFile(path);
+  if (!read.Ok()) {
+    Log::Errorf("Texture file '{}' could not be read: {}", path, read.error);
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return LoadFromMemory(bytes, std::filesystem::path(path).stem().string());
+  return LoadFromMemory(read.bytes, std::filesystem::path(path).stem().string());
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/platform/data_folders.h"
+
 namespace engine {
 
 // Feeds queued events into Input when the engine polls; forwards drawing to the inner platform.
@@ -50,6 +52,8 @@ HeadlessHarness::HeadlessHarness(HarnessOptions options) : fixedDelta_(options.f
   platform_ = platform.get();
   engine_ = std::make_unique<Engine>(EngineDesc{.platform = std::move(platform), .clock = Clock::Fixed(fixedDelta_)});
   engine_->GetInput().SetScreenSize(options.screenSize);
+  dataRoot_ = std::make_unique<testing::TempDir>("prismora-harness");
+  engine_->Service<DataFolders>().SetRoot(dataRoot_->Path());
 }
 
 HeadlessHarness::~HeadlessHarness() = default;

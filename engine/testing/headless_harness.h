@@ -12,6 +12,10 @@
 // frames (Tap, Drag, PressKey) step those frames themselves. Pause/Resume deliver OnApplicationPause at
 // once, between frames, as a platform does.
 //
+// The engine's data folders (engine/platform/data_folders.h) are set to a fresh temporary folder that goes
+// with the harness, so nothing a test stores (preferences, settings, notifications) reaches the
+// player's real folders; `DataRoot()` names it.
+//
 // Optionally an inner platform (an offscreen renderer for screenshot tests) draws the frames; its
 // events are polled before the injected ones.
 #pragma once
@@ -26,6 +30,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/testing/temp_dir.h"
 
 namespace engine {
 
@@ -46,6 +51,8 @@ class HeadlessHarness {
   Engine& GetEngine() { return *engine_; }
   Input& GetInput() { return engine_->GetInput(); }
   double FixedDelta() const { return fixedDelta_; }
+  // The folder the engine's data and cache folders are under (DataRoot()/data, DataRoot()/cache).
+  const std::filesystem::path& DataRoot() const { return dataRoot_->Path(); }
 
   void RegisterScene(std::string name, SceneBuilder builder) {
     engine_->RegisterScene(std::move(name), std::move(builder));
@@ -81,6 +88,7 @@ class HeadlessHarness {
   class ScriptedPlatform;
   ScriptedPlatform* platform_ = nullptr;  // owned by the engine
   double fixedDelta_;
+  std::unique_ptr<testing::TempDir> dataRoot_;  // declared before the engine: removed after it
   std::unique_ptr<Engine> engine_;
 };
 

@@ -37,7 +37,7 @@ Sequence TweenManager::CreateSequence(const SequenceDesc& desc) {
   slot.ease = Ease::Linear;
   slot.baseTime = Time();
   order_.push_back(index);
-  return Sequence(index, slot.generation);
+  return Sequence(index, SlotTable::Generation(index));
 }
 
 void TweenManager::InsertEntry(Slot& sequence, SequenceEntry entry) {

@@ -1,20 +1,20 @@
 // Internal to engine/tween: the table of tween slots and the value drivers behind each kind of tween.
 // Nothing outside engine/tween includes this header.
 //
-// All tweens of the process live in one table of slots (like the object registry behind Ref<T>), so a
-// Tween handle (index + generation) can be checked without knowing which manager runs it, and stays
-// safe after that manager is gone. A slot's generation is bumped when its tween is killed; the slot
-// itself is only recycled by its manager between frames, after the tween stage, so code running inside
-// a tween callback never sees a slot change under it. The table is a deque: references to slots stay
-// valid while callbacks add tweens.
+// All tweens of the process live in one table of slots (a SlotPool, like the object registry behind
+// Ref<T>), so a Tween handle (index + generation) can be checked without knowing which manager runs it,
+// and stays safe after that manager is gone. A slot is retired (its generation bumped) when its tween is
+// killed; the slot itself is only released by its manager between frames, after the tween stage, so code
+// running inside a tween callback never sees a slot change under it. The pool keeps stable addresses:
+// references to slots stay valid while callbacks add tweens.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/containers/slot_pool.h"
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 
@@ -57,7 +57,6 @@ struct SequenceEntry {
 };
 
 struct Slot {
-  uint32_t generation = 1;
   SlotState state = SlotState::Free;
   bool isSequence = false;
   bool started = false;  // first step after the delay has run (start values taken)
@@ -84,25 +83,25 @@ struct Slot {
 
 class SlotTable {
  public:
-  static Slot& At(uint32_t index) { return slots_[index]; }
+  static Slot& At(uint32_t index) { return pool_[index]; }
+  // The slot's generation now: the one a handle to its tween carries.
+  static uint32_t Generation(uint32_t index) { return pool_.Generation(index); }
   // The live slot of a handle, or null.
   static Slot* Find(uint32_t index, uint32_t generation) {
-    if (generation == 0 || index >= slots_.size()) return nullptr;
-    Slot& slot = slots_[index];
-    return slot.generation == generation && slot.IsAlive() && slot.HasLiveTarget() ? &slot : nullptr;
+    Slot* slot = pool_.Find({index, generation});
+    return slot && slot->IsAlive() && slot->HasLiveTarget() ? slot : nullptr;
   }
   // A free slot, set to Active with its current generation.
   static uint32_t Acquire();
   // Bumps the generation (handles go stale) and marks the slot killed.
-  static void Retire(Slot& slot);
+  static void Retire(uint32_t index);
   // Back to the free list; its callbacks and driver are dropped. The slot must be retired.
   static void Release(uint32_t index);
-  static size_t FreeCount() { return free_.size(); }
-  static size_t Size() { return slots_.size(); }
+  static size_t FreeCount() { return pool_.FreeCount(); }
+  static size_t Size() { return pool_.Size(); }
 
  private:
-  static inline std::deque<Slot> slots_;
-  static inline std::vector<uint32_t> free_;
+  static inline SlotPool<Slot, /*kStableAddresses=*/true> pool_;
 };
 
 }  // namespace tween_internal

@@ -38,31 +38,21 @@ std::string DescribeCompletion(ObjectId target) {
 namespace tween_internal {
 
 uint32_t SlotTable::Acquire() {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.emplace_back();
-  }
-  slots_[index].state = SlotState::Active;
+  const uint32_t index = pool_.Acquire().index;
+  pool_[index].state = SlotState::Active;
   return index;
 }
 
-void SlotTable::Retire(Slot& slot) {
+void SlotTable::Retire(uint32_t index) {
+  Slot& slot = pool_[index];
   if (slot.state == SlotState::Killed || slot.state == SlotState::Free) return;
   slot.state = SlotState::Killed;
-  if (++slot.generation == 0) slot.generation = 1;
+  pool_.Retire(index);
 }
 
 void SlotTable::Release(uint32_t index) {
-  Slot& slot = slots_[index];
-  assert(slot.state == SlotState::Killed);
-  const uint32_t generation = slot.generation;
-  slot = Slot{};
-  slot.generation = generation;
-  free_.push_back(index);
+  assert(pool_[index].state == SlotState::Killed);
+  pool_.Release(index);  // the value goes back to a default Slot: state Free, no callbacks or driver
 }
 
 }  // namespace tween_internal
@@ -123,7 +113,7 @@ Tween TweenManager::Add(std::unique_ptr<Tweener> tweener, ObjectId target, doubl
   slot.autoKill = autoKill;
   slot.baseTime = Time();
   order_.push_back(index);
-  return Tween(index, slot.generation);
+  return Tween(index, SlotTable::Generation(index));
 }
 
 void TweenManager::Update(double now) {
@@ -187,7 +177,7 @@ void TweenManager::GoTo(uint32_t index, double position) {
       if (callback) GuardedCall(callback, [] { return std::string("a sequence callback"); });
     } else {
       Slot& child = SlotTable::At(entry.child);
-      if (child.generation != entry.childGeneration || child.state != SlotState::Active) continue;
+      if (SlotTable::Generation(entry.child) != entry.childGeneration || child.state != SlotState::Active) continue;
       GoTo(entry.child, local - entry.start);
     }
   }
@@ -213,10 +203,10 @@ void TweenManager::Kill(uint32_t index, bool complete) {
 void TweenManager::Retire(uint32_t index) {
   Slot& slot = SlotTable::At(index);
   if (slot.state == SlotState::Killed || slot.state == SlotState::Free) return;
-  SlotTable::Retire(slot);
+  SlotTable::Retire(index);
   if (slot.isSequence) {
     for (const SequenceEntry& entry : slot.entries) {
-      if (entry.child != NO_SLOT && SlotTable::At(entry.child).generation == entry.childGeneration) Retire(entry.child);
+      if (entry.child != NO_SLOT && SlotTable::Generation(entry.child) == entry.childGeneration) Retire(entry.child);
     }
   }
 }
@@ -264,7 +254,7 @@ size_t TweenManager::KillTweensOf(const Object& target, bool complete) {
     if (slot.target == id) matches.push_back(index);
     if (!slot.isSequence) return;
     for (const SequenceEntry& entry : slot.entries) {
-      if (entry.child != NO_SLOT && SlotTable::At(entry.child).generation == entry.childGeneration) visit(entry.child);
+      if (entry.child != NO_SLOT && SlotTable::Generation(entry.child) == entry.childGeneration) visit(entry.child);
     }
   };
   for (uint32_t index : order_) {

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/testing/temp_dir.h"
+
 namespace {
 
 const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
@@ -29,10 +31,13 @@ struct GameRun {
 };
 
 // Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
+// Every run keeps its files (the sound switches in the store) in a data folder of its own and asks no server.
 GameRun RunGame(const std::string& environment, const std::string& arguments) {
   const std::string log = TempPath("log.txt");
-  const std::string command = environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
-                              "/tests/lsan.supp:print_suppressions=0 " + kGame + " " + arguments + " >" + log + " 2>&1";
+  const engine::testing::TempDir data("prismora-shipped-data");
+  const std::string command =
+      environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
+      " " + arguments + " --offline --data-dir " + data.Path().string() + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
@@ -63,9 +68,9 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
     const char* puzzle;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"},
-                        Case{"pack_77/fox", "unknown pack pack_77"}, Case{"pack_0", "PACK/PUZZLE"},
-                        Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
+  for (const Case& c :
+       {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"}, Case{"pack_77/fox", "unknown pack pack_77"},
+        Case{"pack_0", "PACK/PUZZLE"}, Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
     const GameRun run = RunGame("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
     EXPECT_EQ(run.code, 2) << c.puzzle;
     EXPECT_TRUE(Contains(run.output, "cannot open the puzzle")) << run.output;
@@ -74,6 +79,27 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
   const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/fox --content " + TempPath("none"));
   EXPECT_EQ(missing.code, 2);
   EXPECT_TRUE(Contains(missing.output, "unknown pack pack_0")) << missing.output;
+  const GameRun empty = RunGame("env", "--headless --frames 3 --puzzle ''");
+  EXPECT_EQ(empty.code, 2) << "an empty puzzle name is a usage error";
+  EXPECT_TRUE(Contains(empty.output, "a puzzle is named PACK/PUZZLE")) << empty.output;
+}
+
+TEST(ShippedPuzzleApp, ReplaysThatCannotBeReadOrDoNotFitTheRunFail) {
+  const GameRun device = RunGame("env", "--puzzle pack_0/flower --headless --replay /dev/zero");
+  EXPECT_EQ(device.code, 2);
+  EXPECT_TRUE(Contains(device.output, "cannot read the input recording /dev/zero: not a regular file"))
+      << device.output;
+
+  const std::string recording = TempPath("late.txt");
+  std::ofstream(recording) << "prismora-input 1\nseed 7\n10 key H 1\n11 key H 0\n500 key H 1\n";
+  const GameRun late = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  EXPECT_EQ(late.code, 5) << late.output;
+  EXPECT_TRUE(Contains(late.output, "the replay ended at frame 100 before its input at frame 500")) << late.output;
+  std::ofstream(recording, std::ios::trunc) << "prismora-input 1\r\nseed 7\r\n10 key H 1\r\n11 key H 0\r\n";
+  const GameRun crlf = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  EXPECT_EQ(crlf.code, 0) << crlf.output;
+  EXPECT_TRUE(Contains(crlf.output, "Hint 1 granted")) << crlf.output;
+  std::filesystem::remove(recording);
 }
 
 TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
@@ -98,7 +124,7 @@ TEST(ShippedPuzzleApp, WindowRunDrawsThePuzzle) {
   const std::string out = TempPath("screenshot.png");
   std::filesystem::remove(out);
   const GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
-                          "--puzzle pack_0/fox --frames 200 --screenshot " + out);
+                              "--puzzle pack_0/fox --frames 200 --screenshot " + out);
   ASSERT_EQ(run.code, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   stbi_uc* data = stbi_load(out.c_str(), &width, &height, &channels, 3);

@@ -1,5 +1,7 @@
 // Input recording and replay: a session recorded through the real pointer and key path replays to the
 // same orientation, frame for frame; the text form round-trips and bad lines are skipped.
+#include "puzzle/input_recording.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/testing/headless_harness.h"
-#include "puzzle/input_recording.h"
 #include "puzzle_support.h"
 
 namespace {
@@ -76,13 +77,26 @@ TEST(InputRecording, AReplayReproducesTheSession) {
 TEST(InputRecording, TextRoundTripsAndBadLinesAreSkipped) {
   game::InputRecording recording;
   recording.seed = 7;
+  recording.screenSize = {396, 880};
+  recording.step = 1.0 / 144.0;
   recording.events.push_back({3, game::RecordedInput::Pointer, {engine::PointerEvent::Down, {1.5f, 2.25f}}});
   recording.events.push_back({4, game::RecordedInput::KeyChange, {}, engine::Key::H, true});
+  recording.events.push_back({9, game::RecordedInput::ScreenSize, {}, engine::Key::Unknown, false, {800, 600}});
   game::InputRecording back;
   ASSERT_TRUE(game::ParseInputRecording(game::FormatInputRecording(recording), back));
-  ASSERT_EQ(back.events.size(), 2u);
+  ASSERT_EQ(back.events.size(), 3u);
   EXPECT_EQ(back.events[0].pointer.position, glm::vec2(1.5f, 2.25f));
   EXPECT_EQ(back.events[1].key, engine::Key::H);
+  EXPECT_EQ(back.events[2].screen, glm::ivec2(800, 600));
+  EXPECT_EQ(back.screenSize, glm::ivec2(396, 880));
+  EXPECT_EQ(back.step, 1.0 / 144.0) << "the step round-trips exactly";
+
+  // CRLF line ends, as an editor on another system may save the file.
+  ASSERT_TRUE(game::ParseInputRecording("prismora-input 1\r\nseed 3\r\nscreen 540 960\r\n5 key Left 1\r\n", back));
+  EXPECT_EQ(back.seed, 3u);
+  EXPECT_EQ(back.screenSize, glm::ivec2(540, 960));
+  ASSERT_EQ(back.events.size(), 1u);
+  EXPECT_TRUE(back.events[0].down);
 
   engine::LogCapture log;
   ASSERT_TRUE(game::ParseInputRecording(
@@ -90,6 +104,30 @@ TEST(InputRecording, TextRoundTripsAndBadLinesAreSkipped) {
   EXPECT_EQ(back.events.size(), 2u);
   EXPECT_EQ(log.Entries().size(), 4u);
   EXPECT_FALSE(game::ParseInputRecording("something else\n", back));
+}
+
+TEST(InputRecording, FramesAndFilesBeyondTheBoundsAreRefused) {
+  engine::LogCapture log;
+  game::InputRecording back;
+  EXPECT_TRUE(game::ParseInputRecording("prismora-input 1\n1000000 key H 1\n", back)) << "the last frame allowed";
+  EXPECT_FALSE(game::ParseInputRecording("prismora-input 1\n5 key H 1\n1000000000000 key H 0\n", back));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR,
+                           "Input recording: line 3 is at frame 1000000000000, beyond the last frame a recording may "
+                           "have (1000000)"));
+  for (const char* line : {"screen 0 960", "screen 540 99999", "step 0", "step -1", "step 2"}) {
+    ASSERT_TRUE(game::ParseInputRecording(std::string("prismora-input 1\n") + line + "\n", back));
+    EXPECT_EQ(back.screenSize, glm::ivec2(1080, 1920)) << line << " is skipped";
+    EXPECT_EQ(back.step, 1.0 / 60.0) << line;
+  }
+
+  std::string error;
+  EXPECT_FALSE(game::LoadInputRecording("/dev/zero", back, error));
+  EXPECT_EQ(error, "not a regular file");
+  const std::filesystem::path big = TempFile("big");
+  std::filesystem::resize_file((std::ofstream(big) << "prismora-input 1\n", big), game::kMaxRecordingBytes + 1);
+  EXPECT_FALSE(game::LoadInputRecording(big, back, error));
+  EXPECT_EQ(error, "larger than the 64 MB a recording may have");
+  std::filesystem::remove(big);
 }
 
 }  // namespace

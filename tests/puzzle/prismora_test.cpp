@@ -2,6 +2,8 @@
 // roll-lag formula, the mess offset and how the mess is worked off.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/log/log_capture.h"
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
@@ -155,7 +157,8 @@ TEST(PrismoraValidation, SolutionCountsTable) {
     size_t errors;
   };
   for (const Case& c : {Case{0, 2, 0, 2, 0}, Case{1, 2, 3, 2, 1}, Case{2, 2, 3, 2, 1}, Case{3, 2, 3, 2, 0},
-                        Case{4, 1.01f, 4, 1.01f, 0}, Case{4, 0.5f, 4, 1.1f, 1}, Case{4, 1, 4, 1.1f, 1}}) {
+                        Case{4, 1.01f, 4, 1.01f, 0}, Case{4, 0.5f, 4, 1.1f, 1}, Case{4, 1, 4, 1.1f, 1},
+                        Case{360, 2, 360, 2, 0}, Case{361, 2, 360, 2, 1}, Case{65535, 2, 360, 2, 1}}) {
     engine::HeadlessHarness harness;
     puzzle_test::TestConfig config;
     auto puzzle = BuildPuzzle(harness.GetEngine());
@@ -164,6 +167,31 @@ TEST(PrismoraValidation, SolutionCountsTable) {
     EXPECT_EQ(puzzle.prismora->PuzzleDifficulty->solutionCount, c.wantN) << c.n;
     EXPECT_FLOAT_EQ(puzzle.prismora->PuzzleDifficulty->rotationDumpCoef, c.wantK) << c.k;
     EXPECT_EQ(log.Entries().size(), c.errors) << c.n << " " << c.k;
+    // Played for a while through the mess (easy keeps it): the roll's mess sector stays at least 1 degree.
+    puzzle.prismora->GetTransform().SetRotation(engine::Euler(0, 0, 200));
+    harness.StepFrames(3);
+    EXPECT_TRUE(std::isfinite(puzzle.prismora->PuzzlePieceRollAngle())) << c.n;
+  }
+  engine::LogCapture log;
+  engine::HeadlessHarness harness;
+  auto puzzle = BuildPuzzle(harness.GetEngine());
+  ASSERT_TRUE(puzzle.prismora->Init(MakeInfo({MakeDifficulty(400, 2)}), 0, 0, false, 0));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR,
+                           "[ERROR] Puzzle Solution Count 400 can't be more than 360! It is played as 360."));
+}
+
+TEST(PrismoraValidation, AMediumCountFromTheSettingsBeyondATurnIsCut) {
+  for (int count : {361, 100000, -5}) {
+    engine::HeadlessHarness harness;
+    puzzle_test::TestConfig config;
+    config.normalCount = count;
+    auto puzzle = BuildPuzzle(harness.GetEngine());
+    engine::LogCapture log;
+    ASSERT_TRUE(puzzle.prismora->Init(MakeInfo({MakeDifficulty(4, 2), MakeDifficulty(4, 2)}), 1, 0, false, 0));
+    EXPECT_EQ(puzzle.prismora->PuzzleDifficulty->solutionCount, count < 0 ? 0 : 360) << count;
+    EXPECT_EQ(log.Entries().size(), 1u) << count;
+    harness.StepFrames(3);
+    EXPECT_TRUE(std::isfinite(puzzle.prismora->PuzzlePieceRollAngle())) << count;
   }
 }
 

@@ -49,7 +49,7 @@ std::shared_ptr<game::PuzzlePackInfo> FindPack(const std::vector<std::shared_ptr
 // The template's copy carries what the puzzle code expects: a collider on the root for the drag, and
 // pieces that are single coloured triangles sharing the pieces material.
 void ExpectPlayableParts(game::Prismora& prismora) {
-  EXPECT_TRUE(prismora.GetGameObject().GetComponent<engine::BoxCollider>()) << "the drag needs a collider";
+  EXPECT_TRUE(prismora.GetGameObject().GetComponent<engine::SphereCollider>()) << "the drag needs a collider";
   const game::MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
   const engine::Transform& pieces = *prismora.PuzzlePiecesParent.Get();
   ASSERT_GT(pieces.ChildCount(), 20u);

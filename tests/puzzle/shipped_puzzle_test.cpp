@@ -5,11 +5,14 @@
 #include "puzzle/shipped_puzzle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/math/euler.h"
 #include "engine/render/camera.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
 #include "fx/mesh_effect_changer.h"
+#include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle_support.h"
 
@@ -140,19 +143,66 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   EXPECT_EQ(solveEnds, 1);
 }
 
+// A drag may start anywhere on the play area: in a phone-shaped window, presses near the corners and the
+// top and bottom edges, far from the picture, turn the puzzle whatever its orientation.
+TEST(ShippedPuzzle, ADragStartingAnywhereOnThePlayAreaTurnsThePuzzle) {
+  engine::HeadlessHarness harness(engine::HarnessOptions{.screenSize = {396, 880}});
+  engine::Engine& engine = harness.GetEngine();
+  puzzle_test::TestConfig config;
+  engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
+  engine::Camera& camera = *cameraObject.GetComponent<engine::Camera>();
+  camera.SetOrthographic(true);
+  cameraObject.AddComponent<game::PuzzleFraming>();
+  std::string error;
+  auto shipped = game::LoadShippedPuzzle(kContent, "pack_1/kiwi", error);
+  ASSERT_TRUE(shipped) << error;
+  game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
+  ASSERT_TRUE(prismora) << error;
+  ASSERT_TRUE(prismora->Init(shipped->info, 1, 10, false, 0));
+  harness.StepSeconds(2.5);
+  for (const glm::vec2 press :
+       {glm::vec2{20, 20}, glm::vec2{376, 860}, glm::vec2{198, 850}, glm::vec2{198, 30}, glm::vec2{10, 440}}) {
+    const glm::quat before = prismora->GetTransform().Rotation();
+    harness.Drag(press, press + glm::vec2(0, press.y > 440 ? -60 : 60), 6);
+    harness.StepFrames(3);
+    EXPECT_LT(std::fabs(glm::dot(prismora->GetTransform().Rotation(), before)), 0.9999f)
+        << "a press at " << press.x << ", " << press.y << " turned the puzzle";
+  }
+}
+
 TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
   struct Case {
     const char* name;
     const char* reason;
   };
-  for (const Case& c : {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"},
-                        Case{"pack_0/../x", "PACK/PUZZLE"}, Case{"pack_0/", "PACK/PUZZLE"},
-                        Case{"pack_9/sunset", "unknown pack pack_9"}, Case{"pack_0/unicorn", "has no puzzle unicorn"},
-                        Case{"pack_1/fox", "has no puzzle fox"}}) {
+  for (const Case& c :
+       {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"}, Case{"pack_0/../x", "PACK/PUZZLE"},
+        Case{"pack_0/", "PACK/PUZZLE"}, Case{"pack_9/sunset", "unknown pack pack_9"},
+        Case{"pack_0/unicorn", "has no puzzle unicorn"}, Case{"pack_1/fox", "has no puzzle fox"}}) {
     std::string error;
     EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
+}
+
+TEST(ShippedPuzzle, AContentFileThatIsAFolderOrAPipeIsRefusedWithItsPath) {
+  // A copy of the content whose pack stream is a folder and whose bundle is a pipe: each read is refused
+  // with the path and the reason (no exception escapes, nothing waits on the pipe).
+  engine::testing::TempDir dir;
+  const std::filesystem::path content = dir.Path() / "content";
+  std::filesystem::copy(kContent, content, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(content / "resources" / "pack_0.bytes");
+  std::filesystem::create_directories(content / "resources" / "pack_0.bytes");
+  std::filesystem::remove(content / "bundles" / "pack_1");
+  ASSERT_EQ(mkfifo((content / "bundles" / "pack_1").c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_0/sunset", error));
+  EXPECT_NE(error.find((content / "resources" / "pack_0.bytes").string()), std::string::npos) << error;
+  EXPECT_NE(error.find("Not a regular file"), std::string::npos) << error;
+  EXPECT_EQ(error.find("unknown pack"), std::string::npos) << "the file is there: " << error;
+  error.clear();
+  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_1/sunflower", error));
+  EXPECT_NE(error, "");
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
     const auto manifest = bundle->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"general_ui", "pack_0", "pack_1", "pack_1_bonus",
-                                                                   "pack_2", "pack_tutorial"}));
+                                                                   "pack_2", "pack_tutorial", "sounds"}));
     for (const auto& name : manifest->GetAllBundles()) {
       const HttpResponse archive = get(base + name);
       const HttpResponse text = get(base + name + ".manifest");

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "content/binary_serializer.h"
+#include "content/locale_manager.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/text_asset.h"
 #include "engine/log/log_capture.h"
@@ -38,6 +40,12 @@ std::shared_ptr<engine::AssetBundle> OpenGeneralUi() {
   auto bundle = engine::AssetBundle::LoadFromFile(kContent / "bundles" / "general_ui");
   EXPECT_TRUE(bundle) << "build the content: ninja prismora_content";
   return bundle;
+}
+
+std::shared_ptr<game::LocaleData> EnglishTable() {
+  std::ifstream in(kContent / "resources" / "Locale_en.bytes", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return game::BinarySerializer::FromByteArray<game::LocaleData>(bytes);
 }
 
 void Collect(engine::Transform& transform, std::multimap<std::string, engine::GameObject*>& out) {
@@ -164,11 +172,15 @@ struct Copy {
   std::multimap<std::string, engine::GameObject*> objects;
   std::vector<engine::LogEntry> complaints;  // warnings and errors while making and showing it
 
-  explicit Copy(const std::string& name) {
+  // `translate`: with the localization manager, so that the labels show their texts; without it they
+  // keep their authored string ids (and their LocaleText logs that the manager is missing).
+  explicit Copy(const std::string& name, bool translate = true) {
     if (!bundle) return;
     engine::LogCapture log;
     auto document = bundle->LoadAsset<engine::TemplateDocument>(name);
     if (!document) return;
+    // The labels translate themselves through the localization manager, as in the game.
+    if (translate) game::LocaleManager::Instance().InitLocaleDictionary(EnglishTable());
     auto& canvas = harness.GetEngine().CreateObject("Canvas").AddComponent<engine::Canvas>();
     root = engine::Instantiate(harness.GetEngine(), *document, *bundle, &canvas.GetTransform());
     harness.StepFrames(2);
@@ -210,6 +222,22 @@ TEST(GeneralUi, EveryTemplateInstantiatesCleanlyWithTheObjectsItsComponentNeeds)
   }
 }
 
+TEST(GeneralUi, EveryLabelShowsTheTextOfItsStringId) {
+  for (const auto& [name, parts] : RequiredParts()) {
+    SCOPED_TRACE(name);
+    Copy copy(name);
+    ASSERT_TRUE(copy.root);
+    int translated = 0;
+    for (const auto& [objectName, object] : copy.objects) {
+      const auto* text = object->GetComponent<engine::Text>();
+      if (!text || !object->IsActiveInHierarchy()) continue;
+      EXPECT_NE(text->GetText().rfind("SID_", 0), 0u) << objectName << " shows its id " << text->GetText();
+      ++translated;
+    }
+    EXPECT_GT(translated, 0);
+  }
+}
+
 TEST(GeneralUi, PopUpsDimTheWholeScreenBehindACentredBox) {
   for (const auto& [name, parts] : RequiredParts()) {
     if (parts.front().name != std::string("InnerPanel")) continue;
@@ -243,7 +271,7 @@ TEST(GeneralUi, LabelsAreStringIdsInTheBundleFontAndControlsAreReadable) {
   ASSERT_TRUE(font);
   for (const auto& entry : RequiredParts()) {
     SCOPED_TRACE(entry.first);
-    Copy copy(entry.first);
+    Copy copy(entry.first, false);
     ASSERT_TRUE(copy.root);
     for (const engine::Text* text : copy.root->GetComponentsInChildren<engine::Text>(true)) {
       const std::string& where = text->GetGameObject().GetName();

@@ -2,6 +2,7 @@
 // against the picture (the solved pose reproduces it), against the geometry the pieces rely on, and
 // against what the puzzle components expect of a template. Bad pictures write nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -281,7 +282,7 @@ TEST_F(MadeTestPuzzle, PiecesAreFlatTrianglesAroundTheirMiddlePoints) {
 TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
   const json& root = Root();
   EXPECT_EQ(root.at("name"), "pz_test_Obj");
-  for (const char* type : {"Prismora", "DragAndRotate", "BoxCollider"}) EXPECT_TRUE(Component(root, type)) << type;
+  for (const char* type : {"Prismora", "DragAndRotate", "SphereCollider"}) EXPECT_TRUE(Component(root, type)) << type;
   const json& piecesParent = root.at("children").at(0);  // the first child, which CustomPuzzleSetup walks
   const json& picture = root.at("children").at(1);
   const json& prismora = Component(root, "Prismora")->at("fields");
@@ -310,10 +311,12 @@ TEST_F(MadeTestPuzzle, TemplateWiresTheComponentsThePuzzleExpects) {
     EXPECT_TRUE(Component(piece, "MeshFilter")->at("fields").at("Mesh").is_null()) << "built at creation";
     deepest = std::max(deepest, std::abs(Vec3(piece.at("transform").at("fields").at("LocalPosition")).z));
   }
-  // The collider takes pointer presses over the whole picture at any depth of the pieces.
-  const glm::vec3 size = Vec3(Component(root, "BoxCollider")->at("fields").at("Size"));
-  EXPECT_GE(size.x, 4.0f - 1e-3f);
-  EXPECT_GE(size.z, 2 * deepest);
+  // The collider takes pointer presses over the whole play area in front of the camera (10 units away),
+  // beyond the picture and every depth of the pieces.
+  const float radius = Component(root, "SphereCollider")->at("fields").at("Radius").get<float>();
+  EXPECT_GT(radius, 2 * deepest);
+  EXPECT_GT(radius, 8.0f);
+  EXPECT_LT(radius, 10.0f);
 }
 
 // The template reads without a single error and builds a puzzle wired as written, whose pieces build
@@ -405,6 +408,16 @@ TEST(MakePuzzle, RefusesBadPicturesAndWritesNothing) {
   EXPECT_EQ(game::RunMakePuzzle(request, out, err), 1);
   EXPECT_NE(err.str().find("cannot write"), std::string::npos) << err.str();
   EXPECT_TRUE(!fs::exists(request.out) || fs::is_empty(request.out));
+
+  // An output that exists and is not a regular file (here a FIFO standing in for a device node) is
+  // refused and left as it was, not replaced by a PNG.
+  const fs::path node = folder.Path() / "node.png";
+  ASSERT_EQ(mkfifo(node.c_str(), 0600), 0);
+  request.preview = node;
+  std::ostringstream nodeErr;
+  EXPECT_EQ(game::RunMakePuzzle(request, out, nodeErr), 1);
+  EXPECT_NE(nodeErr.str().find("is not a regular file"), std::string::npos) << nodeErr.str();
+  EXPECT_TRUE(fs::is_fifo(node));
 }
 
 }  // namespace

@@ -171,3 +171,54 @@ TEST(BadInput, EnumerationsOnlyInPlaceAndRecordsNeverInPlace) {
 
 }  // namespace
 }  // namespace game::nrbf
+
+namespace game::nrbf {
+namespace {
+
+// A Drag whose class record lists `extra` primitive Int32 members named "x<i>" before its own three.
+std::vector<uint8_t> DragWithExtraMembers(int extra) {
+  std::vector<uint8_t> names, kinds, types, values;
+  for (int i = 0; i < extra; ++i) {
+    const std::vector<uint8_t> name = Lps("x" + std::to_string(i));
+    names.insert(names.end(), name.begin(), name.end());
+    kinds.push_back(0);
+    types.push_back(8);
+    const std::vector<uint8_t> value = I32(i);
+    values.insert(values.end(), value.begin(), value.end());
+  }
+  return Concat({Header(),
+                 Library(),
+                 {5},
+                 I32(1),
+                 Lps("PrismoraTypeDefs.Settings.Drag"),
+                 I32(extra + 3),
+                 names,
+                 Lps("maxSpeed"),
+                 Lps("deltaCoef"),
+                 Lps("axisLock"),
+                 kinds,
+                 {0, 0, 0},
+                 types,
+                 {11, 11, 14},
+                 I32(2),
+                 values,
+                 DragValues(),
+                 {11}});
+}
+
+TEST(BadInput, MemberCountsBeyondWhatAClassCanHoldAreRefused) {
+  // Extra members a newer peer may add are dropped, and the record's own members still land in their fields.
+  const auto drag = BinarySerializer::FromByteArray<Drag>(DragWithExtraMembers(1000));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->axisLock, 7);
+  // Past the limit (and past what a 16-bit member index held, where the values once shifted into the
+  // wrong fields or were read from outside the array), the record is refused.
+  for (const int extra : {1022, 32768, 65536}) {
+    EXPECT_NE(ErrorOf(DragWithExtraMembers(extra)).find("more than the 1024 a settings class may have"),
+              std::string::npos)
+        << extra;
+  }
+}
+
+}  // namespace
+}  // namespace game::nrbf

@@ -3,6 +3,7 @@
 #include "engine/assets/bundle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
@@ -142,9 +143,22 @@ TEST(AssetBundleTest, LoadsFromFilesWithAndWithoutBlocking) {
   while (!missing->IsDone()) std::this_thread::yield();
   EXPECT_FALSE(missing->Bundle());
   EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / "nothing"));
-  EXPECT_EQ(log.Count(LogLevel::ERROR, "Asset bundle " + (dir.Path() / "nothing").string() +
-                                           " is unreadable: the file cannot be opened"),
-            2u);
+  const std::string nothing = (dir.Path() / "nothing").string();
+  EXPECT_EQ(
+      log.Count(LogLevel::ERROR, "Asset bundle " + nothing + " is unreadable: the file cannot be read (Cannot open " +
+                                     nothing + ": No such file or directory)"),
+      2u);
+
+  // A folder or a pipe where a bundle file should be: refused with the reason, never read or waited on.
+  std::filesystem::create_directories(dir.Path() / "folder");
+  ASSERT_EQ(mkfifo((dir.Path() / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"folder", "pipe"}) {
+    LogCapture refused;
+    EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / name)) << name;
+    ASSERT_EQ(refused.Entries().size(), 1u) << name;
+    EXPECT_NE(refused.Entries()[0].text.find((dir.Path() / name).string()), std::string::npos);
+    EXPECT_NE(refused.Entries()[0].text.find("Not a regular file"), std::string::npos) << refused.Entries()[0].text;
+  }
 }
 
 TEST(AssetBundleTest, CorruptOrTruncatedArchivesGiveNoBundleAndAnError) {
@@ -173,6 +187,8 @@ TEST(AssetBundleTest, CorruptOrTruncatedArchivesGiveNoBundleAndAnError) {
         EXPECT_FALSE(log.Entries().empty()) << at;
       }
     }
+    // Every refusal says what was wrong ("damaged (No error)" said nothing).
+    for (const auto& line : log.Entries()) EXPECT_EQ(line.text.find("No error"), std::string::npos) << line.text;
   }
   EXPECT_GT(refused, 0);
 }
@@ -264,6 +280,43 @@ TEST(AssetBundleTest, AssetsThatDoNotDecodeGiveNoneAndAnError) {
     EXPECT_TRUE(log.Contains(
         LogLevel::ERROR, "Asset bad (" + std::string(engine::AssetKindName(c.kind)) + ") in bundle b: " + c.message))
         << (log.Entries().empty() ? std::string("(no message)") : log.Entries().back().text);
+  }
+}
+
+TEST(AssetBundleTest, WhatAnAssetDecodesToIsBoundedNotOnlyWhatItStores) {
+  // A mesh stored larger than a mesh may be (it deflates to a few hundred KB) and a mesh of more
+  // vertices than a mesh may have; a template of more objects than a template may hold: each is refused
+  // with one error naming it, before it is decoded into memory.
+  std::string hugeMesh = R"({"vertices":[)";
+  while (hugeMesh.size() < AssetBundle::MaxAssetBytes(AssetKind::Mesh)) hugeMesh += "0,0,0,";
+  hugeMesh += "0,0,0]}";
+  std::string manyVertices = R"({"vertices":[)";
+  for (uint64_t i = 0; i <= AssetBundle::kMaxMeshVertices; ++i) manyVertices += "0,0,0,";
+  manyVertices += "0,0,0]}";
+  std::string manyObjects = R"({"objects":[{"name":"Puzzle","children":[)";
+  for (std::size_t i = 0; i < engine::TemplateDocument::kMaxObjects; ++i) manyObjects += R"({"name":"Piece"},)";
+  manyObjects += R"({"name":"Piece"}]}]})";
+  struct Case {
+    AssetKind kind;
+    const std::string& data;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {AssetKind::Mesh, hugeMesh, "an asset of its kind may hold"},
+      {AssetKind::Mesh, manyVertices, "more than 500000 vertices"},
+      {AssetKind::Template, manyObjects, "objects, the most a template or scene may have"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    engine::AssetBundleWriter writer;
+    writer.Add("big", c.kind, c.data);
+    auto bundle = AssetBundle::LoadFromMemory(*writer.Finish(), "b");
+    ASSERT_TRUE(bundle);
+    LogCapture log;
+    EXPECT_FALSE(bundle->FindAsset(c.kind, "big"));
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_NE(log.Entries().front().text.find(c.message), std::string::npos) << log.Entries().front().text;
+    EXPECT_LE(log.Entries().size(), 2u) << "one error for the asset (and one saying it did not decode)";
   }
 }
 

@@ -1,5 +1,6 @@
 // The small device services: language, safe area, haptics, sharing a picture, opening an address.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -8,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/desktop_process.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/file_io.h"
 #include "engine/platform/haptics.h"
@@ -182,6 +184,36 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
   EXPECT_EQ(opened.size(), 4u) << "only the accepted addresses reached the system";
   EXPECT_EQ(engine::StorePageUrl(), "market://details?id=" + std::string(engine::ApplicationIdentifier()));
   EXPECT_FALSE(engine::ApplicationIdentifier().empty());
+}
+
+TEST(DesktopProcess, RunsProgramsFromAnArgumentListWithoutAShell) {
+  EXPECT_EQ(engine::desktop::RunForOutput({"echo", "$HOME;", "x"}), "$HOME; x\n") << "no shell expands anything";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"false"})) << "a failing program gives nothing";
+  EXPECT_FALSE(engine::desktop::RunForOutput({"no-such-program-here"}));
+  EXPECT_FALSE(engine::desktop::RunForOutput({"sleep", "5"}, 0.2)) << "killed at its time-out";
+
+  TempDir dir;
+  std::filesystem::path made = dir.Path() / "made by a detached program";
+  ASSERT_TRUE(engine::desktop::StartDetached({"touch", made.string()}));
+  for (int i = 0; i < 500 && !std::filesystem::exists(made); ++i) usleep(10000);
+  EXPECT_TRUE(std::filesystem::exists(made));
+  EXPECT_FALSE(engine::desktop::StartDetached({"no-such-program-here"}));
+}
+
+// What gdbus is handed for a notification's text stays one string, whatever the text holds.
+TEST(DesktopNotifications, TextsBecomeOneGVariantStringEach) {
+  struct Case {
+    const char* text;
+    const char* literal;
+  } cases[] = {
+      {"Come back", R"("Come back")"},
+      {R"(say "hi")", R"("say \"hi\"")"},
+      {R"(back\slash)", R"("back\\slash")"},
+      {"two\nlines", R"("two\u000alines")"},
+      {"Ёжик", R"("Ёжик")"},
+      {"", R"("")"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(engine::desktop::GVariantStringLiteral(c.text), c.literal) << c.text;
 }
 
 }  // namespace

@@ -89,11 +89,21 @@ TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
     ASSERT_EQ(notifications.Pending().size(), 1u);
     EXPECT_EQ(notifications.Pending()[0].title, "Future");
   }
-  for (const char* junk : {"not json", "[1,2]", R"({"notifications":[{"id":"x"}]})"}) {
+  for (const char* junk : {"not json", "[1,2]", R"({"notifications":[{"id":"x"}]})", R"({"notifications":7})"}) {
     ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view(junk)), "");
     engine::LogCapture log;
     EXPECT_TRUE(Notifications(file).Pending().empty()) << junk;
   }
+  // A text of the wrong kind reads as empty rather than stopping the game.
+  ASSERT_EQ(engine::WriteFileAtomically(
+                file, R"({"notifications":[{"id":1,"title":5,"text":null,"fireTime":)" +
+                          std::to_string(
+                              std::chrono::duration_cast<std::chrono::seconds>(InHours(9).time_since_epoch()).count()) +
+                          "}]}"),
+            "");
+  Notifications odd(file);
+  ASSERT_EQ(odd.Pending().size(), 1u);
+  EXPECT_EQ(odd.Pending()[0].title, "");
 }
 
 TEST(Notifications, TheEngineServiceShowsWhatFallsDueWhileTheGameRuns) {

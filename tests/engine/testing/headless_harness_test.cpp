@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
+
 using engine::HarnessOptions;
 using engine::HeadlessHarness;
 using engine::Key;
@@ -38,6 +41,18 @@ class InputProbe : public engine::Component {
   }
   void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
 };
+
+TEST(HeadlessHarness, KeepsTheEnginesFilesInAFolderOfItsOwn) {
+  std::filesystem::path root;
+  {
+    HeadlessHarness harness;
+    root = harness.DataRoot();
+    harness.GetEngine().Service<engine::Preferences>().SetInt("SOUND_VOLUME", 0);
+    EXPECT_EQ(harness.GetEngine().Service<engine::Preferences>().File(), root / "data" / "prefs.sqlite");
+    EXPECT_TRUE(std::filesystem::exists(root / "data" / "prefs.sqlite"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(root)) << "removed with the harness";
+}
 
 }  // namespace
 

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/core/engine.h"
+#include "engine/math/euler.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -48,7 +50,8 @@ TEST_F(PuzzleShaders, PiecesDrawGreyOnlyWhenAsked) {
   cameraObject.SetTag("MainCamera");
   cameraObject.GetTransform().SetPosition({0, 0, -10});
   engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
-  auto target = std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 16, .height = 16, .depthBits = 24});
+  auto target =
+      std::make_shared<engine::RenderTexture>(engine::RenderTextureDesc{.width = 16, .height = 16, .depthBits = 24});
   camera.SetTargetTexture(target);
   camera.SetEnabled(false);
 
@@ -79,6 +82,59 @@ TEST_F(PuzzleShaders, PiecesDrawGreyOnlyWhenAsked) {
   EXPECT_NEAR(grey.r, 76, 3);  // luma of pure red
   EXPECT_NEAR(grey.g, grey.r, 1);
   EXPECT_NEAR(grey.b, grey.r, 1);
+}
+
+// Before the solve the whole picture shows thin faint outlines of its triangles, and only while it faces
+// the camera: no fill inside a triangle, nothing when turned edge on.
+TEST_F(PuzzleShaders, WireframeOutlinesTheTrianglesOnlyFaceOn) {
+  constexpr int kSize = 64;
+  engine::GameObject& cameraObject = engine->CreateObject("Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.GetTransform().SetPosition({0, 0, -10});
+  engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.SetOrthographic(true);
+  camera.SetOrthographicSize(5);
+  camera.SetBackgroundColor({0, 0, 0, 1});
+  auto target = std::make_shared<engine::RenderTexture>(
+      engine::RenderTextureDesc{.width = kSize, .height = kSize, .depthBits = 24});
+  camera.SetTargetTexture(target);
+  camera.SetEnabled(false);
+
+  auto material = std::make_shared<engine::Material>(engine::Shader::Find("puzzle/wireframe"), "Wireframe");
+  auto mesh = std::make_shared<engine::Mesh>("Picture");
+  const engine::Color red(1, 0, 0, 1);
+  // Two triangles, three vertices each, sharing the diagonal from (-4, -4) to (4, 4).
+  mesh->SetVertices({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, -4, 0}, {4, 4, 0}, {-4, 4, 0}});
+  mesh->SetColors(std::vector<engine::Color>(6, red));
+  mesh->SetTriangles({0, 1, 2, 3, 4, 5});
+  engine::GameObject& picture = engine->CreateObject("Picture");
+  picture.AddComponent<engine::MeshFilter>().SetMesh(mesh);
+  picture.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
+
+  const auto render = [&] {
+    camera.Render();
+    engine::RenderTexture::SetActive(target.get());
+    engine::Texture2D image(kSize, kSize, engine::TextureFormat::RGB24);
+    image.ReadPixels(0, 0, kSize, kSize, 0, 0);
+    engine::RenderTexture::SetActive(nullptr);
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) lit += image.GetPixel(x, y).r > 10 ? 1 : 0;
+    }
+    const engine::Color32 inside = image.GetPixel(44, 20);  // inside the lower right triangle
+    const engine::Color32 diagonal = image.GetPixel(32, 32);
+    return std::tuple{lit, inside, diagonal};
+  };
+  const auto [lit, inside, diagonal] = render();
+  EXPECT_EQ(inside.r, 0) << "no fill";
+  EXPECT_GT(diagonal.r, 20) << "the shared edge is drawn";
+  EXPECT_LT(diagonal.r, 128) << "faintly";
+  EXPECT_NEAR(diagonal.g, diagonal.r, 2) << "in a neutral colour, not the picture's";
+  EXPECT_GT(lit, kSize);
+  EXPECT_LT(lit, kSize * kSize / 6) << "thin lines only";
+
+  picture.GetTransform().SetRotation(engine::Euler(0, 70, 0));
+  EXPECT_EQ(std::get<0>(render()), 0) << "turned away, nothing shows";
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#include "app/content_command_line.h"
+
+#include "content/content_startup.h"
+#include "content/server_manager.h"
+#include "content/shipped_content.h"
+
+namespace game {
+
+void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options) {
+  cli.add_option("--server", options.serverUrl,
+                 "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)");
+  cli.add_flag("--offline", options.offline, "Send no request to the content server");
+}
+
+void ApplyContentCommandLine(const ContentCommandLine& options, const std::string& contentDir) {
+  std::string url = options.serverUrl;
+  if (!url.empty() && url.back() != '/') url += '/';
+  ServerManager::SetServerUrlOverride(url);
+  ServerManager::SetOffline(options.offline);
+  if (!contentDir.empty()) ShippedContent::SetFolder(contentDir);
+}
+
+void StartContentPhase(engine::Engine& engine, const std::string& puzzle, std::string& sceneName) {
+  if (puzzle.empty()) return;
+  RegisterContentStartupScene(engine, sceneName);
+  sceneName = kContentStartupScene;
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+// The game's content server options.
+//
+//   prismora [--server URL] [--offline]
+//
+// `--server URL` is the base address of the content server's API ("http://127.0.0.1:50097/api/" is the
+// default of a LOCAL build); the bundles are fetched from the same host, "AssetBundles/" beside "api/".
+// `--offline` sends no request at all: the game runs on its shipped and stored content. A shipped
+// puzzle (`--puzzle`) opens after the configuration's start routine (content/content_startup.h), so it
+// plays with the shipped or refreshed general settings.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+struct ContentCommandLine {
+  std::string serverUrl;  // "" : the build's server
+  bool offline = false;
+};
+
+void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options);
+
+// Sets the server client's run settings and the shipped content folder (`contentDir`, "" : the default).
+void ApplyContentCommandLine(const ContentCommandLine& options, const std::string& contentDir);
+
+// When a shipped puzzle was asked for (`puzzle` not empty): registers the scene "content-startup" in
+// front of `sceneName` and makes it the scene to start with.
+void StartContentPhase(engine::Engine& engine, const std::string& puzzle, std::string& sceneName);
+
+}  // namespace game

@@ -1,0 +1,111 @@
+// The content phase of start-up: the configuration, bundle and localization managers' start routines
+// (content/content_startup.h) on the built content, in a fresh engine each time over a data folder that
+// already holds the persistent copies (a later start). Three servers: none reachable (a loopback port
+// where nothing listens: the requests fail at once), the development server answering "same md5" for
+// everything (the tool serving a freshly published tree), and --offline (no request at all).
+// Frames are stepped back to back, so the figure is the phase's own time, not a frame rate's.
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "content/config_manager.h"
+#include "content/content_startup.h"
+#include "content/server_manager.h"
+#include "content/shipped_content.h"
+#include "engine/platform/data_folders.h"
+#include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
+
+namespace {
+
+const std::string kBinary = PRISMORA_BINARY_DIR;
+
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+bool Accepts(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return ok;
+}
+
+// `prismora-content serve` of a freshly published tree, for the run of one benchmark.
+struct DevServer {
+  engine::testing::TempDir tree{"prismora-bench-published"};
+  int port = FreePort();
+  pid_t pid = -1;
+  DevServer() {
+    const std::string tool = kBinary + "/tools/prismora-content";
+    if (std::system((tool + " publish " + tree.Path().string() + " >/dev/null 2>&1").c_str()) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      const std::string root = tree.Path().string(), portText = std::to_string(port);
+      execl(tool.c_str(), tool.c_str(), "serve", root.c_str(), "--port", portText.c_str(), nullptr);
+      _exit(127);
+    }
+    for (int i = 0; i < 500 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ~DevServer() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/api/"; }
+};
+
+enum class Server { UNREACHABLE, SAME_MD5, OFFLINE };
+
+void RunPhase(benchmark::State& state, Server kind) {
+  std::unique_ptr<DevServer> dev;
+  if (kind == Server::SAME_MD5) dev = std::make_unique<DevServer>();
+  game::ShippedContent::SetFolder(kBinary + "/content");
+  game::ServerManager::SetOffline(kind == Server::OFFLINE);
+  game::ServerManager::SetServerUrlOverride(dev ? dev->Url() : "http://127.0.0.1:" + std::to_string(FreePort()) + "/api/");
+  engine::testing::TempDir data("prismora-bench-data");
+  for (auto _ : state) {
+    engine::HeadlessHarness harness;
+    harness.GetEngine().Service<engine::DataFolders>().SetRoot(data.Path());
+    engine::GameObject& owner = harness.GetEngine().CreateObject("Bench");
+    auto& component = owner.AddComponent<game::ContentStartup>();
+    const engine::RoutineHandle handle = component.StartRoutine(game::ContentStartup::RunContentPhaseRoutine());
+    while (component.IsRoutineRunning(handle)) harness.StepFrame();
+  }
+  game::ServerManager::SetOffline(false);
+  game::ServerManager::SetServerUrlOverride("");
+}
+
+void BM_ContentPhaseServerUnreachable(benchmark::State& state) { RunPhase(state, Server::UNREACHABLE); }
+void BM_ContentPhaseServerSameMd5(benchmark::State& state) { RunPhase(state, Server::SAME_MD5); }
+void BM_ContentPhaseOffline(benchmark::State& state) { RunPhase(state, Server::OFFLINE); }
+BENCHMARK(BM_ContentPhaseServerUnreachable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentPhaseServerSameMd5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContentPhaseOffline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

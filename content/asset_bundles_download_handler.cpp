@@ -1,0 +1,242 @@
+#include "content/asset_bundles_download_handler.h"
+
+#include <charconv>
+
+#include "content/assets_manager.h"
+#include "content/config_manager.h"
+#include "content/content_messages.h"
+#include "content/server_manager.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
+
+namespace game {
+
+namespace msg = content_messages;
+
+namespace {
+
+// Longest a bundle download may take before it counts as failed (a server that trickles must not
+// hold start-up forever); the small requests use the server client's time-out.
+constexpr double kBundleTimeoutSeconds = 120.0;
+
+bool Failed(const engine::HttpRequest& request) {
+  const engine::HttpResult result = request.Result();
+  return result != engine::HttpResult::Success;
+}
+
+std::string ErrorOf(const engine::HttpRequest& request) {
+  if (request.Result() == engine::HttpResult::Aborted && request.Error().empty()) return "aborted";
+  return request.Error();
+}
+
+}  // namespace
+
+std::string AssetBundlesDownloadHandler::BundlesPath() {
+  const std::string base = ASSET_BUNDLES_PATH.empty()
+                               ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl())
+                               : ASSET_BUNDLES_PATH;
+  return base + AssetsManager::GetPlatform() + "/";
+}
+
+engine::AssetCache& AssetBundlesDownloadHandler::Cache() {
+  engine::Engine* engine = engine::Engine::Current();
+  struct CacheService {
+    explicit CacheService(engine::Engine& e)
+        : cache(e.Service<engine::DataFolders>().TemporaryCachePath() / "AssetBundles") {}
+    engine::AssetCache cache;
+  };
+  return engine->Service<CacheService>().cache;
+}
+
+engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std::string bundleName,
+                                                           std::optional<engine::Hash128> hash,
+                                                           std::shared_ptr<std::shared_ptr<engine::AssetBundle>> result,
+                                                           std::shared_ptr<std::string> error, bool reportProgress,
+                                                           uint32_t size) {
+  if (hash && Cache().IsCached(bundleName, *hash)) {
+    if (auto cached = Cache().Load(bundleName, *hash)) {
+      if (reportProgress && size > 0 && downloadProgressEvent.HasSubscribers()) downloadProgressEvent.Invoke(1.0f);
+      *result = std::move(cached);
+      co_return;
+    }
+  }
+  if (ServerManager::IsOffline()) {
+    *error = std::string(ServerManager::kOfflineError);
+    co_return;
+  }
+  engine::HttpRequest request =
+      GetEngine().Service<engine::Http>().Send({.url = url, .timeoutSeconds = kBundleTimeoutSeconds});
+  _currentRequest = request;
+  if (reportProgress && size > 0) {
+    while (!request.IsDone()) {
+      if (downloadProgressEvent.HasSubscribers()) {
+        downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
+      }
+      co_await engine::NextFrame{};
+    }
+    if (downloadProgressEvent.HasSubscribers()) {
+      downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
+    }
+  } else {
+    co_await request;
+  }
+  if (Failed(request)) {
+    *error = ErrorOf(request);
+    co_return;
+  }
+  std::vector<uint8_t> bytes = request.Body();
+  if (hash) {
+    if (engine::Hash128::Of(bytes) == *hash) {
+      Cache().Store(bundleName, *hash, bytes);
+    } else {
+      engine::Log::Warning("The bundle " + url + " is not the version " + hash->ToString() +
+                           " it was asked for; it is used for this run and not cached");
+    }
+  }
+  *result = engine::AssetBundle::LoadFromMemory(std::move(bytes), url);
+}
+
+engine::Routine AssetBundlesDownloadHandler::LoadManifest() {
+  if (_manifest) co_return;
+  const std::string platform = AssetsManager::GetPlatform();
+  const std::string address = BundlesPath() + platform;
+  engine::Log::Info(std::string(msg::kDownloadingManifest) + platform);
+  auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
+  auto error = std::make_shared<std::string>();
+  co_await RequestBundle(address, platform, std::nullopt, bundle, error, false, 0);
+  _currentRequest = {};
+  if (!error->empty()) {
+    engine::Log::Info(std::string(msg::kErrorLoadingManifest) + *error);
+    co_return;
+  }
+  if (!*bundle) {
+    engine::Log::Info(std::string(msg::kUnableToLoadManifestFrom) + address);
+    co_return;
+  }
+  auto manifest = (*bundle)->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
+  if (!manifest) {
+    engine::Log::Info(std::string(msg::kUnableToLoadBundleManifestFrom) + address);
+    co_return;
+  }
+  _manifest = std::move(manifest);
+  AssetsManager& assets = AssetsManager::Instance();
+  if (!assets.HasAssetBundleDownloaded(platform)) {
+    assets.AddNewBundle(platform, *bundle);
+    engine::Log::Info("Downloading manifest " + platform + " was successful");
+  }
+  co_await engine::NextFrame{};
+}
+
+engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName,
+                                                             std::function<void()> onDownloadComplete) {
+  if (AssetsManager::Instance().HasAssetBundleDownloaded(bundleName)) co_return;
+  _isLoadingBundles = true;
+  co_await LoadManifest();
+
+  engine::Log::Info(std::string(msg::kDownloadingBundle) + bundleName);
+  const std::string address = BundlesPath() + bundleName;
+  uint32_t size = 0;
+  if (ServerManager::IsOffline()) {
+    engine::Log::Info(std::string(msg::kErrorGettingLength) + std::string(ServerManager::kOfflineError));
+  } else {
+    engine::HttpRequest head = GetEngine().Service<engine::Http>().Send(
+        {.url = address, .method = engine::HttpMethod::Head, .timeoutSeconds = ServerManager::WaitSeconds});
+    _currentRequest = head;
+    co_await head;
+    if (Failed(head)) {
+      engine::Log::Info(std::string(msg::kErrorGettingLength) + ErrorOf(head));
+    } else {
+      const std::string length = head.ResponseHeader("Content-Length");
+      uint32_t value = 0;
+      const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), value);
+      if (!length.empty() && ec == std::errc() && end == length.data() + length.size()) size = value;
+    }
+  }
+
+  std::optional<engine::Hash128> hash;
+  if (_manifest) hash = _manifest->GetBundleHash(bundleName);
+  auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
+  auto error = std::make_shared<std::string>();
+  co_await RequestBundle(address, bundleName, hash, bundle, error, downloadProgressEvent.HasSubscribers(), size);
+  _currentRequest = {};
+  if (!error->empty()) {
+    engine::Log::Info(std::string(msg::kErrorLoadingBundle) + *error);
+    _isLoadingBundles = false;
+    co_return;
+  }
+  if (!*bundle) {
+    engine::Log::Error("Unable to download bundle " + bundleName + " from " + address);
+  } else {
+    AssetsManager::Instance().AddNewBundle(bundleName, *bundle);
+    engine::Log::Warningf("Downloaded {0} size of {1}", bundleName, size);
+  }
+  if (onDownloadComplete) onDownloadComplete();
+  _isLoadingBundles = false;
+}
+
+engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallback addABCallback,
+                                                                  std::function<void()> noCacheCallback) {
+  if (!BundleNamesToLoad) {
+    const auto& packs = ConfigManager::Instance().PuzzlePackInfos;
+    if (!packs) {
+      engine::Log::Error(msg::kPuzzlesDictNull);
+      co_return;
+    }
+    BundleNamesToLoad.emplace();
+    AssetsManager& assets = AssetsManager::Instance();
+    for (const auto& [uid, pack] : *packs) {
+      if (pack && !assets.HasAssetBundleDownloaded(pack->packUID.Str()))
+        BundleNamesToLoad->push_back(pack->packUID.Str());
+    }
+  }
+  const std::vector<std::string> names = *BundleNamesToLoad;
+  for (const std::string& name : names) {
+    const std::vector<engine::Hash128> versions =
+        engine::IsPlainName(name) ? Cache().CachedVersions(name) : std::vector<engine::Hash128>{};
+    if (versions.empty()) {
+      if (noCacheCallback) noCacheCallback();
+      engine::Log::Error(std::string(msg::kNoCachedVersion) + name);
+      continue;
+    }
+    std::optional<engine::Hash128> version;
+    if (!ServerManager::IsOffline()) {
+      engine::HttpRequest manifest = GetEngine().Service<engine::Http>().Send(
+          {.url = BundlesPath() + name + ".manifest", .timeoutSeconds = ServerManager::WaitSeconds});
+      _currentRequest = manifest;
+      co_await manifest;
+      if (!Failed(manifest)) version = engine::ReadTextManifestHash(manifest.Text());
+    }
+    if (!version) version = versions.back();
+
+    auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
+    auto error = std::make_shared<std::string>();
+    co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+    if (!*bundle && *version != versions.back()) {
+      // The server names a version that could not be had: the newest cached one keeps the pack playable.
+      version = versions.back();
+      co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+    }
+    _currentRequest = {};
+    if (!*bundle) {
+      if (noCacheCallback) noCacheCallback();
+      engine::Log::Error("Unable to load bundle " + name + " from cache. It is null :(");
+      continue;
+    }
+    if (addABCallback) addABCallback(name, *bundle);
+    engine::Log::Warningf("Loaded from cache bundle: {0}, {1}", name, version->ToString());
+    Cache().ClearOtherCachedVersions(name, *version);
+  }
+}
+
+bool AssetBundlesDownloadHandler::StopLoadBundles() {
+  if (!_isLoadingBundles) return false;
+  StopAllRoutines();
+  if (!_currentRequest.IsEmpty()) {
+    _currentRequest.Abort();
+    _currentRequest = {};
+  }
+  _isLoadingBundles = false;
+  return true;
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "content/assets_manager.h"
+
+namespace game {
+
+StreamingAssetsHandler& AssetsManager::Streaming() {
+  if (!streaming_) streaming_ = &GetGameObject().AddComponent<StreamingAssetsHandler>();
+  return *streaming_.Get();
+}
+
+AssetBundlesDownloadHandler& AssetsManager::Download() {
+  if (!download_) download_ = &GetGameObject().AddComponent<AssetBundlesDownloadHandler>();
+  return *download_.Get();
+}
+
+engine::Routine AssetsManager::InitializeRoutine() {
+  Streaming();
+  Download();
+  co_await Streaming().LoadAssets();
+  co_await Download().LoadBundlesFromCache(
+      [this](const std::string& name, std::shared_ptr<engine::AssetBundle> bundle) {
+        AddNewBundle(name, std::move(bundle));
+      },
+      [] {});
+}
+
+bool AssetsManager::HasAssetBundleDownloaded(std::string_view bundleName) {
+  return Streaming().HasLoadedBundle(bundleName);
+}
+
+void AssetsManager::AddNewBundle(const std::string& assetName, std::shared_ptr<engine::AssetBundle> assetBundle) {
+  Streaming().AddBundle(assetName, std::move(assetBundle));
+}
+
+std::shared_ptr<engine::TemplateDocument> AssetsManager::GetPuzzleFromBundle(std::string_view puzzleUID,
+                                                                             std::string_view packUID) {
+  return GetAssetFromAssetBundle<engine::TemplateDocument>(packUID,
+                                                           std::string(puzzleUID) + std::string(kPuzzleTemplateSuffix));
+}
+
+std::shared_ptr<engine::Mesh> AssetsManager::GetPuzzleMeshFromBundle(std::string_view puzzleUID,
+                                                                     std::string_view packUID) {
+  return GetAssetFromAssetBundle<engine::Mesh>(packUID, puzzleUID);
+}
+
+std::shared_ptr<engine::TemplateDocument> AssetsManager::GetGeneralUITemplate(std::string_view name) {
+  return GetAssetFromAssetBundle<engine::TemplateDocument>(kGeneralUiBundle, name);
+}
+
+std::shared_ptr<engine::Sprite> AssetsManager::GetSpriteByName(std::string_view spriteName) {
+  return GetAssetFromAssetBundle<engine::Sprite>(kGeneralUiBundle, spriteName);
+}
+
+void AssetsManager::LoadNewBundle(std::string bundle, std::function<void()> onDownloadComplete) {
+  StartRoutine(Download().LoadAssetBundle(std::move(bundle), std::move(onDownloadComplete)));
+}
+
+void AssetsManager::StopLoadBundles() {
+  if (Download().StopLoadBundles()) StopAllRoutines();
+}
+
+std::string AssetsManager::GetPlatform() {
+#if defined(__ANDROID__)
+  return "Android";
+#else
+  return "iOS";
+#endif
+}
+
+}  // namespace game

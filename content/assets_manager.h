@@ -1,0 +1,74 @@
+// AssetsManager: the facade of the game's asset bundles.
+//
+// At start-up (`InitializeRoutine`) it adds its two handlers to its object, loads the shipped bundles
+// of the shipped packs (StreamingAssetsHandler) and every known pack's bundle the download cache holds
+// (AssetBundlesDownloadHandler). Afterwards it answers requests for an asset by bundle and asset name,
+// loading a shipped bundle on first use ("general_ui" among them), and downloads a pack's bundle when
+// the download dialog asks for it. Bundle names: a pack's bundle is named after its pack UID; the
+// interface bundle is "general_ui"; the manifest bundle is named after the platform folder. Inside a
+// pack's bundle each puzzle has a template puzzle UID + "_Obj" and a mesh named its puzzle UID.
+// A manager that survives scene loads.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "content/asset_bundles_download_handler.h"
+#include "content/streaming_assets_handler.h"
+#include "core/amanager.h"
+#include "engine/assets/template_document.h"
+#include "engine/core/ref.h"
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+
+namespace game {
+
+class AssetsManager : public AManager<AssetsManager> {
+ public:
+  static constexpr std::string_view kGeneralUiBundle = "general_ui";
+  static constexpr std::string_view kPuzzleTemplateSuffix = "_Obj";
+
+  // The two handlers, set by the start routine (null before).
+  StreamingAssetsHandler* GetStreamingAssetsHandler() const { return streaming_.Get(); }
+  AssetBundlesDownloadHandler* GetAssetBundlesDownloadHandler() const { return download_.Get(); }
+
+  // The start routine.
+  engine::Routine InitializeRoutine();
+
+  bool HasAssetBundleDownloaded(std::string_view bundleName);
+  void AddNewBundle(const std::string& assetName, std::shared_ptr<engine::AssetBundle> assetBundle);
+  template <class T>
+  std::shared_ptr<T> GetAssetFromAssetBundle(std::string_view bundleName, std::string_view assetName) {
+    return Streaming().GetAssetFromBundle<T>(bundleName, assetName);
+  }
+  // The template puzzleUID + "_Obj" of the bundle packUID.
+  std::shared_ptr<engine::TemplateDocument> GetPuzzleFromBundle(std::string_view puzzleUID, std::string_view packUID);
+  // The mesh puzzleUID of the bundle packUID.
+  std::shared_ptr<engine::Mesh> GetPuzzleMeshFromBundle(std::string_view puzzleUID, std::string_view packUID);
+  // The template `name` of "general_ui".
+  std::shared_ptr<engine::TemplateDocument> GetGeneralUITemplate(std::string_view name);
+  // The picture `spriteName` of "general_ui".
+  std::shared_ptr<engine::Sprite> GetSpriteByName(std::string_view spriteName);
+  // Starts downloading a pack's bundle as a routine of this manager (the download dialog).
+  void LoadNewBundle(std::string bundle, std::function<void()> onDownloadComplete);
+  // Stops a download under way, and every routine of this manager with it.
+  void StopLoadBundles();
+
+  // "Android" on Android, "iOS" on every other platform (the desktop included).
+  static std::string GetPlatform();
+
+ protected:
+  bool DontDOnLoad() const override { return true; }
+
+ private:
+  StreamingAssetsHandler& Streaming();
+  AssetBundlesDownloadHandler& Download();
+
+  engine::Ref<StreamingAssetsHandler> streaming_;
+  engine::Ref<AssetBundlesDownloadHandler> download_;
+};
+
+}  // namespace game

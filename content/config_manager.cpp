@@ -1,0 +1,566 @@
+#include "content/config_manager.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+
+#include "content/base64.h"
+#include "content/content_messages.h"
+#include "content/json_wrapper.h"
+#include "content/md5_utils.h"
+#include "content/server_manager.h"
+#include "content/shipped_content.h"
+#include "engine/assets/manifest.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
+#include "engine/platform/preferences.h"
+#include "engine/serialization/json_serializer.h"
+#include "fx/vibration.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+namespace msg = content_messages;
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+// Decimal text with surrounding white space and a leading sign allowed.
+std::optional<int64_t> ParseVersion(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  int64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+template <class T>
+std::string Md5Of(const T& record) {
+  return Md5Utils::GetMD5String(BinarySerializer::ToByteArray(record));
+}
+
+}  // namespace
+
+// ---- files ----
+
+fs::path ConfigManager::PersistentDataPath() {
+  return engine::Engine::Current()->Service<engine::DataFolders>().PersistentDataPath();
+}
+
+void ConfigManager::LogDeserializeFailure(std::string_view reason) {
+  engine::Log::Error(std::string(msg::kFailedToDeserialize) + std::string(reason));
+}
+
+std::vector<fs::path> ConfigManager::ListPersistentFiles(const fs::path& path, std::string_view pattern) {
+  return engine::ListFiles(path, pattern);
+}
+
+std::optional<std::vector<uint8_t>> ConfigManager::ReadFileBytes(const fs::path& path) {
+  engine::FileReadResult result = engine::ReadWholeFile(path);
+  if (!result.Ok()) return std::nullopt;
+  return std::move(result.bytes);
+}
+
+bool ConfigManager::SaveBytesToFile(std::string_view name, std::span<const uint8_t> data) {
+  if (!engine::IsPlainName(name)) {
+    engine::Log::Error("Refused to write a settings file whose name is not a plain name: \"" + std::string(name) +
+                       "\"");
+    return false;
+  }
+  const std::string error = engine::WriteFileAtomically(PersistentDataPath() / (std::string(name) + ".bytes"), data);
+  if (!error.empty()) {
+    engine::Log::Error("Can't write " + std::string(name) + ".bytes: " + error);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> ConfigManager::LoadBytesFromPersistentData(std::string_view fileName) {
+  if (!engine::IsPlainName(fileName)) return std::nullopt;
+  std::error_code ec;
+  const fs::path path = PersistentDataPath() / (std::string(fileName) + ".bytes");
+  if (!fs::exists(path, ec)) return std::nullopt;
+  return ReadFileBytes(path);
+}
+
+std::optional<std::vector<uint8_t>> ConfigManager::LoadBytesFromResourcesData(std::string_view fileName) {
+  return ShippedContent::ReadTextResource(fileName);
+}
+
+RecordList<PuzzlePackMeta> ConfigManager::ResourcesSettings() {
+  return CurrentSettingsMd5Info ? CurrentSettingsMd5Info->PuzzlePackArray : nullptr;
+}
+
+// ---- start routine ----
+
+engine::Routine ConfigManager::InitializeRoutine() {
+  // The shipped index. The app always ships it; without it the run goes on with no shipped packs.
+  CurrentSettingsMd5Info = std::make_shared<ResourcesSettingsMd5Info>();
+  if (const auto text = LoadBytesFromResourcesData(kShippedIndexResource)) {
+    try {
+      *CurrentSettingsMd5Info = engine::JsonSerializer::FromJson<ResourcesSettingsMd5Info>(
+          std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    } catch (const std::exception& e) {
+      engine::Log::Error("Can't read the shipped settings index " + std::string(kShippedIndexResource) + ": " +
+                         e.what());
+    }
+  } else {
+    engine::Log::Error("The shipped settings index " + std::string(kShippedIndexResource) + " is missing");
+  }
+  if (!CurrentSettingsMd5Info->GeneralSettings) {
+    CurrentSettingsMd5Info->GeneralSettings =
+        std::make_shared<SettingsMeta>(std::string(kGeneralSettingsName), engine::SharedString());
+  }
+
+  std::shared_ptr<ResourcesSettingsMd5Info> persisted;
+  if (const auto objects = LoadObjects<ResourcesSettingsMd5Info>(PersistentDataPath(), kPersistentIndexFile)) {
+    persisted = objects->front();
+  }
+
+  LoadLocalGeneralSettings(CurrentSettingsMd5Info->GeneralSettings, persisted ? persisted->GeneralSettings : nullptr);
+  LoadLocalPacks(CurrentSettingsMd5Info->PuzzlePackArray, persisted ? persisted->PuzzlePackArray : nullptr);
+  SaveCurrentSettingsMd5Info();
+
+  ServerManager& server = ServerManager::Instance();
+  const int clientVersion = server.Version;
+  auto version = std::make_shared<ResponseData>();
+  co_await server.GetVersion(version);
+  bool refresh = true;
+  if (!version->dataString.empty()) {
+    if (const auto serverVersion = ParseVersion(version->dataString)) {
+      if (*serverVersion != clientVersion) {
+        engine::Log::Warning(msg::kDifferentVersion);
+        refresh = false;
+      }
+    } else {
+      engine::Log::Error(msg::kCantParseVersion);
+    }
+  }
+  if (refresh) {
+    auto settings = std::make_shared<ResponseData>();
+    co_await ServerManager::Instance().GetRequest(std::string(GET_SETTINGS), {}, nullptr, settings);
+    if (!settings->dataString.empty()) co_await CheckSettingsMD5(settings->dataString);
+
+    auto packs = std::make_shared<ResponseData>();
+    co_await ServerManager::Instance().GetRequest(std::string(GET_PACKS), {}, nullptr, packs);
+    if (!packs->dataString.empty()) co_await CheckPackSettingsMD5(packs->dataString);
+  }
+
+  SetVibrationFromStore();
+  AddTutorialPack();
+}
+
+void ConfigManager::LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>& resMeta,
+                                             const std::shared_ptr<SettingsMeta>& persisMeta) {
+  const std::string name = resMeta->name.Str();
+  const bool fromPersistent = persisMeta && persisMeta->md5 == resMeta->md5;
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fromPersistent) {
+    bytes = LoadBytesFromPersistentData(name);
+  } else {
+    bytes = LoadBytesFromResourcesData(name);
+    if (bytes) SaveBytesToFile(name, *bytes);
+  }
+  GeneralSettings = GetFromBinary<game::GeneralSettings>(bytes);
+  if (!GeneralSettings && fromPersistent) {
+    bytes = LoadBytesFromResourcesData(name);
+    if (bytes) SaveBytesToFile(name, *bytes);
+    GeneralSettings = GetFromBinary<game::GeneralSettings>(bytes);
+  }
+}
+
+std::shared_ptr<PuzzlePackInfo> ConfigManager::LoadShippedPack(const std::string& uid) {
+  const auto bytes = LoadBytesFromResourcesData(uid);
+  auto pack = GetFromBinary<PuzzlePackInfo>(bytes);
+  if (pack) SaveBytesToFile(uid, *bytes);
+  return pack;
+}
+
+void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList,
+                                   const RecordList<PuzzlePackMeta>& persisMetaList) {
+  PuzzlePackInfos = std::make_shared<PackInfoDictionary>();
+  if (resMetaList) {
+    for (const auto& resMeta : *resMetaList) {
+      if (!resMeta) continue;
+      const std::string uid = resMeta->packUID.Str();
+      if (!persisMetaList) {
+        const auto bytes = LoadBytesFromResourcesData(uid);
+        if (!bytes) {
+          engine::Log::Error(std::string(msg::kCantLoad) + uid + std::string(msg::kCantLoadFromResources));
+          continue;
+        }
+        if (auto pack = GetFromBinary<PuzzlePackInfo>(bytes)) {
+          SaveBytesToFile(uid, *bytes);
+          PuzzlePackInfos->Set(uid, std::move(pack));
+        }
+        continue;
+      }
+      std::shared_ptr<PuzzlePackInfo> pack;
+      bool changedByUpdate = false;
+      for (const auto& persisMeta : *persisMetaList) {
+        if (persisMeta && persisMeta->packUID == resMeta->packUID && !(persisMeta->md5 == resMeta->md5)) {
+          changedByUpdate = true;
+          break;
+        }
+      }
+      if (changedByUpdate) pack = LoadShippedPack(uid);
+      if (!pack) pack = GetFromBinary<PuzzlePackInfo>(LoadBytesFromPersistentData(uid));
+      if (!pack) pack = LoadShippedPack(uid);
+      if (pack) {
+        PuzzlePackInfos->Set(uid, std::move(pack));
+      } else {
+        engine::Log::Info(std::string(msg::kCantLoadLocalFile) + uid + std::string(msg::kFromResourcesOrPersistent));
+      }
+    }
+  }
+  // Packs the server sent in earlier runs that the app does not ship.
+  for (const fs::path& file : ListPersistentFiles(PersistentDataPath(), kPersistentPackPattern)) {
+    const std::string key = file.stem().string();
+    if (PuzzlePackInfos->ContainsKey(key)) continue;
+    if (auto pack = GetFromBinary<PuzzlePackInfo>(ReadFileBytes(file))) PuzzlePackInfos->Set(key, std::move(pack));
+  }
+}
+
+void ConfigManager::SaveCurrentSettingsMd5Info() {
+  if (!CurrentSettingsMd5Info) return;
+  const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(*CurrentSettingsMd5Info);
+  const fs::path path = PersistentDataPath() / kPersistentIndexFile;
+  // Most starts find the index of the last start unchanged: no write (and no wait for the disk) then.
+  if (const auto old = ReadFileBytes(path); old && *old == bytes) return;
+  const std::string error = engine::WriteFileAtomically(path, bytes);
+  if (!error.empty()) engine::Log::Error("Can't write " + std::string(kPersistentIndexFile) + ": " + error);
+}
+
+// ---- server refresh ----
+
+engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
+  std::optional<std::vector<std::shared_ptr<SettingsMeta>>> items;
+  try {
+    items = JsonWrapper::FromJson<SettingsMeta>("{\"Items\":" + meta + "}");
+  } catch (const std::exception&) {
+    items.reset();
+  }
+  if (!items) {
+    engine::Log::Error(std::string(msg::kCantParse) + meta);
+    co_return;
+  }
+  const std::string heldMd5 = GeneralSettings ? Md5Of(*GeneralSettings) : std::string();
+  std::vector<std::string> toDownload;
+  for (const auto& item : *items) {
+    if (!item) continue;
+    const std::string name = item->name.Str();
+    if (!heldMd5.empty() && item->md5 == engine::SharedString(heldMd5)) {
+      engine::Log::Info(std::string(msg::kLocalVersionOf) + name + std::string(msg::kHasTheSameMd5));
+      continue;
+    }
+    engine::Log::Info(name + std::string(msg::kNeedToDownload));
+    if (!engine::IsPlainName(name)) {
+      engine::Log::Error("Refused a settings name from the server that is not a plain name: \"" + name + "\"");
+      continue;
+    }
+    toDownload.push_back(name);
+  }
+  for (const std::string& name : toDownload) {
+    auto response = std::make_shared<ResponseData>();
+    co_await ServerManager::Instance().GetRequest(std::string(GET_SETTINGS) + name, name, nullptr, response);
+    if (!response->dataString.empty()) ParseBinarySettings(response->dataString, name);
+  }
+}
+
+void ConfigManager::ParseBinarySettings(const std::string& response, const std::string& name) {
+  if (name != kGeneralSettingsName) return;
+  const auto bytes = Base64::Decode(response);
+  if (!bytes) {
+    LogDeserializeFailure("the response of Settings/" + name + " is not Base64 text");
+    return;
+  }
+  try {
+    if (auto settings = BinarySerializer::FromByteArray<game::GeneralSettings>(*bytes)) {
+      GeneralSettings = std::move(settings);
+      SaveBytesToFile(name, *bytes);
+    }
+  } catch (const std::exception& e) {
+    LogDeserializeFailure(e.what());
+  }
+}
+
+engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
+  const std::string enveloped = "{\"Items\":" + meta + "}";
+  std::optional<std::vector<std::shared_ptr<PuzzlePackMeta>>> items;
+  try {
+    items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
+  } catch (const std::exception&) {
+    items.reset();
+  }
+  if (!items) {
+    engine::Log::Error(std::string(msg::kCantParse) + enveloped);
+    co_return;
+  }
+  std::vector<std::string> toDownload;
+  for (const auto& item : *items) {
+    if (!item) continue;
+    const std::string uid = item->packUID.Str();
+    const std::shared_ptr<PuzzlePackInfo>* held = PuzzlePackInfos->Find(uid);
+    if (held && *held && item->md5 == engine::SharedString(Md5Of(**held))) {
+      engine::Log::Info(std::string(msg::kLocalVersionOf) + uid + std::string(msg::kHasTheSameMd5));
+      continue;
+    }
+    engine::Log::Info(uid + std::string(msg::kNeedToDownload));
+    if (!engine::IsPlainName(uid)) {
+      engine::Log::Error("Refused a pack UID from the server that is not a plain name: \"" + uid + "\"");
+      continue;
+    }
+    toDownload.push_back(uid);
+  }
+  for (const std::string& uid : toDownload) {
+    auto response = std::make_shared<ResponseData>();
+    co_await ServerManager::Instance().GetRequest(std::string(GET_PACKS) + uid, uid, nullptr, response);
+    if (!response->dataString.empty()) ParsePacksResponse(response->dataString, uid);
+  }
+}
+
+void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
+  std::optional<std::vector<std::shared_ptr<StrPair>>> items;
+  try {
+    items = JsonWrapper::FromJson<StrPair>("{\"Items\":" + response + "}");
+  } catch (const std::exception& e) {
+    LogDeserializeFailure(e.what());
+    return;
+  }
+  if (!items) return;
+  for (const auto& item : *items) {
+    if (!item) continue;
+    const auto bytes = Base64::Decode(item->second.View());
+    if (!bytes) {
+      LogDeserializeFailure("the pack " + name + " in the response is not Base64 text");
+      continue;
+    }
+    std::shared_ptr<PuzzlePackInfo> pack;
+    try {
+      pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(*bytes);
+    } catch (const std::exception& e) {
+      LogDeserializeFailure(e.what());
+      continue;
+    }
+    if (!pack) continue;
+    PuzzlePackInfos->Set(name, std::move(pack));
+    const std::string file = item->first.Str();
+    if (engine::IsPlainName(file)) {
+      SaveBytesToFile(file, *bytes);
+    } else {
+      engine::Log::Error("Refused to store the pack " + name + " under a file name that is not a plain name: \"" +
+                         file + "\"");
+    }
+  }
+}
+
+// ---- closing steps ----
+
+void ConfigManager::SetVibrationFromStore() {
+  const int64_t stored = GetEngine().Service<engine::Preferences>().GetInt(VIBRATION, 0);
+  if (stored == 0) {
+    if (GeneralSettings) Vibration::IsOn = GeneralSettings->tapticOn;
+  } else {
+    Vibration::IsOn = stored == 2;
+  }
+}
+
+void ConfigManager::AddTutorialPack() {
+  if (!GeneralSettings || !GeneralSettings->tutorial || !GeneralSettings->tutorial->tutorPuzzles || !PuzzlePackInfos) {
+    return;
+  }
+  std::vector<std::shared_ptr<PrismoraInfo>> found;
+  for (const auto& pair : *GeneralSettings->tutorial->tutorPuzzles) {
+    if (!pair) continue;
+    const std::shared_ptr<PuzzlePackInfo>* pack = PuzzlePackInfos->Find(pair->first.Str());
+    if (!pack || !*pack) continue;
+    if (auto puzzle = (*pack)->GetPuzzle(pair->second)) found.push_back(std::move(puzzle));
+  }
+  const std::shared_ptr<PuzzlePackInfo>* host = PuzzlePackInfos->Find(std::string(kTutorialHostPack));
+  if (found.empty() || !host || !*host) return;
+  if (!(*host)->puzzles) (*host)->puzzles = MakeRecordList<PrismoraInfo>();
+  for (size_t i = 0; i < found.size(); ++i) (*host)->puzzles->Insert(static_cast<int>(i), found[i]);
+}
+
+// ---- getters ----
+
+float ConfigManager::GetFastSolutionSec() const { return GeneralSettings ? GeneralSettings->fastSolutionSec : 5.0f; }
+
+float ConfigManager::GetSolutionCheckFreq() const {
+  return GeneralSettings ? GeneralSettings->solutionCheckingFrequency : 1.0f;
+}
+
+float ConfigManager::GetMessTime(int lvlNum) const {
+  if (!GeneralSettings || !GeneralSettings->mpc || lvlNum <= 2) return 0.0f;
+  return GeneralSettings->mpc->GetMessTime(lvlNum);
+}
+
+float ConfigManager::GetMessDeltaAngle() const {
+  if (!GeneralSettings || !GeneralSettings->mpc || GeneralSettings->mpc->messDeltaAngle == 0.0f) return 30.0f;
+  return GeneralSettings->mpc->messDeltaAngle;
+}
+
+std::shared_ptr<FloatTriple> ConfigManager::GetSolutionPrecision() const {
+  if (!GeneralSettings || !GeneralSettings->defaultSolutionPrecision) {
+    return std::make_shared<FloatTriple>(5.0f, 5.0f, 10.0f);
+  }
+  return std::make_shared<FloatTriple>(*GeneralSettings->defaultSolutionPrecision);
+}
+
+Drag ConfigManager::GetDragSettings() const {
+  if (GeneralSettings && GeneralSettings->drag) return *GeneralSettings->drag;
+  Drag drag;
+  drag.maxSpeed = 10.0f;
+  drag.deltaCoef = 10.0f;
+  drag.axisLock = 0;
+  return drag;
+}
+
+float ConfigManager::GetTimeLoaderBetween() const {
+  return GeneralSettings ? GeneralSettings->timeLoaderBetween : 0.5f;
+}
+
+int ConfigManager::GetNormalDifficultySolutionCount() const {
+  return GeneralSettings ? GeneralSettings->normalDifficultySolutionCount : 0;
+}
+
+double ConfigManager::GetSecAfterPause() const {
+  return GeneralSettings && GeneralSettings->ad ? GeneralSettings->ad->secondsAfterPause : 60.0;
+}
+
+int ConfigManager::GetOnPauseAdType() const {
+  return GeneralSettings && GeneralSettings->ad ? GeneralSettings->ad->onPauseAdType : 0;
+}
+
+std::shared_ptr<StrPair> ConfigManager::BackColorPair() const {
+  if (!GeneralSettings) return std::make_shared<StrPair>();
+  return std::make_shared<StrPair>(GeneralSettings->topColor, GeneralSettings->bottomColor);
+}
+
+bool ConfigManager::IsShowPlayInMenu() const { return GeneralSettings && GeneralSettings->showPlayInMenu; }
+
+int ConfigManager::GetNumSolvedPzRateUsShowFirstTime() const {
+  return GeneralSettings ? GeneralSettings->numSolvedPzRateUsShowFirstTime : 0;
+}
+
+std::shared_ptr<TutorialSettings> ConfigManager::GetTutorSettings() const {
+  return GeneralSettings ? GeneralSettings->tutorial : nullptr;
+}
+
+// ---- visits and rating ----
+
+std::string ConfigManager::FormatDateTime(DateTime time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+ConfigManager::DateTime ConfigManager::ParseDateTime(std::string_view text) {
+  std::tm local{};
+  int consumed = 0;
+  const std::string copy(Trim(text));
+  if (std::sscanf(copy.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%n", &local.tm_year, &local.tm_mon, &local.tm_mday,
+                  &local.tm_hour, &local.tm_min, &local.tm_sec, &consumed) != 6 ||
+      consumed != static_cast<int>(copy.size())) {
+    return DateTime::min();
+  }
+  if (local.tm_mon < 1 || local.tm_mon > 12 || local.tm_mday < 1 || local.tm_mday > 31 || local.tm_hour > 23 ||
+      local.tm_min > 59 || local.tm_sec > 60) {
+    return DateTime::min();
+  }
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
+  local.tm_isdst = -1;
+  const std::time_t seconds = std::mktime(&local);
+  if (seconds == static_cast<std::time_t>(-1)) return DateTime::min();
+  return std::chrono::system_clock::from_time_t(seconds);
+}
+
+namespace {
+
+int LocalHour(ConfigManager::DateTime time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local.tm_hour;
+}
+
+// The stored visit counts, or none when the key is missing, empty or does not read.
+std::optional<ConfigManager::VisitedTimesWrapper> ReadVisits(const engine::Preferences& prefs) {
+  const std::string text = prefs.GetString(ConfigManager::VISITED_TIME);
+  if (text.empty()) return std::nullopt;
+  try {
+    return engine::JsonSerializer::FromJson<ConfigManager::VisitedTimesWrapper>(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void ConfigManager::AddVisitedTime(DateTime time) {
+  const DateTime last = GetLastActiveTime();
+  if (last != DateTime::min()) {
+    const double minutes =
+        std::chrono::duration<double, std::ratio<60>>(std::chrono::system_clock::now() - last).count();
+    if (minutes < 30.0) return;
+  }
+  engine::Preferences& prefs = GetEngine().Service<engine::Preferences>();
+  const int hour = LocalHour(time);
+  VisitedTimesWrapper visits;
+  if (auto stored = ReadVisits(prefs); stored && static_cast<int>(stored->visitedTimes.size()) > hour) {
+    visits = std::move(*stored);
+  }
+  visits.visitedTimes[static_cast<size_t>(hour)] += 1;
+  prefs.SetString(VISITED_TIME, engine::JsonSerializer::ToJson(visits));
+  SetLastActiveTime();
+}
+
+int ConfigManager::GetMostVisitedTime() const {
+  const auto visits = ReadVisits(GetEngine().Service<engine::Preferences>());
+  if (!visits || visits->visitedTimes.empty()) return 11;
+  int best = 0;
+  for (int hour = 1; hour < static_cast<int>(visits->visitedTimes.size()); ++hour) {
+    if (visits->visitedTimes[static_cast<size_t>(hour)] > visits->visitedTimes[static_cast<size_t>(best)]) best = hour;
+  }
+  return best;
+}
+
+ConfigManager::DateTime ConfigManager::GetLastActiveTime() const {
+  const auto& prefs = GetEngine().Service<engine::Preferences>();
+  return ParseDateTime(prefs.GetString(LAST_ACTIVE_TIME));
+}
+
+void ConfigManager::SetLastActiveTime() {
+  GetEngine().Service<engine::Preferences>().SetString(LAST_ACTIVE_TIME,
+                                                       FormatDateTime(std::chrono::system_clock::now()));
+}
+
+void ConfigManager::SetRateGame() { GetEngine().Service<engine::Preferences>().SetInt(RATE_GAME, 1); }
+
+bool ConfigManager::GetRateGame() const { return GetEngine().Service<engine::Preferences>().GetInt(RATE_GAME, 0) == 1; }
+
+void ConfigManager::SetRateGameTime() {
+  GetEngine().Service<engine::Preferences>().SetString(RATE_GAME_TIME,
+                                                       FormatDateTime(std::chrono::system_clock::now()));
+}
+
+ConfigManager::DateTime ConfigManager::GetRateGameTime() const {
+  const auto& prefs = GetEngine().Service<engine::Preferences>();
+  return ParseDateTime(prefs.GetString(RATE_GAME_TIME));
+}
+
+}  // namespace game

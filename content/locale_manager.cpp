@@ -1,0 +1,111 @@
+#include "content/locale_manager.h"
+
+#include <cctype>
+
+#include "content/base64.h"
+#include "content/binary_serializer.h"
+#include "content/config_manager.h"
+#include "content/content_messages.h"
+#include "content/locale_text.h"
+#include "content/md5_utils.h"
+#include "engine/log/log.h"
+#include "engine/platform/device_language.h"
+
+namespace game {
+
+namespace msg = content_messages;
+
+void LocaleManager::Init() {
+  AManager<LocaleManager>::Init();
+  LocaleText::Register();
+}
+
+engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLocaleSettings) {
+  const std::string device = GetEngine().Service<engine::DeviceLanguage>().Code();
+  std::shared_ptr<LocaleData> table = LoadLanguageData(device, ResLocaleSettings);
+  if (!table) table = LoadLanguageData(EN, ResLocaleSettings);
+  if (!table) co_return;
+
+  InitLocaleDictionary(table);
+  const std::string code = table->LanguageCode.Str();
+  SetCurrentLanguage(code);
+
+  auto md5 = std::make_shared<ResponseData>();
+  co_await ServerManager::Instance().GetLocaleMD5(code, md5);
+  if (md5->dataString.empty()) co_return;
+
+  if (md5->dataString == Md5Utils::GetMD5String(BinarySerializer::ToByteArray(*table))) {
+    engine::Log::Info(msg::kUseLocalLocale);
+    co_return;
+  }
+  engine::Log::Info(std::string(LOCALE_FILE_PREFIX) + code + " need to download new version!");
+  auto file = std::make_shared<ResponseData>();
+  co_await ServerManager::Instance().GetLocaleFile(code, file);
+  if (file->dataString.empty()) co_return;
+  if (auto downloaded = ParseLocaleDataResponse(*file)) InitLocaleDictionary(downloaded);
+}
+
+std::shared_ptr<LocaleData> LocaleManager::LoadLanguageData(std::string_view Lang,
+                                                            const RecordList<SettingsMeta>& resMeta) {
+  const std::string code(Lang == RU ? RU : EN);
+  const engine::SharedString name(std::string(LOCALE_FILE_PREFIX) + code);
+  std::shared_ptr<SettingsMeta> meta;
+  if (resMeta) {
+    for (const auto& entry : *resMeta) {
+      if (entry && entry->name == name) {
+        meta = entry;
+        break;
+      }
+    }
+  }
+  if (!meta) {
+    engine::Log::Error(std::string(msg::kLoadLanguageDataError) + code);
+    return nullptr;
+  }
+  return ConfigManager::LoadLocalSettingsFile<LocaleData>(*meta);
+}
+
+void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LData) {
+  if (!LData || !LData->Data || LData->Data->Empty()) return;
+  auto dictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
+  for (const auto& entry : *LData->Data) {
+    if (!entry || entry->SID.IsNoneOrEmpty()) continue;
+    dictionary->emplace(entry->SID.Str(), entry->LString.Str());
+  }
+  CurrentLocaleDictionary = std::move(dictionary);
+}
+
+std::shared_ptr<LocaleData> LocaleManager::ParseLocaleDataResponse(const ResponseData& response) {
+  const std::string name = std::string(LOCALE_FILE_PREFIX) + response.name;
+  const auto bytes = Base64::Decode(response.dataString);
+  if (!bytes) {
+    engine::Log::Error(std::string(msg::kFailedToDeserialize) + "the table " + name + " is not Base64 text");
+    return nullptr;
+  }
+  std::shared_ptr<LocaleData> table;
+  try {
+    table = BinarySerializer::FromByteArray<LocaleData>(*bytes);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(msg::kFailedToDeserialize) + e.what());
+    return nullptr;
+  }
+  if (!table) {
+    engine::Log::Error(std::string(msg::kErrorParsingLocale) + name);
+    return nullptr;
+  }
+  ConfigManager::SaveBytesToFile(name, *bytes);
+  return table;
+}
+
+std::string LocaleManager::Get(std::string_view SID) const {
+  if (SID.empty()) return std::string(SID);
+  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.front()))) SID.remove_prefix(1);
+  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.back()))) SID.remove_suffix(1);
+  std::string key(SID);
+  if (CurrentLocaleDictionary) {
+    if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;
+  }
+  return key;
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "content/shipped_content.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/assets/manifest.h"
+
+namespace game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path& FolderSlot() {
+  static fs::path folder = ShippedContent::DefaultFolder();
+  return folder;
+}
+
+std::optional<std::vector<uint8_t>> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+const fs::path& ShippedContent::Folder() { return FolderSlot(); }
+
+void ShippedContent::SetFolder(fs::path folder) { FolderSlot() = folder.empty() ? DefaultFolder() : std::move(folder); }
+
+fs::path ShippedContent::DefaultFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "content";
+  const fs::path besideFolder = exe.parent_path().parent_path() / "content";
+  if (fs::is_directory(besideFolder, ec)) return besideFolder;
+  return exe.parent_path() / "content";
+}
+
+std::optional<std::vector<uint8_t>> ShippedContent::ReadTextResource(std::string_view name) {
+  if (!engine::IsPlainName(name)) return std::nullopt;
+  const fs::path resources = Folder() / "resources";
+  for (const char* extension : {".bytes", ".json"}) {
+    std::error_code ec;
+    const fs::path path = resources / (std::string(name) + extension);
+    if (!fs::is_regular_file(path, ec)) continue;
+    return ReadBytes(path);
+  }
+  return std::nullopt;
+}
+
+fs::path ShippedContent::BundlePath(std::string_view name) {
+  if (!engine::IsPlainName(name)) return {};
+  return Folder() / "bundles" / std::string(name);
+}
+
+}  // namespace game
