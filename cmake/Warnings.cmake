@@ -1,4 +1,11 @@
 # Warnings for the project's own targets; third-party headers come in as SYSTEM includes.
+# The normal build (GCC, the project's compiler) treats warnings as errors, so a warning cannot land;
+# other compilers (clang for the fuzz build) only warn, since their warning sets differ.
+# -DPRISMORA_WERROR=OFF turns it off for a local experiment.
+option(PRISMORA_WERROR "Treat warnings as errors (GCC builds)" ON)
 function(prismora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(PRISMORA_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

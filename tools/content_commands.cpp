@@ -53,7 +53,7 @@ void RegisterContentCommands(CLI::App& app) {
   CLI::App* index = app.add_subcommand("index", "Write ResourcesSettingsInfo.json for a folder of settings streams");
   index->add_option("DIR", args->dir, "folder with GeneralSettings.bytes, pack_*.bytes, Locale_*.bytes")->required();
   index->callback(Guarded([args] {
-    if (const std::string error = WriteSettingsIndex(args->dir); !error.empty()) throw ContentError(error);
+    if (const engine::Status written = WriteSettingsIndex(args->dir); !written) throw ContentError(written.Error());
   }));
 
   CLI::App* publish = app.add_subcommand("publish", "Write the static content tree (api/ and AssetBundles/)");

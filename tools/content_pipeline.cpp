@@ -75,6 +75,11 @@ fs::path InsideAssets(const fs::path& root, const std::string& relative, const f
 
 std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
+bool LoadsAsJson(engine::AssetBundle& bundle, const std::string& name) {
+  const auto source = bundle.LoadAsset<engine::TemplateSource>(name);
+  return source && !nlohmann::json::parse(source->json, nullptr, false).is_discarded();
+}
+
 BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   BuiltBundle bundle;
   bundle.name = folder.filename().string();
@@ -122,7 +127,11 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   auto check = engine::AssetBundle::LoadFromMemory(bundle.bytes, bundle.name);
   if (!check) throw ContentError(listPath.string() + ": the written bundle does not read back");
   for (const auto& entry : bundle.entries) {
-    if (!check->FindAsset(entry.kind, entry.name)) {
+    // A template is checked as a JSON document only: its components are the game's, and the tool does
+    // not link every one of them (the game reads templates with all of them registered).
+    const bool loads = entry.kind == engine::AssetKind::Template ? LoadsAsJson(*check, entry.name)
+                                                                 : check->FindAsset(entry.kind, entry.name) != nullptr;
+    if (!loads) {
       throw ContentError(listPath.string() + ": asset " + entry.name + " (" +
                          std::string(engine::AssetKindName(entry.kind)) + ") does not load");
     }
@@ -255,7 +264,7 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
   }
   RemoveOthers(scenes, keepScenes);
 
-  if (const std::string error = WriteSettingsIndex(resources); !error.empty()) throw ContentError(error);
+  if (const engine::Status written = WriteSettingsIndex(resources); !written) throw ContentError(written.Error());
 }
 
 }  // namespace game

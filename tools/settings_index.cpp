@@ -24,13 +24,13 @@ constexpr std::string_view kPackFilePrefix = "pack_";
 constexpr std::string_view kLocaleFilePrefix = "Locale_";
 constexpr std::string_view kBytes = ".bytes";
 
-struct Failure {
+struct IndexFailure {
   std::string message;
 };
 
 std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure{"cannot read " + path.string()};
+  if (!in) throw IndexFailure{"cannot read " + path.string()};
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -42,9 +42,9 @@ std::shared_ptr<T> LoadRecord(const fs::path& path, std::string_view className) 
   try {
     record = BinarySerializer::FromByteArray<T>(bytes);
   } catch (const std::exception& e) {
-    throw Failure{path.filename().string() + ": Failed to deserialize. Reason: " + e.what()};
+    throw IndexFailure{path.filename().string() + ": Failed to deserialize. Reason: " + e.what()};
   }
-  if (!record) throw Failure{path.filename().string() + " does not hold a " + std::string(className) + " stream"};
+  if (!record) throw IndexFailure{path.filename().string() + " does not hold a " + std::string(className) + " stream"};
   return record;
 }
 
@@ -69,28 +69,28 @@ std::vector<std::string> Matching(const fs::path& folder, std::string_view prefi
 
 ResourcesSettingsMd5Info Build(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw Failure{folder.string() + " is not a folder"};
+  if (!fs::is_directory(folder, ec)) throw IndexFailure{folder.string() + " is not a folder"};
 
   ResourcesSettingsMd5Info index;
   const fs::path generalPath = folder / (std::string(kGeneralSettingsFile) + std::string(kBytes));
   if (!fs::is_regular_file(generalPath, ec)) {
-    throw Failure{"no " + generalPath.filename().string() + " in " + folder.string() +
-                  ": the index needs the general settings"};
+    throw IndexFailure{"no " + generalPath.filename().string() + " in " + folder.string() +
+                       ": the index needs the general settings"};
   }
   const auto settings = LoadRecord<GeneralSettings>(generalPath, "GeneralSettings");
   index.GeneralSettings = std::make_shared<SettingsMeta>(std::string(kGeneralSettingsFile), Md5Of(*settings));
 
   const auto packFiles = Matching(folder, kPackFilePrefix);
-  if (packFiles.empty()) throw Failure{"no pack_*.bytes in " + folder.string() + ": the index needs a pack"};
+  if (packFiles.empty()) throw IndexFailure{"no pack_*.bytes in " + folder.string() + ": the index needs a pack"};
   index.PuzzlePackArray = MakeRecordList<PuzzlePackMeta>();
   std::set<std::string> packUIDs;
   for (const auto& file : packFiles) {
     const auto pack = LoadRecord<PuzzlePackInfo>(folder / file, "PuzzlePackInfo");
     if (!engine::IsPlainName(pack->packUID.View())) {
-      throw Failure{file + ": the packUID \"" + pack->packUID.Str() + "\" is not a plain name"};
+      throw IndexFailure{file + ": the packUID \"" + pack->packUID.Str() + "\" is not a plain name"};
     }
     if (!packUIDs.insert(pack->packUID.Str()).second) {
-      throw Failure{file + ": the packUID " + pack->packUID.Str() + " is used by another pack file"};
+      throw IndexFailure{file + ": the packUID " + pack->packUID.Str() + " is used by another pack file"};
     }
     index.PuzzlePackArray->Add(std::make_shared<PuzzlePackMeta>(pack->packUID, Md5Of(*pack), pack->playCond));
   }
@@ -101,10 +101,10 @@ ResourcesSettingsMd5Info Build(const fs::path& folder) {
     const auto table = LoadRecord<LocaleData>(folder / file, "LocaleData");
     const std::string name = std::string(kLocaleFilePrefix) + table->LanguageCode.Str();
     if (table->LanguageCode.IsNoneOrEmpty() || !engine::IsPlainName(name)) {
-      throw Failure{file + ": the language code \"" + table->LanguageCode.Str() + "\" is not a plain name"};
+      throw IndexFailure{file + ": the language code \"" + table->LanguageCode.Str() + "\" is not a plain name"};
     }
     if (!languages.insert(table->LanguageCode.Str()).second) {
-      throw Failure{file + ": the language " + table->LanguageCode.Str() + " has another table already"};
+      throw IndexFailure{file + ": the language " + table->LanguageCode.Str() + " has another table already"};
     }
     index.LocaleSettings->Add(std::make_shared<SettingsMeta>(name, Md5Of(*table)));
   }
@@ -143,24 +143,24 @@ bool NaturalLess(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
-std::variant<ResourcesSettingsMd5Info, IndexError> BuildSettingsIndex(const fs::path& folder) {
+engine::Result<ResourcesSettingsMd5Info> BuildSettingsIndex(const fs::path& folder) {
   try {
     return Build(folder);
-  } catch (const Failure& f) {
-    return IndexError{f.message};
+  } catch (const IndexFailure& f) {
+    return engine::Failure(f.message);
   } catch (const std::exception& e) {
-    return IndexError{std::string("cannot build the index: ") + e.what()};
+    return engine::Failure(std::string("cannot build the index: ") + e.what());
   }
 }
 
-std::string WriteSettingsIndex(const fs::path& folder) {
-  auto result = BuildSettingsIndex(folder);
-  if (const auto* error = std::get_if<IndexError>(&result)) return error->message;
-  const std::string json = engine::JsonSerializer::ToJson(std::get<ResourcesSettingsMd5Info>(result));
+engine::Status WriteSettingsIndex(const fs::path& folder) {
+  auto index = BuildSettingsIndex(folder);
+  if (!index) return engine::Failure(index.Error());
+  const std::string json = engine::JsonSerializer::ToJson(*index);
   const fs::path path = folder / (std::string(kResultFile) + ".json");
   // Atomic, and never over something that is not a regular file.
   const std::string error = engine::WriteFileAtomically(path, std::string_view(json));
-  if (!error.empty()) return "cannot write " + path.string() + ": " + error;
+  if (!error.empty()) return engine::Failure("cannot write " + path.string() + ": " + error);
   return {};
 }
 

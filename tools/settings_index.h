@@ -15,24 +15,20 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "content/resources_settings_md5_info.h"
+#include "engine/core/result.h"
 
 namespace game {
 
 inline constexpr std::string_view kResultFile = "ResourcesSettingsInfo";
 
-struct IndexError {
-  std::string message;
-};
-
 // Builds the index of the streams in `folder` (does not write it).
-std::variant<ResourcesSettingsMd5Info, IndexError> BuildSettingsIndex(const std::filesystem::path& folder);
+engine::Result<ResourcesSettingsMd5Info> BuildSettingsIndex(const std::filesystem::path& folder);
 
 // Builds the index and writes it as JSON to `folder`/ResourcesSettingsInfo.json (replacing any earlier
-// file). Returns an empty string on success, else the error (nothing is written then).
-std::string WriteSettingsIndex(const std::filesystem::path& folder);
+// file); on failure nothing is written.
+engine::Status WriteSettingsIndex(const std::filesystem::path& folder);
 
 // Natural order of file names: runs of digits compare by value, everything else byte by byte.
 bool NaturalLess(const std::string& a, const std::string& b);

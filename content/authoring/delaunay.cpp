@@ -18,12 +18,10 @@ double SignedArea2(const glm::dvec2& a, const glm::dvec2& b, const glm::dvec2& c
 
 }  // namespace
 
-std::vector<std::array<int, 3>> DelaunayTriangulate(const std::vector<glm::dvec2>& points, std::string& error) {
+engine::Result<std::vector<std::array<int, 3>>> DelaunayTriangulate(const std::vector<glm::dvec2>& points) {
   std::vector<std::array<int, 3>> triangles;
-  if (points.size() < 3) {
-    error = "fewer than three points to triangulate";
-    return triangles;
-  }
+  if (points.size() < 3) return engine::Failure("fewer than three points to triangulate");
+  std::string error;
   std::vector<coordT> coords;
   coords.reserve(points.size() * 2);
   for (const auto& p : points) {
@@ -63,6 +61,7 @@ std::vector<std::array<int, 3>> DelaunayTriangulate(const std::vector<glm::dvec2
   int curLong = 0, totLong = 0;
   qh_memfreeshort(qh, &curLong, &totLong);
   if (errors) std::fclose(errors);
+  if (!error.empty()) return engine::Failure(error);
   return triangles;
 }
 

@@ -9,15 +9,16 @@
 #pragma once
 
 #include <array>
+#include <glm/vec2.hpp>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
+#include "engine/core/result.h"
 
 namespace game {
 
-// The triangles over `points` (at least three, not all on one line); empty with `error` set when qhull
-// fails.
-std::vector<std::array<int, 3>> DelaunayTriangulate(const std::vector<glm::dvec2>& points, std::string& error);
+// The triangles over `points` (at least three, not all on one line), clockwise; a failure when qhull
+// fails or there are fewer than three points.
+engine::Result<std::vector<std::array<int, 3>>> DelaunayTriangulate(const std::vector<glm::dvec2>& points);
 
 }  // namespace game

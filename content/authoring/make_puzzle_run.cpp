@@ -5,20 +5,19 @@
 namespace game {
 
 int RunMakePuzzle(const MakePuzzleRequest& request, std::ostream& out, std::ostream& err) {
-  std::string error;
-  const auto picture = LoadPicturePng(request.input, error);
+  const auto picture = LoadPicturePng(request.input);
   if (!picture) {
-    err << "make-puzzle: " << error << "\n";
+    err << "make-puzzle: " << picture.Error() << "\n";
     return 1;
   }
-  const auto puzzle = MakePuzzle(ReducedForCutting(*picture), request.options, error);
+  const auto puzzle = MakePuzzle(ReducedForCutting(*picture), request.options);
   if (!puzzle) {
-    err << "make-puzzle: " << request.input.string() << ": " << error << "\n";
+    err << "make-puzzle: " << request.input.string() << ": " << puzzle.Error() << "\n";
     return 1;
   }
   const PuzzleFiles files = PuzzleFilePaths(request.options.uid, request.out, request.preview);
-  if (!WritePuzzleFiles(*puzzle, files, error)) {
-    err << "make-puzzle: " << error << "\n";
+  if (const engine::Status written = WritePuzzleFiles(*puzzle, files); !written) {
+    err << "make-puzzle: " << written.Error() << "\n";
     return 1;
   }
   out << "make-puzzle: " << puzzle->pieces.size() << " pieces from " << request.input.string() << "\n"

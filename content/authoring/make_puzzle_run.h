@@ -13,10 +13,10 @@
 namespace game {
 
 struct MakePuzzleRequest {
-  std::filesystem::path input;         // the picture
-  std::filesystem::path out = ".";     // folder of the outputs
-  std::filesystem::path preview;       // the preview PNG; empty: <out>/<uid>_preview.png
-  std::string bundlePrefix;            // folder prefix of the printed bundle.json entries
+  std::filesystem::path input;      // the picture
+  std::filesystem::path out = ".";  // folder of the outputs
+  std::filesystem::path preview;    // the preview PNG; empty: <out>/<uid>_preview.png
+  std::string bundlePrefix;         // folder prefix of the printed bundle.json entries
   MakePuzzleOptions options;
 };
 

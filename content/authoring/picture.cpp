@@ -25,35 +25,26 @@ bool Picture::HasVisiblePixels() const {
   return false;
 }
 
-std::optional<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes, std::string& error) {
-  if (bytes.empty()) {
-    error = "the file is empty";
-    return std::nullopt;
-  }
+engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return engine::Failure("the file is empty");
   if (bytes.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
-    error = "not a PNG file";
-    return std::nullopt;
+    return engine::Failure("not a PNG file");
   }
   if (const auto refused = engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels)) {
-    error = *refused;
-    return std::nullopt;
+    return engine::Failure(*refused);
   }
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
-    error = std::string("unreadable PNG (") + (reason ? reason : "unknown reason") + ")";
-    return std::nullopt;
+    return engine::Failure(std::string("unreadable PNG (") + (reason ? reason : "unknown reason") + ")");
   }
   Picture picture;
   picture.width = width;
   picture.height = height;
   picture.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
   stbi_image_free(pixels);
-  if (width <= 0 || height <= 0) {
-    error = "the picture has no pixels";
-    return std::nullopt;
-  }
+  if (width <= 0 || height <= 0) return engine::Failure("the picture has no pixels");
   return picture;
 }
 
@@ -90,25 +81,21 @@ Picture ReducedForCutting(const Picture& picture, int maxSide) {
   return out;
 }
 
-std::optional<Picture> LoadPicturePng(const std::filesystem::path& path, std::string& error) {
+engine::Result<Picture> LoadPicturePng(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "cannot read " + path.string() + ": " +
-            (std::filesystem::exists(path, ec) ? "not a regular file" : "no such file");
-    return std::nullopt;
+    return engine::Failure("cannot read " + path.string() + ": " +
+                           (std::filesystem::exists(path, ec) ? "not a regular file" : "no such file"));
   }
   if (std::filesystem::file_size(path, ec) > kMaxPictureFileBytes) {
-    error = path.string() + ": the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MB";
-    return std::nullopt;
+    return engine::Failure(path.string() + ": the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) +
+                           " MB");
   }
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path.string();
-    return std::nullopt;
-  }
+  if (!in) return engine::Failure("cannot read " + path.string());
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto picture = DecodePicturePng(bytes, error);
-  if (!picture) error = path.string() + ": " + error;
+  auto picture = DecodePicturePng(bytes);
+  if (!picture) return engine::Failure(path.string() + ": " + picture.Error());
   return picture;
 }
 

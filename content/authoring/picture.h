@@ -3,17 +3,17 @@
 // Only PNG files are accepted (checked by their 8-byte signature before decoding), since the pictures
 // carry an alpha channel that marks the parts of the canvas that are not part of the puzzle. Decoding is
 // stb_image's; every picture is widened to four channels. Reading never throws: a file that is missing,
-// empty, not a PNG or not decodable gives no picture and a message that says which. The declared size is
+// empty, not a PNG or not decodable gives a failed Result whose message says which. The declared size is
 // checked before decoding (engine/render/picture_limits.h): a picture of more than 16 megapixels, or a
 // file whose data inflates past what its declared size needs, is refused without being decoded.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/render/picture_limits.h"
 
 namespace game {
@@ -37,10 +37,10 @@ inline constexpr uintmax_t kMaxPictureFileBytes = uintmax_t{256} << 20;
 // geometry scales with the picture, so only the preview's resolution and colour sampling change).
 inline constexpr int kCutSide = 2048;
 
-// Decodes PNG file contents; on failure returns nothing and sets `error`.
-std::optional<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes, std::string& error);
-// Reads and decodes a PNG file; on failure returns nothing and sets `error` (naming the path).
-std::optional<Picture> LoadPicturePng(const std::filesystem::path& path, std::string& error);
+// Decodes PNG file contents.
+engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes);
+// Reads and decodes a PNG file (a failure's message names the path).
+engine::Result<Picture> LoadPicturePng(const std::filesystem::path& path);
 // `picture` reduced (area average) so that its longer side is at most `maxSide`; unchanged when it is.
 Picture ReducedForCutting(const Picture& picture, int maxSide = kCutSide);
 

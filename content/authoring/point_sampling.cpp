@@ -18,9 +18,7 @@ class PointGrid {
     cells_.resize(static_cast<size_t>(cols_) * rows_);
   }
 
-  void Add(const glm::dvec2& p) {
-    cells_[Index(p)].push_back(p);
-  }
+  void Add(const glm::dvec2& p) { cells_[Index(p)].push_back(p); }
 
   // True when no point lies closer than `distance` (at most the cell size) to p.
   bool IsFree(const glm::dvec2& p, double distance) const {

@@ -114,24 +114,20 @@ bool IsValidPuzzleUid(const std::string& uid) {
   });
 }
 
-std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options, std::string& error) {
+engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options) {
   if (!IsValidPuzzleUid(options.uid)) {
-    error = "the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')";
-    return std::nullopt;
+    return engine::Failure("the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')");
   }
   if (picture.width <= 0 || picture.height <= 0 ||
       picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4) {
-    error = "the picture is empty";
-    return std::nullopt;
+    return engine::Failure("the picture is empty");
   }
   if (options.pieces < 2) {
-    error = "a puzzle needs at least 2 pieces";
-    return std::nullopt;
+    return engine::Failure("a puzzle needs at least 2 pieces");
   }
   const PixelBox box = VisibleBox(picture, options.alphaCutoff);
   if (box.Width() <= 0 || box.Height() <= 0) {
-    error = "the picture is fully transparent: nothing to cut into pieces";
-    return std::nullopt;
+    return engine::Failure("the picture is fully transparent: nothing to cut into pieces");
   }
 
   const std::vector<glm::dvec2> points = SamplePuzzlePoints(picture, box,
@@ -139,11 +135,10 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
                                                              .edgeShare = options.edgeShare,
                                                              .alphaCutoff = options.alphaCutoff,
                                                              .seed = options.seed});
-  const auto triangles = DelaunayTriangulate(points, error);
-  if (triangles.empty()) {
-    if (error.empty()) error = "the triangulation gave no triangles";
-    return std::nullopt;
-  }
+  const auto triangulated = DelaunayTriangulate(points);
+  if (!triangulated) return engine::Failure(triangulated.Error());
+  const std::vector<std::array<int, 3>>& triangles = *triangulated;
+  if (triangles.empty()) return engine::Failure("the triangulation gave no triangles");
 
   std::vector<CutTriangle> cut;
   for (const auto& tri : triangles) {
@@ -151,8 +146,7 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     if (auto color = AverageColor(picture, corners, options.alphaCutoff)) cut.push_back({corners, *color});
   }
   if (cut.empty()) {
-    error = "every triangle lies over transparent canvas";
-    return std::nullopt;
+    return engine::Failure("every triangle lies over transparent canvas");
   }
 
   MadePuzzle puzzle;
@@ -175,8 +169,7 @@ std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOpt
     return std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) < 1e-8f;
   });
   if (cut.empty()) {
-    error = "the picture is too small to cut";
-    return std::nullopt;
+    return engine::Failure("the picture is too small to cut");
   }
 
   // The whole-picture mesh first: the pieces' depths are drawn from its size.
@@ -282,7 +275,7 @@ PuzzleFiles PuzzleFilePaths(const std::string& uid, const std::filesystem::path&
           previewFile.empty() ? outDir / (uid + "_preview.png") : previewFile};
 }
 
-bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::string& error) {
+engine::Status WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files) {
   const Picture preview = RenderSolvedPreview(puzzle);
   // The encoder takes rows bottom first, as GL reads them.
   std::vector<uint8_t> bottomUp(preview.rgba.size());
@@ -302,8 +295,7 @@ bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::s
   for (const auto& [path, bytes] : outputs) {
     const auto status = std::filesystem::symlink_status(path, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      error = "cannot write " + path.string() + ": it exists and is not a regular file";
-      return false;
+      return engine::Failure("cannot write " + path.string() + ": it exists and is not a regular file");
     }
   }
   std::vector<std::filesystem::path> written;
@@ -315,20 +307,19 @@ bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::s
     const std::filesystem::path temp = path.string() + ".partial";
     written.push_back(temp);
     if (png.empty() || !WriteBytes(temp, bytes.data(), bytes.size())) {
-      error = "cannot write " + path.string();
       removeWritten();
-      return false;
+      return engine::Failure("cannot write " + path.string());
     }
   }
   for (size_t i = 0; i < outputs.size(); ++i) {
     std::filesystem::rename(written[i], outputs[i].first, ec);
     if (ec) {
-      error = "cannot write " + outputs[i].first.string() + ": " + ec.message();
+      const std::string reason = ec.message();
       removeWritten();
-      return false;
+      return engine::Failure("cannot write " + outputs[i].first.string() + ": " + reason);
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace game

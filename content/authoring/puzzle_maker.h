@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "content/authoring/picture.h"
+#include "engine/core/result.h"
 #include "engine/render/color.h"
 #include "engine/render/mesh.h"
 
@@ -83,9 +84,9 @@ struct MadePuzzle {
 // A puzzle UID the tool accepts: a plain asset name of letters, digits, '_' and '-' (no path parts).
 bool IsValidPuzzleUid(const std::string& uid);
 
-// Makes the puzzle in memory; nothing and `error` set for a picture without visible pixels, a bad UID
-// or a failed triangulation.
-std::optional<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options, std::string& error);
+// Makes the puzzle in memory; a failure for a picture without visible pixels, a bad UID or a failed
+// triangulation.
+engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options);
 
 // The assembled puzzle seen front-on in its solved pose (every piece at its middle point, depth ignored),
 // at the source picture's size.
@@ -101,7 +102,7 @@ struct PuzzleFiles {
 };
 PuzzleFiles PuzzleFilePaths(const std::string& uid, const std::filesystem::path& outDir,
                             const std::filesystem::path& previewFile = {});
-// Writes the template, the mesh and the preview PNG; on failure writes none of them (false, `error`).
-bool WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files, std::string& error);
+// Writes the template, the mesh and the preview PNG; on failure writes none of them.
+engine::Status WritePuzzleFiles(const MadePuzzle& puzzle, const PuzzleFiles& files);
 
 }  // namespace game

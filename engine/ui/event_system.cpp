@@ -47,8 +47,9 @@ bool Execute(GameObject* object, const char* callback, Call&& call) {
     if (!component->IsActiveAndEnabled()) continue;
     if (H* handler = dynamic_cast<H*>(component.get())) handlers.emplace_back(handler, component->GetObjectId());
   }
-  for (const auto& [handler, id] : handlers) {
-    if (ObjectRegistry::Resolve(id)) GuardedComponentCall(id, callback, [&] { call(*handler); });
+  for (const auto& entry : handlers) {
+    H* handler = entry.first;
+    if (ObjectRegistry::Resolve(entry.second)) GuardedComponentCall(entry.second, callback, [&] { call(*handler); });
   }
   return !handlers.empty();
 }

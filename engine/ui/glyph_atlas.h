@@ -26,7 +26,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 
 namespace engine {
 

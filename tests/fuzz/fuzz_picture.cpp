@@ -10,8 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  std::string error;
-  const auto picture = game::DecodePicturePng(bytes, error);
+  const auto picture = game::DecodePicturePng(bytes);
   if (!picture) return 0;
   if (picture->width <= 0 || picture->height <= 0 ||
       picture->rgba.size() != static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height) * 4 ||

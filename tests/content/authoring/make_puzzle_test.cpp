@@ -119,9 +119,11 @@ class MadeTestPuzzle : public ::testing::Test {
     request.options.pieces = 120;
     std::ostringstream out, err;
     ASSERT_EQ(game::RunMakePuzzle(request, out, err), 0) << err.str();
-    std::string error;
-    const auto picture = game::LoadPicturePng(request.input, error);
-    puzzle_ = new game::MadePuzzle(*game::MakePuzzle(*picture, request.options, error));
+    const auto picture = game::LoadPicturePng(request.input);
+    ASSERT_TRUE(picture) << picture.Error();
+    auto made = game::MakePuzzle(*picture, request.options);
+    ASSERT_TRUE(made) << made.Error();
+    puzzle_ = new game::MadePuzzle(std::move(*made));
     templateJson_ = new json(json::parse(ReadText(request.out / "pz_test_Obj.template.json")));
     meshJson_ = new json(json::parse(ReadText(request.out / "pz_test.mesh.json")));
   }
@@ -181,9 +183,8 @@ class MadeTestPuzzle : public ::testing::Test {
 };
 
 TEST_F(MadeTestPuzzle, SolvedPoseReproducesThePictureRegionByRegion) {
-  std::string error;
-  const auto preview = game::LoadPicturePng(Out() / "pz_test_preview.png", error);
-  ASSERT_TRUE(preview) << error;
+  const auto preview = game::LoadPicturePng(Out() / "pz_test_preview.png");
+  ASSERT_TRUE(preview) << preview.Error();
   const game::Picture fromTemplate = game::RasterizeTriangles(SolvedTriangles(), kWidth, kHeight);
   ASSERT_EQ(preview->width, kWidth);
   ASSERT_EQ(preview->height, kHeight);

@@ -17,9 +17,9 @@ TEST(Picture, OnlyRegularFilesAreRead) {
   const std::filesystem::path fifo = folder / "fifo.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const auto& path : {folder / "dir.png", fifo}) {
-    std::string error;
-    EXPECT_FALSE(LoadPicturePng(path, error).has_value());  // a FIFO would block a plain read
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    const auto picture = LoadPicturePng(path);  // a FIFO would block a plain read
+    ASSERT_FALSE(picture);
+    EXPECT_NE(picture.Error().find("not a regular file"), std::string::npos) << picture.Error();
   }
   std::filesystem::remove_all(folder);
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/pointer_dispatch.h"
 #include "engine/input/pointer_receiver.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/pointer_dispatch.h"
 #include "engine/render/camera.h"
 #include "ui_test_support.h"
 
