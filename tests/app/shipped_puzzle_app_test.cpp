@@ -46,7 +46,6 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
   text << file.rdbuf();
   run.output = text.str();
   std::filesystem::remove(log);
-  std::filesystem::remove_all(data);
   return run;
 }
 
