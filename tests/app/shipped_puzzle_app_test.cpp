@@ -46,7 +46,7 @@ GameRun RunGame(const std::string& environment, const std::string& arguments) {
   text << file.rdbuf();
   run.output = text.str();
   std::filesystem::remove(log);
-  std::filesystem::remove_all(data);
+  std::filesystem::remove_all(data.Path());
   return run;
 }
 
