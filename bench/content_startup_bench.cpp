@@ -4,14 +4,13 @@
 // where nothing listens: the requests fail at once), the development server answering "same md5" for
 // everything (the tool serving a freshly published tree), and --offline (no request at all).
 // Frames are stepped back to back, so the figure is the phase's own time, not a frame rate's.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <arpa/inet.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -87,7 +86,8 @@ void RunPhase(benchmark::State& state, Server kind) {
   if (kind == Server::SAME_MD5) dev = std::make_unique<DevServer>();
   game::ShippedContent::SetFolder(kBinary + "/content");
   game::ServerManager::SetOffline(kind == Server::OFFLINE);
-  game::ServerManager::SetServerUrlOverride(dev ? dev->Url() : "http://127.0.0.1:" + std::to_string(FreePort()) + "/api/");
+  game::ServerManager::SetServerUrlOverride(dev ? dev->Url()
+                                                : "http://127.0.0.1:" + std::to_string(FreePort()) + "/api/");
   engine::testing::TempDir data("prismora-bench-data");
   for (auto _ : state) {
     engine::HeadlessHarness harness;

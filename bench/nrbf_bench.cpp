@@ -37,7 +37,8 @@ const PuzzlePackInfo& Pack() {
         auto difficulty = std::make_shared<PuzzleDifficulty>();
         difficulty->solutionCount = static_cast<uint16_t>(d == 0 ? 0 : 3 + d);
         difficulty->rotationDumpCoef = 1.5f + static_cast<float>(d);
-        difficulty->solutionPrecision = Triple(10.0f - static_cast<float>(d) * 3, 10.0f - static_cast<float>(d) * 3, 20.0f);
+        difficulty->solutionPrecision =
+            Triple(10.0f - static_cast<float>(d) * 3, 10.0f - static_cast<float>(d) * 3, 20.0f);
         if (d > 0) difficulty->initialPosition = Triple(static_cast<float>(i % 360), 45.0f * static_cast<float>(d), 0);
         puzzle->difficulties->Add(difficulty);
       }

@@ -22,8 +22,11 @@ namespace {
 constexpr float kSize = 5.0f;  // picture width and height, world units
 
 engine::Color RingColour(glm::vec2 p) {
-  static const engine::Color palette[] = {{0.95f, 0.80f, 0.25f, 1}, {0.90f, 0.45f, 0.20f, 1}, {0.75f, 0.20f, 0.35f, 1},
-                                          {0.35f, 0.25f, 0.60f, 1}, {0.20f, 0.50f, 0.75f, 1}};
+  static const engine::Color palette[] = {{0.95f, 0.80f, 0.25f, 1},
+                                          {0.90f, 0.45f, 0.20f, 1},
+                                          {0.75f, 0.20f, 0.35f, 1},
+                                          {0.35f, 0.25f, 0.60f, 1},
+                                          {0.20f, 0.50f, 0.75f, 1}};
   const int ring = static_cast<int>(glm::length(p) / (kSize * 0.16f)) % 5;
   return palette[ring];
 }
@@ -48,7 +51,8 @@ BuiltinPuzzle BuildBuiltinPuzzle(engine::Engine& engine, int cells) {
   std::vector<engine::Color> pictureColours;
   for (int row = 0; row < cells; ++row) {
     for (int column = 0; column < cells; ++column) {
-      const glm::vec2 a(-kSize * 0.5f + cell * static_cast<float>(column), -kSize * 0.5f + cell * static_cast<float>(row));
+      const glm::vec2 a(-kSize * 0.5f + cell * static_cast<float>(column),
+                        -kSize * 0.5f + cell * static_cast<float>(row));
       const glm::vec2 corners[2][3] = {{a, a + glm::vec2(cell, 0), a + glm::vec2(0, cell)},
                                        {a + glm::vec2(cell, 0), a + glm::vec2(cell, cell), a + glm::vec2(0, cell)}};
       for (const auto& triangle : corners) {

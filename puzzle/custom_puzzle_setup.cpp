@@ -1,12 +1,10 @@
 #include "puzzle/custom_puzzle_setup.h"
 
-#include "engine/assets/component_registry.h"
-
 #include <algorithm>
 #include <cassert>
-
 #include <glm/geometric.hpp>
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"

@@ -1,9 +1,8 @@
 #include "puzzle/puzzle_piece.h"
 
-#include "engine/assets/component_registry.h"
-
 #include <numeric>
 
+#include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 
 namespace game {

@@ -6,11 +6,10 @@
 // multiple of three and as many colours as vertices are expected of the content, not checked.
 #pragma once
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -30,8 +29,8 @@ class PuzzlePiece : public engine::Component {
 
   // The mesh holder that receives the mesh; when not set, the one on the same object.
   engine::Ref<engine::MeshFilter> meshFilter;
-  std::vector<glm::vec3> Vertices;     // triangle corners, three per triangle; empty means missing
-  std::vector<engine::Color> Colors;   // one per vertex; empty means missing
+  std::vector<glm::vec3> Vertices;    // triangle corners, three per triangle; empty means missing
+  std::vector<engine::Color> Colors;  // one per vertex; empty means missing
 
   // A new mesh named `MeshName`: empty when either array is missing, otherwise the vertices, the
   // indices 0..n-1 (one triangle per three vertices) and the colours.

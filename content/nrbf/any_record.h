@@ -3,8 +3,8 @@
 // whose root is a list or a string is well formed, but no caller wants it).
 #pragma once
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <variant>
 #include <vector>

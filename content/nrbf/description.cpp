@@ -97,7 +97,9 @@ class Builder {
         bool known = key == "$type";
         auto find = [&](std::string_view name, const auto&) { known = known || name == key; };
         std::as_const(*record).Reflect(find);
-        if (!known) throw DescriptionError(path + ": class " + std::string(StreamName<R>::kName) + " has no member \"" + key + "\"");
+        if (!known)
+          throw DescriptionError(path + ": class " + std::string(StreamName<R>::kName) + " has no member \"" + key +
+                                 "\"");
       }
     }
     return record;

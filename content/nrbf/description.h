@@ -15,9 +15,8 @@
 // Unknown members and values of the wrong kind are errors (DescriptionError), with the JSON path.
 #pragma once
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "content/nrbf/any_record.h"
 

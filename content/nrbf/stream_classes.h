@@ -46,10 +46,9 @@ template <class T, class... Ts>
 struct Contains<T, TypeList<Ts...>> : std::bool_constant<(std::is_same_v<T, Ts> || ...)> {};
 
 // Every record class a stream may hold.
-using RecordTypes = TypeList<GeneralSettings, Drag, AdSettings, MessPuzzleCurve, TutorialSettings,
-                             RandomGlareSettings, FloatTriple, StrPair, PuzzlePackInfo, PrismoraInfo,
-                             PuzzleDifficulty, PuzzleSetup, PuzzlePackMeta, LocaleData, LocaleEntry, SettingsMeta,
-                             ResourcesSettingsMd5Info>;
+using RecordTypes = TypeList<GeneralSettings, Drag, AdSettings, MessPuzzleCurve, TutorialSettings, RandomGlareSettings,
+                             FloatTriple, StrPair, PuzzlePackInfo, PrismoraInfo, PuzzleDifficulty, PuzzleSetup,
+                             PuzzlePackMeta, LocaleData, LocaleEntry, SettingsMeta, ResourcesSettingsMd5Info>;
 // Element classes of the lists that occur as record members.
 using ListElementTypes = TypeList<StrPair, PrismoraInfo, PuzzleDifficulty, LocaleEntry, PuzzlePackMeta, SettingsMeta>;
 // Enumerations written in place.
@@ -135,7 +134,7 @@ struct StreamName {
   static_assert(kLibrary != Library::kCount, "record in an unknown library");
 };
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct StreamName<E> {
   static constexpr std::string_view kName = EnumStreamInfo<E>::kStreamClassName;
   static constexpr Library kLibrary = LibraryFromShortName(EnumStreamInfo<E>::kLibraryName);

@@ -1,10 +1,11 @@
 // Hints: what a granted hint does to the puzzle, the second hint's turn and lock, and the progress slider.
+#include "puzzle/hint.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/math/euler.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/slider.h"
-#include "puzzle/hint.h"
 #include "puzzle_support.h"
 
 namespace {

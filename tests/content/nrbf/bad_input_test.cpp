@@ -23,8 +23,19 @@ std::vector<uint8_t> Library() { return Concat({{12}, I32(2), Lps(kLibrary)}); }
 
 // A Drag root: the class record with its three members, then `values`, then MessageEnd.
 std::vector<uint8_t> DragStream(const std::vector<uint8_t>& values, uint8_t maxSpeedType = 11) {
-  return Concat({Header(), Library(), {5}, I32(1), Lps("PrismoraTypeDefs.Settings.Drag"), I32(3), Lps("maxSpeed"),
-                 Lps("deltaCoef"), Lps("axisLock"), {0, 0, 0, maxSpeedType, 11, 14}, I32(2), values, {11}});
+  return Concat({Header(),
+                 Library(),
+                 {5},
+                 I32(1),
+                 Lps("PrismoraTypeDefs.Settings.Drag"),
+                 I32(3),
+                 Lps("maxSpeed"),
+                 Lps("deltaCoef"),
+                 Lps("axisLock"),
+                 {0, 0, 0, maxSpeedType, 11, 14},
+                 I32(2),
+                 values,
+                 {11}});
 }
 std::vector<uint8_t> DragValues() { return Concat({I32(0), I32(0), {7, 0}}); }
 
@@ -68,18 +79,21 @@ TEST(BadInput, EachMalformationIsRefusedWithItsReason) {
       {"method call record", Concat({Header(), {21}, I32(0), {11}}), "Unexpected record kind 21"},
       {"unknown class", Patch(good, Lps("PrismoraTypeDefs.Settings.Drag"), Lps("PrismoraTypeDefs.Settings.Dragon")),
        "Unknown class 'PrismoraTypeDefs.Settings.Dragon'"},
-      {"unknown library", Patch(good, Lps(kLibrary), Lps("Evil, Version=6.6.6.6, Culture=neutral, PublicKeyToken=null")),
+      {"unknown library",
+       Patch(good, Lps(kLibrary), Lps("Evil, Version=6.6.6.6, Culture=neutral, PublicKeyToken=null")),
        "Unknown library"},
-      {"undeclared library", Patch(good, Concat({{0, 0, 0, 11, 11, 14}, I32(2)}), Concat({{0, 0, 0, 11, 11, 14}, I32(9)})),
-       "library 9"},
-      {"member of the wrong type", DragStream(DragValues(), 8), "'maxSpeed' of 'PrismoraTypeDefs.Settings.Drag' is declared as primitive type 8"},
+      {"undeclared library",
+       Patch(good, Concat({{0, 0, 0, 11, 11, 14}, I32(2)}), Concat({{0, 0, 0, 11, 11, 14}, I32(9)})), "library 9"},
+      {"member of the wrong type", DragStream(DragValues(), 8),
+       "'maxSpeed' of 'PrismoraTypeDefs.Settings.Drag' is declared as primitive type 8"},
       {"missing member", Patch(good, Lps("axisLock"), Lps("axisLoch")), "lacks member 'axisLock'"},
-      {"absurd member count", Patch(good, Concat({I32(3), Lps("maxSpeed")}), Concat({I32(0x7FFFFFF0), Lps("maxSpeed")})),
+      {"absurd member count",
+       Patch(good, Concat({I32(3), Lps("maxSpeed")}), Concat({I32(0x7FFFFFF0), Lps("maxSpeed")})),
        "impossible member count"},
       {"absurd string length", Patch(good, Lps("PrismoraTypeDefs.Settings.Drag"), {0xFF, 0xFF, 0xFF, 0xFF, 0x07}),
        "runs past the end"},
-      {"overlong string length", Patch(good, Lps("PrismoraTypeDefs.Settings.Drag"), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
-       "more than 5 bytes"},
+      {"overlong string length",
+       Patch(good, Lps("PrismoraTypeDefs.Settings.Drag"), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}), "more than 5 bytes"},
       {"trailing bytes", Concat({good, {0}}), "after the end of the stream"},
       {"root never defined", Patch(good, Concat({{5}, I32(1)}), Concat({{5}, I32(4)})), "root object 1"},
       {"id defined twice", Concat({Header(), {6}, I32(1), Lps("a"), {6}, I32(1), Lps("b"), {11}}), "defined twice"},
@@ -100,7 +114,8 @@ std::vector<uint8_t> SettingsReferring(int32_t ref, const std::vector<uint8_t>& 
   g.drag = std::make_shared<Drag>();
   std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(g);
   // Members of the root: ..., drag = MemberReference 3, ad .. defaultSolutionPrecision null, Name null.
-  bytes = Patch(bytes, Concat({{9}, I32(3), {10, 10, 10, 10, 10, 10}}), Concat({{9}, I32(ref), {10, 10, 10, 10, 10, 10}}));
+  bytes =
+      Patch(bytes, Concat({{9}, I32(3), {10, 10, 10, 10, 10, 10}}), Concat({{9}, I32(ref), {10, 10, 10, 10, 10, 10}}));
   bytes.resize(bytes.size() - 1);  // MessageEnd
   return Concat({bytes, rest, {11}});
 }
@@ -110,11 +125,18 @@ TEST(BadInput, ReferencesMustResolveToTheRightClass) {
   EXPECT_NE(ErrorOf(SettingsReferring(99, {})).find("Reference to object 99, which the stream never defines"),
             std::string::npos);
   // To a string.
-  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{6}, I32(7), Lps("x")}))).find("Object 7 at offset"), std::string::npos);
+  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{6}, I32(7), Lps("x")}))).find("Object 7 at offset"),
+            std::string::npos);
   // To a record of another class, defined later.
-  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{5}, I32(7), Lps("PrismoraTypeDefs.Settings.AdSettings"), I32(2),
-                                                    Lps("secondsAfterPause"), Lps("onPauseAdType"), {0, 0, 14, 14}, I32(2),
-                                                    {0, 0, 0, 0}})))
+  EXPECT_NE(ErrorOf(SettingsReferring(7, Concat({{5},
+                                                 I32(7),
+                                                 Lps("PrismoraTypeDefs.Settings.AdSettings"),
+                                                 I32(2),
+                                                 Lps("secondsAfterPause"),
+                                                 Lps("onPauseAdType"),
+                                                 {0, 0, 14, 14},
+                                                 I32(2),
+                                                 {0, 0, 0, 0}})))
                 .find("where references to it expect 'PrismoraTypeDefs.Settings.Drag'"),
             std::string::npos);
   // A string member holding a record written for it: PrismoraInfo.packUID -> an object record.
@@ -160,9 +182,17 @@ TEST(BadInput, EnumerationsOnlyInPlaceAndRecordsNeverInPlace) {
   PuzzlePackMeta meta("p", "m", PuzzlePlayConditions::FREE);
   const std::vector<uint8_t> good = BinarySerializer::ToByteArray(meta);
   // The enumeration's value record moved out of the member: the member then reads the MessageEnd.
-  const std::vector<uint8_t> strayEnum =
-      Concat({Header(), Library(), {5}, I32(-3), Lps("PrismoraTypeDefs.Puzzles.PuzzlePlayConditions"), I32(1),
-              Lps("value__"), {0, 2}, I32(2), {1}, {11}});
+  const std::vector<uint8_t> strayEnum = Concat({Header(),
+                                                 Library(),
+                                                 {5},
+                                                 I32(-3),
+                                                 Lps("PrismoraTypeDefs.Puzzles.PuzzlePlayConditions"),
+                                                 I32(1),
+                                                 Lps("value__"),
+                                                 {0, 2},
+                                                 I32(2),
+                                                 {1},
+                                                 {11}});
   EXPECT_NE(ErrorOf(strayEnum).find("written outside a member"), std::string::npos) << ErrorOf(strayEnum);
   // An enumeration declared with the wrong underlying type.
   const std::vector<uint8_t> wide = Patch(good, Concat({Lps("value__"), {0, 2}}), Concat({Lps("value__"), {0, 8}}));

@@ -37,7 +37,8 @@ TEST_P(PeerFixture, BuildingTheDescriptionGivesExactlyTheStream) {
 }
 
 TEST_P(PeerFixture, DecodingGivesTheDescription) {
-  const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(ReadText(FixtureDir() / (GetParam() + ".json")));
+  const nlohmann::ordered_json expected =
+      nlohmann::ordered_json::parse(ReadText(FixtureDir() / (GetParam() + ".json")));
   EXPECT_EQ(Describe(ReadStream(Bytes())), expected);
 }
 

@@ -49,11 +49,11 @@ TEST(StreamRules, RunsOfEmptySlotsTakeOneRecordEach) {
     std::vector<uint8_t> tail;  // what follows the references (MessageEnd excluded)
   };
   const std::vector<Case> cases = {
-      {3, 4, {10}},                           // one empty slot: ObjectNull
-      {3, 8, {13, 5}},                        // 2..255: ObjectNullMultiple256 with a byte count
-      {0, 2, {13, 2}},                        // an empty list with slots
-      {1, 300, Concat({{14}, I32(299)})},     // 256 and more: ObjectNullMultiple with an int count
-      {4, 4, {}},                             // full: no empty-slot record
+      {3, 4, {10}},                        // one empty slot: ObjectNull
+      {3, 8, {13, 5}},                     // 2..255: ObjectNullMultiple256 with a byte count
+      {0, 2, {13, 2}},                     // an empty list with slots
+      {1, 300, Concat({{14}, I32(299)})},  // 256 and more: ObjectNullMultiple with an int count
+      {4, 4, {}},                          // full: no empty-slot record
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " in " + std::to_string(c.slots));
@@ -133,8 +133,14 @@ TEST(StreamRules, EnumerationsAreWrittenInPlaceWithNegativeIds) {
   }
   const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(pack);
   // Root 1, library 2, packUID none, the enumeration takes -3: a full record with member "value__".
-  const std::vector<uint8_t> first = Concat({{5}, I32(-3), Lps("PrismoraTypeDefs.Puzzles.PuzzlePlayConditions"), I32(1),
-                                             Lps("value__"), {0, 2}, I32(2), {2}});
+  const std::vector<uint8_t> first = Concat({{5},
+                                             I32(-3),
+                                             Lps("PrismoraTypeDefs.Puzzles.PuzzlePlayConditions"),
+                                             I32(1),
+                                             Lps("value__"),
+                                             {0, 2},
+                                             I32(2),
+                                             {2}});
   ASSERT_NE(Find(bytes, first), npos);
   // Every later value of the enumeration: ClassWithId with its own negative id and metadata id -3.
   std::vector<std::size_t> hits;

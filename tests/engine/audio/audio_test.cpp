@@ -70,7 +70,9 @@ TEST(AudioClip, LoadsWavAndOggWithTheirLength) {
 TEST(AudioClip, UnreadableFilesLogAndGiveNull) {
   engine::LogCapture log;
   EXPECT_EQ(engine::AudioClip::Load("/nonexistent/clip.wav"), nullptr);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "Audio clip file '/nonexistent/clip.wav' could not be read (Cannot open /nonexistent/clip.wav: No such file or directory)"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR,
+                           "Audio clip file '/nonexistent/clip.wav' could not be read (Cannot open "
+                           "/nonexistent/clip.wav: No such file or directory)"));
   const auto garbage = TestFolder() / "prismora_garbage.ogg";
   std::ofstream(garbage) << "not a sound at all";
   EXPECT_EQ(engine::AudioClip::Load(garbage.string()), nullptr);
