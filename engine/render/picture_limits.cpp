@@ -84,9 +84,12 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
   std::optional<std::string> problem;
   bool ended = false;
   std::size_t at = 8;
-  while (!problem && at + 12 <= bytes.size()) {
+  // A chunk header (length and type) is read as soon as its 8 bytes are there, as the decoder does, even
+  // when the chunk's CRC would lie past the end.
+  while (!problem && at + 8 <= bytes.size()) {
     const uint32_t length = BigEndian32(&bytes[at]);
-    if (length > bytes.size() - at - 12) {
+    const std::size_t room = bytes.size() - at;
+    if (room < 12 || length > room - 12) {
       // The decoder would reserve room for the declared length before finding the file too short.
       problem = "a PNG chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
                 " bytes, more than the file holds";
