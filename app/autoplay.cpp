@@ -199,8 +199,7 @@ void Autoplay::Step() {
     case GameState::PUZZLE:
       if (Prismora* puzzle = game.CurrentPrismora()) {
         DragAndRotate* drag = puzzle->DragAndRotate();
-        if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag &&
-            drag->IsEnabled()) {
+        if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) {
           DragPuzzle(*puzzle);
         }
       }
@@ -329,8 +328,8 @@ void Autoplay::WatchForSolve() {
   if (!solving_ || !Game::Exist()) return;
   Game& game = Game::Instance();
   if (game.CurrentState() != GameState::RESULT) return;
-  const engine::SharedString pack = MainSceneController::Exist() ? MainSceneController::Instance().PackToSave()
-                                                                  : engine::SharedString();
+  const engine::SharedString pack =
+      MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
   ++solved_;
   Progress();
