@@ -16,7 +16,8 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(NestedPack, engine::Field("backgroundImage", &NestedPack::backgroundImage),
-                          engine::Field("mainImage", &NestedPack::mainImage), engine::Field("label", &NestedPack::label),
+                          engine::Field("mainImage", &NestedPack::mainImage),
+                          engine::Field("label", &NestedPack::label),
                           engine::Field("progressLabel", &NestedPack::progressLabel),
                           engine::Field("adButton", &NestedPack::adButton));
 

@@ -39,7 +39,7 @@ class NestedPack : public engine::Component {
   engine::Ref<engine::Text> progressLabel;     // watched / needed ads
   engine::Ref<engine::Button> adButton;
 
-  std::shared_ptr<PuzzlePackInfo> PackInfo;           // the nested pack
+  std::shared_ptr<PuzzlePackInfo> PackInfo;                  // the nested pack
   engine::Ref<game::PackViewContainer> ParentPackContainer;  // the view that holds the card
 
   void Init(std::shared_ptr<PuzzlePackInfo> packInfo, const std::shared_ptr<PackProgress>& packProgress,

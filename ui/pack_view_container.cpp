@@ -17,8 +17,10 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(PackViewContainer, engine::Field("TitleContainerEmpty", &PackViewContainer::TitleContainerEmpty),
+ENGINE_REGISTER_COMPONENT(PackViewContainer,
+                          engine::Field("TitleContainerEmpty", &PackViewContainer::TitleContainerEmpty),
                           engine::Field("TitleContainer", &PackViewContainer::TitleContainer),
+                          engine::Field("TitleLabel", &PackViewContainer::TitleLabel),
                           engine::Field("PuzzleButtonViewTemplate", &PackViewContainer::PuzzleButtonViewTemplate),
                           engine::Field("PacksContainer", &PackViewContainer::PacksContainer),
                           engine::Field("ProgressLabel", &PackViewContainer::ProgressLabel),
@@ -51,7 +53,11 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   const bool hasTitle = index != 0;
   SetActive(TitleContainer.Get(), hasTitle);
   SetActive(TitleContainerEmpty.Get(), !hasTitle);
-  if (hasTitle) ShowProgress(solved);
+  if (hasTitle) {
+    if (engine::Text* title = TitleLabel.Get())
+      title->SetText(LocaleManager::Instance().Get("SID_" + PackInfo->packUID.Str()));
+    ShowProgress(solved);
+  }
 
   PuzzleViews = {};
   engine::Transform* currentRow = nullptr;
@@ -89,9 +95,9 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
       }
       const int watched = progress ? progress->adsWatched : 0;
       if (static_cast<int64_t>(watched) < static_cast<int64_t>(nested->needToUnlock)) {
-        engine::GameObject* card =
-            NestedTemplate && PacksContainer ? engine::Instantiate(GetEngine(), *NestedTemplate, PacksContainer.Get())
-                                             : nullptr;
+        engine::GameObject* card = NestedTemplate && PacksContainer
+                                       ? engine::Instantiate(GetEngine(), *NestedTemplate, PacksContainer.Get())
+                                       : nullptr;
         if (game::NestedPack* nestedCard = card ? card->GetComponent<game::NestedPack>() : nullptr) {
           NestedPack = nestedCard;
           nestedCard->Init(nested, progress, this);

@@ -58,6 +58,7 @@ class PackViewContainer : public engine::Component {
   // ---- set in the template ----
   engine::Ref<engine::GameObject> TitleContainerEmpty;  // header of the first pack
   engine::Ref<engine::GameObject> TitleContainer;       // title and progress of the other packs
+  engine::Ref<engine::Text> TitleLabel;                 // the pack's localized name ("SID_" + packUID)
   std::shared_ptr<engine::TemplateDocument> PuzzleButtonViewTemplate;
   engine::Ref<engine::Transform> PacksContainer;  // holds the rows (a vertical layout)
   engine::Ref<engine::Text> ProgressLabel;        // "solved/needed"
@@ -68,10 +69,10 @@ class PackViewContainer : public engine::Component {
   engine::Color openedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
 
   // ---- run-time state ----
-  PuzzleButtonViews PuzzleViews;  // the pack's buttons and, once open, the nested pack's
+  PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
   std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
   std::shared_ptr<PuzzlePackInfo> PackInfo;
-  bool IsVisible = false;  // last state the probe reported
+  bool IsVisible = false;                    // last state the probe reported
   engine::Ref<game::NestedPack> NestedPack;  // the card while the nested pack is closed
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;

@@ -56,7 +56,7 @@ class PuzzleButtonView : public engine::Component {
   engine::Ref<engine::Text> NumberLabel;          // running number (1-based) of an unsolved puzzle
   engine::Ref<engine::GameObject> forBonusSticker;
   engine::Ref<engine::CanvasGroup> CanvasGroup;
-  std::shared_ptr<engine::Material> objMaterial;     // shared material of the thumbnail
+  std::shared_ptr<engine::Material> objMaterial;       // shared material of the thumbnail
   std::vector<engine::Ref<engine::Image>> StarImages;  // easiest first; off in the template
 
   // ---- run-time state ----
@@ -66,8 +66,8 @@ class PuzzleButtonView : public engine::Component {
   bool IsPuzzleObjImageCreated = false;
 
   const std::shared_ptr<PrismoraInfo>& PuzzleInfo() const { return puzzleInfo_; }
-  int Index() const { return index_; }            // 0-based running number; -1 for nested puzzles
-  int Difficulty() const { return difficulty_; }  // best difficulty solved at; -1 never solved
+  int Index() const { return index_; }                       // 0-based running number; -1 for nested puzzles
+  int Difficulty() const { return difficulty_; }             // best difficulty solved at; -1 never solved
   const std::string& PackName() const { return packName_; }  // "pack_0" for the first four buttons
 
   // Where the effect for a newly solved puzzle is played (the main scene controller's PlayNewSolvedVFX);

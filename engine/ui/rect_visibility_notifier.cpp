@@ -14,9 +14,9 @@ namespace engine {
 class RectVisibilityPass {
  public:
   explicit RectVisibilityPass(Engine& engine)
-      : engine_(engine), ui_(UiSystem::Of(engine)), system_(engine.AddSystem(FrameStage::PostRender, [this](Engine&) {
-          Run();
-        })) {}
+      : engine_(engine),
+        ui_(UiSystem::Of(engine)),
+        system_(engine.AddSystem(FrameStage::PostRender, [this](Engine&) { Run(); })) {}
   ~RectVisibilityPass() {
     for (const Ref<RectVisibilityNotifier>& ref : notifiers_) {
       if (RectVisibilityNotifier* notifier = ref.Get()) notifier->pass_ = nullptr;
@@ -42,7 +42,8 @@ class RectVisibilityPass {
     for (const Ref<RectVisibilityNotifier>& ref : notifiers_) {
       RectVisibilityNotifier* notifier = ref.Get();
       if (!notifier) continue;
-      const RectTransform* rect = notifier->Target() ? notifier->Target() : RectTransform::From(&notifier->GetTransform());
+      const RectTransform* rect =
+          notifier->Target() ? notifier->Target() : RectTransform::From(&notifier->GetTransform());
       const bool seen = notifier->IsActiveAndEnabled() && rect && ui_.IsVisibleOnScreen(*rect);
       if (seen == notifier->visible_) continue;
       notifier->visible_ = seen;
