@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "flow/main_scene_controller.h"
 #include "fx/sound_manager.h"
 
 namespace game {
@@ -31,11 +32,6 @@ void SetObjectActive(engine::Component* component, bool active) {
 }
 
 }  // namespace
-
-std::function<void(engine::Transform&)>& PuzzleButtonView::NewSolvedEffect() {
-  static std::function<void(engine::Transform&)> effect;
-  return effect;
-}
 
 void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
                             PuzzleButtonClickCallback ClickCallback) {
@@ -118,7 +114,7 @@ void PuzzleButtonView::OnEnable() {
   if (IsHidden) SetHide(false);
   if (IsNew) {
     IsNew = false;
-    if (const auto& effect = NewSolvedEffect()) effect(GetTransform());
+    if (MainSceneController::Exist()) MainSceneController::Instance().PlayNewSolvedVFX(GetTransform());
   }
 }
 

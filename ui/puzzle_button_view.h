@@ -10,8 +10,8 @@
 // A click first hands the puzzle and this button to the gallery's click callback (the main scene
 // controller starts the puzzle or asks for a difficulty), then plays the gallery click sound. The main
 // scene controller also hides the tile (`SetHide`) while the puzzle it started is on screen; the tile
-// shows again whenever it is enabled, and then plays the effect for a newly solved puzzle once
-// (`NewSolvedEffect`).
+// shows again whenever it is enabled, and then has the main scene controller play the effect for a newly
+// solved puzzle once (MainSceneController::PlayNewSolvedVFX).
 //
 // The template "PuzzleButtonView" of the general interface bundle carries this component on its root.
 #pragma once
@@ -69,10 +69,6 @@ class PuzzleButtonView : public engine::Component {
   int Index() const { return index_; }                       // 0-based running number; -1 for nested puzzles
   int Difficulty() const { return difficulty_; }             // best difficulty solved at; -1 never solved
   const std::string& PackName() const { return packName_; }  // "pack_0" for the first four buttons
-
-  // Where the effect for a newly solved puzzle is played (the main scene controller's PlayNewSolvedVFX);
-  // nothing plays while it is empty.
-  static std::function<void(engine::Transform&)>& NewSolvedEffect();
 
   void Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
             PuzzleButtonClickCallback ClickCallback);

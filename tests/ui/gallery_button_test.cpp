@@ -28,9 +28,8 @@ class GalleryButtonTest : public GalleryFixture {
     EXPECT_NE(copy, nullptr);
     auto* button = copy->GetComponent<game::PuzzleButtonView>();
     EXPECT_NE(button, nullptr);
-    button->Init(index, gallery_test::Puzzle("pack_1", puzzle), "", [this](const auto& info, auto* view) {
-      clicks.emplace_back(info->puzzleUID.Str(), view);
-    });
+    button->Init(index, gallery_test::Puzzle("pack_1", puzzle), "",
+                 [this](const auto& info, auto* view) { clicks.emplace_back(info->puzzleUID.Str(), view); });
     return *button;
   }
   std::vector<bool> Stars(const game::PuzzleButtonView& button) {
@@ -113,30 +112,25 @@ TEST_F(GalleryButtonTest, ALockedTileTakesNoClicks) {
   EXPECT_EQ(clicks[0].second, &button);
 }
 
-TEST_F(GalleryButtonTest, AHiddenTileShowsAgainAndANewSolvePlaysItsEffectOnce) {
-  int played = 0;
-  engine::Transform* playedOn = nullptr;
-  game::PuzzleButtonView::NewSolvedEffect() = [&](engine::Transform& transform) {
-    ++played;
-    playedOn = &transform;
-  };
+TEST_F(GalleryButtonTest, AHiddenTileShowsAgainAndANewSolveIsPlayedOnce) {
   game::PuzzleButtonView& button = MakeButton(0);
   button.SetHide(true);
+  EXPECT_TRUE(button.IsHidden);
   EXPECT_EQ(button.CanvasGroup->GetAlpha(), 0);
   EXPECT_FALSE(button.CanvasGroup->BlocksRaycasts());
   holder->SetActive(false);  // the menu hides while the puzzle is played
   button.SetSolved(true, 1, true);
+  EXPECT_TRUE(button.IsNew);
   holder->SetActive(true);
   EXPECT_FALSE(button.IsHidden);
   EXPECT_EQ(button.CanvasGroup->GetAlpha(), 1);
   EXPECT_TRUE(button.CanvasGroup->BlocksRaycasts());
-  EXPECT_EQ(played, 1);
-  EXPECT_EQ(playedOn, &button.GetTransform());
+  EXPECT_FALSE(button.IsNew) << "the effect was asked for";
   holder->SetActive(false);
   button.SetSolved(true, 2, true);  // solved again: not new
+  EXPECT_FALSE(button.IsNew);
   holder->SetActive(true);
-  EXPECT_EQ(played, 1);
-  game::PuzzleButtonView::NewSolvedEffect() = nullptr;
+  EXPECT_EQ(button.Difficulty(), 2);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ namespace gallery_test {
 inline const std::filesystem::path kContent = PRISMORA_BINARY_DIR "/content";
 
 // Puzzles of pack_1's bundle, so that thumbnails find their meshes.
-inline const std::vector<std::string> kPack1Puzzles = {"sunflower", "strawberry", "avocado", "broccoli",
+inline const std::vector<std::string> kPack1Puzzles = {"sunflower", "strawberry", "avocado",  "broccoli",
                                                        "cactus",    "carrot",     "cherries", "corn",
                                                        "grapes",    "hamburger",  "hibiscus", "kiwi"};
 
@@ -78,9 +78,8 @@ class GalleryFixture : public ::testing::Test {
     game::AssetsManager::Instance().AddNewBundle("general_ui", general);
     game::AssetsManager::Instance().AddNewBundle("pack_1", pack1);
     game::LocaleManager::Instance().CurrentLocaleDictionary =
-        std::make_shared<std::unordered_map<std::string, std::string>>(
-            std::unordered_map<std::string, std::string>{{"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"},
-                                                         {"SID_bonus", "Sweets"}});
+        std::make_shared<std::unordered_map<std::string, std::string>>(std::unordered_map<std::string, std::string>{
+            {"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"}, {"SID_bonus", "Sweets"}});
     game::ConfigManager::Instance().PuzzlePackInfos = packs;
     game::Game::Instance().CreateProgress(store);
   }

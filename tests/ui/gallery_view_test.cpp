@@ -252,9 +252,12 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   // The nested rows stand where the card stood: rows 2 and 3 of 6.
   engine::Transform& rows = *view.PacksContainer.Get();
   ASSERT_EQ(rows.ChildCount(), 6u);
-  EXPECT_EQ(&Button("pack_0", "bonus_0").GetTransform().GetParent()->GetGameObject(), &rows.GetChild(2)->GetGameObject());
-  EXPECT_EQ(&Button("pack_0", "bonus_2").GetTransform().GetParent()->GetGameObject(), &rows.GetChild(3)->GetGameObject());
-  EXPECT_EQ(&Button("pack_0", "pack_0_4").GetTransform().GetParent()->GetGameObject(), &rows.GetChild(4)->GetGameObject());
+  EXPECT_EQ(&Button("pack_0", "bonus_0").GetTransform().GetParent()->GetGameObject(),
+            &rows.GetChild(2)->GetGameObject());
+  EXPECT_EQ(&Button("pack_0", "bonus_2").GetTransform().GetParent()->GetGameObject(),
+            &rows.GetChild(3)->GetGameObject());
+  EXPECT_EQ(&Button("pack_0", "pack_0_4").GetTransform().GetParent()->GetGameObject(),
+            &rows.GetChild(4)->GetGameObject());
   for (const auto& [uid, ref] : *view.NestedPuzzleViews) {
     EXPECT_TRUE(ref->button->IsEnabled()) << uid;
     EXPECT_TRUE(Active(ref->forBonusSticker.Get())) << uid;
@@ -288,8 +291,7 @@ TEST_F(GalleryViewTest, TheWatchedCountStandsAfterARestart) {
     AddPack({.uid = "bonus", .puzzles = 2, .needToUnlock = c.need, .isNested = true});
     store.Delete("bonus");
     if (c.stored >= 0) {
-      store.SetString("bonus",
-                      R"({"packUID":"bonus","puzzles":[],"adsWatched":)" + std::to_string(c.stored) + "}");
+      store.SetString("bonus", R"({"packUID":"bonus","puzzles":[],"adsWatched":)" + std::to_string(c.stored) + "}");
     }
     BuildGallery();
     game::PackViewContainer& view = View("pack_0");
