@@ -24,9 +24,10 @@ from make_general_ui import (ACCENT, BODY, BUNDLE, GREEN, GREY_BUTTON, INK, MUTE
 TILE = 420                # a tile's side; two tiles and the row spacing (52) make 892
 PACK_WIDTH = 1000         # a pack view's width
 ROW_PADDING = (PACK_WIDTH - 2 * TILE - 52) // 2
-THUMBNAIL_HOLDER = 2.2    # OpenStateView's scale: a 4-unit mesh at scale 41 becomes 360 units
+THUMBNAIL_HOLDER = 1.85   # OpenStateView's scale: a 4-unit mesh at scale 41 becomes 300 units
 TILE_SOLVED = "#E8ECFF"
-LOCK_SHADE = [0.89, 0.9, 0.94, 0.94]
+LOCK_SHADE = "#E1E4EE"
+TILE_OPEN = "#EEF1F8"
 TITLE_HEIGHT = 250
 THUMBNAIL_MATERIAL = "gallery_thumbnail"
 SHADER = "vertex_color"
@@ -52,7 +53,7 @@ def code_label(name, value, transform, size=BODY, color=INK, align="MiddleCenter
 # ---- the tile ----
 
 def puzzle_button_view():
-    stars = [node(f"Star_{i}", rect((0.5, 0), (80, 80), ((i - 1) * 92, 62)), [icon("ui_star_gold")],
+    stars = [node(f"Star_{i}", rect((0.5, 0), (60, 60), ((i - 1) * 70, 40)), [icon("ui_star_gold")],
                   active=False, oid=f"Star_{i}") for i in range(3)]
     lock = node("LockStateView", stretch(), [image(LOCK_SHADE, radius=56, raycast=False)], [
         node("LockIcon", rect(size=(150, 150)), [icon("ui_lock", MUTED)]),
@@ -72,9 +73,8 @@ def puzzle_button_view():
             "CanvasGroup": ref("group"), "objMaterial": THUMBNAIL_MATERIAL,
             "StarImages": [ref(f"Star_{i}") for i in range(3)]}},
     ], [
-        node("BackgroundImage", stretch(), [image(WHITE, radius=56), outline(SHADOW, (0, -6))], oid="BackgroundImage"),
-        node("DifficultyImage", stretch(), [image(TILE_SOLVED, radius=56), outline(SHADOW, (0, -6))],
-             active=False, oid="DifficultyImage"),
+        node("BackgroundImage", stretch(), [image(TILE_OPEN, radius=56)], oid="BackgroundImage"),
+        node("DifficultyImage", stretch(), [image(TILE_SOLVED, radius=56)], active=False, oid="DifficultyImage"),
         node("OpenStateView", {"type": "RectTransform", "fields": dict(
             rect(size=(TILE / THUMBNAIL_HOLDER, TILE / THUMBNAIL_HOLDER))["fields"],
             LocalScale=[THUMBNAIL_HOLDER, THUMBNAIL_HOLDER, 1])}, oid="OpenStateView"),

@@ -66,8 +66,8 @@ TEST_F(RectVisibilityTest, TheTargetsRectangleCountsNotTheNotifiersOwn) {
   ASSERT_EQ(probe->reports, std::vector<bool>({true}));
   // Pointed at an element below the mask, the notifier reports invisible though its own rectangle
   // is inside; pointed back at nothing (its own rectangle), visible again.
-  engine::RectTransform& below = MakeImage(harness.GetEngine(), "Below", viewport, {100, 100}, {0, -500})
-                                      .GetRectTransform();
+  engine::RectTransform& below =
+      MakeImage(harness.GetEngine(), "Below", viewport, {100, 100}, {0, -500}).GetRectTransform();
   notifier->SetTarget(&below);
   harness.StepFrame();
   EXPECT_EQ(probe->reports, std::vector<bool>({true, false}));
