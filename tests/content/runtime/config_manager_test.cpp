@@ -65,7 +65,9 @@ bool HasTemporaryFiles(const fs::path& folder) {
   return false;
 }
 
-std::string UnreachableUrl() { return "http://127.0.0.1:" + std::to_string(runtime_test::FreePort()) + "/api/"; }
+std::string UnreachableUrl() {
+  return "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/";
+}
 
 class ConfigManagerTest : public ::testing::Test {
  protected:
