@@ -4,7 +4,7 @@
 // content tool's source folder are looked up beside the executable, in the two layouts it runs from:
 //
 //   build tree   build/app/prismora, build/tools/prismora-content   build/content, <source>/assets
-//   installed    PREFIX/bin/prismora, PREFIX/bin/prismora-content   PREFIX/share/prismora/{content,shaders,fonts,assets}
+//   installed    PREFIX/bin/prismora, PREFIX/bin/prismora-content PREFIX/share/prismora/{content,shaders,fonts,assets}
 //
 // so a copy installed under any prefix (a package in /usr, `cmake --install --prefix DIR`) finds its own
 // files. A phone port ships them in the app's package instead and does not use this.
