@@ -1,9 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Draws the application icon from the game's own art: the fox of the first pack, its low-poly mesh
 (assets/bundles/pack_0/fox.mesh.json) drawn flat, as the solved puzzle shows it, on a rounded tile.
 Writes packaging/icons/<N>x<N>/com.prismora.game.png for every hicolor size the package installs.
 
-Usage: packaging/make_icons.py   (run from anywhere; needs python3-pil, which scripts/bootstrap installs)
+Usage: packaging/make_icons.py   (run from anywhere; the Debian python3 with python3-pil, which scripts/bootstrap installs)
 Rerun it when the fox's art changes and commit the icons it writes.
 """
 import json
