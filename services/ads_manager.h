@@ -18,7 +18,8 @@
 // Outcomes: finish(true, puzzle) once an ad was watched to its reward; finish(false, puzzle) when it was
 // closed before; cancel when no ad could be shown. The ad network raises the reward before the hidden
 // report, so a watched ad reports (true) then (false): callers unsubscribe on their first report and see
-// one outcome. A display failure reports nothing (the network starts loading the next ad).
+// one outcome. An ad that fails to display ends its request with a cancel (the network starts loading
+// the next ad), so a caller that keeps its button disabled while it waits always gets it back.
 //
 // The manager sends the ad funnel's analytics events (services/metrics_comp.h). It is made by the root
 // manager during start-up and survives scene loads; the ad network component (AdNetworkComp) sits on
@@ -48,10 +49,10 @@ class BasePanel;
 
 // The request in progress.
 struct AnalyticsInfo {
-  std::string Placement;                    // where the request comes from ("hint", "nested_pack", "on_pause")
-  std::string AdType;                       // "rewarded" for every ad that can show
-  bool HasInternet = false;                 // the connection check's answer; false until it returns
-  std::shared_ptr<PrismoraInfo> PuzzleInfo; // passed back in the finish report; may be null
+  std::string Placement;                     // where the request comes from ("hint", "nested_pack", "on_pause")
+  std::string AdType;                        // "rewarded" for every ad that can show
+  bool HasInternet = false;                  // the connection check's answer; false until it returns
+  std::shared_ptr<PrismoraInfo> PuzzleInfo;  // passed back in the finish report; may be null
 };
 
 using AdFinishCallback = std::function<void(bool, std::shared_ptr<PrismoraInfo>)>;
@@ -65,13 +66,13 @@ class AdsManager : public AManager<AdsManager> {
   static constexpr std::string_view ON_PAUSE = "on_pause";
   static constexpr std::string_view WATCHED = "watched";
   static constexpr std::string_view DISMISSED = "canceled";
-  static constexpr float AD_LOAD_SECONDS = 1.5f;  // poll period while waiting, seconds of game time
-  static constexpr float AD_LOAD_TIMEOUT = 15.0f; // longest wait, seconds
+  static constexpr float AD_LOAD_SECONDS = 1.5f;   // poll period while waiting, seconds of game time
+  static constexpr float AD_LOAD_TIMEOUT = 15.0f;  // longest wait, seconds
 
-  engine::Ref<AdNetworkComp> AdNetwork;          // the ad network wrapper on this object; set by Init
-  std::shared_ptr<game::AnalyticsInfo> AnalyticsInfo; // the request in progress; null between requests
-  engine::Event<> OnAdLoadCancelled;             // a request ended without an ad shown
-  engine::Ref<BasePanel> WaitForAdUI;            // the waiting panel while it is open
+  engine::Ref<AdNetworkComp> AdNetwork;                // the ad network wrapper on this object; set by Init
+  std::shared_ptr<game::AnalyticsInfo> AnalyticsInfo;  // the request in progress; null between requests
+  engine::Event<> OnAdLoadCancelled;                   // a request ended without an ad shown
+  engine::Ref<BasePanel> WaitForAdUI;                  // the waiting panel while it is open
 
   // Adds (true) or removes (false) a caller's pair of handlers: `OnFinishAds` joins the ad network's
   // finish report, `OnAdCancelled` the cancel event. Removal takes the most recent subscription made with
@@ -142,11 +143,14 @@ class AdsManager : public AManager<AdsManager> {
   void AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel);
   void RemoveSubscription(const SubscriptionKey& key);
   void InitAdNetwork();
+  // The request's ad could not be shown after all (display failure): the request ends with a cancel.
+  void OnAdNotShown();
   // Closes the waiting panel, when one is open, and forgets it.
   void CloseWaitingPanel();
 
   std::vector<Subscription> subscriptions_;
-  engine::EventToken finishToken_;  // this manager's own handler on the finish report
+  engine::EventToken finishToken_;         // this manager's own handler on the finish report
+  engine::EventToken displayFailedToken_;  // and on the display failures
 };
 
 }  // namespace game
