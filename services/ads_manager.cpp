@@ -56,7 +56,8 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel) {
   Subscription subscription{.key = std::move(key), .finishToken = {}, .cancelToken = {}};
-  if (AdNetworkComp* network = AdNetwork.Get()) subscription.finishToken = network->onFinishAdsEvent.Add(std::move(finish));
+  if (AdNetworkComp* network = AdNetwork.Get())
+    subscription.finishToken = network->onFinishAdsEvent.Add(std::move(finish));
   subscription.cancelToken = OnAdLoadCancelled.Add(std::move(cancel));
   subscriptions_.push_back(std::move(subscription));
 }
@@ -73,10 +74,12 @@ void AdsManager::RemoveSubscription(const SubscriptionKey& key) {
 // ---- a request ----
 
 void AdsManager::ShowAd(std::string_view AdType, std::string_view Placement, std::shared_ptr<PrismoraInfo> puzzleInfo) {
-  AnalyticsInfo = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{
-      .Placement = std::string(Placement), .AdType = std::string(AdType), .HasInternet = false,
-      .PuzzleInfo = std::move(puzzleInfo)});
-  StartRoutine(ServerManager::Ping([this](bool hasInternet) { OnPingComplete(hasInternet); }));
+  AnalyticsInfo = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{.Placement = std::string(Placement),
+                                                                            .AdType = std::string(AdType),
+                                                                            .HasInternet = false,
+                                                                            .PuzzleInfo = std::move(puzzleInfo)});
+  std::function<void(bool)> answer = [this](bool hasInternet) { OnPingComplete(hasInternet); };
+  StartRoutine(ConnectionCheck ? ConnectionCheck(std::move(answer)) : ServerManager::Ping(std::move(answer)));
 }
 
 bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {

@@ -73,6 +73,8 @@ class AdsManager : public AManager<AdsManager> {
   std::shared_ptr<game::AnalyticsInfo> AnalyticsInfo;  // the request in progress; null between requests
   engine::Event<> OnAdLoadCancelled;                   // a request ended without an ad shown
   engine::Ref<BasePanel> WaitForAdUI;                  // the waiting panel while it is open
+  // The connection check a request starts (null: ServerManager::Ping); tests answer it themselves.
+  std::function<engine::Routine(std::function<void(bool)>)> ConnectionCheck;
 
   // Adds (true) or removes (false) a caller's pair of handlers: `OnFinishAds` joins the ad network's
   // finish report, `OnAdCancelled` the cancel event. Removal takes the most recent subscription made with

@@ -40,7 +40,8 @@ std::string AnalyticsManager::GetDiffString(uint8_t Difficulty) {
 }
 
 void AnalyticsManager::LevelStart(int level, uint8_t difficulty) {
-  if (game::MetricsComp* metrics = MetricsComp.Get()) metrics->LevelStart(LevelNumber(level), GetDiffString(difficulty));
+  if (game::MetricsComp* metrics = MetricsComp.Get())
+    metrics->LevelStart(LevelNumber(level), GetDiffString(difficulty));
 }
 
 void AnalyticsManager::LevelFinish(int level, const std::string& result, int timeSec, const std::string& type,

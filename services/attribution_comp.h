@@ -14,7 +14,7 @@ namespace game {
 
 class AttributionComp : public engine::Component {
  public:
-  static const std::string kAppId;               // "kor.vela.prismora" (build setting)
+  static const std::string kAppId;                                    // "kor.vela.prismora" (build setting)
   static constexpr const char* kCallbackObject = "AnalyticsManager";  // the object that receives the callbacks
 
  protected:

@@ -45,22 +45,27 @@ void MetricsComp::LevelFinish(int level, const std::string& result, int timeSec,
 
 void MetricsComp::AdAvailable(const std::string& adType, const std::string& result, const std::string& placement,
                               bool connection) {
-  SendCustomEvent("video_ads_available",
-                  {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
+  SendCustomEvent(
+      "video_ads_available",
+      {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
 }
 
 void MetricsComp::AdStarted(const std::string& adType, const std::string& placement, bool connection) {
-  SendCustomEvent("video_ads_started", {{"ad_type", adType}, {"placement", placement}, {"connection", Flag(connection)}});
+  SendCustomEvent("video_ads_started",
+                  {{"ad_type", adType}, {"placement", placement}, {"connection", Flag(connection)}});
   SendBuffer();
 }
 
 void MetricsComp::VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
                                  bool connection) {
-  SendCustomEvent("video_ads_watch",
-                  {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
+  SendCustomEvent(
+      "video_ads_watch",
+      {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
 }
 
-void MetricsComp::AdLoadComplete(const std::string& Result) { SendCustomEvent("video_ads_loading", {{"result", Result}}); }
+void MetricsComp::AdLoadComplete(const std::string& Result) {
+  SendCustomEvent("video_ads_loading", {{"result", Result}});
+}
 
 void MetricsComp::RateUs(int rateResult) { SendCustomEvent("rate_us", {{"rate_result", int32_t{rateResult}}}); }
 

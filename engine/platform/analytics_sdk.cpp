@@ -31,8 +31,7 @@ std::string NewSessionId() {
 std::string NowUtc() {
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm utc{};
   gmtime_r(&seconds, &utc);
   char text[96];
@@ -144,10 +143,10 @@ Routine AnalyticsSdk::PostRoutine() {
     ++postAttempts_;
     ++attempt;
     HttpRequest request = engine_.Service<Http>().Send({.url = collectorUrl_,
-                                                         .method = HttpMethod::Post,
-                                                         .headers = {{"Content-Type", "application/json"}},
-                                                         .timeoutSeconds = kPostTimeoutSeconds,
-                                                         .body = std::move(body)});
+                                                        .method = HttpMethod::Post,
+                                                        .headers = {{"Content-Type", "application/json"}},
+                                                        .timeoutSeconds = kPostTimeoutSeconds,
+                                                        .body = std::move(body)});
     co_await request;
     if (request.Result() == HttpResult::Success) {
       // Lines appended meanwhile stay; only the batch that went leaves.

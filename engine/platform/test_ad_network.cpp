@@ -173,10 +173,10 @@ double TestAdNetwork::RemainingSeconds() const {
 void TestAdNetwork::Close() {
   if (!showing_) return;
   const Showing shown = *showing_;
+  const bool rewarded = shown.countdownOver || RemainingSeconds() <= 0;
   showing_.reset();
   if (GameObject* overlay = overlay_.Get()) engine_.Destroy(*overlay);
   overlay_ = nullptr;
-  const bool rewarded = shown.countdownOver || RemainingSeconds() <= 0;
   Log::Info(rewarded ? "Test ad network: ad closed after the countdown (reward)" : "Test ad network: ad closed early");
   if (rewarded) RewardedAdReceivedReward.Invoke(shown.adUnitId, AdReward{.label = "reward", .amount = 1});
   RewardedAdHidden.Invoke(shown.adUnitId);

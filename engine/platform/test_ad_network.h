@@ -31,9 +31,9 @@ class Text;
 
 class TestAdNetwork : public AdMediation {
  public:
-  static constexpr int kNoFillError = 204;        // load failed: no ad to fill the request
-  static constexpr int kDisplayFailedError = -23; // display failed
-  static constexpr int kNotReadyError = -24;      // display failed: shown while no ad was ready
+  static constexpr int kNoFillError = 204;         // load failed: no ad to fill the request
+  static constexpr int kDisplayFailedError = -23;  // display failed
+  static constexpr int kNotReadyError = -24;       // display failed: shown while no ad was ready
   // The overlay's canvas order: above every canvas of the game.
   static constexpr int kOverlaySortingOrder = 32000;
 
