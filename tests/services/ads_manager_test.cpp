@@ -12,12 +12,12 @@
 #include "content/locale_manager.h"
 #include "content/server_manager.h"
 #include "engine/log/log_capture.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/text.h"
 #include "engine/platform/ad_mediation.h"
 #include "engine/platform/test_ad_network.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
 #include "services/ad_network_comp.h"
 #include "services/ads_panels.h"
 #include "services_support.h"
@@ -347,7 +347,8 @@ TEST(TestAdNetwork, ShowsAFullScreenOverlayWithACountdownAndRaisesRewardBeforeHi
   network.Initialized.Add([&] { events.push_back("initialized"); });
   network.RewardedAdLoaded.Add([&](const std::string&) { events.push_back("loaded"); });
   network.RewardedAdDisplayed.Add([&](const std::string&) { events.push_back("displayed"); });
-  network.RewardedAdReceivedReward.Add([&](const std::string&, const engine::AdReward&) { events.push_back("reward"); });
+  network.RewardedAdReceivedReward.Add(
+      [&](const std::string&, const engine::AdReward&) { events.push_back("reward"); });
   network.RewardedAdHidden.Add([&](const std::string&) { events.push_back("hidden"); });
   network.SetSdkKey("key");
   network.Initialize();
