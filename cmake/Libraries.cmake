@@ -16,6 +16,13 @@ add_library(prismora_game STATIC ${GAME_SOURCES})
 target_link_libraries(prismora_game PUBLIC prismora_settings)
 prismora_warnings(prismora_game)
 prismora_layer_checked(prismora_game)
+# The game's components register themselves from their own files, and scenes and templates name many of
+# them only in data, so a static link would leave those files out. Whatever loads the game's scenes (the
+# game, the game's tests) links every object of the game library through this target.
+add_library(prismora_game_components INTERFACE)
+target_link_libraries(prismora_game_components INTERFACE prismora_game)
+target_link_options(prismora_game_components INTERFACE
+  "LINKER:--whole-archive" "$<TARGET_FILE:prismora_game>" "LINKER:--no-whole-archive")
 # The publisher's privacy-policy page, opened by the terms dialog and the settings (core/game.cpp).
 set(PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy" CACHE STRING "Address of the privacy-policy page")
 set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES

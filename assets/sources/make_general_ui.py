@@ -317,7 +317,7 @@ TEMPLATES = {
     "TutorialStartScreen": tutorial_start_screen,
 }
 SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_download", "ui_link",
-           "ui_hand", "ui_touch", "ui_gradient"]
+           "ui_hand", "ui_touch", "ui_gradient", "ui_settings"]
 
 
 def main():

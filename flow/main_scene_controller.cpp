@@ -1,0 +1,201 @@
+#include "flow/main_scene_controller.h"
+
+#include <chrono>
+
+#include "content/assets_manager.h"
+#include "content/config_manager.h"
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/tween/tween.h"
+#include "flow/loader_between.h"
+#include "flow/menu_ui.h"
+#include "flow/next_puzzle_animator.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(MainSceneController, engine::Field("MenuUI", &MainSceneController::MenuUI),
+                          engine::Field("LoaderBetween", &MainSceneController::LoaderBetween),
+                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator));
+
+namespace {
+
+constexpr const char* kPack0 = "pack_0";
+
+}  // namespace
+
+engine::GameObject* MainSceneController::TempPuzzleRect() const { return tempPuzzleRect_.Get(); }
+
+void MainSceneController::Start() {
+  UIManager& panels = UIManager::Instance();
+  panels.LoaderBetween = LoaderBetween;
+  if (game::MenuUI* menu = MenuUI.Get()) {
+    engine::Ref<MainSceneController> self(this);
+    menu->Init([self](const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
+      if (MainSceneController* controller = self.Get()) controller->LoadPuzzleWithDifficultyCheck(puzzleInfo, button);
+    });
+  }
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) loader->GetGameObject().SetActive(true);
+  if (Game::Instance().NumSolvedPuzzles() > 2) {
+    GoToMenu();
+    SetNextPuzzleAnimator();
+  } else {
+    StartTutorial();
+    HideMenuUI();
+  }
+}
+
+void MainSceneController::GoToMenu() {
+  if (Game::Instance().CurrentState() == GameState::MENU) return;
+  StartRoutine(ShowMenuRoutine());
+}
+
+engine::Routine MainSceneController::ShowMenuRoutine() {
+  Game::Instance().SetCurrentState(GameState::MENU);
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  HidePuzzleResult();
+  if (!tutorialInProgress_) {
+    if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
+  }
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+}
+
+void MainSceneController::HidePuzzleResult() {
+  Game& game = Game::Instance();
+  if (Prismora* puzzle = game.CurrentPrismora()) {
+    engine::Destroy(puzzle->GetGameObject());
+    game.SetCurrentPrismora(nullptr);
+  }
+}
+
+void MainSceneController::HideMenuUI() {
+  if (game::MenuUI* menu = MenuUI.Get()) menu->Hide();
+}
+
+void MainSceneController::LoadPuzzleWithDifficultyCheck(const std::shared_ptr<PrismoraInfo>& puzzleInfo,
+                                                        PuzzleButtonView* button) {
+  LoadPuzzle(puzzleInfo, button);
+}
+
+void MainSceneController::LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
+  if (!puzzleInfo) return;
+  (void)button;
+  StartRoutine(LoadPuzzleRoutine(puzzleInfo, {}));
+}
+
+engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo,
+                                                       engine::Ref<PuzzleButtonView> /*button*/) {
+  Game& game = Game::Instance();
+  if (game.CurrentState() == GameState::PUZZLE) co_return;
+  if (game.CurrentState() == GameState::RESULT) {
+    if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+    HidePuzzleResult();
+  }
+  if (!AssetsManager::Instance().HasAssetBundleDownloaded(puzzleInfo->packUID.Str())) {
+    engine::Log::Warning("The art of " + puzzleInfo->packUID.Str() + " is not downloaded");
+    co_return;
+  }
+  packToSave_ = {};
+  StartRoutine(CreatePuzzleRoutine(puzzleInfo));
+}
+
+engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo) {
+  Game& game = Game::Instance();
+  game.SetCurrentState(GameState::PUZZLE);
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  if (engine::GameObject* copy = tempPuzzleRect_.Get()) engine::Destroy(*copy);
+  tempPuzzleRect_ = nullptr;
+  Prismora* puzzle = game.LoadAndCreatePuzzle(puzzleInfo, currentPuzzleDifficulty_, false, 0);
+  if (!puzzle) {
+    // The bundle is there but the puzzle could not be made: back to the menu rather than a covered screen.
+    engine::Log::Error("[ERROR] The puzzle " + puzzleInfo->packUID.Str() + "/" + puzzleInfo->puzzleUID.Str() +
+                       " could not be created");
+    game.SetCurrentState(GameState::LOADING);
+    GoToMenu();
+    co_return;
+  }
+  SubscribeToPuzzle();
+  HideMenuUI();
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+}
+
+void MainSceneController::SubscribeToPuzzle() {
+  Prismora* puzzle = Game::Instance().CurrentPrismora();
+  if (!puzzle) return;
+  puzzle->EventOnPuzzleSolve.Add(this, &MainSceneController::OnPuzzleSolved);
+  puzzle->EventOnPuzzleSolveEnd.Add(this, &MainSceneController::OnPuzzleSolveEnd);
+  if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
+    drag->OnFirstDragEvent.Add(this, &MainSceneController::OnFirstDragEvent);
+  }
+}
+
+void MainSceneController::ShowPuzzleUI() {}
+
+void MainSceneController::OnFirstDragEvent() {
+  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+    if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
+      drag->OnFirstDragEvent.Remove(this, &MainSceneController::OnFirstDragEvent);
+    }
+  }
+}
+
+void MainSceneController::OnPuzzleSolved(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+                                         uint8_t /*Difficulty*/) {
+  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+    puzzle->EventOnPuzzleSolve.Remove(this, &MainSceneController::OnPuzzleSolved);
+  }
+}
+
+void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool /*IsFast*/,
+                                           uint8_t Difficulty) {
+  Game& game = Game::Instance();
+  game.SetCurrentState(GameState::RESULT);
+  if (Prismora* puzzle = game.CurrentPrismora()) {
+    puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
+  }
+  if (puzzleInfo) game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
+  currentPuzzleDifficulty_ = 0;
+  ShowRateUsIfNeed();
+  SetNextPuzzleAnimator();
+}
+
+void MainSceneController::ShowRateUsIfNeed() {
+  const int solved = Game::Instance().NumSolvedPuzzles();
+  ConfigManager& config = ConfigManager::Instance();
+  if (solved < 4 || config.GetRateGame()) return;
+  if (solved < config.GetNumSolvedPzRateUsShowFirstTime()) return;
+  const ConfigManager::DateTime last = config.GetRateGameTime();
+  const auto now = std::chrono::system_clock::now();
+  if (last != ConfigManager::DateTime::min() &&
+      now - last < std::chrono::duration<double, std::ratio<3600>>(kRateUsIntervalHours)) {
+    return;
+  }
+}
+
+void MainSceneController::SetNextPuzzleAnimator() {
+  Game& game = Game::Instance();
+  std::shared_ptr<PrismoraInfo> next = game.GetNextNotSolvedPuzzle(nullptr, false, true);
+  if (!next) next = game.GetNextNotSolvedPuzzle(nullptr, true, true);
+  if (!next) return;
+}
+
+void MainSceneController::PlayNewSolvedVFX(engine::Transform& /*puzzleButtonTransform*/) {}
+
+void MainSceneController::SetIndexAndPack(int Index) {
+  packToSave_ = engine::SharedString(kPack0);
+  currentPuzzleIndex_ = Index;
+}
+
+void MainSceneController::StartTutorial() { tutorialInProgress_ = true; }
+
+void MainSceneController::OnTutorialComplete(TutorialStartScreen* /*tutorialStartScreen*/) {
+  tutorialInProgress_ = false;
+  GoToMenu();
+}
+
+}  // namespace game

@@ -1,0 +1,49 @@
+#include "flow/menu_ui.h"
+
+#include "content/config_manager.h"
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "flow/main_scene_controller.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("SettingsButton", &MenuUI::SettingsButton),
+                          engine::Field("PlayButton", &MenuUI::PlayButton));
+
+void MenuUI::Init(PuzzleClickCallback ClickCallback) {
+  (void)ClickCallback;
+  if (engine::Button* play = PlayButton.Get()) {
+    if (!ConfigManager::Instance().IsShowPlayInMenu()) {
+      play->GetGameObject().SetActive(false);
+    } else {
+      play->OnClick().Add([this] { OnPlayButtonClick(); });
+    }
+  }
+}
+
+void MenuUI::Show() {
+  GetGameObject().SetActive(true);
+  if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(true);
+}
+
+void MenuUI::Hide() {
+  GetGameObject().SetActive(false);
+  if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(false);
+}
+
+int MenuUI::GetPuzzleLevelNum(const std::string& /*PackUID*/, const std::string& /*PuzzleUID*/) const { return -1; }
+
+PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& /*puzzleInfo*/) const { return nullptr; }
+
+void MenuUI::OnPlayButtonClick() {
+  std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true);
+  if (!next) {
+    engine::Log::Warning("Play: no unsolved puzzle is left to play");
+    return;
+  }
+  MainSceneController::Instance().LoadPuzzle(next, nullptr);
+}
+
+}  // namespace game
