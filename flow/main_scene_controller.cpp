@@ -15,6 +15,7 @@
 #include "flow/next_puzzle_animator.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "services/analytics_manager.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -121,6 +122,7 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
   }
   SubscribeToPuzzle();
   HideMenuUI();
+  AnalyticsManager::Instance().LevelStart(CurrentPuzzleIndex(), CurrentPuzzleDifficulty());
   if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
 }
 
