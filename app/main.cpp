@@ -6,7 +6,7 @@
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
-// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo); the
+// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h); `--ads` and
@@ -57,6 +57,7 @@
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/test_ad_network.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 
@@ -86,6 +87,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
   engine::RegisterParticlesDemoScene(engine);
+  engine::RegisterTestAdDemoScene(engine);
 }
 
 // "396x880" as a window size (each side 64 to 16384), or nullopt.

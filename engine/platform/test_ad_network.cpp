@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -276,11 +277,44 @@ void TestAdNetwork::OpenOverlay() {
 void TestAdNetwork::UpdateOverlay() {
   if (!showing_) return;
   const double left = RemainingSeconds();
-  if (Text* countdown = countdownText_.Get()) {
-    countdown->SetText(left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                                : "Reward earned");
+  // Texts are set only when they change (a new text is laid out again).
+  const auto set = [](Text* text, std::string value) {
+    if (text && text->GetText() != value) text->SetText(std::move(value));
+  };
+  set(countdownText_.Get(),
+      left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "Reward earned");
+  set(closeText_.Get(), left > 0 ? "Close early" : "Close");
+}
+
+// ---- the demo scene ----
+
+namespace {
+
+// Keeps one test ad on screen: loads, shows when loaded, loads again when it was closed.
+class TestAdDemo : public Component {
+ protected:
+  void Start() override {
+    AdMediation& sdk = GetEngine().Service<AdMediationService>().Sdk();
+    sdk.RewardedAdLoaded.Add([&sdk](const std::string& unit) { sdk.ShowRewardedAd(unit); });
+    sdk.RewardedAdHidden.Add([&sdk](const std::string& unit) { sdk.LoadRewardedAd(unit); });
+    sdk.RewardedAdLoadFailed.Add([&sdk](const std::string& unit, int) { sdk.LoadRewardedAd(unit); });
+    sdk.Initialized.Add([&sdk] { sdk.LoadRewardedAd(kUnit); });
+    sdk.SetSdkKey("demo");
+    sdk.Initialize();
   }
-  if (Text* close = closeText_.Get()) close->SetText(left > 0 ? "Close early" : "Close");
+
+ private:
+  static constexpr const char* kUnit = "demo";
+};
+
+}  // namespace
+
+void RegisterTestAdDemoScene(Engine& engine) {
+  engine.RegisterScene("ads-demo", [](Scene& scene) {
+    GameObject& camera = scene.CreateObject("Main Camera");
+    camera.AddComponent<Camera>();
+    scene.CreateObject("TestAdDemo").AddComponent<TestAdDemo>();
+  });
 }
 
 }  // namespace engine

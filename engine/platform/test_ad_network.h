@@ -106,4 +106,8 @@ class TestAdNetwork : public AdMediation {
   Ref<Text> closeText_;
 };
 
+// "ads-demo": a plain scene in which the engine's ad SDK loads and shows one test ad at once (with the
+// settings of `--ads`), so the overlay can be looked at and tried; a closed ad is followed by the next.
+void RegisterTestAdDemoScene(Engine& engine);
+
 }  // namespace engine

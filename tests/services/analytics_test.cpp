@@ -1,8 +1,6 @@
 // The analytics events as the game sends them, read back from the JSON-lines log: every event and its
 // parameters in order, the level and difficulty conversions, the log's rotation at 1 MB, and posting to
 // a collector on loopback, one that takes the events and one that is down.
-#include "services/analytics_manager.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -10,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -24,6 +22,7 @@
 #include "engine/platform/attribution_sdk.h"
 #include "engine/platform/data_folders.h"
 #include "engine/testing/headless_harness.h"
+#include "services/analytics_manager.h"
 #include "services/attribution_comp.h"
 #include "services/metrics_comp.h"
 #include "services_support.h"

@@ -14,7 +14,6 @@
 namespace game {
 namespace {
 
-
 // Stands in for the browser: counts the addresses the opener hands over (it keeps the last one).
 struct NoBrowser : engine::UrlOpener::Backend {
   int* count;
