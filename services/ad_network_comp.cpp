@@ -41,17 +41,31 @@ void AdNetworkComp::InitSDK() {
 void AdNetworkComp::OnAdNetworkInitialized() { InitializeRewardedAds(); }
 
 void AdNetworkComp::InitializeRewardedAds() {
-  if (!subscribedRewarded_) {
-    sdk_->RewardedAdLoaded.Add(this, &AdNetworkComp::OnRewardedAdLoadedEvent);
-    sdk_->RewardedAdLoadFailed.Add(this, &AdNetworkComp::OnRewardedAdFailedEvent);
-    sdk_->RewardedAdDisplayed.Add(this, &AdNetworkComp::OnRewardedAdDisplayedEvent);
-    sdk_->RewardedAdDisplayFailed.Add(this, &AdNetworkComp::OnRewardedAdFailedToDisplayEvent);
-    sdk_->RewardedAdClicked.Add(this, &AdNetworkComp::OnRewardedAdClickedEvent);
-    sdk_->RewardedAdHidden.Add(this, &AdNetworkComp::OnRewardedAdDismissedEvent);
-    sdk_->RewardedAdReceivedReward.Add(this, &AdNetworkComp::OnRewardedAdReceivedRewardEvent);
-    subscribedRewarded_ = true;
-  }
+  if (!subscribedRewarded_) SubscribeRewardedEvents(true);
+  subscribedRewarded_ = true;
   LoadRewardedAd();
+}
+
+namespace {
+// Adds (true) or removes (false) `method` of `self` on `event`.
+template <typename Event, typename Method>
+void Bind(Event& event, AdNetworkComp* self, Method method, bool add) {
+  if (add) {
+    event.Add(self, method);
+  } else {
+    event.Remove(self, method);
+  }
+}
+}  // namespace
+
+void AdNetworkComp::SubscribeRewardedEvents(bool add) {
+  Bind(sdk_->RewardedAdLoaded, this, &AdNetworkComp::OnRewardedAdLoadedEvent, add);
+  Bind(sdk_->RewardedAdLoadFailed, this, &AdNetworkComp::OnRewardedAdFailedEvent, add);
+  Bind(sdk_->RewardedAdDisplayed, this, &AdNetworkComp::OnRewardedAdDisplayedEvent, add);
+  Bind(sdk_->RewardedAdDisplayFailed, this, &AdNetworkComp::OnRewardedAdFailedToDisplayEvent, add);
+  Bind(sdk_->RewardedAdClicked, this, &AdNetworkComp::OnRewardedAdClickedEvent, add);
+  Bind(sdk_->RewardedAdHidden, this, &AdNetworkComp::OnRewardedAdDismissedEvent, add);
+  Bind(sdk_->RewardedAdReceivedReward, this, &AdNetworkComp::OnRewardedAdReceivedRewardEvent, add);
 }
 
 void AdNetworkComp::LoadRewardedAd() {
@@ -106,15 +120,7 @@ void AdNetworkComp::OnRewardedAdDismissedEvent(const std::string&) {
 void AdNetworkComp::UnsubscribeAll() {
   if (!sdk_) return;
   if (subscribedInitialized_) sdk_->Initialized.Remove(this, &AdNetworkComp::OnAdNetworkInitialized);
-  if (subscribedRewarded_) {
-    sdk_->RewardedAdLoaded.Remove(this, &AdNetworkComp::OnRewardedAdLoadedEvent);
-    sdk_->RewardedAdLoadFailed.Remove(this, &AdNetworkComp::OnRewardedAdFailedEvent);
-    sdk_->RewardedAdDisplayed.Remove(this, &AdNetworkComp::OnRewardedAdDisplayedEvent);
-    sdk_->RewardedAdDisplayFailed.Remove(this, &AdNetworkComp::OnRewardedAdFailedToDisplayEvent);
-    sdk_->RewardedAdClicked.Remove(this, &AdNetworkComp::OnRewardedAdClickedEvent);
-    sdk_->RewardedAdHidden.Remove(this, &AdNetworkComp::OnRewardedAdDismissedEvent);
-    sdk_->RewardedAdReceivedReward.Remove(this, &AdNetworkComp::OnRewardedAdReceivedRewardEvent);
-  }
+  if (subscribedRewarded_) SubscribeRewardedEvents(false);
   subscribedInitialized_ = subscribedRewarded_ = false;
 }
 

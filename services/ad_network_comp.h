@@ -70,6 +70,8 @@ class AdNetworkComp : public engine::Component {
 
  private:
   engine::Routine RetryLoadRoutine();
+  // Adds (true) or removes (false) the seven rewarded-ad handlers on the SDK's events.
+  void SubscribeRewardedEvents(bool add);
 
   engine::AdMediation* sdk_ = nullptr;
   bool subscribedInitialized_ = false;
