@@ -1,6 +1,7 @@
 #include "services/ads_panels.h"
 
-#include "engine/log/log.h"
+#include "ui/ui_manager.h"
+#include "ui/wait_for_ad_ui.h"
 
 namespace game {
 
@@ -11,12 +12,11 @@ AdsPanels& AdsPanels::Current() {
 
 AdsPanels AdsPanels::Default() {
   AdsPanels panels;
-  panels.ShowWaitingPanel = [](std::function<void()>) -> BasePanel* {
-    engine::Log::Info("Ads: waiting for an ad");
-    return nullptr;
+  panels.ShowWaitingPanel = [](std::function<void()> onClose) -> BasePanel* {
+    return UIManager::Instance().ShowNoAdsPanel(std::move(onClose));
   };
-  panels.ShowNoInternetPanel = [] { engine::Log::Info("Ads: no internet"); };
-  panels.ShowInfoPanel = [](const std::string& text) { engine::Log::Info("Ads: " + text); };
+  panels.ShowNoInternetPanel = [] { UIManager::Instance().ShowNoInternetPanel(); };
+  panels.ShowInfoPanel = [](const std::string& text) { UIManager::Instance().ShowInfoPanel(text); };
   return panels;
 }
 

@@ -2,8 +2,9 @@
 //
 // The ads manager opens three dialogs: the waiting panel (its close button gives up the wait), the info
 // panel with the "no internet" text and the info panel with another localized text ("no ads"). The
-// panels are the panel manager's (ui/); the ads manager calls them through these hooks, which the
-// defaults point at the panel manager, so tests can watch what the player would have seen.
+// panels are the panel manager's (UIManager::ShowNoAdsPanel, ShowNoInternetPanel, ShowInfoPanel); the
+// ads manager opens them through these hooks, which point at the panel manager, so that tests can watch
+// what the player would have seen.
 #pragma once
 
 #include <functional>
