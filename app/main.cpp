@@ -2,7 +2,7 @@
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
-//            [--offline]
+//            [--offline] [--dev-keys]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -40,6 +40,7 @@
 #include <string>
 
 #include "app/content_command_line.h"
+#include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
@@ -150,6 +151,8 @@ int Run(int argc, char** argv) {
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
+  bool devKeys = false;  // --dev-keys (app/dev_keys_command_line.h)
+  game::RegisterDevKeysCommandLine(cli, devKeys);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -157,6 +160,7 @@ int Run(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyDevKeysCommandLine(devKeys);
   game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {

@@ -8,8 +8,6 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(NextPuzzleAnimator, engine::Field("RAController", &NextPuzzleAnimator::RAController));
 
-void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) {
-  (void)PBView;
-}
+void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) { (void)PBView; }
 
 }  // namespace game

@@ -13,7 +13,7 @@ class PuzzleButtonView;
 
 class NextPuzzleAnimator : public engine::Component {
  public:
-  engine::Ref<PuzzleButtonView> NextActiveButtonView;           // the button that carries the highlight
+  engine::Ref<PuzzleButtonView> NextActiveButtonView;     // the button that carries the highlight
   engine::Ref<engine::AnimationController> RAController;  // set in the scene
 
   void SetNewActive(PuzzleButtonView* PBView);
