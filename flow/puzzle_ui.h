@@ -51,13 +51,13 @@ class PuzzleUI : public engine::Component {
   static constexpr std::string_view kAdType = "rewarded";
   static constexpr std::string_view kHintPlacement = "hint";
 
-  engine::Ref<engine::Button> BackButton;                // set in the scene; has its own canvas group
-  engine::Ref<game::ResultPanel> ResultPanel;            // set in the scene
+  engine::Ref<engine::Button> BackButton;                  // set in the scene; has its own canvas group
+  engine::Ref<game::ResultPanel> ResultPanel;              // set in the scene
   engine::Ref<engine::CanvasGroup> BackgroundCanvasGroup;  // set in the scene
-  engine::Ref<engine::Image> RotateHint;                 // set in the scene
-  engine::Ref<engine::Button> HintAdButton;              // set in the scene
-  engine::Ref<engine::CanvasGroup> HintAdCanvasGroup;    // set in the scene
-  engine::Ref<engine::Slider> HintSlider;                // set in the scene; its object carries the Hint
+  engine::Ref<engine::Image> RotateHint;                   // set in the scene
+  engine::Ref<engine::Button> HintAdButton;                // set in the scene
+  engine::Ref<engine::CanvasGroup> HintAdCanvasGroup;      // set in the scene
+  engine::Ref<engine::Slider> HintSlider;                  // set in the scene; its object carries the Hint
   HintType hintType = HintType::NONE;
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).

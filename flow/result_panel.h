@@ -24,10 +24,10 @@ class ResultPanel : public engine::Component {
   // Only the first this many variants are chosen (each has a voice of its own).
   static constexpr int kExclamationVariants = 6;
 
-  engine::Ref<engine::Button> GoToNextPuzzleBtn;     // set in the scene
-  engine::Ref<engine::CanvasGroup> canvasGroup;      // set in the scene
-  engine::Ref<engine::GameObject> ExclamationVFX;    // set in the scene; holds a text label
-  engine::Ref<engine::Button> shareButton;           // set in the scene
+  engine::Ref<engine::Button> GoToNextPuzzleBtn;   // set in the scene
+  engine::Ref<engine::CanvasGroup> canvasGroup;    // set in the scene
+  engine::Ref<engine::GameObject> ExclamationVFX;  // set in the scene; holds a text label
+  engine::Ref<engine::Button> shareButton;         // set in the scene
   std::function<void()> _clickCallback;
 
   // Keeps `callback` for the go-on button and wires the button (once).

@@ -224,7 +224,8 @@ void TutorialStartScreen::OnFirstDrag() {
 
 void TutorialStartScreen::OnPuzzleSolve(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
                                         uint8_t /*Difficulty*/) {
-  if (Prismora* puzzle = CurrentPrismora.Get()) puzzle->EventOnPuzzleSolve.Remove(this, &TutorialStartScreen::OnPuzzleSolve);
+  if (Prismora* puzzle = CurrentPrismora.Get())
+    puzzle->EventOnPuzzleSolve.Remove(this, &TutorialStartScreen::OnPuzzleSolve);
   if (engine::Text* hint = HintLabel.Get()) {
     engine::Tween::KillTweensOf(*hint);
     engine::FadeTo(*hint, {.to = 0, .duration = kHintFadeSeconds});

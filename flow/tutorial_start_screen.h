@@ -54,18 +54,18 @@ class TutorialStartScreen : public engine::Component {
   // Local position of the hint on a guided screen (below the puzzle).
   static constexpr glm::vec3 kGuidedHintPosition{0, -500, 0};
 
-  engine::Ref<engine::Button> nextButton;       // set in the template
-  engine::Ref<engine::CanvasGroup> CanvasGroup;  // set in the template
-  engine::Ref<engine::Text> TitleLabel;         // set in the template
-  engine::Ref<engine::Text> HintLabel;          // set in the template
-  engine::Ref<engine::Animator> HandAnimator;   // set in the template: the hand pointing at the next button
-  engine::Ref<engine::Animator> PlumeAnimator;  // set in the template: where to drag
+  engine::Ref<engine::Button> nextButton;               // set in the template
+  engine::Ref<engine::CanvasGroup> CanvasGroup;         // set in the template
+  engine::Ref<engine::Text> TitleLabel;                 // set in the template
+  engine::Ref<engine::Text> HintLabel;                  // set in the template
+  engine::Ref<engine::Animator> HandAnimator;           // set in the template: the hand pointing at the next button
+  engine::Ref<engine::Animator> PlumeAnimator;          // set in the template: where to drag
   engine::Color GreenColor{0.208f, 0.722f, 0.455f, 1};  // the next button from the first guided puzzle on
-  engine::Ref<engine::Image> InnerImage;        // set in the template
-  engine::Ref<engine::GameObject> WhiteImage;   // set in the template
-  engine::Ref<engine::Image> ButtonGradient;    // set in the template
-  int screenIdx = 0;                            // the index of the next screen to build
-  engine::Ref<game::Prismora> CurrentPrismora;  // the puzzle of the current screen
+  engine::Ref<engine::Image> InnerImage;                // set in the template
+  engine::Ref<engine::GameObject> WhiteImage;           // set in the template
+  engine::Ref<engine::Image> ButtonGradient;            // set in the template
+  int screenIdx = 0;                                    // the index of the next screen to build
+  engine::Ref<game::Prismora> CurrentPrismora;          // the puzzle of the current screen
   StrPair Default{engine::SharedString("pack_0"), engine::SharedString("fox")};
   engine::Event<TutorialStartScreen*> OnTutorialCompleteAction;
 

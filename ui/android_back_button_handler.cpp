@@ -3,6 +3,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "flow/main_scene_controller.h"
 
 namespace game {
 
@@ -27,6 +28,9 @@ void AndroidBackButtonHandler::OnBackKey() {
   }
   game::PuzzleUI* screen = PuzzleUI.Get();
   if (!screen) return;
+  // The tutorial's guided puzzles pass through RESULT too, but leaving one would strand the tutorial on a
+  // screen without a puzzle or a next button: the key only closes panels there.
+  if (MainSceneController::Exist() && MainSceneController::Instance().TutorialInProgress()) return;
   switch (root->CurrentState()) {
     case GameState::PUZZLE:
       screen->Back();

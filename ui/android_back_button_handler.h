@@ -4,7 +4,8 @@
 // When the key goes down: an open panel is closed (the panel manager's top one; a pop-up that is already
 // closing ignores it, so a second press during its fade closes nothing beneath); otherwise during a
 // puzzle the puzzle is left as by the screen's back button, on the result the game returns to the menu
-// as by the go-on button, and in the menu or while loading nothing happens. It works only while the root
+// as by the go-on button, and in the menu or while loading nothing happens. During the tutorial it only
+// closes panels (leaving a guided puzzle would leave the tutorial without a way on). It works only while the root
 // manager exists. Desktop players have the key too, so the handler stays on every platform.
 #pragma once
 
