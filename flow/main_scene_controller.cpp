@@ -8,6 +8,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/tween/tween.h"
 #include "flow/loader_between.h"
@@ -29,6 +30,16 @@ constexpr const char* kPack0 = "pack_0";
 
 }  // namespace
 
+engine::SharedString MainSceneController::HostPackKey(const PrismoraInfo& puzzleInfo) {
+  for (const auto& [key, pack] : Game::Instance().PackInfoDict()) {
+    if (!pack || !pack->puzzles || key == puzzleInfo.packUID.Str()) continue;
+    for (const auto& puzzle : *pack->puzzles) {
+      if (puzzle.get() == &puzzleInfo) return engine::SharedString(key);
+    }
+  }
+  return {};
+}
+
 engine::GameObject* MainSceneController::TempPuzzleRect() const { return tempPuzzleRect_.Get(); }
 
 void MainSceneController::Start() {
@@ -46,8 +57,26 @@ void MainSceneController::Start() {
     SetNextPuzzleAnimator();
   } else {
     StartTutorial();
-    HideMenuUI();
   }
+}
+
+void MainSceneController::Update() {
+  const GameState state = Game::Instance().CurrentState();
+  const engine::Input& input = GetEngine().GetInput();
+  if (state == GameState::PUZZLE && input.WasKeyPressed(engine::Key::Back)) LeavePuzzle(false);
+  if (state == GameState::RESULT && input.WasPointerReleased()) LeavePuzzle(true);
+}
+
+void MainSceneController::LeavePuzzle(bool finished) {
+  Prismora* puzzle = Game::Instance().CurrentPrismora();
+  if (!puzzle) {
+    GoToMenu();
+    return;
+  }
+  engine::Ref<MainSceneController> self(this);
+  puzzle->Disappear(finished, [self] {
+    if (MainSceneController* controller = self.Get()) controller->GoToMenu();
+  });
 }
 
 void MainSceneController::GoToMenu() {
@@ -100,7 +129,7 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
     engine::Log::Warning("The art of " + puzzleInfo->packUID.Str() + " is not downloaded");
     co_return;
   }
-  packToSave_ = {};
+  packToSave_ = HostPackKey(*puzzleInfo);
   StartRoutine(CreatePuzzleRoutine(puzzleInfo));
 }
 
@@ -191,7 +220,11 @@ void MainSceneController::SetIndexAndPack(int Index) {
   currentPuzzleIndex_ = Index;
 }
 
-void MainSceneController::StartTutorial() { tutorialInProgress_ = true; }
+void MainSceneController::StartTutorial() {
+  // Until the tutorial is part of the game a newcomer starts on the menu as well.
+  GoToMenu();
+  SetNextPuzzleAnimator();
+}
 
 void MainSceneController::OnTutorialComplete(TutorialStartScreen* /*tutorialStartScreen*/) {
   tutorialInProgress_ = false;
