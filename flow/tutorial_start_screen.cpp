@@ -12,6 +12,7 @@
 #include "engine/math/euler.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_tweens.h"
 #include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
@@ -55,6 +56,9 @@ StrPair EntryOr(const RecordList<StrPair>& list, int Index, const StrPair& fallb
 TutorialStartScreen* TutorialStartScreen::Create(engine::Engine& engine, engine::Transform* parent) {
   std::shared_ptr<engine::TemplateDocument> document = AssetsManager::Instance().GetGeneralUITemplate(kTemplateName);
   if (!document) return nullptr;
+  if (!parent) {
+    if (engine::Canvas* canvas = UIManager::Instance().MainCanvas()) parent = &canvas->GetTransform();
+  }
   engine::GameObject* copy = engine::Instantiate(engine, *document, parent);
   if (!copy) return nullptr;
   auto* screen = copy->GetComponent<TutorialStartScreen>();
@@ -71,7 +75,7 @@ StrPair TutorialStartScreen::GetTutorPuzzle(int Index, const std::shared_ptr<Tut
 }
 
 float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize) {
-  const float room = halfHeight - pictureSize * 0.55f;
+  const float room = halfHeight - pictureSize * kSelfSolvingMargin;
   return std::clamp(room, 0.0f, kSelfSolvingHeight);
 }
 

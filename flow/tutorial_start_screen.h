@@ -51,6 +51,9 @@ class TutorialStartScreen : public engine::Component {
   static constexpr float kHintFadeSeconds = 0.5f;
   // World height of a self-solving puzzle's centre: raised above the explanation where the view has room.
   static constexpr float kSelfSolvingHeight = 2.5f;
+  // The raised picture keeps this many picture sizes between its centre and the view's top edge: half
+  // the picture and room for the title above it.
+  static constexpr float kSelfSolvingMargin = 0.8f;
   // Local position of the hint on a guided screen (below the puzzle).
   static constexpr glm::vec3 kGuidedHintPosition{0, -500, 0};
 
@@ -69,8 +72,8 @@ class TutorialStartScreen : public engine::Component {
   StrPair Default{engine::SharedString("pack_0"), engine::SharedString("fox")};
   engine::Event<TutorialStartScreen*> OnTutorialCompleteAction;
 
-  // A copy of the general interface's "TutorialStartScreen" under `parent`; null when the template is
-  // missing or lacks the component (nothing stays).
+  // A copy of the general interface's "TutorialStartScreen" under `parent` (null: the main canvas); null
+  // when the template is missing or lacks the component (nothing stays).
   static TutorialStartScreen* Create(engine::Engine& engine, engine::Transform* parent);
 
   // The next button.
@@ -84,8 +87,8 @@ class TutorialStartScreen : public engine::Component {
   StrPair GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
   StrPair GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
 
-  // The height of a self-solving puzzle for an orthographic view of `halfHeight` world units: 2.5, lowered
-  // so that a picture of `pictureSize` keeps inside the view.
+  // The height of a self-solving puzzle for an orthographic view of `halfHeight` world units: at most 2.5,
+  // lowered so that a picture of `pictureSize` and the title above it keep inside the view.
   static float SelfSolvingHeight(float halfHeight, float pictureSize);
 
   // True while a change of screen runs behind the loader.

@@ -11,7 +11,7 @@ buttons are touch targets. The look is the general interface's (make_general_ui.
 import make_general_ui as ui
 from make_general_ui import node, rect, ref, stretch
 
-SHADE = [1, 1, 1, 0.55]
+SHADE = [1, 1, 1, 0.4]
 
 
 def canvas_group(alpha, cid, interactable=None):
@@ -24,7 +24,7 @@ def background():
     return node("pzBackground", stretch(), [canvas_group(1, "pzBackgroundGroup")], [
         node("pzTopBand", rect((0, 1), (0, 240), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
-        node("pzBottomBand", rect((0, 0), (0, 420), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
+        node("pzBottomBand", rect((0, 0), (0, 340), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
     ])
 

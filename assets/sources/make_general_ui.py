@@ -282,7 +282,6 @@ def settings_panel():
 
 
 def tutorial_start_screen():
-    shade = [0.05, 0.06, 0.12, 0.85]
     gradient = node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False,
                                                        cid="ButtonGradient")])
     inner = node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False, cid="InnerImage")])
@@ -301,10 +300,12 @@ def tutorial_start_screen():
         "Duration": 1.4, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.25, 0.8, 0.8, 1], [0.9, 0.8, 0.8, 1], [1.1, 1, 1, 1],
                                                      [1.4, 1, 1, 1]],
         "RotationKeys": [[0, 0, 0, 0], [0.25, 0, 0, 0], [0.9, 0, 0, 25], [1.1, 0, 0, 25], [1.4, 0, 0, 0]]}}
-    title = node("TitleLabel", top((960, 130), 150), [
-        {**text("SID_TUTOR_HINT_T_0", 72, WHITE), "id": "TitleLabel"}, outline(shade, (2, -2))])
+    # Dark ink with a white halo: readable over the light page and over a picture alike.
+    halo = [1, 1, 1, 0.9]
+    title = node("TitleLabel", top((960, 130), 70), [
+        {**text("SID_TUTOR_HINT_T_0", 72, INK), "id": "TitleLabel"}, outline(halo, (3, -3))])
     hint = node("HintLabel", rect(size=(940, 300), pos=(0, -380)), [
-        {**text("SID_TUTOR_HINT_0", 50, WHITE, spacing=1.1), "id": "HintLabel"}, outline(shade, (2, -2))])
+        {**text("SID_TUTOR_HINT_0", 50, INK, spacing=1.1), "id": "HintLabel"}, outline(halo, (3, -3))])
     return node("TutorialStartScreen", stretch(), [
         {"type": "CanvasGroup", "id": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
         {"type": "TutorialStartScreen", "fields": {

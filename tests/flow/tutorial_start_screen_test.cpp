@@ -66,9 +66,9 @@ TEST(TutorialLists, MissingShortOrEmptyEntriesFallBackToTheDefault) {
 }
 
 TEST(TutorialLists, ASelfSolvingPuzzleIsRaisedAsFarAsTheViewAllows) {
-  EXPECT_FLOAT_EQ(TutorialStartScreen::SelfSolvingHeight(4.94f, 4), 2.5f) << "a portrait phone";
-  EXPECT_FLOAT_EQ(TutorialStartScreen::SelfSolvingHeight(2.78f, 4), 0.58f) << "landscape: the picture stays inside";
-  EXPECT_FLOAT_EQ(TutorialStartScreen::SelfSolvingHeight(1.5f, 4), 0) << "never lowered below the centre";
+  EXPECT_FLOAT_EQ(TutorialStartScreen::SelfSolvingHeight(6, 4), 2.5f) << "a tall view: 2.5 at most";
+  EXPECT_NEAR(TutorialStartScreen::SelfSolvingHeight(4.94f, 4), 1.74f, 1e-5) << "a portrait phone: room for the title";
+  EXPECT_FLOAT_EQ(TutorialStartScreen::SelfSolvingHeight(2.78f, 4), 0) << "landscape: never below the centre";
 }
 
 class TutorialTest : public ::testing::Test {

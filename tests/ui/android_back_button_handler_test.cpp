@@ -40,10 +40,10 @@ class BackKeyTest : public ::testing::Test {
   }
 
   PopUpPanel& OpenPopUp(const char* name) {
-    engine::GameObject& object = engine::RectTransform::Place(
-                                     harness.GetEngine().CreateObject(name, &canvas->GetTransform()), {0, 0}, {1, 1},
+    engine::GameObject& object =
+        engine::RectTransform::Place(harness.GetEngine().CreateObject(name, &canvas->GetTransform()), {0, 0}, {1, 1},
                                      {0, 0}, {0, 0})
-                                     .GetGameObject();
+            .GetGameObject();
     PopUpPanel& panel = object.AddComponent<PopUpPanel>();
     panel.BcgrImage = &object.AddComponent<engine::Image>();
     panel.SetIsPopUp(true);
@@ -108,7 +108,7 @@ TEST_F(BackKeyTest, WithoutPanelsTheStateDecides) {
     bool leaves;  // the puzzle disappears and the menu comes
   };
   const Case cases[] = {
-      {GameState::PUZZLE, false, true},  {GameState::RESULT, false, true}, {GameState::MENU, false, false},
+      {GameState::PUZZLE, false, true},   {GameState::RESULT, false, true}, {GameState::MENU, false, false},
       {GameState::LOADING, false, false}, {GameState::RESULT, true, false},
   };
   for (const Case& c : cases) {
