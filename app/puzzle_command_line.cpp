@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/dev_keys_command_line.h"
 #include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -33,8 +34,8 @@ constexpr const char* kSceneName = "puzzle-play";
 constexpr const char* kBuiltinPuzzle = "builtin/rings";
 constexpr int64_t kFramesAfterReplay = 300;
 
-// H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged. The first hint
-// also shows the hint slider (its object is inactive until then), which follows the puzzle's progress.
+// With --dev-keys, H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged. The first
+// hint also shows the hint slider (its object is inactive until then), which follows the puzzle's progress.
 class PuzzlePlayKeys : public engine::Component {
  public:
   engine::Ref<Prismora> Puzzle;
@@ -44,7 +45,9 @@ class PuzzlePlayKeys : public engine::Component {
  protected:
   void Update() override {
     Prismora* puzzle = Puzzle.Get();
-    if (!puzzle || !GetEngine().GetInput().WasKeyPressed(engine::Key::H) || puzzle->IsSolved) return;
+    if (!puzzle || !DevKeysEnabled() || !GetEngine().GetInput().WasKeyPressed(engine::Key::H) || puzzle->IsSolved) {
+      return;
+    }
     ++HintsGranted;
     puzzle->OnHintAdComplete();
     if (engine::Transform* panel = HintPanel.Get()) panel->GetGameObject().SetActive(true);
