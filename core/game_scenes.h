@@ -1,10 +1,12 @@
-// The game's scenes: the start-up scene "Startup" (a scene document of the shipped content, where the run
-// begins with the root manager) and the main scene "Main".
+// The game's scenes, both scene documents of the shipped content (`contentFolder`/scenes):
 //
 // "Startup" holds the root manager `Game` with its reminders component, the main canvas with the
 // full-screen loader, and the panel manager wired to that loader (assets/scenes/Startup.scene.json).
-// "Main" is, for now, a placeholder screen that says so: the menu, the gallery and the puzzle screen
-// come with the scene flow, which replaces it.
+// "Main" holds the camera, the main canvas with the menu (the gallery), the puzzle screen and the loader,
+// and the main scene controller that runs them (assets/scenes/Main.scene.json, written by
+// assets/sources/make_main_scene.py). The names in "Main" (sprites, fonts, templates) resolve in the
+// general interface bundle, which the assets manager holds by the time the scene loads; each load of
+// "Main" also makes the scene's sound manager from the shipped sounds bundle.
 #pragma once
 
 #include <filesystem>
@@ -13,8 +15,8 @@
 
 namespace game {
 
-// Registers "Startup" from `contentFolder`/scenes (false, logged, when its document is missing or
-// unreadable) and the placeholder "Main".
+// Registers both scenes; false, logged, when a document is missing or unreadable (that scene is then
+// unknown to the engine).
 bool RegisterGameScenes(engine::Engine& engine, const std::filesystem::path& contentFolder);
 
 }  // namespace game

@@ -152,6 +152,11 @@ def main():
     arrow_out = union(segment(0.5, 0.5, 0.82, 0.18, 0.045), polygon([(0.88, 0.12), (0.88, 0.42), (0.58, 0.12)]))
     icon("ui_link", 96, [(subtract(link, box(0.68, 0.32, 0.2, 0.2)), white), (arrow_out, white)])
 
+    # A gear for the settings button: eight teeth round a ring.
+    teeth = [segment(0.5 + 0.3 * math.cos(a), 0.5 + 0.3 * math.sin(a), 0.5 + 0.4 * math.cos(a),
+                     0.5 + 0.4 * math.sin(a), 0.075) for a in [i * math.pi / 4 for i in range(8)]]
+    icon("ui_settings", 128, [(subtract(union(circle(0.5, 0.5, 0.31), *teeth), circle(0.5, 0.5, 0.13)), white)])
+
     # A pointing hand: the index finger up, the other fingers folded, a dark outline so it reads on any
     # background.
     hand = union(

@@ -2,6 +2,7 @@
 //
 // Field names are the components' property names in PascalCase, as a scene author reads them. The UI
 // toolkit's components are registered in builtin_ui_components.cpp.
+#include "engine/animation/animator.h"
 #include "engine/assets/component_registry.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/transform.h"
@@ -53,6 +54,14 @@ void RegisterBuiltinComponents(ComponentRegistry& registry) {
       Property("Center", &SphereCollider::Center, &SphereCollider::SetCenter),
       Property("Radius", &SphereCollider::Radius, &SphereCollider::SetRadius),
   });
+
+  registry.Register<AnimationController>({
+      Field("Duration", &AnimationController::Duration),
+      Field("Loop", &AnimationController::Loop),
+      Field("ScaleKeys", &AnimationController::ScaleKeys),
+      Field("RotationKeys", &AnimationController::RotationKeys),
+  });
+  registry.Register<Animator>({Field("Controller", &Animator::Controller)});
 
   registry.Register<AudioSource>({
       Property("Clip", &AudioSource::Clip, &AudioSource::SetClip),

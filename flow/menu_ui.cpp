@@ -1,0 +1,64 @@
+#include "flow/menu_ui.h"
+
+#include "content/config_manager.h"
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "flow/main_scene_controller.h"
+#include "ui/puzzles_galery_view.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::PuzzlesGaleryView),
+                          engine::Field("SettingsButton", &MenuUI::SettingsButton),
+                          engine::Field("PlayButton", &MenuUI::PlayButton));
+
+void MenuUI::Init(PuzzleButtonClickCallback ClickCallback) {
+  if (game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get()) {
+    gallery->Init(std::move(ClickCallback));
+    StartRoutine(gallery->UpdateAllSolvedPuzzles());
+  }
+  if (engine::Button* settings = SettingsButton.Get()) {
+    settings->OnClick().Add([this] { StartRoutine(UIManager::Instance().ShowSettingsPanel()); });
+  }
+  if (engine::Button* play = PlayButton.Get()) {
+    if (!ConfigManager::Instance().IsShowPlayInMenu()) {
+      play->GetGameObject().SetActive(false);
+    } else {
+      play->OnClick().Add([this] { OnPlayButtonClick(); });
+    }
+  }
+}
+
+void MenuUI::Show() {
+  GetGameObject().SetActive(true);
+  if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(true);
+}
+
+void MenuUI::Hide() {
+  GetGameObject().SetActive(false);
+  if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(false);
+}
+
+int MenuUI::GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const {
+  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  return gallery ? gallery->GetPuzzleLevelNum(PackUID, PuzzleUID) : -1;
+}
+
+PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
+  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  return gallery ? gallery->GetNextPuzzleButtonView(puzzleInfo) : nullptr;
+}
+
+void MenuUI::OnPlayButtonClick() {
+  std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true);
+  if (!next) {
+    engine::Log::Warning("Play: no unsolved puzzle is left to play");
+    return;
+  }
+  MainSceneController::Instance().LoadPuzzle(next, nullptr);
+}
+
+}  // namespace game
