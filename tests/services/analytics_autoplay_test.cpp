@@ -2,8 +2,6 @@
 // puzzles solved by dragging) read back from the run's JSON-lines log, and the same run with a collector
 // that nobody answers.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/testing/temp_dir.h"
+#include "services_support.h"
 
 namespace {
 
@@ -90,18 +89,7 @@ TEST(AnalyticsAutoplay, EveryPuzzlePlayedSendsItsStartAndItsFinish) {
 }
 
 TEST(AnalyticsAutoplay, ACollectorNobodyAnswersDelaysNothingAndKeepsTheEvents) {
-  int port = 0;
-  {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port = ntohs(address.sin_port);
-    ::close(probe);
-  }
+  const int port = services_test::FreeLoopbackPort();
   const GameRun run = Autoplay("--analytics-url http://127.0.0.1:" + std::to_string(port) + "/events");
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.events.size(), 10u) << "the game played as far as without a collector";
