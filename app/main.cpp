@@ -2,7 +2,8 @@
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
-//            [--offline] [--ads SETTINGS] [--analytics-url URL]
+//            [--offline] [--ads SETTINGS] [--analytics-url URL] [--dev-keys] [--autoplay]
+//            [--autoplay-puzzles N]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -43,6 +44,7 @@
 #include "app/ads_command_line.h"
 #include "app/autoplay.h"
 #include "app/content_command_line.h"
+#include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
@@ -159,6 +161,8 @@ int Run(int argc, char** argv) {
   game::RegisterGameCommandLine(cli, gameOptions);
   game::AutoplayCommandLine autoplayOptions;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   game::RegisterAutoplayCommandLine(cli, autoplayOptions);
+  bool devKeys = false;  // --dev-keys (app/dev_keys_command_line.h)
+  game::RegisterDevKeysCommandLine(cli, devKeys);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -166,6 +170,7 @@ int Run(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyDevKeysCommandLine(devKeys);
   game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
