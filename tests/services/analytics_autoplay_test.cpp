@@ -75,15 +75,9 @@ TEST(AnalyticsAutoplay, EveryPuzzlePlayedSendsItsStartAndItsFinish) {
     EXPECT_EQ(finish["parameters"]["result"], "finished");
     EXPECT_GE(finish["parameters"]["time"].get<int>(), 0);
     EXPECT_EQ(finish["session"], session);
-    // The tutorial's puzzles have no gallery number (-1, "COLLECTION"); the gallery's count from 1.
-    const int level = start["parameters"]["level"];
-    if (i < 6) {
-      EXPECT_EQ(level, -1) << i;
-      EXPECT_EQ(finish["parameters"]["type"], "COLLECTION");
-    } else {
-      EXPECT_GE(level, 1) << i;
-      EXPECT_EQ(finish["parameters"]["type"], "FREE");
-    }
+    // The tutorial's three guided puzzles are levels 1 to 3, the gallery's first puzzles follow.
+    EXPECT_EQ(start["parameters"]["level"], static_cast<int>(i / 2 + 1)) << i;
+    EXPECT_EQ(finish["parameters"]["type"], "FREE") << i;
   }
   EXPECT_TRUE(run.outbox.empty()) << "without a collector nothing is kept for posting";
 }
