@@ -69,7 +69,8 @@ std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& 
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(contentDir / "resources", ec)) {
     const std::string file = entry.path().filename().string();
-    if (file.rfind("pack_", 0) == 0 && entry.path().extension() == ".bytes") names.push_back(entry.path().stem().string());
+    if (file.rfind("pack_", 0) == 0 && entry.path().extension() == ".bytes")
+      names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   preview->packs = std::make_shared<PackInfoDictionary>();
@@ -104,6 +105,7 @@ void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
       std::make_shared<engine::Preferences>(engine.Service<engine::DataFolders>().PersistentDataPath() / kStoreFile);
   preview.store->DeleteAll();
   Game& game = Game::Instance();
+  game.SetEnabled(false);  // the game's start-up stays out of the preview: it would load its own scenes
   game.CreateProgress(*preview.store);
   for (const auto& [uid, pack] : *preview.packs) {
     if (!pack || pack->isNested || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || !pack->puzzles) continue;
@@ -128,8 +130,8 @@ void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
     engine::Log::Info("Gallery preview: clicked " + (puzzle ? puzzle->puzzleUID.Str() : std::string()));
   });
   gallery.StartRoutine(gallery.UpdateAllSolvedPuzzles());
-  gallery.StartRoutine(ScrollRoutine(engine::Ref<engine::ScrollView>(list->GetComponent<engine::ScrollView>()),
-                                     1.0f - preview.scroll));
+  gallery.StartRoutine(
+      ScrollRoutine(engine::Ref<engine::ScrollView>(list->GetComponent<engine::ScrollView>()), 1.0f - preview.scroll));
   engine::Log::Info("Gallery preview: " + std::to_string(gallery.PackViews.Count()) + " pack views");
 }
 

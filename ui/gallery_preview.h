@@ -29,7 +29,7 @@ struct GalleryPreview {
   std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundle>>> packBundles;
   std::shared_ptr<PackInfoDictionary> packs;
   int solved = 0;
-  float scroll = 0;  // how far down the list is scrolled: 0 the top, 1 the bottom
+  float scroll = 0;                            // how far down the list is scrolled: 0 the top, 1 the bottom
   std::shared_ptr<engine::Preferences> store;  // the preview's progress, made by BuildGalleryPreview
 };
 

@@ -81,6 +81,8 @@ class GalleryFixture : public ::testing::Test {
         std::make_shared<std::unordered_map<std::string, std::string>>(std::unordered_map<std::string, std::string>{
             {"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"}, {"SID_bonus", "Sweets"}});
     game::ConfigManager::Instance().PuzzlePackInfos = packs;
+    // The root manager without its start-up, which would replace this progress and catalogue.
+    game::Game::Instance().SetEnabled(false);
     game::Game::Instance().CreateProgress(store);
   }
 
