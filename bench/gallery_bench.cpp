@@ -29,10 +29,7 @@
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
-#include "engine/ui/scroll_view.h"
+#include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 
 namespace {
@@ -98,25 +95,13 @@ class GalleryWorld {
     engine::Engine& engine = harness_.GetEngine();
     canvas_ = &engine.CreateObject("Canvas");
     canvas_->AddComponent<engine::Canvas>();
-    engine::GameObject& list = engine.CreateObject("GalleryList", &canvas_->GetTransform());
-    engine::RectTransform::Place(list, {0.5f, 0.5f}, {0.5f, 0.5f}, {1080, 1400});
-    list.AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
-    list.AddComponent<engine::RectMask>();
-    scroll_ = &list.AddComponent<engine::ScrollView>();
-    engine::GameObject& contentObject = engine.CreateObject("PacksContainer", &list.GetTransform());
-    auto& content = engine::RectTransform::Place(contentObject, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = contentObject.AddComponent<engine::VerticalLayoutGroup>();
-    layout.SetSpacing(48);
-    layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
-    layout.SetChildControlHeight(true);
-    layout.SetChildForceExpandWidth(false);
-    layout.SetChildForceExpandHeight(false);
-    contentObject.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
-        engine::ContentSizeFitter::FitMode::PreferredSize);
-    scroll_->SetContent(&content);
-    auto& gallery = list.AddComponent<game::PuzzlesGaleryView>();
+    // The menu's list, 1080 x 1400 in the middle of the screen.
+    const game::GalleryList list = game::BuildGalleryList(engine, canvas_->GetTransform());
+    engine::RectTransform::Place(*list.list, {0.5f, 0.5f}, {0.5f, 0.5f}, {1080, 1400});
+    scroll_ = list.scroll;
+    auto& gallery = list.list->AddComponent<game::PuzzlesGaleryView>();
     gallery.PackViewContainerTemplate = general_->LoadAsset<engine::TemplateDocument>("PackViewContainer");
-    gallery.PacksContainer = &content;
+    gallery.PacksContainer = list.content;
     gallery.Init({});
     gallery.StartRoutine(gallery.UpdateAllSolvedPuzzles());
     return gallery;

@@ -19,7 +19,8 @@ import json
 
 import draw_general_ui_icons as icons
 from make_general_ui import (ACCENT, BODY, BUNDLE, GREEN, GREY_BUTTON, INK, MUTED, SHADOW, TITLE, WHITE,
-                             button_component, document, icon, image, node, outline, rect, ref, stretch, text, top)
+                             button_component, document, icon, image, node, outline, rect, ref, stretch, text, top,
+                             write_manifest)
 
 TILE = 420                # a tile's side; two tiles and the row spacing (52) make 892
 PACK_WIDTH = 1000         # a pack view's width
@@ -188,14 +189,7 @@ def main():
                   "file": f"bundles/general_ui/{THUMBNAIL_MATERIAL}.material.json"})
     owned.append({"name": SHADER, "type": "shader", "file": f"shaders/{SHADER}"})
 
-    manifest_path = BUNDLE / "bundle.json"
-    manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
-    keys = {(e["name"], e["type"]) for e in owned}
-    kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
-    manifest["assets"] = kept + owned
-    manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
-    print(f"wrote {len(TEMPLATES)} templates and {manifest_path}")
-
+    print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")
 
 if __name__ == "__main__":
     main()

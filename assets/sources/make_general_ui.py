@@ -320,6 +320,17 @@ SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_s
            "ui_hand", "ui_touch", "ui_gradient", "ui_settings"]
 
 
+def write_manifest(owned):
+    """Lists the `owned` entries in the bundle's bundle.json, keeping every other entry; its path."""
+    manifest_path = BUNDLE / "bundle.json"
+    manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
+    keys = {(e["name"], e["type"]) for e in owned}
+    kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
+    manifest["assets"] = kept + owned
+    manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
+    return manifest_path
+
+
 def main():
     owned = []
     for name, make in TEMPLATES.items():
@@ -330,13 +341,7 @@ def main():
         owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
     owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
 
-    manifest_path = BUNDLE / "bundle.json"
-    manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
-    keys = {(e["name"], e["type"]) for e in owned}
-    kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
-    manifest["assets"] = kept + owned
-    manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
-    print(f"wrote {len(TEMPLATES)} templates and {manifest_path}")
+    print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")
 
 
 if __name__ == "__main__":
