@@ -331,14 +331,21 @@ def write_manifest(owned):
     return manifest_path
 
 
-def main():
+def write_templates(templates, sprites):
+    """Writes each template of `templates` (name -> function making its root); the bundle entries of
+    those templates and of the `sprites`."""
     owned = []
-    for name, make in TEMPLATES.items():
+    for name, make in templates.items():
         path = BUNDLE / f"{name}.template.json"
         path.write_text(json.dumps(document(make()), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
         owned.append({"name": name, "type": "template", "file": f"bundles/general_ui/{name}.template.json"})
-    for sprite in SPRITES:
+    for sprite in sprites:
         owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
+    return owned
+
+
+def main():
+    owned = write_templates(TEMPLATES, SPRITES)
     owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
 
     print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")
