@@ -378,23 +378,35 @@ SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_s
            "ui_hand", "ui_touch", "ui_gradient", "ui_settings"]
 
 
-def main():
-    owned = []
-    for name, make in TEMPLATES.items():
-        path = BUNDLE / f"{name}.template.json"
-        path.write_text(json.dumps(document(make()), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-        owned.append({"name": name, "type": "template", "file": f"bundles/general_ui/{name}.template.json"})
-    for sprite in SPRITES:
-        owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
-    owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
-
+def write_manifest(owned):
+    """Lists the `owned` entries in the bundle's bundle.json, keeping every other entry; its path."""
     manifest_path = BUNDLE / "bundle.json"
     manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
     keys = {(e["name"], e["type"]) for e in owned}
     kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
     manifest["assets"] = kept + owned
     manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
-    print(f"wrote {len(TEMPLATES)} templates and {manifest_path}")
+    return manifest_path
+
+
+def write_templates(templates, sprites):
+    """Writes each template of `templates` (name -> function making its root); the bundle entries of
+    those templates and of the `sprites`."""
+    owned = []
+    for name, make in templates.items():
+        path = BUNDLE / f"{name}.template.json"
+        path.write_text(json.dumps(document(make()), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
+        owned.append({"name": name, "type": "template", "file": f"bundles/general_ui/{name}.template.json"})
+    for sprite in sprites:
+        owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
+    return owned
+
+
+def main():
+    owned = write_templates(TEMPLATES, SPRITES)
+    owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
+
+    print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")
 
 
 if __name__ == "__main__":
