@@ -23,8 +23,9 @@ void ChooseDifficultyPanel::Init(int CurrentDifficulty, std::function<void(int)>
                                  PanelCloseCallback closeCallback) {
   SetIsPopUp(true);
   OnCloseCallback = std::move(closeCallback);
-  const bool threeButtons = Buttons.size() == kDifficulties &&
-                            std::all_of(Buttons.begin(), Buttons.end(), [](const auto& button) { return bool(button); });
+  const bool threeButtons =
+      Buttons.size() == kDifficulties &&
+      std::all_of(Buttons.begin(), Buttons.end(), [](const auto& button) { return bool(button); });
   if (!threeButtons) {
     engine::Log::Error(kWrongButtonsError);
     Close();

@@ -35,10 +35,10 @@ class ChooseDifficultyPanel : public PopUpPanel {
   static constexpr float kButtonFirstDelay = 0.2f;  // seconds before the first button springs in
   static constexpr float kButtonDelayStep = 0.2f;   // and between one button and the next
 
-  engine::Ref<engine::Text> DiffLabel;                 // set in the template: the chosen difficulty's name
-  engine::Ref<engine::Button> CloseButton;             // set in the template
-  engine::Ref<engine::Button> OkButton;                // set in the template
-  std::vector<engine::Ref<engine::Button>> Buttons;    // set in the template: easy, medium, hard
+  engine::Ref<engine::Text> DiffLabel;                   // set in the template: the chosen difficulty's name
+  engine::Ref<engine::Button> CloseButton;               // set in the template
+  engine::Ref<engine::Button> OkButton;                  // set in the template
+  std::vector<engine::Ref<engine::Button>> Buttons;      // set in the template: easy, medium, hard
   std::vector<engine::Ref<engine::Image>> GoldenImages;  // set in the template: one star per difficulty
   int ChosenDiff = 0;
   engine::Color Translucent{1, 1, 1, 0};  // colour of a star above the chosen difficulty

@@ -37,14 +37,14 @@ class DownloadBundlesPanel : public PopUpPanel {
   static constexpr const char* kTitleSid = "SID_DOWNLOAD";
   static constexpr const char* kDownloadingSid = "SID_DOWNLOADING";
 
-  engine::Ref<engine::Text> packNameLabel;             // set in the template
-  engine::Ref<engine::Text> questionLabel;             // set in the template
-  engine::Ref<engine::Text> percentageLabel;           // set in the template
-  engine::Ref<engine::Slider> downloadSlider;          // set in the template, 0 to 1
-  engine::Ref<engine::Button> yesButton;               // set in the template
-  engine::Ref<engine::Button> noButton;                // set in the template
-  engine::Ref<engine::Button> stopDownloadButton;      // set in the template
-  std::string PackUID;                                 // the pack whose bundle is missing
+  engine::Ref<engine::Text> packNameLabel;         // set in the template
+  engine::Ref<engine::Text> questionLabel;         // set in the template
+  engine::Ref<engine::Text> percentageLabel;       // set in the template
+  engine::Ref<engine::Slider> downloadSlider;      // set in the template, 0 to 1
+  engine::Ref<engine::Button> yesButton;           // set in the template
+  engine::Ref<engine::Button> noButton;            // set in the template
+  engine::Ref<engine::Button> stopDownloadButton;  // set in the template
+  std::string PackUID;                             // the pack whose bundle is missing
 
   void Init(const std::string& packUID, PanelCloseCallback OnCloseCallback);
   void OnYesClick();

@@ -37,15 +37,15 @@ class SettingsPanel : public BasePanel {
   static constexpr int kVibrationOn = 2;
   static constexpr int kVibrationOff = 1;
 
-  engine::Ref<engine::Button> CloseButton;                   // set in the template
-  engine::Ref<engine::Button> SoundButton;                   // set in the template
-  engine::Ref<engine::Button> MusicButton;                   // set in the template
-  engine::Ref<engine::Button> TapticButton;                  // set in the template
+  engine::Ref<engine::Button> CloseButton;                          // set in the template
+  engine::Ref<engine::Button> SoundButton;                          // set in the template
+  engine::Ref<engine::Button> MusicButton;                          // set in the template
+  engine::Ref<engine::Button> TapticButton;                         // set in the template
   std::vector<engine::Ref<ButtonTurnOffMaker>> ButtonTurnOffArray;  // set in the template: sound, music, vibration
-  engine::Ref<engine::Button> TermsAndPrivacyButton;         // set in the template
-  engine::Ref<engine::Button> LanguageButton;                // set in the template
-  engine::Ref<engine::Button> RateUsButton;                  // set in the template
-  PanelCloseCallback OnCloseCallback;                        // the manager's close callback, given to Init
+  engine::Ref<engine::Button> TermsAndPrivacyButton;                // set in the template
+  engine::Ref<engine::Button> LanguageButton;                       // set in the template
+  engine::Ref<engine::Button> RateUsButton;                         // set in the template
+  PanelCloseCallback OnCloseCallback;                               // the manager's close callback, given to Init
 
   void Init(PanelCloseCallback OnCloseCallback);
   // Every indicator shows its switch's current state.
