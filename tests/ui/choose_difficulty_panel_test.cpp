@@ -9,6 +9,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/log/log_capture.h"
+#include "engine/ui/image.h"
 
 namespace game {
 namespace {
@@ -24,6 +25,15 @@ class ChooseDifficultyTest : public DialogFixture {
     std::vector<bool> active;
     for (const auto& button : panel.Buttons) active.push_back(button->GetGameObject().IsActiveSelf());
     return active;
+  }
+  // Which button shows the chosen colour.
+  static std::vector<bool> Marked(const ChooseDifficultyPanel& panel) {
+    std::vector<bool> marked;
+    for (const auto& button : panel.Buttons) {
+      const engine::Color colour = button->GetGameObject().GetComponent<engine::Image>()->GetColor();
+      marked.push_back(colour.r == panel.ChosenButtonColor.r && colour.g == panel.ChosenButtonColor.g);
+    }
+    return marked;
   }
   static std::vector<bool> Lit(const ChooseDifficultyPanel& panel) {
     std::vector<bool> lit;
@@ -58,6 +68,9 @@ TEST_F(ChooseDifficultyTest, OffersOneAboveTheSolvedDifficultyAndPreselectsIt) {
     EXPECT_EQ(panel->ChosenDiff, c.preselected);
     EXPECT_EQ(panel->DiffLabel->GetText(), c.label);
     EXPECT_EQ(Lit(*panel), c.stars);
+    std::vector<bool> marked(3, false);
+    marked[c.preselected] = true;
+    EXPECT_EQ(Marked(*panel), marked);
     panel->Close();
     Settle();
   }
@@ -84,6 +97,7 @@ TEST_F(ChooseDifficultyTest, OkReportsTheChoiceOnceAndCloseReportsNothing) {
   EXPECT_EQ(panel->ChosenDiff, 0);
   EXPECT_EQ(panel->DiffLabel->GetText(), "Easy");
   EXPECT_EQ(Lit(*panel), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(Marked(*panel), (std::vector<bool>{true, false, false}));
   TapButton(panel->OkButton.Get());
   panel->OnOkClick();  // again while it fades
   EXPECT_EQ(chosen, std::vector<int>{0});
@@ -107,8 +121,8 @@ TEST_F(ChooseDifficultyTest, WithoutThreeButtonsOrACallbackItClosesAtOnce) {
     bool callback;
     bool error;
   };
-  for (const Case& c :
-       {Case{"two buttons", 2, true, true}, Case{"four buttons", 4, true, true}, Case{"no callback", 3, false, false}}) {
+  for (const Case& c : {Case{"two buttons", 2, true, true}, Case{"four buttons", 4, true, true},
+                        Case{"no callback", 3, false, false}}) {
     SCOPED_TRACE(c.name);
     engine::GameObject* copy = engine::Instantiate(
         harness.GetEngine(), *AssetsManager::Instance().GetGeneralUITemplate("ChooseDifficultyPanel"),
@@ -120,9 +134,8 @@ TEST_F(ChooseDifficultyTest, WithoutThreeButtonsOrACallbackItClosesAtOnce) {
     std::optional<int> reported;
     BasePanel* closed = nullptr;
     engine::LogCapture log;
-    panel->Init(
-        0, c.callback ? std::function<void(int)>([&](int d) { reported = d; }) : std::function<void(int)>(),
-        [&](BasePanel& p) { closed = &p; });
+    panel->Init(0, c.callback ? std::function<void(int)>([&](int d) { reported = d; }) : std::function<void(int)>(),
+                [&](BasePanel& p) { closed = &p; });
     panel->Show();
     EXPECT_EQ(log.Contains(engine::LogLevel::ERROR, "Wow, there should be 3 difficulty buttons!"), c.error);
     EXPECT_TRUE(panel->IsClosing);

@@ -45,8 +45,7 @@ struct RecordingBrowser : engine::UrlOpener::Backend {
 
 class DialogFixture : public ::testing::Test {
  protected:
-  explicit DialogFixture(glm::ivec2 screen = {1080, 1920})
-      : harness(engine::HarnessOptions{.screenSize = screen}) {}
+  explicit DialogFixture(glm::ivec2 screen = {1080, 1920}) : harness(engine::HarnessOptions{.screenSize = screen}) {}
 
   void SetUp() override {
     ServerManager::SetOffline(true);

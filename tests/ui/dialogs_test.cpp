@@ -2,11 +2,10 @@
 // delayed rate-us, and each dialog's buttons, stored values and callbacks.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <cstdint>
 
 #include "content/asset_bundles_download_handler.h"
 #include "dialog_fixture.h"
@@ -36,8 +35,7 @@ TEST_F(DialogsTest, EveryPopUpOpensUnderTheSafeAreaRootAndLeavesTheStackOnceItHa
       {"InfoPanel (no internet)", [](UIManager& m) -> BasePanel* { return m.ShowNoInternetPanel(); }},
       {"WaitForAdsPanel", [](UIManager& m) -> BasePanel* { return m.ShowNoAdsPanel([] {}); }},
       {"DownloadBundlesPanel", [](UIManager& m) -> BasePanel* { return m.ShowDownloadPopupPanel("pack_2"); }},
-      {"ChooseDifficultyPanel",
-       [](UIManager& m) -> BasePanel* { return m.ShowChooseDifficultyPanel(0, [](int) {}); }},
+      {"ChooseDifficultyPanel", [](UIManager& m) -> BasePanel* { return m.ShowChooseDifficultyPanel(0, [](int) {}); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,9 +256,9 @@ TEST_F(DownloadTest, ProgressShowsTheTruncatedPercentageAndMovesTheSlider) {
     const char* text;
     float slider;
   };
-  for (const Case& c : {Case{0, "Downloading 0", 0}, Case{0.427f, "Downloading 42", 0.427f},
-                        Case{0.999f, "Downloading 99", 0.999f}, Case{1, "Downloading 100", 1},
-                        Case{1.7f, "Downloading 100", 1}}) {
+  for (const Case& c :
+       {Case{0, "Downloading 0", 0}, Case{0.427f, "Downloading 42", 0.427f}, Case{0.999f, "Downloading 99", 0.999f},
+        Case{1, "Downloading 100", 1}, Case{1.7f, "Downloading 100", 1}}) {
     SCOPED_TRACE(c.progress);
     Progress()(c.progress);  // as the assets manager's download handler reports it
     EXPECT_EQ(panel->percentageLabel->GetText(), c.text);

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
 #include "content/locale_text.h"
+#include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
 #include "flow/loader_between.h"
@@ -24,6 +24,8 @@ using testing::DialogFixture;
 
 class SettingsPanelTest : public DialogFixture {
  protected:
+  explicit SettingsPanelTest(glm::ivec2 screen = {1080, 1920}) : DialogFixture(screen) {}
+
   void SetUp() override {
     DialogFixture::SetUp();
     engine::Engine& engine = harness.GetEngine();
@@ -191,6 +193,27 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
     EXPECT_EQ(Label(*panel, "Value"), step.value);
     EXPECT_EQ(playLabel->GetText(), step.play) << "the hidden menu follows too";
   }
+}
+
+class SettingsLandscapeTest : public SettingsPanelTest {
+ protected:
+  SettingsLandscapeTest() : SettingsPanelTest({1280, 720}) {}
+};
+
+TEST_F(SettingsLandscapeTest, RowsBelowTheScreenScrollIntoReach) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  const engine::GameObject& rate = panel->RateUsButton->GetGameObject();
+  EXPECT_LT(ScreenCentre(rate).y, 0.0f) << "the last row starts below a landscape screen";
+  harness.Drag({640, 150}, {640, 650}, 12);
+  harness.StepSeconds(1);
+  const glm::vec2 centre = ScreenCentre(rate);
+  ASSERT_GT(centre.y, 0.0f);
+  ASSERT_LT(centre.y, 720.0f);
+  EXPECT_EQ(ui->Panels.size(), 1u) << "the drag clicked nothing";
+  TapButton(panel->RateUsButton.Get());
+  ASSERT_EQ(ui->Panels.size(), 2u);
+  EXPECT_TRUE(dynamic_cast<RateUsPanel*>(ui->Panels[1].Get()));
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ struct Fitted {
 
 TEST(UISafeAreaTest, TheRootCoversExactlyTheSafeAreaOfEachPreset) {
   for (glm::ivec2 screen : {glm::ivec2(540, 960), glm::ivec2(1280, 720)}) {
-    for (SafeAreaPreset preset : {SafeAreaPreset::None, SafeAreaPreset::Notch, SafeAreaPreset::NotchHome,
-                                  SafeAreaPreset::LandscapeNotch}) {
+    for (SafeAreaPreset preset :
+         {SafeAreaPreset::None, SafeAreaPreset::Notch, SafeAreaPreset::NotchHome, SafeAreaPreset::LandscapeNotch}) {
       SCOPED_TRACE(std::string(engine::SafeArea::PresetName(preset)) + " " + std::to_string(screen.x));
       Fitted fitted(screen, preset);
       const engine::SafeRect f = engine::SafeArea::PresetFractions(preset);
@@ -100,7 +100,8 @@ TEST(UISafeAreaTest, AFitterWithoutARectangleRemovesItsObject) {
   object.AddComponent<UISafeArea>();
   harness.StepFrame();
   EXPECT_FALSE(ref);
-  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] UISafeArea on Plain needs a RectTransform: the object is removed"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR,
+                           "[ERROR] UISafeArea on Plain needs a RectTransform: the object is removed"));
 }
 
 }  // namespace
