@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/content_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
@@ -150,6 +151,8 @@ int Run(int argc, char** argv) {
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
   game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
+  game::AutoplayCommandLine autoplayOptions;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
+  game::RegisterAutoplayCommandLine(cli, autoplayOptions);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -176,7 +179,7 @@ int Run(int argc, char** argv) {
       if (screenshot.empty()) {
         // Without a display and without a bound (--frames, or a replay that ends by itself) a headless
         // run would only spin; say so and stop instead.
-        if (frames < 0 && puzzleOptions.replay.empty() && gameOptions.untilScene.empty()) {
+        if (frames < 0 && puzzleOptions.replay.empty() && gameOptions.untilScene.empty() && !autoplayOptions.autoplay) {
           std::fprintf(stderr,
                        "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing to show. "
                        "Run it on a desktop, or pass --headless with --frames N\n");
@@ -240,6 +243,7 @@ int Run(int argc, char** argv) {
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
     game::RegisterGameScenes(engine, game::ShippedContent::Folder());
     game::StartGameCommandLine(engine, gameOptions, mainStarted);
+    const std::shared_ptr<game::Autoplay> autoplay = game::StartAutoplay(engine, autoplayOptions);
     if (sdl && !screenshot.empty()) game::StartScreenshotAfter(engine, *sdl, screenshot, gameOptions.screenshotAfter);
     if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
     auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
@@ -248,6 +252,7 @@ int Run(int argc, char** argv) {
     game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
+    if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
     if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
       std::fprintf(stderr, "prismora: %s\n", why.c_str());
       exitCode = 5;

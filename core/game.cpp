@@ -12,6 +12,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/url_opener.h"
 #include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/prismora.h"
 #include "services/ads_seam.h"
@@ -239,7 +240,13 @@ Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) {
     engine::Log::Error("PrismoraInfo " + SPair.first.Str() + " " + SPair.second.Str() + " is null");
     return nullptr;
   }
-  return LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
+  Prismora* prismora = LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
+  // The main scene controller stores a guided puzzle's solve and shows its result; it removes itself
+  // again when the completion ends.
+  if (prismora) {
+    prismora->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
+  }
+  return prismora;
 }
 
 }  // namespace game

@@ -84,11 +84,18 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   // Opens the rate-us dialog when the player has solved enough and was not asked in the last day.
   void ShowRateUsIfNeed();
 
+  // The key of the catalogue pack that lists `puzzleInfo` when it is not the puzzle's own pack (the
+  // tutorial's puzzles head the first pack's list), else empty: where a solve started without a gallery
+  // button is stored, so that the next-puzzle search, which looks solves up under the listing pack,
+  // counts it.
+  static engine::SharedString HostPackKey(const PrismoraInfo& puzzleInfo);
+
   // The flying copy of a gallery button while a puzzle loads, or null.
   engine::GameObject* TempPuzzleRect() const;
 
  protected:
   void Start() override;
+  void Update() override;
 
  private:
   engine::Routine ShowMenuRoutine();
@@ -98,7 +105,8 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void StartPuzzleRectAnimation(engine::GameObject& copy);
   void HidePuzzleResult();
   void SubscribeToPuzzle();
-  void UnsubscribeFromPuzzle();
+  // The puzzle on screen disappears (reported as finished or abandoned), then the menu comes back.
+  void LeavePuzzle(bool finished);
 
   engine::Ref<engine::GameObject> tempPuzzleRect_;
   engine::SharedString packToSave_;

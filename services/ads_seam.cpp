@@ -11,4 +11,11 @@ void ShowAd(std::string_view adType, std::string_view placement, const std::shar
                      puzzleInfo ? " (" + puzzleInfo->puzzleUID.Str() + ")" : std::string());
 }
 
+void Subscribe(std::function<void(bool, std::shared_ptr<PrismoraInfo>)> OnFinishAds,
+               std::function<void()> OnAdCancelled, bool toSubscribe) {
+  (void)OnFinishAds;
+  (void)OnAdCancelled;
+  engine::Log::Infof("Ads: ad outcome {}", toSubscribe ? "subscribed" : "unsubscribed");
+}
+
 }  // namespace game::ads_seam

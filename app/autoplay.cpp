@@ -1,0 +1,353 @@
+#include "app/autoplay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/autoplay_drag.h"
+#include "core/game.h"
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
+#include "flow/menu_ui.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "ui/terms_panel.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
+  cli.add_flag("--autoplay", options.autoplay, "Play the game by itself through the pointer, then end");
+  cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after this many solved puzzles")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+}
+
+namespace {
+
+constexpr double kStuckSeconds = 240;
+// ... and of wall time: start-up waits on files and the network, which a fixed clock outruns.
+constexpr double kStuckWallSeconds = 60;
+// Frames to wait after a tap, so that what it opened has come up.
+constexpr int kTapCooldownFrames = 45;
+// Frames a new pop-up is left to finish its opening before it is answered.
+constexpr int kPanelSettleFrames = 40;
+// Largest turn of one drag step, degrees (the puzzle's own speed limit is higher).
+constexpr float kMaxTurnStep = 6.0f;
+
+const char* DifficultyName(uint8_t difficulty) {
+  switch (difficulty) {
+    case 0:
+      return "easy";
+    case 1:
+      return "medium";
+    default:
+      return "hard";
+  }
+}
+
+bool IsShown(const engine::Component* component) {
+  return component && component->IsEnabled() && component->GetGameObject().IsActiveInHierarchy();
+}
+
+// The screen point at the middle of a UI element (the canvas's world space is screen pixels).
+glm::vec2 ScreenCentre(const engine::Component& element) {
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(&element.GetTransform());
+  if (!rect) return glm::vec2(element.GetTransform().Position());
+  glm::vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  return glm::vec2(corners[0] + corners[2]) * 0.5f;
+}
+
+engine::Button* FindButtonNamed(engine::Transform& root, std::string_view name) {
+  if (root.GetGameObject().GetName() == name) {
+    if (auto* button = root.GetGameObject().GetComponent<engine::Button>(); IsShown(button)) return button;
+  }
+  for (size_t i = 0; i < root.ChildCount(); ++i) {
+    if (engine::Button* found = FindButtonNamed(*root.GetChild(i), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class Autoplay {
+ public:
+  Autoplay(engine::Engine& engine, AutoplayCommandLine options) : engine_(engine), options_(options) {}
+
+  void Step();
+  int ExitCode() const { return exitCode_; }
+
+ private:
+  engine::Input& Input() { return engine_.GetInput(); }
+  double Now() const { return engine_.GetClock().Time(); }
+  void Push(engine::PointerEvent::Type type, glm::vec2 position) { Input().PushPointer({type, position}); }
+  void Tap(glm::vec2 position, const std::string& what);
+  void Progress() {
+    lastProgress_ = Now();
+    lastProgressWall_ = std::chrono::steady_clock::now();
+  }
+  bool Stuck() const {
+    return Now() - lastProgress_ > kStuckSeconds &&
+           std::chrono::steady_clock::now() - lastProgressWall_ > std::chrono::duration<double>(kStuckWallSeconds);
+  }
+  void Finish(int code, const std::string& why);
+
+  bool AnswerPanels();
+  bool PlayFromMenu();
+  void DragPuzzle(Prismora& puzzle);
+  void EndStroke();
+  void WatchForSolve();
+
+  engine::Engine& engine_;
+  AutoplayCommandLine options_;
+  int exitCode_ = 0;
+  bool finished_ = false;
+  double lastProgress_ = 0;
+  std::chrono::steady_clock::time_point lastProgressWall_ = std::chrono::steady_clock::now();
+  GameState lastState_ = GameState::LOADING;
+  int cooldown_ = 0;
+  bool upNextFrame_ = false;
+  glm::vec2 tapPosition_{0.0f};
+  engine::Ref<BasePanel> seenPanel_;
+  int panelFrames_ = 0;
+  int solved_ = 0;
+
+  // The drag under way.
+  engine::Ref<Prismora> puzzle_;
+  bool pressed_ = false;
+  bool circling_ = false;
+  int holdFrames_ = 0;
+  int circleStep_ = 0;
+  glm::vec2 pointer_{0.0f};
+  glm::vec2 strokeStart_{0.0f};
+  std::shared_ptr<PrismoraInfo> solving_;
+  uint8_t solvingDifficulty_ = 0;
+};
+
+void Autoplay::Finish(int code, const std::string& why) {
+  if (finished_) return;
+  finished_ = true;
+  exitCode_ = code;
+  if (code == 0) {
+    engine::Log::Info("Autoplay: " + why);
+  } else {
+    engine::Log::Error("[ERROR] Autoplay: " + why);
+    std::fprintf(stderr, "prismora: autoplay: %s\n", why.c_str());
+  }
+  engine_.RequestQuit();
+}
+
+void Autoplay::Tap(glm::vec2 position, const std::string& what) {
+  engine::Log::Info("Autoplay: tap " + what);
+  Push(engine::PointerEvent::Down, position);
+  tapPosition_ = position;
+  upNextFrame_ = true;
+  cooldown_ = kTapCooldownFrames;
+  Progress();
+}
+
+void Autoplay::Step() {
+  if (finished_) return;
+  if (upNextFrame_) {
+    Push(engine::PointerEvent::Up, tapPosition_);
+    upNextFrame_ = false;
+    return;
+  }
+  if (Game::Exist()) {
+    const GameState state = Game::Instance().CurrentState();
+    if (state != lastState_) {
+      lastState_ = state;
+      Progress();
+    }
+  }
+  WatchForSolve();
+  if (finished_) return;
+  if (Stuck()) {
+    Finish(6, "no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s of game time (state " +
+                  (Game::Exist() ? std::string(GameStateName(Game::Instance().CurrentState())) : "none") + ")");
+    return;
+  }
+  if (pressed_) {
+    if (Prismora* puzzle = puzzle_.Get(); puzzle && !puzzle->IsSolved) {
+      DragPuzzle(*puzzle);
+      return;
+    }
+    EndStroke();
+    return;
+  }
+  if (cooldown_ > 0) {
+    --cooldown_;
+    return;
+  }
+  if (AnswerPanels()) return;
+  if (!Game::Exist() || !MainSceneController::Exist()) return;
+  Game& game = Game::Instance();
+  switch (game.CurrentState()) {
+    case GameState::MENU:
+      PlayFromMenu();
+      break;
+    case GameState::PUZZLE:
+      if (Prismora* puzzle = game.CurrentPrismora()) {
+        DragAndRotate* drag = puzzle->DragAndRotate();
+        if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) {
+          DragPuzzle(*puzzle);
+        }
+      }
+      break;
+    case GameState::RESULT: {
+      const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+      Tap(screen * 0.5f, "on through the result");
+      break;
+    }
+    case GameState::LOADING:
+      break;
+  }
+}
+
+bool Autoplay::AnswerPanels() {
+  if (TermsPanel* terms = engine_.FindObjectOfType<TermsPanel>()) {
+    engine::Button* accept = terms->AcceptButton.Get();
+    if (IsShown(accept) && accept->Interactable()) {
+      if (seenPanel_.Get() != terms) {
+        seenPanel_ = terms;
+        panelFrames_ = 0;
+      }
+      if (++panelFrames_ < kPanelSettleFrames) return true;
+      Tap(ScreenCentre(*accept), "accept on the terms");
+    }
+    return true;
+  }
+  if (!UIManager::Exist()) return false;
+  UIManager& panels = UIManager::Instance();
+  if (panels.Panels.empty()) return false;
+  BasePanel* top = panels.Panels.back().Get();
+  if (!top || top->IsClosing) return true;
+  if (seenPanel_.Get() != top) {
+    seenPanel_ = top;
+    panelFrames_ = 0;
+  }
+  if (++panelFrames_ < kPanelSettleFrames) return true;
+  for (const char* name : {"OkButton", "CloseButton", "noButton"}) {
+    if (engine::Button* button = FindButtonNamed(top->GetTransform(), name); button && button->Interactable()) {
+      Tap(ScreenCentre(*button), std::string(name) + " of " + top->GetGameObject().GetName());
+      return true;
+    }
+  }
+  return true;
+}
+
+bool Autoplay::PlayFromMenu() {
+  MainSceneController& controller = MainSceneController::Instance();
+  MenuUI* menu = controller.MenuUI.Get();
+  LoaderBetween* loader = controller.LoaderBetween.Get();
+  if (!IsShown(menu) || (loader && loader->GetGameObject().IsActiveInHierarchy())) return false;
+  if (solved_ >= options_.puzzles) {
+    Finish(0, "done after " + std::to_string(solved_) + " solved puzzle(s)");
+    return true;
+  }
+  if (engine::Button* play = menu->PlayButton.Get(); IsShown(play) && play->Interactable()) {
+    Tap(ScreenCentre(*play), "Play");
+    return true;
+  }
+  Finish(6, "the menu offers no puzzle to play");
+  return true;
+}
+
+void Autoplay::DragPuzzle(Prismora& puzzle) {
+  engine::Camera* camera = engine::Camera::Main(engine_);
+  DragAndRotate* drag = puzzle.DragAndRotate();
+  if (!camera || !drag || !puzzle.PuzzleDifficulty || !puzzle.PuzzleDifficulty->solutionPrecision) return;
+  const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+  // Screen pixels per world unit on the drag plane, and world units per degree of turn.
+  const float pixelsPerUnit = screen.y / (2.0f * camera->OrthographicSize());
+  const float unitsPerDegree = 1.0f / std::max(drag->DeltaCoef, 1e-3f);
+  const glm::vec2 centre = glm::vec2(camera->WorldToScreenPoint(puzzle.GetTransform().Position()));
+  if (!pressed_) {
+    puzzle_ = &puzzle;
+    pressed_ = true;
+    holdFrames_ = 0;
+    pointer_ = strokeStart_ = centre;
+    solving_ = puzzle.puzzleInfo;
+    solvingDifficulty_ = puzzle.Difficulty;
+    Push(engine::PointerEvent::Down, pointer_);
+    return;
+  }
+  const FloatTriple& precision = *puzzle.PuzzleDifficulty->solutionPrecision;
+  DragGoal goal{.precision = {precision.x, precision.y, precision.z},
+                .solutionCount = puzzle.PuzzleDifficulty->solutionCount};
+  const bool messLeft = !puzzle.bMessSolutionAvailable || !(puzzle.MessDeltaAngle < precision.z * 0.5f);
+  const DragPlan plan =
+      PlanDragStep(puzzle.GetTransform().Rotation(), goal, kMaxTurnStep, circling_, circleStep_, messLeft);
+  glm::vec2 turn(0.0f);
+  if (plan.mode == DragPlan::Circle) {
+    // Loops of small drags: the pointer goes round a circle through where it is.
+    turn = plan.turn;
+    ++circleStep_;
+    circling_ = true;
+    holdFrames_ = 0;
+  } else {
+    circling_ = false;
+    circleStep_ = 0;
+    if (plan.mode == DragPlan::Swing) {
+      turn = plan.turn;
+      holdFrames_ = 0;
+    } else if (++holdFrames_ >= 2) {
+      // Still for a frame, then let go: the release carries no speed, so the puzzle stays where it is.
+      EndStroke();
+      return;
+    }
+  }
+  // A drag of (dx, dy) turns the puzzle by (dy, -dx) about the world's x and y axes (the drag follows
+  // the back of the picture): a turn of (x, y) degrees is a pointer movement of (-y, x) drag units.
+  const glm::vec2 move = glm::vec2(-turn.y, turn.x) * unitsPerDegree * pixelsPerUnit;
+  if (glm::length(move) <= 0.0f) return;
+  pointer_ += move;
+  Push(engine::PointerEvent::Move, pointer_);
+  // Keep the pointer on the screen: a long turn is made in several strokes.
+  if (glm::length(pointer_ - strokeStart_) > 0.3f * std::min(screen.x, screen.y) && !circling_) EndStroke();
+}
+
+void Autoplay::EndStroke() {
+  if (!pressed_) return;
+  Push(engine::PointerEvent::Up, pointer_);
+  pressed_ = false;
+  cooldown_ = 2;
+}
+
+void Autoplay::WatchForSolve() {
+  if (!solving_ || !Game::Exist()) return;
+  Game& game = Game::Instance();
+  if (game.CurrentState() != GameState::RESULT) return;
+  const engine::SharedString pack =
+      MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
+  if (!game.GetPuzzleProgress(*solving_, pack)) return;
+  ++solved_;
+  Progress();
+  engine::Log::Infof("Autoplay solved {}/{} at {}", solving_->packUID.Str(), solving_->puzzleUID.Str(),
+                     DifficultyName(solvingDifficulty_));
+  solving_ = nullptr;
+}
+
+std::shared_ptr<Autoplay> StartAutoplay(engine::Engine& engine, const AutoplayCommandLine& options) {
+  if (!options.autoplay) return nullptr;
+  auto autoplay = std::make_shared<Autoplay>(engine, options);
+  std::weak_ptr<Autoplay> weak = autoplay;
+  engine.AddSystem(engine::FrameStage::Input, [weak](engine::Engine&) {
+    if (auto driver = weak.lock()) driver->Step();
+  });
+  return autoplay;
+}
+
+int AutoplayExitCode(const std::shared_ptr<Autoplay>& autoplay) { return autoplay ? autoplay->ExitCode() : 0; }
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// Autoplay: plays the game through the real pointer path, as a driver for tests and for a demo.
+//
+//   prismora --autoplay [--autoplay-puzzles N]
+//
+// Each frame it looks at what is on screen, as a player would, and acts with pointer events fed into the
+// engine's input: it accepts the terms, closes pop-ups it does not need (the rate-us dialog), confirms
+// the difficulty dialog, taps the menu's Play button (or the gallery button of the next puzzle when it is
+// on screen), drags the puzzle to a solution and taps on through the result. To plan a drag it reads the
+// puzzle's orientation and its solution, as a player reads the picture (app/autoplay_drag.h); it never
+// calls into the game to solve.
+//
+// Each solve it makes is logged "Autoplay solved <pack>/<puzzle> at <difficulty>" once the game has
+// stored it (the line is written after the store's write returned). After N solves (default 3; with 0,
+// once the menu shows) it ends the run; the exit code is then 0. A run that makes no progress for
+// `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it stood.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <memory>
+
+#include "engine/core/engine.h"
+
+namespace game {
+
+struct AutoplayCommandLine {
+  bool autoplay = false;
+  int puzzles = 3;
+};
+
+void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options);
+
+class Autoplay;
+
+// Starts the driver when --autoplay is given (null otherwise). It must outlive the run.
+std::shared_ptr<Autoplay> StartAutoplay(engine::Engine& engine, const AutoplayCommandLine& options);
+// The exit code the driver asks for: 0 while running or after a clean end, 6 when it got stuck.
+int AutoplayExitCode(const std::shared_ptr<Autoplay>& autoplay);
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// `prismora --autoplay` from a fresh data folder, as a newcomer would play: it accepts the terms, plays
+// puzzles through the pointer and stores each solve. The next start goes straight to the menu with the
+// progress kept, and the puzzles offered next are new ones.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/testing/temp_dir.h"
+
+namespace {
+
+const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
+
+struct GameRun {
+  int code = -1;
+  std::string output;
+};
+
+GameRun Autoplay(const std::string& dataDir, int puzzles) {
+  const engine::testing::TempDir logDir("prismora-autoplay-log");
+  const std::string log = (logDir.Path() / "log.txt").string();
+  const std::string command = "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
+                              "/tests/lsan.supp:print_suppressions=0 " +
+                              kGame + " --headless --offline --autoplay --autoplay-puzzles " + std::to_string(puzzles) +
+                              " --data-dir " + dataDir + " >" + log + " 2>&1";
+  const int status = std::system(command.c_str());
+  GameRun run;
+  run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  std::ifstream file(log);
+  std::stringstream text;
+  text << file.rdbuf();
+  run.output = text.str();
+  return run;
+}
+
+std::vector<std::string> Solves(const std::string& output) {
+  std::vector<std::string> solves;
+  const std::regex line("Autoplay solved (\\S+) at (easy|medium|hard)");
+  for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator(); ++it) {
+    solves.push_back((*it)[1]);
+  }
+  return solves;
+}
+
+TEST(Autoplay, ANewcomersSolvesAreStoredAndTheNextStartOpensOnTheMenu) {
+  const engine::testing::TempDir data("prismora-autoplay-data");
+  const GameRun first = Autoplay(data.Path().string(), 3);
+  ASSERT_EQ(first.code, 0) << first.output;
+  EXPECT_NE(first.output.find("Autoplay: tap accept on the terms"), std::string::npos);
+  const std::vector<std::string> solved = Solves(first.output);
+  ASSERT_EQ(solved.size(), 3u) << first.output;
+  EXPECT_EQ(std::set<std::string>(solved.begin(), solved.end()).size(), 3u) << "a puzzle was offered twice";
+
+  // The next start: no terms, the menu first, and the puzzle it plays is none of those solved.
+  const GameRun second = Autoplay(data.Path().string(), 1);
+  ASSERT_EQ(second.code, 0) << second.output;
+  EXPECT_EQ(second.output.find("Autoplay: tap accept"), std::string::npos);
+  const size_t menu = second.output.find("Game state: MENU");
+  ASSERT_NE(menu, std::string::npos);
+  EXPECT_EQ(second.output.rfind("Game state: PUZZLE", menu), std::string::npos);
+  const std::vector<std::string> next = Solves(second.output);
+  ASSERT_EQ(next.size(), 1u) << second.output;
+  EXPECT_EQ(std::set<std::string>(solved.begin(), solved.end()).count(next[0]), 0u) << next[0];
+}
+
+TEST(Autoplay, ZeroPuzzlesEndsOnceTheMenuShows) {
+  const engine::testing::TempDir data("prismora-autoplay-zero");
+  const GameRun run = Autoplay(data.Path().string(), 0);
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("Game state: MENU"), std::string::npos);
+  EXPECT_TRUE(Solves(run.output).empty());
+}
+
+}  // namespace
