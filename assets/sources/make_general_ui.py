@@ -258,7 +258,12 @@ def choose_difficulty_panel():
         label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), 58),
         node("GoldenImages", top((520, 160), 230), [], golden),
         wired(label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK)),
-        node("Buttons", top((860, BUTTON_HEIGHT), 560), [], buttons),
+        # A row that closes up around the offered buttons (the panel hides those above them).
+        node("Buttons", top((860, BUTTON_HEIGHT), 560), [
+            {"type": "HorizontalLayoutGroup", "fields": {
+                "Spacing": 25, "ChildAlignment": "MiddleCenter", "ChildControlWidth": False,
+                "ChildControlHeight": False, "ChildForceExpandWidth": False, "ChildForceExpandHeight": False}},
+        ], buttons),
         wired(button("OkButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0)))),
     ], [panel_component("ChooseDifficultyPanel", "InnerPanel", "BcgrImage", "DiffLabel", "CloseButton", "OkButton",
                         Buttons=[ref(f"Button_{i}") for i in range(3)],
