@@ -18,6 +18,7 @@
 #include "flow/next_puzzle_animator.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "services/analytics_manager.h"
 #include "ui/choose_difficulty_panel.h"
 #include "ui/puzzle_button_view.h"
 #include "ui/puzzles_galery_view.h"
@@ -180,6 +181,7 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
   }
   SubscribeToPuzzle();
   HideMenuUI();
+  AnalyticsManager::Instance().LevelStart(CurrentPuzzleIndex(), CurrentPuzzleDifficulty());
   if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
 }
 

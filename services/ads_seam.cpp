@@ -18,4 +18,12 @@ void Subscribe(std::function<void(bool, std::shared_ptr<PrismoraInfo>)> OnFinish
   engine::Log::Infof("Ads: ad outcome {}", toSubscribe ? "subscribed" : "unsubscribed");
 }
 
+bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
+  (void)hasInternet;
+  (void)SendAnalytic;
+  (void)adType;
+  (void)placement;
+  return false;
+}
+
 }  // namespace game::ads_seam

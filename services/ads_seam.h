@@ -19,5 +19,8 @@ void ShowAd(std::string_view adType, std::string_view placement, const std::shar
 // (false) listening to the outcome of the next ad. Without an ad manager no outcome is ever reported.
 void Subscribe(std::function<void(bool, std::shared_ptr<PrismoraInfo>)> OnFinishAds,
                std::function<void()> OnAdCancelled, bool toSubscribe);
+// AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic): whether an ad can show
+// now. Without an ad manager none is ever ready.
+bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic);
 
 }  // namespace game::ads_seam

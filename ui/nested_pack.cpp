@@ -9,7 +9,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "services/ads_seam.h"
+#include "services/ads_manager.h"
 #include "ui/pack_view_container.h"
 #include "ui/puzzles_galery_view.h"
 
@@ -47,7 +47,7 @@ void NestedPack::Init(std::shared_ptr<PuzzlePackInfo> packInfo, const std::share
 void NestedPack::OnAdClick() {
   SetAdButtonInteractable(false);
   SubscribeToAds(true);
-  ads_seam::ShowAd(kAdType, kAdPlacement, nullptr);
+  AdsManager::Instance().ShowAd(kAdType, kAdPlacement, nullptr);
 }
 
 void NestedPack::OnAdCancelled() {
@@ -83,7 +83,7 @@ void NestedPack::CreateNestedPuzzles() {
 
 void NestedPack::SubscribeToAds(bool toSubscribe) {
   engine::Ref<NestedPack> self(this);
-  ads_seam::Subscribe(
+  AdsManager::Instance().Subscribe(
       [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
         if (NestedPack* card = self.Get()) card->OnFinishAds(isFinished, puzzleInfo);
       },

@@ -5,7 +5,7 @@
 #include "content/config_manager.h"
 #include "core/game.h"
 #include "engine/assets/component_registry.h"
-#include "services/analytics_seam.h"
+#include "services/analytics_manager.h"
 
 namespace game {
 
@@ -56,7 +56,7 @@ void RateUsPanel::OnRateButtonClick() {
 
 void RateUsPanel::OnCloseButtonClick() {
   if (IsClosing) return;
-  analytics_seam::RateUs(0);
+  AnalyticsManager::Instance().RateUs(0);
   Close();
 }
 

@@ -338,25 +338,47 @@ def settings_panel():
 
 
 def tutorial_start_screen():
-    shade = [0.05, 0.06, 0.12, 0.85]
+    gradient = node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False,
+                                                       cid="ButtonGradient")])
+    inner = node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False, cid="InnerImage")])
     next_button = node("nextButton", rect((0.5, 0), (520, 150), (0, 230), pivot=(0.5, 0)),
                        [image(ACCENT, radius=75), button_component()], [
-        node("WhiteImage", stretch(-12), [image(WHITE, radius=87, raycast=False)], active=False),
-        node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False)]),
-        node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False)]),
+        node("WhiteImage", stretch(-12), [image(WHITE, radius=87, raycast=False)], active=False, oid="WhiteImage"),
+        gradient,
+        inner,
         label("Label", "SID_NEXT", stretch(16), 56, WHITE),
-    ])
+    ], oid="nextButton")
+    # The hand nods towards the next button; the touch marker presses and slides where the drag goes.
+    hand_clip = {"type": "AnimationController", "id": "handClip", "fields": {
+        "Duration": 1.2, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.3, 0.85, 0.85, 1], [0.6, 1, 1, 1], [1.2, 1, 1, 1]],
+        "RotationKeys": [[0, 0, 0, 0], [0.3, 0, 0, 12], [0.6, 0, 0, 0], [1.2, 0, 0, 0]]}}
+    plume_clip = {"type": "AnimationController", "id": "plumeClip", "fields": {
+        "Duration": 1.4, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.25, 0.8, 0.8, 1], [0.9, 0.8, 0.8, 1], [1.1, 1, 1, 1],
+                                                     [1.4, 1, 1, 1]],
+        "RotationKeys": [[0, 0, 0, 0], [0.25, 0, 0, 0], [0.9, 0, 0, 25], [1.1, 0, 0, 25], [1.4, 0, 0, 0]]}}
+    # Dark ink with a white halo: readable over the light page and over a picture alike.
+    halo = [1, 1, 1, 0.9]
+    title = node("TitleLabel", top((960, 130), 70), [
+        {**text("SID_TUTOR_HINT_T_0", 72, INK), "id": "TitleLabel"}, outline(halo, (3, -3))])
+    hint = node("HintLabel", rect(size=(940, 300), pos=(0, -380)), [
+        {**text("SID_TUTOR_HINT_0", 50, INK, spacing=1.1), "id": "HintLabel"}, outline(halo, (3, -3))])
     return node("TutorialStartScreen", stretch(), [
-        {"type": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
+        {"type": "CanvasGroup", "id": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
+        {"type": "TutorialStartScreen", "fields": {
+            "nextButton": ref("nextButton"), "CanvasGroup": ref("CanvasGroup"), "TitleLabel": ref("TitleLabel"),
+            "HintLabel": ref("HintLabel"), "HandAnimator": ref("HandAnimator"), "PlumeAnimator": ref("PlumeAnimator"),
+            "GreenColor": GREEN, "InnerImage": ref("InnerImage"), "WhiteImage": ref("WhiteImage"),
+            "ButtonGradient": ref("ButtonGradient")}},
     ], [
-        node("TitleLabel", top((960, 130), 150), [text("SID_TUTOR_HINT_T_0", 72, WHITE), outline(shade, (2, -2))]),
-        node("HintLabel", rect(size=(940, 300), pos=(0, -380)),
-             [text("SID_TUTOR_HINT_0", 50, WHITE, spacing=1.1), outline(shade, (2, -2))]),
+        title,
+        hint,
         next_button,
-        node("HandAnimator", rect((0.5, 0), (170, 170), (230, 150), pivot=(0.5, 0.5)), [], [
+        node("HandAnimator", rect((0.5, 0), (170, 170), (230, 150), pivot=(0.5, 0.5)), [
+            hand_clip, {"type": "Animator", "id": "HandAnimator", "fields": {"Controller": ref("handClip")}}], [
             node("Hand", stretch(), [icon("ui_hand")]),
         ]),
-        node("PlumeAnimator", rect(size=(160, 160), pos=(0, 360)), [], [
+        node("PlumeAnimator", rect(size=(160, 160), pos=(0, 360)), [
+            plume_clip, {"type": "Animator", "id": "PlumeAnimator", "fields": {"Controller": ref("plumeClip")}}], [
             node("Plume", stretch(), [icon("ui_touch", [1, 1, 1, 0.85])]),
         ], active=False),
     ])

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "content/config_manager.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
 #include "core/constants.h"
 #include "core/game.h"
 #include "core/game_scenes.h"
+#include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
@@ -22,6 +24,10 @@
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
 #include "puzzle/prismora.h"
+#include "ui/choose_difficulty_panel.h"
+#include "ui/puzzle_button_view.h"
+#include "ui/rate_us_panel.h"
+#include "ui/ui_manager.h"
 
 namespace game {
 namespace {
@@ -66,6 +72,15 @@ struct MainScene {
   bool LoaderShown() {
     LoaderBetween* loader = Controller().LoaderBetween.Get();
     return loader && loader->GetGameObject().IsActiveInHierarchy();
+  }
+  PuzzleButtonView* Button(const std::string& pack, const std::string& uid) {
+    const auto puzzle = Puzzle(pack, uid);
+    return puzzle ? Controller().MenuUI->GetNextPuzzleButtonView(*puzzle) : nullptr;
+  }
+  template <class Panel>
+  Panel* TopPanel() {
+    UIManager& panels = UIManager::Instance();
+    return panels.Panels.empty() ? nullptr : dynamic_cast<Panel*>(panels.Panels.back().Get());
   }
   // Ends the puzzle on screen as its completion does.
   void CompleteCurrentPuzzle(uint8_t difficulty) {
@@ -144,6 +159,80 @@ TEST(MainSceneTest, ATutorialPuzzleStartedWithoutAButtonIsStoredUnderTheFirstPac
   scene.CompleteCurrentPuzzle(0);
   EXPECT_NE(Game::Instance().GetPuzzleProgress(*apple, engine::SharedString("pack_0")), nullptr);
   EXPECT_NE(Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true), apple) << "not offered again";
+}
+
+TEST(MainSceneTest, ASolvedPuzzleAsksForTheDifficultyAndClosingTheDialogLoadsNothing) {
+  MainScene scene({"fox", "cat", "sunset"});
+  PuzzleButtonView* fox = scene.Button("pack_tutorial", "apple") ? scene.Button("pack_0", "fox") : nullptr;
+  ASSERT_NE(fox, nullptr);
+  ASSERT_EQ(fox->Difficulty(), 0);
+  scene.Controller().LoadPuzzleWithDifficultyCheck(fox->PuzzleInfo(), fox);
+  auto* dialog = scene.TopPanel<ChooseDifficultyPanel>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->ChosenDiff, 1) << "solved at easy: medium is offered first";
+  dialog->Close();
+  scene.harness.StepSeconds(1);
+  EXPECT_EQ(scene.State(), GameState::MENU);
+  EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
+
+  scene.Controller().LoadPuzzleWithDifficultyCheck(fox->PuzzleInfo(), fox);
+  dialog = scene.TopPanel<ChooseDifficultyPanel>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->OkButton->Press();
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.State(), GameState::PUZZLE);
+  ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->Difficulty, 1);
+  EXPECT_EQ(scene.Controller().TempPuzzleRect(), nullptr) << "a solved puzzle has no flying copy";
+}
+
+TEST(MainSceneTest, TheNextUnsolvedPuzzleCarriesTheHighlightAndAnUnsolvedOneFlies) {
+  MainScene scene({"fox", "cat", "sunset"});
+  // The tutorial's puzzles head the first pack; fox, cat and sunset are solved, so apple is next.
+  PuzzleButtonView* apple = scene.Button("pack_tutorial", "apple");
+  PuzzleButtonView* star = scene.Button("pack_tutorial", "star");
+  ASSERT_TRUE(apple && star);
+  EXPECT_NE(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+  EXPECT_EQ(star->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+
+  scene.Controller().LoadPuzzleWithDifficultyCheck(apple->PuzzleInfo(), apple);
+  EXPECT_NE(scene.Controller().TempPuzzleRect(), nullptr) << "the button's copy flies";
+  EXPECT_TRUE(apple->IsHidden);
+  EXPECT_EQ(scene.Controller().PackToSave().Str(), "pack_0") << "one of the first four gallery places";
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.Controller().TempPuzzleRect(), nullptr) << "gone once the loader covers the screen";
+  scene.CompleteCurrentPuzzle(0);
+  EXPECT_EQ(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+  EXPECT_NE(star->GetGameObject().GetComponent<engine::Animator>(), nullptr) << "the highlight moved on";
+  EXPECT_TRUE(apple->IsSolved);
+}
+
+TEST(MainSceneTest, RateUsComesAtTheLaterOfTheFourthSolveAndTheThresholdThenOnceADay) {
+  // The shipped threshold is 8 solved puzzles.
+  struct Case {
+    int solved;
+    bool rated;
+    int hoursSinceAsked;  // -1: never asked
+    bool opens;
+  };
+  const Case cases[] = {{3, false, -1, false}, {7, false, -1, false}, {8, false, -1, true},
+                        {9, false, 5, false},  {9, false, 25, true},  {12, true, -1, false}};
+  const std::vector<std::string> pack0 = {"fox",    "cat",     "sunset", "flower", "tiger",   "parrot",
+                                          "target", "dolphin", "owl",    "turtle", "octopus", "crab"};
+  for (const Case& c : cases) {
+    MainScene scene(std::vector<std::string>(pack0.begin(), pack0.begin() + c.solved));
+    engine::Preferences& store = scene.harness.GetEngine().Service<engine::Preferences>();
+    if (c.rated) ConfigManager::Instance().SetRateGame();
+    if (c.hoursSinceAsked >= 0) {
+      store.SetString(
+          std::string(ConfigManager::RATE_GAME_TIME),
+          ConfigManager::FormatDateTime(std::chrono::system_clock::now() - std::chrono::hours(c.hoursSinceAsked)));
+    }
+    scene.Controller().ShowRateUsIfNeed();
+    scene.harness.StepSeconds(2);
+    EXPECT_EQ(scene.TopPanel<RateUsPanel>() != nullptr, c.opens)
+        << c.solved << " solved, rated " << c.rated << ", asked " << c.hoursSinceAsked << " h ago";
+  }
 }
 
 }  // namespace
