@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -19,6 +22,8 @@
 #include "content/server_manager.h"
 #include "core/game.h"
 #include "engine/core/engine.h"
+#include "engine/platform/analytics_sdk.h"
+#include "engine/platform/data_folders.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/url_opener.h"
@@ -28,6 +33,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "fx/vibration.h"
+#include "services/analytics_manager.h"
+#include "services/metrics_comp.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_safe_area.h"
 
@@ -61,6 +68,11 @@ class DialogFixture : public ::testing::Test {
     engine::GameObject& safeObject = engine.CreateObject("SafeArea", &canvasObject.GetTransform());
     engine::RectTransform::Place(safeObject, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     safeArea = &safeObject.AddComponent<UISafeArea>();
+
+    // The analytics manager as the start-up scene holds it: its events reach the desktop SDK's log.
+    engine::GameObject& analytics = engine.CreateObject("AnalyticsManager");
+    analytics.AddComponent<MetricsComp>();
+    analytics.AddComponent<AnalyticsManager>();
 
     Game& root = Game::Instance();
     root.SetEnabled(false);  // no start-up: the test sets the scene up itself
@@ -114,6 +126,20 @@ class DialogFixture : public ::testing::Test {
     harness.Tap(ScreenCentre(button->GetGameObject()));
   }
   engine::Preferences& Store() { return harness.GetEngine().Service<engine::Preferences>(); }
+  // The "rate_us" events the analytics SDK has logged, by their "rate_result", oldest first.
+  std::vector<int> RateUsEvents() {
+    std::vector<int> results;
+    const std::filesystem::path file =
+        harness.GetEngine().Service<engine::DataFolders>().PersistentDataPath() / engine::AnalyticsSdk::kFileName;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+      if (event.is_object() && event.value("name", "") == "rate_us") {
+        results.push_back(event.at("parameters").at("rate_result").get<int>());
+      }
+    }
+    return results;
+  }
   // Lets every opening and closing animation end.
   void Settle() { harness.StepSeconds(0.8); }
 

@@ -151,11 +151,13 @@ TEST_F(RateUsTest, RatingHandsTheStarsToTheGameAndOnlyFiveOpenTheStore) {
     RateUsPanel* panel = Open();
     ASSERT_TRUE(panel);
     Settle();
-    engine::LogCapture log;
+    const std::vector<int> before = RateUsEvents();
     TapButton(panel->StarButtons[stars - 1].Get());
     TapButton(panel->RateButton.Get());
     panel->OnRateButtonClick();  // again, while it fades
-    EXPECT_EQ(log.Count(engine::LogLevel::INFO, "Analytics: rate us " + std::to_string(stars)), 1u);
+    std::vector<int> expected = before;
+    expected.push_back(stars);
+    EXPECT_EQ(RateUsEvents(), expected) << "reported once";
     EXPECT_TRUE(ConfigManager::Instance().GetRateGame()) << "marked rated";
     EXPECT_EQ(opened.size(), stars == 5 ? 1u : 0u);
     if (stars == 5) {
@@ -170,12 +172,10 @@ TEST_F(RateUsTest, ClosingReportsZeroOnceAndRatesNothing) {
   RateUsPanel* panel = Open();
   ASSERT_TRUE(panel);
   Settle();
-  engine::LogCapture log;
   TapButton(panel->StarButtons[3].Get());
   TapButton(panel->CloseButton.Get());
   panel->OnCloseButtonClick();
-  EXPECT_EQ(log.Count(engine::LogLevel::INFO, "Analytics: rate us 0"), 1u);
-  EXPECT_EQ(log.Count(engine::LogLevel::INFO, "Analytics: rate us 4"), 0u);
+  EXPECT_EQ(RateUsEvents(), std::vector<int>{0}) << "a rating of 0, once";
   EXPECT_FALSE(ConfigManager::Instance().GetRateGame());
   EXPECT_TRUE(opened.empty());
 }
