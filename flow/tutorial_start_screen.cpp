@@ -92,6 +92,9 @@ std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
 }
 
 void TutorialStartScreen::Start() {
+  // The tutorial plays the catalogue's puzzles: without the root manager (a look at the template on its
+  // own) the screen stays as authored.
+  if (!Game::Exist()) return;
   if (engine::Button* next = nextButton.Get()) {
     engine::Ref<TutorialStartScreen> self(this);
     next->OnClick().Add([self] {
