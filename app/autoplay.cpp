@@ -23,6 +23,7 @@
 #include "flow/tutorial_start_screen.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "ui/puzzle_button_view.h"
 #include "ui/terms_panel.h"
 #include "ui/ui_manager.h"
 
@@ -292,6 +293,17 @@ bool Autoplay::PlayFromMenu() {
   if (solved_ >= options_.puzzles) {
     Finish(0, "done after " + std::to_string(solved_) + " solved puzzle(s)");
     return true;
+  }
+  // The next puzzle's own button when the gallery shows it well inside the screen, else Play.
+  if (std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true)) {
+    const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+    if (PuzzleButtonView* view = menu->GetNextPuzzleButtonView(*next); view && IsShown(view)) {
+      const glm::vec2 centre = ScreenCentre(*view);
+      if (centre.x > 0 && centre.x < screen.x && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
+        Tap(centre, "the gallery button of " + next->packUID.Str() + "/" + next->puzzleUID.Str());
+        return true;
+      }
+    }
   }
   if (engine::Button* play = menu->PlayButton.Get(); IsShown(play) && play->Interactable()) {
     Tap(ScreenCentre(*play), "Play");

@@ -177,8 +177,9 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
       ->check(CLI::Range(0, 2));
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
       ->check(CLI::Range(0, 3));
-  cli.add_option("--content", options.contentDir,
-                 "Shipped content folder for --puzzle (default: content beside the executable's folder)");
+  cli.add_option(
+      "--content", options.contentDir,
+      "Shipped content folder for --puzzle (default: the build's content, or share/prismora/content when installed)");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
   auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
   auto* replay =

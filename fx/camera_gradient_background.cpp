@@ -1,0 +1,78 @@
+#include "fx/camera_gradient_background.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "content/config_manager.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(CameraGradientBackground, engine::Field("TopColor", &CameraGradientBackground::TopColor),
+                          engine::Field("BottomColor", &CameraGradientBackground::BottomColor),
+                          engine::Field("GradientLayer", &CameraGradientBackground::GradientLayer),
+                          engine::Field("Mat", &CameraGradientBackground::Mat));
+
+namespace {
+
+// The HTML colour `text` in `color`; a colour that does not parse leaves it as it is (logged).
+void ParseInto(const engine::SharedString& text, engine::Color& color) {
+  if (std::optional<engine::Color> parsed = engine::ParseHtmlColor(text.Str())) {
+    color = *parsed;
+  } else {
+    engine::Log::Warning("The gradient colour \"" + std::string(text.Str()) + "\" is not an HTML colour");
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> CameraGradientBackground::MakeGradientMesh(float w, float h, const engine::Color& top,
+                                                                         const engine::Color& bottom) {
+  auto mesh = std::make_shared<engine::Mesh>();
+  mesh->SetName("Gradient");
+  mesh->SetVertices({{-w, h, 1}, {w, h, 1}, {-w, -h, 1}, {w, -h, 1}});
+  mesh->SetColors({top, top, bottom, bottom});
+  mesh->SetTriangles({0, 1, 2, 1, 3, 2});
+  return mesh;
+}
+
+void CameraGradientBackground::ReadSettingsColors() {
+  std::shared_ptr<StrPair> colors = ConfigManager::Instance().BackColorPair();
+  if (!colors || colors->first.Str().empty() || colors->second.Str().empty()) {
+    engine::Log::Error(std::string(kEmptyColorsError));
+    return;
+  }
+  ParseInto(colors->first, TopColor);
+  ParseInto(colors->second, BottomColor);
+}
+
+void CameraGradientBackground::Awake() {
+  engine::Camera* camera = GetComponent<engine::Camera>();
+  if (!camera) {
+    engine::Log::Error(std::string(kNoCameraError));
+    return;
+  }
+  GradientLayer = std::clamp(GradientLayer, 0, 31);
+  const float h = camera->OrthographicSize();
+  const float w = h * camera->Aspect();
+  ReadSettingsColors();
+
+  std::shared_ptr<engine::Material> material =
+      Mat ? std::make_shared<engine::Material>(*Mat)
+          : std::make_shared<engine::Material>(engine::Shader::Find("vertex_color"), "Gradient");
+  engine::GameObject& plane = GetEngine().CreateObject(kPlaneName, &GetTransform());
+  plane.SetLayer(GradientLayer);
+  plane.AddComponent<engine::MeshFilter>().SetMesh(MakeGradientMesh(w, h, TopColor, BottomColor));
+  plane.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::move(material));
+  plane.GetTransform().SetLocalPosition({0, 0, camera->FarClipPlane() - 2});
+  plane.GetTransform().SetLocalScale({2, 1, 1});
+}
+
+}  // namespace game

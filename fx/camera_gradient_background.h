@@ -1,0 +1,47 @@
+// CameraGradientBackground: a plane with a vertical colour gradient behind everything a camera sees.
+//
+// At creation (Awake) it builds a quad as high as the camera's orthographic view and twice as wide,
+// places it as the camera's child "Gradient Plane" just in front of the far clip plane, on the render
+// layer `GradientLayer`, and colours it `TopColor` along its upper edge blending into `BottomColor`
+// along its lower one. The colours come from the general settings' `topColor` and `bottomColor` (HTML
+// notation, ConfigManager::BackColorPair()); when either is missing or empty the component's own colours
+// are kept and "Empty colors!" is logged. Without a camera on its object nothing is built and
+// "[ERROR] CameraGradientBackground must be attached to the Camera!" is logged.
+//
+// `Mat` is the plane's material (a vertex-colour shader; set in the scene); the plane draws with its own
+// copy. When the scene gives none, a material of the shipped "vertex_color" shader is used.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/render/color.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+
+namespace game {
+
+class CameraGradientBackground : public engine::Component {
+ public:
+  static constexpr std::string_view kNoCameraError = "[ERROR] CameraGradientBackground must be attached to the Camera!";
+  static constexpr std::string_view kEmptyColorsError = "Empty colors!";
+  static constexpr const char* kPlaneName = "Gradient Plane";
+
+  engine::Color TopColor{0, 0, 1, 1};
+  engine::Color BottomColor = engine::Color::White();
+  int GradientLayer = 7;  // render layer of the plane, 0..31
+  std::shared_ptr<engine::Material> Mat;
+
+  // The gradient quad for a view of half height `h` and half width `w` (at z 1, top two vertices first).
+  static std::shared_ptr<engine::Mesh> MakeGradientMesh(float w, float h, const engine::Color& top,
+                                                        const engine::Color& bottom);
+
+ protected:
+  void Awake() override;
+
+ private:
+  void ReadSettingsColors();
+};
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#include "fx/exclamation_vfx.h"
+
+#include "content/locale_manager.h"
+#include "core/interface_registry.h"
+#include "engine/assets/component_registry.h"
+#include "engine/math/random.h"
+#include "fx/sound_player.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(ExclamationVFX, engine::Field("Label", &ExclamationVFX::Label),
+                          engine::Field("TextVariants", &ExclamationVFX::TextVariants));
+
+std::vector<std::string> ExclamationVFX::SplitVariants(std::string_view text) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    parts.emplace_back(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (comma == std::string_view::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+void ExclamationVFX::OnEnable() {
+  if (!LocaleManager::Exist()) return;
+  if (TextVariants.empty()) TextVariants = SplitVariants(LocaleManager::Instance().Get(kExclamationSid));
+  const int i = engine::Random::Range(0, static_cast<int>(TextVariants.size())) % kVoiceCount;
+  if (engine::Text* label = Label.Get()) label->SetText(TextVariants[static_cast<size_t>(i)]);
+  PlaySound(i);
+}
+
+void ExclamationVFX::PlaySound(int Index) {
+  // The scene's sound manager, when there is one (fx/sound_player.h).
+  if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::UI_EXCL_VOICE, Index, kVoiceDelay);
+}
+
+}  // namespace game

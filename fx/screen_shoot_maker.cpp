@@ -1,0 +1,68 @@
+#include "fx/screen_shoot_maker.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
+#include "engine/platform/share.h"
+#include "engine/render/texture.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(ScreenShootMaker, engine::Field("Cam", &ScreenShootMaker::Cam));
+
+std::filesystem::path ScreenShootMaker::SharedImagePath() const {
+  return GetEngine().Service<engine::DataFolders>().TemporaryCachePath() / kFileName;
+}
+
+engine::Routine ScreenShootMaker::TakeScreenshootAndShare() {
+  return ShareRoutine(engine::Ref<ScreenShootMaker>(this));
+}
+
+engine::Routine ScreenShootMaker::ShareRoutine(engine::Ref<ScreenShootMaker> self) {
+  co_await engine::EndOfFrame{};
+  ScreenShootMaker* maker = self.Get();
+  if (!maker) co_return;
+  const std::filesystem::path file = maker->SharedImagePath();
+  if (!maker->WritePicture(file)) co_return;
+  maker->GetEngine().Service<engine::Share>().ShareFile(file);
+}
+
+bool ScreenShootMaker::WritePicture(const std::filesystem::path& file) {
+  engine::Camera* cam = Cam.Get();
+  if (!cam) {
+    engine::Log::Error("ScreenShootMaker has no camera to take the picture with");
+    return false;
+  }
+  auto target = std::make_shared<engine::RenderTexture>(
+      engine::RenderTextureDesc{.width = kSize, .height = kSize, .depthBits = 24, .samples = 8});
+  engine::GameObject& camObject = cam->GetGameObject();
+  camObject.SetActive(true);
+  cam->SetTargetTexture(target);
+  engine::Texture2D image(kSize, kSize, engine::TextureFormat::RGB24);
+
+  cam->Render();
+  engine::RenderTexture::SetActive(target.get());
+  image.ReadPixels(0, 0, kSize, kSize, 0, 0);
+
+  cam->SetTargetTexture(nullptr);
+  engine::RenderTexture::SetActive(nullptr);
+  target.reset();
+  camObject.SetActive(false);
+
+  const std::vector<uint8_t> png = image.EncodeToPNG();
+  const std::string error = engine::WriteFileAtomically(file, std::span<const uint8_t>(png));
+  if (!error.empty()) {
+    engine::Log::Error("The shared picture could not be written to " + file.string() + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace game
