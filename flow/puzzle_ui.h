@@ -33,7 +33,6 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
-#include "services/ads_seam.h"
 
 namespace game {
 
@@ -62,7 +61,7 @@ class PuzzleUI : public engine::Component {
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
   std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
-      AdIsReady = ads_seam::AdIsReady;
+      AdIsReady = DefaultAdIsReady;
 
   // The H key grants a hint (development only; --dev-keys).
   static bool DevKeys;
@@ -94,6 +93,8 @@ class PuzzleUI : public engine::Component {
   void OnDestroy() override;
 
  private:
+  static bool DefaultAdIsReady(std::string_view adType, std::string_view placement, bool hasInternet,
+                               bool SendAnalytic);
   void SubscribeToAds(bool toSubscribe);
   void HideHintOffer();
   void SetHintSliderShown(bool shown);

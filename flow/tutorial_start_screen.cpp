@@ -19,7 +19,7 @@
 #include "flow/main_scene_controller.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
-#include "services/analytics_seam.h"
+#include "services/analytics_manager.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -179,10 +179,9 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   DestroyCurrentPuzzle();
   if (engine::CanvasGroup* group = CanvasGroup.Get()) group->SetAlpha(1);
   const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
-  const bool hasController = MainSceneController::Exist();
-  if (hasController) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
+  if (MainSceneController::Exist()) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
   CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
-  analytics_seam::LevelStart(i - kSelfSolvingScreens, 0);
+  AnalyticsManager::Instance().LevelStart(i - kSelfSolvingScreens, 0);
   Prismora* puzzle = CurrentPrismora.Get();
   if (puzzle) {
     if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
@@ -207,10 +206,8 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   }
   SetHint(kHintSid + std::to_string(i));
   if (!puzzle) return;
-  // The controller's completion (store the solve, the state RESULT) runs before this screen's.
-  if (hasController) {
-    puzzle->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
-  }
+  // The controller's completion (store the solve, the state RESULT), which the root manager subscribed
+  // when it made the puzzle, runs before this screen's.
   puzzle->EventOnPuzzleSolve.Add(this, &TutorialStartScreen::OnPuzzleSolve);
   if (i == kScreens - 1) {
     puzzle->EventOnPuzzleSolveEnd.Add(this, &TutorialStartScreen::OnTutorialEnd);
