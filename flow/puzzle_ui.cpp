@@ -41,11 +41,6 @@ void GoToMenu() {
 
 }  // namespace
 
-bool PuzzleUI::DefaultAdIsReady(std::string_view adType, std::string_view placement, bool hasInternet,
-                                bool SendAnalytic) {
-  return AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
-}
-
 void PuzzleUI::Init() {
   engine::Ref<PuzzleUI> self(this);
   if (engine::Button* back = BackButton.Get()) {
