@@ -110,14 +110,14 @@ def new_solved_effect():
     """Golden stars that pop up and spin over a gallery button; the length of the effect is its particle
     system's cycle (the system emits nothing: world particles do not draw over the interface)."""
     rays = []
-    for i, (size, speed, alpha) in enumerate([(380, 40, 0.55), (300, -70, 0.8)]):
+    for i, (size, speed, alpha) in enumerate([(300, 40, 0.55), (230, -70, 0.8)]):
         rays.append({"name": f"Rays_{i}", "transform": ui_rect((size, size)), "components": [
             ui_image("ui_star_gold", [1, 1, 1, alpha]), {"type": "Rotate", "fields": {"Angle": [0, 0, speed]}}]})
     stars = []
-    for i, (x, y, s) in enumerate([(-130, 90, 70), (140, 70, 56), (110, -110, 64), (-120, -90, 48)]):
+    for i, (x, y, s) in enumerate([(-110, 80, 60), (120, 60, 48), (95, -95, 54), (-100, -80, 42)]):
         stars.append({"name": f"Star_{i}", "transform": ui_rect((s, s), (x, y)), "components": [
             ui_image("ui_star_gold", [1, 1, 1, 1]), {"type": "Rotate", "fields": {"Angle": [0, 0, 120 - 60 * i]}}]})
-    return {"name": "PuzzleSolvedVFX", "active": False, "transform": ui_rect((420, 420)),
+    return {"name": "PuzzleSolvedVFX", "active": False, "transform": ui_rect((320, 320)),
             "components": [
                 {"type": "ParticleSystem", "id": "puzzleSolvedTimer", "fields": {
                     "Duration": 1.6, "Looping": False, "PlayOnAwake": True, "EmissionRate": 0, "Bursts": []}},
