@@ -18,8 +18,12 @@
 #include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
+#include "flow/puzzle_ui.h"
+#include "flow/result_panel.h"
+#include "flow/tutorial_start_screen.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "ui/puzzle_button_view.h"
 #include "ui/terms_panel.h"
 #include "ui/ui_manager.h"
 
@@ -104,6 +108,8 @@ class Autoplay {
 
   bool AnswerPanels();
   bool PlayFromMenu();
+  bool PlayTutorial();
+  void GoOnFromResult();
   void DragPuzzle(Prismora& puzzle);
   void EndStroke();
   void WatchForSolve();
@@ -191,6 +197,7 @@ void Autoplay::Step() {
   }
   if (AnswerPanels()) return;
   if (!Game::Exist() || !MainSceneController::Exist()) return;
+  if (PlayTutorial()) return;
   Game& game = Game::Instance();
   switch (game.CurrentState()) {
     case GameState::MENU:
@@ -199,17 +206,14 @@ void Autoplay::Step() {
     case GameState::PUZZLE:
       if (Prismora* puzzle = game.CurrentPrismora()) {
         DragAndRotate* drag = puzzle->DragAndRotate();
-        if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag &&
-            drag->IsEnabled()) {
+        if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) {
           DragPuzzle(*puzzle);
         }
       }
       break;
-    case GameState::RESULT: {
-      const glm::vec2 screen = glm::vec2(Input().ScreenSize());
-      Tap(screen * 0.5f, "on through the result");
+    case GameState::RESULT:
+      GoOnFromResult();
       break;
-    }
     case GameState::LOADING:
       break;
   }
@@ -247,6 +251,40 @@ bool Autoplay::AnswerPanels() {
   return true;
 }
 
+// The tutorial, while it runs: the next button on the self-solving screens and after each guided puzzle,
+// and each guided puzzle dragged through its lock.
+bool Autoplay::PlayTutorial() {
+  if (!MainSceneController::Instance().TutorialInProgress()) return false;
+  TutorialStartScreen* screen = engine_.FindObjectOfType<TutorialStartScreen>();
+  if (!screen || screen->IsChangingScreen()) return true;
+  if (Prismora* puzzle = screen->CurrentPrismora.Get(); puzzle && puzzle->IsTutor && !puzzle->IsSolved) {
+    DragAndRotate* drag = puzzle->DragAndRotate();
+    if (puzzle->IsInitilized && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) DragPuzzle(*puzzle);
+    return true;
+  }
+  engine::Button* next = screen->nextButton.Get();
+  const LoaderBetween* loader = MainSceneController::Instance().LoaderBetween.Get();
+  if (IsShown(next) && next->Interactable() && !(loader && loader->GetGameObject().IsActiveInHierarchy())) {
+    Tap(ScreenCentre(*next), "next in the tutorial");
+  }
+  return true;
+}
+
+// The result's go-on button once it has faded in; without a puzzle screen, a tap anywhere.
+void Autoplay::GoOnFromResult() {
+  const PuzzleUI* screen = MainSceneController::Instance().PuzzleUI.Get();
+  const ResultPanel* result = screen ? screen->ResultPanel.Get() : nullptr;
+  if (!result) {
+    Tap(glm::vec2(Input().ScreenSize()) * 0.5f, "on through the result");
+    return;
+  }
+  const engine::CanvasGroup* group = result->canvasGroup.Get();
+  engine::Button* goOn = result->GoToNextPuzzleBtn.Get();
+  if (IsShown(goOn) && group && group->GetAlpha() == 1 && group->IsInteractable()) {
+    Tap(ScreenCentre(*goOn), "go on from the result");
+  }
+}
+
 bool Autoplay::PlayFromMenu() {
   MainSceneController& controller = MainSceneController::Instance();
   MenuUI* menu = controller.MenuUI.Get();
@@ -255,6 +293,17 @@ bool Autoplay::PlayFromMenu() {
   if (solved_ >= options_.puzzles) {
     Finish(0, "done after " + std::to_string(solved_) + " solved puzzle(s)");
     return true;
+  }
+  // The next puzzle's own button when the gallery shows it well inside the screen, else Play.
+  if (std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true)) {
+    const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+    if (PuzzleButtonView* view = menu->GetNextPuzzleButtonView(*next); view && IsShown(view)) {
+      const glm::vec2 centre = ScreenCentre(*view);
+      if (centre.x > 0 && centre.x < screen.x && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
+        Tap(centre, "the gallery button of " + next->packUID.Str() + "/" + next->puzzleUID.Str());
+        return true;
+      }
+    }
   }
   if (engine::Button* play = menu->PlayButton.Get(); IsShown(play) && play->Interactable()) {
     Tap(ScreenCentre(*play), "Play");
@@ -310,7 +359,21 @@ void Autoplay::DragPuzzle(Prismora& puzzle) {
   }
   // A drag of (dx, dy) turns the puzzle by (dy, -dx) about the world's x and y axes (the drag follows
   // the back of the picture): a turn of (x, y) degrees is a pointer movement of (-y, x) drag units.
-  const glm::vec2 move = glm::vec2(-turn.y, turn.x) * unitsPerDegree * pixelsPerUnit;
+  glm::vec2 move = glm::vec2(-turn.y, turn.x) * unitsPerDegree * pixelsPerUnit;
+  // A locked puzzle (the tutorial's) takes only the movement its lock lets through: make only that one.
+  switch (drag->AxisLock) {
+    case EDragAxisLock::NONE:
+      break;
+    case EDragAxisLock::X:
+      move.y = 0;
+      break;
+    case EDragAxisLock::Y:
+      move.x = 0;
+      break;
+    case EDragAxisLock::XY:
+      move = glm::vec2((move.x + move.y) * 0.5f);
+      break;
+  }
   if (glm::length(move) <= 0.0f) return;
   pointer_ += move;
   Push(engine::PointerEvent::Move, pointer_);
@@ -329,8 +392,8 @@ void Autoplay::WatchForSolve() {
   if (!solving_ || !Game::Exist()) return;
   Game& game = Game::Instance();
   if (game.CurrentState() != GameState::RESULT) return;
-  const engine::SharedString pack = MainSceneController::Exist() ? MainSceneController::Instance().PackToSave()
-                                                                  : engine::SharedString();
+  const engine::SharedString pack =
+      MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
   ++solved_;
   Progress();

@@ -15,9 +15,8 @@
 // `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it stood.
 #pragma once
 
-#include <memory>
-
 #include <CLI/CLI.hpp>
+#include <memory>
 
 #include "engine/core/engine.h"
 

@@ -2,14 +2,16 @@
 //
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
-//            [--offline]
+//            [--offline] [--ads SETTINGS] [--analytics-url URL] [--dev-keys] [--autoplay]
+//            [--autoplay-puzzles N]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
-// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo); the
+// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
-// `--server URL` and `--offline` choose the content server (app/content_command_line.h).
+// `--server URL` and `--offline` choose the content server (app/content_command_line.h); `--ads` and
+// `--analytics-url` set the test ad network and the analytics collector (app/ads_command_line.h).
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
@@ -39,8 +41,10 @@
 #include <optional>
 #include <string>
 
+#include "app/ads_command_line.h"
 #include "app/autoplay.h"
 #include "app/content_command_line.h"
+#include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
@@ -56,6 +60,7 @@
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/test_ad_network.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
 
@@ -85,6 +90,7 @@ void RegisterDemoScenes(engine::Engine& engine) {
   engine::demo::RegisterTriangleDemo(engine);
   engine::RegisterUiDemoScene(engine.Scenes());
   engine::RegisterParticlesDemoScene(engine);
+  engine::RegisterTestAdDemoScene(engine);
 }
 
 // "396x880" as a window size (each side 64 to 16384), or nullopt.
@@ -149,10 +155,14 @@ int Run(int argc, char** argv) {
   game::RegisterPuzzleCommandLine(cli, puzzleOptions);
   game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
   game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
+  game::AdsCommandLine adsOptions;  // --ads, --analytics-url (app/ads_command_line.h)
+  game::RegisterAdsCommandLine(cli, adsOptions);
   game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::RegisterGameCommandLine(cli, gameOptions);
   game::AutoplayCommandLine autoplayOptions;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   game::RegisterAutoplayCommandLine(cli, autoplayOptions);
+  bool devKeys = false;  // --dev-keys (app/dev_keys_command_line.h)
+  game::RegisterDevKeysCommandLine(cli, devKeys);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -160,6 +170,7 @@ int Run(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
   if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
+  game::ApplyDevKeysCommandLine(devKeys);
   game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
 
   if (!screenshot.empty()) {
@@ -238,6 +249,7 @@ int Run(int argc, char** argv) {
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
     game::ApplyPlatformCommandLine(engine, platformOptions, headless);
+    game::ApplyAdsCommandLine(engine, adsOptions);
 
     RegisterDemoScenes(engine);
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);

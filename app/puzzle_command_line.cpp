@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/dev_keys_command_line.h"
 #include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -33,8 +34,8 @@ constexpr const char* kSceneName = "puzzle-play";
 constexpr const char* kBuiltinPuzzle = "builtin/rings";
 constexpr int64_t kFramesAfterReplay = 300;
 
-// H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged. The first hint
-// also shows the hint slider (its object is inactive until then), which follows the puzzle's progress.
+// With --dev-keys, H grants a hint the way the puzzle screen does after a rewarded ad; solves are logged. The first
+// hint also shows the hint slider (its object is inactive until then), which follows the puzzle's progress.
 class PuzzlePlayKeys : public engine::Component {
  public:
   engine::Ref<Prismora> Puzzle;
@@ -44,7 +45,9 @@ class PuzzlePlayKeys : public engine::Component {
  protected:
   void Update() override {
     Prismora* puzzle = Puzzle.Get();
-    if (!puzzle || !GetEngine().GetInput().WasKeyPressed(engine::Key::H) || puzzle->IsSolved) return;
+    if (!puzzle || !DevKeysEnabled() || !GetEngine().GetInput().WasKeyPressed(engine::Key::H) || puzzle->IsSolved) {
+      return;
+    }
     ++HintsGranted;
     puzzle->OnHintAdComplete();
     if (engine::Transform* panel = HintPanel.Get()) panel->GetGameObject().SetActive(true);
@@ -174,8 +177,9 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
       ->check(CLI::Range(0, 2));
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
       ->check(CLI::Range(0, 3));
-  cli.add_option("--content", options.contentDir,
-                 "Shipped content folder for --puzzle (default: content beside the executable's folder)");
+  cli.add_option(
+      "--content", options.contentDir,
+      "Shipped content folder for --puzzle (default: the build's content, or share/prismora/content when installed)");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
   auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
   auto* replay =

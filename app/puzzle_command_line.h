@@ -4,13 +4,12 @@
 //            [--record FILE | --replay FILE]
 //
 // `--puzzle` loads the scene "puzzle-play" with that puzzle: dragging (or the arrow keys) turns it, H
-// grants a hint as the puzzle screen would (the first: mess off and roll free; from the second on also
-// the upright turn and the X lock), and the solve plays the completion and the effects. PACK/PUZZLE
-// is a puzzle of the shipped content (puzzle/shipped_puzzle.h; `--content DIR` names the content folder)
-// or "builtin/rings", the code-built puzzle (puzzle/builtin_puzzle.h). The first hint also shows the
-// hint slider on a canvas, which then follows the puzzle's nearness to its solution. The scene carries
-// the game's SoundManager from the shipped content (fx/shipped_sounds.h): music, and the puzzle's connect
-// and success sounds.
+// (with --dev-keys) grants a hint as the puzzle screen would (the first: mess off and roll free; from the second on
+// also the upright turn and the X lock), and the solve plays the completion and the effects. PACK/PUZZLE is a puzzle of
+// the shipped content (puzzle/shipped_puzzle.h; `--content DIR` names the content folder) or "builtin/rings", the
+// code-built puzzle (puzzle/builtin_puzzle.h). The first hint also shows the hint slider on a canvas, which then
+// follows the puzzle's nearness to its solution. The scene carries the game's SoundManager from the shipped content
+// (fx/shipped_sounds.h): music, and the puzzle's connect and success sounds.
 // `--record FILE` writes the pointer and key input with frame numbers, the screen size and the clock
 // step (puzzle/input_recording.h); `--replay FILE` feeds it back. A recording runs on a fixed clock whose
 // step is the window's frame period, with the frames paced to real time, so game time follows real

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "puzzle/shipped_puzzle.h"
+#include "ui/gallery_preview.h"
 #include "ui/template_preview.h"
 
 namespace game {
@@ -22,13 +23,31 @@ void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLin
   cli.add_option("--ui-backdrop", options.backdrop, "Stand-in screen under --ui-template: menu or puzzle")
       ->check(CLI::IsMember({"menu", "puzzle"}))
       ->capture_default_str();
+  cli.add_flag("--ui-gallery", options.gallery, "Show the gallery of the shipped content, some puzzles solved");
+  cli.add_option("--ui-gallery-solved", options.gallerySolved, "Puzzles solved in --ui-gallery")
+      ->check(CLI::Range(0, 1000))
+      ->capture_default_str();
+  cli.add_option("--ui-gallery-scroll", options.galleryScroll, "How far down --ui-gallery is scrolled (0 to 1)")
+      ->check(CLI::Range(0.0, 1.0))
+      ->capture_default_str();
 }
 
 bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
                           const std::string& contentDir, std::string& sceneName) {
-  if (options.uiTemplate.empty()) return true;
   const std::filesystem::path content = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
   std::string error;
+  if (options.gallery) {
+    std::shared_ptr<GalleryPreview> gallery =
+        LoadGalleryPreview(content, options.language, options.gallerySolved, options.galleryScroll, error);
+    if (!gallery) {
+      std::fprintf(stderr, "prismora: cannot open the gallery: %s\n", error.c_str());
+      return false;
+    }
+    engine.RegisterScene(kSceneName, [gallery](engine::Scene& scene) { BuildGalleryPreview(scene, *gallery); });
+    sceneName = kSceneName;
+    return true;
+  }
+  if (options.uiTemplate.empty()) return true;
   std::shared_ptr<TemplatePreview> preview = LoadTemplatePreview(content, options.uiTemplate, options.language, error);
   if (!preview) {
     std::fprintf(stderr, "prismora: cannot open the template %s: %s\n", options.uiTemplate.c_str(), error.c_str());

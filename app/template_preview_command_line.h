@@ -2,7 +2,10 @@
 // screen (ui/template_preview.h), without the game around it.
 //
 //   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
+//   prismora --ui-gallery [--ui-gallery-solved N] [--ui-gallery-scroll F] [--ui-language en|ru] [--content DIR]
 //
+// The second shows the gallery of the built content with N puzzles solved, scrolled F of the way down
+// (ui/gallery_preview.h).
 // The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
 #pragma once
 
@@ -17,6 +20,9 @@ struct TemplatePreviewCommandLine {
   std::string uiTemplate;  // BUNDLE/NAME; empty: not asked
   std::string language = "en";
   std::string backdrop = "menu";  // "menu" or "puzzle"
+  bool gallery = false;           // --ui-gallery
+  int gallerySolved = 6;
+  float galleryScroll = 0;
 };
 
 void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options);

@@ -4,11 +4,8 @@
 // where nothing listens: the requests fail at once), the development server answering "same md5" for
 // everything (the tool serving a freshly published tree), and --offline (no request at all).
 // Frames are stepped back to back, so the figure is the phase's own time, not a frame rate's.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,39 +20,17 @@
 #include "content/shipped_content.h"
 #include "engine/platform/data_folders.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/loopback.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
 
 const std::string kBinary = PRISMORA_BINARY_DIR;
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
-bool Accepts(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
-}
-
 // `prismora-content serve` of a freshly published tree, for the run of one benchmark.
 struct DevServer {
   engine::testing::TempDir tree{"prismora-bench-published"};
-  int port = FreePort();
+  int port = engine::testing::FreeLoopbackPort();
   pid_t pid = -1;
   DevServer() {
     const std::string tool = kBinary + "/tools/prismora-content";
@@ -68,7 +43,7 @@ struct DevServer {
       execl(tool.c_str(), tool.c_str(), "serve", root.c_str(), "--port", portText.c_str(), nullptr);
       _exit(127);
     }
-    for (int i = 0; i < 500 && !Accepts(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    engine::testing::WaitForLoopbackPort(port, 5);
   }
   ~DevServer() {
     if (pid > 0) {
@@ -86,8 +61,8 @@ void RunPhase(benchmark::State& state, Server kind) {
   if (kind == Server::SAME_MD5) dev = std::make_unique<DevServer>();
   game::ShippedContent::SetFolder(kBinary + "/content");
   game::ServerManager::SetOffline(kind == Server::OFFLINE);
-  game::ServerManager::SetServerUrlOverride(dev ? dev->Url()
-                                                : "http://127.0.0.1:" + std::to_string(FreePort()) + "/api/");
+  game::ServerManager::SetServerUrlOverride(
+      dev ? dev->Url() : "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/");
   engine::testing::TempDir data("prismora-bench-data");
   for (auto _ : state) {
     engine::HeadlessHarness harness;

@@ -2,7 +2,6 @@
 # `prismora-content build` turns assets/ into ${CMAKE_BINARY_DIR}/content/ (shipped settings streams,
 # the settings index and the bundles). It reruns whenever a file under assets/ or the tool changes; the
 # tool itself rewrites only the outputs whose bytes changed.
-target_compile_definitions(prismora-content PRIVATE PRISMORA_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
 
 file(GLOB_RECURSE PRISMORA_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)
 set(PRISMORA_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)

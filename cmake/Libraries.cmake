@@ -42,3 +42,16 @@ add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})
 target_link_libraries(prismora_authoring PUBLIC prismora_game PRIVATE Qhull::qhull_r)
 prismora_warnings(prismora_authoring)
 prismora_layer_checked(prismora_authoring)
+# The ad-mediation SDK key (86 letters, digits, "-" and "_") and the rewarded ad-unit id (16 hexadecimal
+# characters), and the attribution developer key (22 letters and digits) and application id: the
+# publisher's account settings, read by their adapters' sources only (services/ad_network_comp.h,
+# services/attribution_comp.h). The defaults are the desktop test network's placeholders.
+set(PRISMORA_AD_SDK_KEY "TestAdNetworkKey-000000000000000000000000000000000000000000000000000000000000000000000"
+    CACHE STRING "Ad-mediation SDK key")
+set(PRISMORA_AD_REWARDED_UNIT_ID "0a1b2c3d4e5f6a7b" CACHE STRING "Rewarded ad-unit id")
+set(PRISMORA_ATTRIBUTION_DEV_KEY "TestAttributionKey0000" CACHE STRING "Attribution developer key")
+set(PRISMORA_APP_ID "kor.vela.prismora" CACHE STRING "Application id given to the attribution SDK")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/services/ad_network_comp.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PRISMORA_AD_SDK_KEY=\"${PRISMORA_AD_SDK_KEY}\";PRISMORA_AD_REWARDED_UNIT_ID=\"${PRISMORA_AD_REWARDED_UNIT_ID}\"")
+set_source_files_properties(${PROJECT_SOURCE_DIR}/services/attribution_comp.cpp PROPERTIES COMPILE_DEFINITIONS
+  "PRISMORA_ATTRIBUTION_DEV_KEY=\"${PRISMORA_ATTRIBUTION_DEV_KEY}\";PRISMORA_APP_ID=\"${PRISMORA_APP_ID}\"")

@@ -485,7 +485,12 @@ ConfigManager::DateTime ConfigManager::ParseDateTime(std::string_view text) {
   local.tm_mon -= 1;
   local.tm_isdst = -1;
   const std::time_t seconds = std::mktime(&local);
-  if (seconds == static_cast<std::time_t>(-1)) return DateTime::min();
+  // The clock counts nanoseconds in 64 bits (the years 1678 to 2261): a stored date outside that reads as
+  // none instead of overflowing the conversion.
+  constexpr auto kLatest = std::chrono::duration_cast<std::chrono::seconds>(DateTime::max().time_since_epoch()).count();
+  constexpr auto kEarliest =
+      std::chrono::duration_cast<std::chrono::seconds>(DateTime::min().time_since_epoch()).count();
+  if (seconds == static_cast<std::time_t>(-1) || seconds >= kLatest || seconds <= kEarliest) return DateTime::min();
   return std::chrono::system_clock::from_time_t(seconds);
 }
 

@@ -159,7 +159,7 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
 
   // The stored form of a date and time: the local date and time as "YYYY-MM-DD HH:MM:SS".
   static std::string FormatDateTime(DateTime time);
-  // DateTime::min() for text that does not read.
+  // DateTime::min() for text that does not read and for a date outside what DateTime holds (1678 to 2261).
   static DateTime ParseDateTime(std::string_view text);
 
  protected:

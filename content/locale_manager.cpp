@@ -10,6 +10,7 @@
 #include "content/md5_utils.h"
 #include "engine/log/log.h"
 #include "engine/platform/device_language.h"
+#include "engine/platform/preferences.h"
 
 namespace game {
 
@@ -21,8 +22,9 @@ void LocaleManager::Init() {
 }
 
 engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLocaleSettings) {
-  const std::string device = GetEngine().Service<engine::DeviceLanguage>().Code();
-  std::shared_ptr<LocaleData> table = LoadLanguageData(device, ResLocaleSettings);
+  std::string language = GetEngine().Service<engine::Preferences>().GetString(LANGUAGE);
+  if (language.empty()) language = GetEngine().Service<engine::DeviceLanguage>().Code();
+  std::shared_ptr<LocaleData> table = LoadLanguageData(language, ResLocaleSettings);
   if (!table) table = LoadLanguageData(EN, ResLocaleSettings);
   if (!table) co_return;
 
@@ -63,6 +65,20 @@ std::shared_ptr<LocaleData> LocaleManager::LoadLanguageData(std::string_view Lan
     return nullptr;
   }
   return ConfigManager::LoadLocalSettingsFile<LocaleData>(*meta);
+}
+
+bool LocaleManager::SwitchLanguage(std::string_view Lang) {
+  RecordList<SettingsMeta> metas;
+  if (ConfigManager::CurrentSettingsMd5Info) metas = ConfigManager::CurrentSettingsMd5Info->LocaleSettings;
+  std::shared_ptr<LocaleData> table = LoadLanguageData(Lang, metas);
+  if (!table || !table->Data || table->Data->Empty()) return false;
+  InitLocaleDictionary(table);
+  const std::string code =
+      table->LanguageCode.IsNoneOrEmpty() ? std::string(Lang == RU ? RU : EN) : table->LanguageCode.Str();
+  SetCurrentLanguage(code);
+  GetEngine().Service<engine::Preferences>().SetString(LANGUAGE, code);
+  OnLanguageChanged();
+  return true;
 }
 
 void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LData) {

@@ -1,15 +1,18 @@
 // LocaleManager: the locale table of the run and `Get(SID)`, the text of a string id.
 //
-// Start-up (`InitializeRoutine`) takes the device language (engine/platform/device_language.h): "ru"
-// chooses the Russian table, every other language the English one, and English is the fallback when
-// the chosen table is missing. The local table is the persistent copy "Locale_<code>.bytes" when one
+// Start-up (`InitializeRoutine`) takes the language the player chose in the settings (the preference
+// "LANGUAGE"), else the device language (engine/platform/device_language.h): "ru" chooses the Russian
+// table, every other language the English one, and English is the fallback when the chosen table is
+// missing. The local table is the persistent copy "Locale_<code>.bytes" when one
 // loads, else the shipped resource "Locale_<code>" (ConfigManager::LoadLocalSettingsFile). Then the
 // server is asked for the md5 string of its table: when it differs from the md5 of the table in use
 // (an exact, case-sensitive comparison), the table is downloaded, stored as the persistent copy and used
 // for the rest of the run. Unreachable servers and failed requests leave the local table.
 //
 // `Get` trims the SID and gives its text, or the trimmed SID when the table has none (also before a
-// table is loaded). A manager that survives scene loads.
+// table is loaded). `SwitchLanguage` (the settings' language button) changes the table during the run:
+// the labels translated by LocaleText follow at once through `OnLanguageChanged`, which code that fills
+// labels itself subscribes to as well. A manager that survives scene loads.
 #pragma once
 
 #include <memory>
@@ -22,6 +25,7 @@
 #include "core/records/locale_data.h"
 #include "core/records/record_types.h"
 #include "core/records/settings_meta.h"
+#include "engine/core/event.h"
 #include "engine/core/routine.h"
 
 namespace game {
@@ -31,9 +35,13 @@ class LocaleManager : public AManager<LocaleManager> {
   static constexpr std::string_view LOCALE_FILE_PREFIX = "Locale_";
   static constexpr std::string_view RU = "ru";
   static constexpr std::string_view EN = "en";
+  // Preference key of the language the player chose ("en" or "ru"); unset: the device's.
+  static constexpr std::string_view LANGUAGE = "LANGUAGE";
 
   // SID -> text of the table in use; none until a table is loaded.
   std::shared_ptr<std::unordered_map<std::string, std::string>> CurrentLocaleDictionary;
+  // Raised after SwitchLanguage changed the table in use.
+  engine::Event<> OnLanguageChanged;
 
   // The start routine. `ResLocaleSettings` are the locale metas of the shipped settings index
   // (ConfigManager::CurrentSettingsMd5Info->LocaleSettings).
@@ -45,6 +53,11 @@ class LocaleManager : public AManager<LocaleManager> {
   // The language code of the table loaded at start-up ("" before).
   const std::string& CurrentLanguage() const { return currentLanguage_; }
   void SetCurrentLanguage(std::string language) { currentLanguage_ = std::move(language); }
+
+  // Makes the local table of `Lang` ("ru" Russian, anything else English; see LoadLanguageData) the table
+  // in use, stores the choice as "LANGUAGE" for the next runs and raises OnLanguageChanged. False, with
+  // nothing changed, when the shipped settings index lists no such table or it does not load.
+  bool SwitchLanguage(std::string_view Lang);
 
   // The local table for a device language ("ru" for Russian, "en" for any other); none, with
   // "[ERROR] Load Language Data LanguageCode = <code>" logged, when `resMeta` has no such table.

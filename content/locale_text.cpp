@@ -24,7 +24,26 @@ void LocaleText::Start() {
     engine::Log::Errorf("[ERROR] {0} Locale Text -> needs a Text label on the same object!", objectName);
     return;
   }
-  label->SetText(LocaleManager::Instance().Get(label->GetText()));
+  LocaleManager& locale = LocaleManager::Instance();
+  sid_ = label->GetText();
+  shown_ = locale.Get(sid_);
+  label->SetText(shown_);
+  engine::Ref<LocaleText> self(this);
+  languageToken_ = locale.OnLanguageChanged.Add([self] {
+    if (LocaleText* text = self.Get()) text->OnLanguageChanged();
+  });
+}
+
+void LocaleText::OnLanguageChanged() {
+  engine::Text* label = GetGameObject().GetComponent<engine::Text>();
+  if (!label || label->GetText() != shown_ || !LocaleManager::Exist()) return;
+  shown_ = LocaleManager::Instance().Get(sid_);
+  label->SetText(shown_);
+}
+
+void LocaleText::OnDestroy() {
+  if (languageToken_.IsValid() && LocaleManager::Exist())
+    LocaleManager::Instance().OnLanguageChanged.Remove(languageToken_);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/manifest.h"
+#include "engine/platform/install_layout.h"
 
 namespace game {
 
@@ -32,12 +33,12 @@ const fs::path& ShippedContent::Folder() { return FolderSlot(); }
 void ShippedContent::SetFolder(fs::path folder) { FolderSlot() = folder.empty() ? DefaultFolder() : std::move(folder); }
 
 fs::path ShippedContent::DefaultFolder() {
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "content";
-  const fs::path besideFolder = exe.parent_path().parent_path() / "content";
-  if (fs::is_directory(besideFolder, ec)) return besideFolder;
-  return exe.parent_path() / "content";
+  // The build tree's build/content, then an installed copy's share/prismora/content
+  // (engine/platform/install_layout.h).
+  const std::string installed = std::string(engine::kInstalledDataFolder) + "/content";
+  if (fs::path found = engine::FindFolderBesideExecutable({"../content", installed}); !found.empty()) return found;
+  const fs::path exe = engine::ExecutableFolder();
+  return exe.empty() ? fs::path("content") : exe / "content";
 }
 
 std::optional<std::vector<uint8_t>> ShippedContent::ReadTextResource(std::string_view name) {

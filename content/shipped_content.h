@@ -5,9 +5,10 @@
 //   <folder>/bundles/<B>           the shipped asset bundle B (the app's asset area)
 //
 // The folder is "content" beside the executable's folder (the build tree: build/app/prismora and
-// build/content), else beside the executable itself; `--content DIR` replaces it. Resource and bundle
-// names are plain names (engine/assets/manifest.h, `IsPlainName`): anything else names no file, so a
-// name from content or a server can never reach outside the folder.
+// build/content), else share/prismora/content of an installed copy (PREFIX/bin/prismora), else
+// "content" beside the executable itself (engine/platform/install_layout.h); `--content DIR` replaces
+// it. Resource and bundle names are plain names (engine/assets/manifest.h, `IsPlainName`): anything
+// else names no file, so a name from content or a server can never reach outside the folder.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ class ShippedContent {
   static const std::filesystem::path& Folder();
   // Uses `folder` from now on; an empty path goes back to DefaultFolder().
   static void SetFolder(std::filesystem::path folder);
-  // "content" beside the executable's folder, else beside the executable.
+  // "content" beside the executable's folder, else the installed copy's, else beside the executable.
   static std::filesystem::path DefaultFolder();
 
   // The bytes of the shipped text resource `name` ("resources/<name>.bytes", else ".json"); none when

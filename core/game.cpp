@@ -12,10 +12,11 @@
 #include "engine/platform/preferences.h"
 #include "engine/platform/url_opener.h"
 #include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/prismora.h"
-#include "services/ads_seam.h"
-#include "services/analytics_seam.h"
+#include "services/ads_manager.h"
+#include "services/analytics_manager.h"
 #include "ui/ui_manager.h"
 
 #ifndef PRISMORA_PRIVACY_POLICY_URL
@@ -92,7 +93,7 @@ void Game::InitAfterAcceptTermsPolicy() {
   }
   isFirstRun_ = false;
   LoadAllPuzzlePackInfos();
-  ads_seam::StartUp();
+  AdsManager::Instance().StartUp();
   if (GameNotificationsManager* notifications = NotificationsManager.Get()) notifications->Initialize();
   UIManager::Instance().ResetCanvasAndSafeArea();
   StartRoutine(LoadMainScene());
@@ -119,7 +120,7 @@ void Game::OnApplicationPause(bool paused) {
   const double seconds = std::chrono::duration<double>(now - pauseTime_).count();
   ConfigManager& config = ConfigManager::Instance();
   if (seconds > config.GetSecAfterPause() && config.GetOnPauseAdType() == 2) {
-    ads_seam::ShowAd("rewarded", "on_pause", nullptr);
+    AdsManager::Instance().ShowAd(AdsManager::REWARDED, AdsManager::ON_PAUSE, nullptr);
   }
 }
 
@@ -127,7 +128,7 @@ void Game::OnApplicationPause(bool paused) {
 
 void Game::RateGame(int NumStars) {
   OnRateGameEvent();
-  analytics_seam::RateUs(NumStars);
+  AnalyticsManager::Instance().RateUs(NumStars);
   ConfigManager::Instance().SetRateGame();
   if (NumStars > 4) OpenGameStoreUrl();
 }
@@ -239,7 +240,13 @@ Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) {
     engine::Log::Error("PrismoraInfo " + SPair.first.Str() + " " + SPair.second.Str() + " is null");
     return nullptr;
   }
-  return LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
+  Prismora* prismora = LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
+  // The main scene controller stores a guided puzzle's solve and shows its result; it removes itself
+  // again when the completion ends.
+  if (prismora) {
+    prismora->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
+  }
+  return prismora;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "flow/main_scene_controller.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "content/assets_manager.h"
@@ -10,12 +11,17 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "flow/loader_between.h"
 #include "flow/menu_ui.h"
 #include "flow/next_puzzle_animator.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "services/analytics_manager.h"
+#include "ui/choose_difficulty_panel.h"
+#include "ui/puzzle_button_view.h"
+#include "ui/puzzles_galery_view.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -45,6 +51,7 @@ engine::GameObject* MainSceneController::TempPuzzleRect() const { return tempPuz
 void MainSceneController::Start() {
   UIManager& panels = UIManager::Instance();
   panels.LoaderBetween = LoaderBetween;
+  panels.MenuUI = MenuUI;
   if (game::MenuUI* menu = MenuUI.Get()) {
     engine::Ref<MainSceneController> self(this);
     menu->Init([self](const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
@@ -108,17 +115,30 @@ void MainSceneController::HideMenuUI() {
 
 void MainSceneController::LoadPuzzleWithDifficultyCheck(const std::shared_ptr<PrismoraInfo>& puzzleInfo,
                                                         PuzzleButtonView* button) {
-  LoadPuzzle(puzzleInfo, button);
+  if (!button || button->Difficulty() < 0) {
+    LoadPuzzle(puzzleInfo, button);
+    return;
+  }
+  engine::Ref<MainSceneController> self(this);
+  engine::Ref<PuzzleButtonView> view(button);
+  UIManager::Instance().ShowChooseDifficultyPanel(button->Difficulty(), [self, view, puzzleInfo](int difficulty) {
+    MainSceneController* controller = self.Get();
+    if (!controller) return;
+    controller->currentPuzzleDifficulty_ = static_cast<uint8_t>(std::clamp(difficulty, 0, 2));
+    controller->LoadPuzzle(puzzleInfo, view.Get());
+  });
 }
 
 void MainSceneController::LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
   if (!puzzleInfo) return;
-  (void)button;
-  StartRoutine(LoadPuzzleRoutine(puzzleInfo, {}));
+  if (game::MenuUI* menu = MenuUI.Get()) {
+    currentPuzzleIndex_ = menu->GetPuzzleLevelNum(puzzleInfo->packUID.Str(), puzzleInfo->puzzleUID.Str());
+  }
+  StartRoutine(LoadPuzzleRoutine(puzzleInfo, engine::Ref<PuzzleButtonView>(button)));
 }
 
 engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo,
-                                                       engine::Ref<PuzzleButtonView> /*button*/) {
+                                                       engine::Ref<PuzzleButtonView> button) {
   Game& game = Game::Instance();
   if (game.CurrentState() == GameState::PUZZLE) co_return;
   if (game.CurrentState() == GameState::RESULT) {
@@ -126,10 +146,21 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
     HidePuzzleResult();
   }
   if (!AssetsManager::Instance().HasAssetBundleDownloaded(puzzleInfo->packUID.Str())) {
-    engine::Log::Warning("The art of " + puzzleInfo->packUID.Str() + " is not downloaded");
+    UIManager::Instance().ShowDownloadPopupPanel(puzzleInfo->packUID.Str());
     co_return;
   }
-  packToSave_ = HostPackKey(*puzzleInfo);
+  PuzzleButtonView* view = button.Get();
+  if (view && !game.GetPuzzleProgress(*puzzleInfo, engine::SharedString(view->PackName()))) {
+    if (engine::Transform* safeArea = UIManager::Instance().SafeArea()) {
+      engine::GameObject& copy = engine::Instantiate(view->GetGameObject(), safeArea);
+      copy.GetTransform().SetPosition(view->GetTransform().Position());
+      tempPuzzleRect_ = &copy;
+      view->SetHide(true);
+      StartPuzzleRectAnimation(copy);
+    }
+    currentPuzzleIndex_ = view->Index();
+  }
+  packToSave_ = view ? engine::SharedString(view->PackName()) : HostPackKey(*puzzleInfo);
   StartRoutine(CreatePuzzleRoutine(puzzleInfo));
 }
 
@@ -150,7 +181,30 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
   }
   SubscribeToPuzzle();
   HideMenuUI();
+  AnalyticsManager::Instance().LevelStart(CurrentPuzzleIndex(), CurrentPuzzleDifficulty());
   if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+}
+
+void MainSceneController::StartPuzzleRectAnimation(engine::GameObject& copy) {
+  engine::Transform& transform = copy.GetTransform();
+  const glm::vec3 start = transform.LocalPosition();
+  transform.SetLocalPosition({start.x, start.y, kFlightDepth});
+  const glm::vec3 bend{start.x / 3 + start.x, start.y * 0.5f, kFlightDepth};
+  engine::Tween::LocalPath(transform, {.points = {bend, glm::vec3(0, 0, kFlightDepth)},
+                                       .duration = kFlightSeconds,
+                                       .resolution = 10,
+                                       .ease = engine::Ease::OutQuart});
+  engine::Tween::LocalRotate(transform,
+                             {.to = glm::vec3(0, 180, 0), .duration = kFlightSeconds, .ease = engine::Ease::OutQuart});
+  engine::Tween::Scale(transform, {.to = glm::vec3(6), .duration = kFlightSeconds, .ease = engine::Ease::OutQuart});
+  StartRoutine(TurnOffLabelOfPuzzleRect());
+}
+
+engine::Routine MainSceneController::TurnOffLabelOfPuzzleRect() {
+  co_await engine::WaitForSeconds{0.3f};
+  if (engine::GameObject* copy = tempPuzzleRect_.Get()) {
+    if (auto* button = copy->GetComponent<PuzzleButtonView>()) button->HideNumberLabel();
+  }
 }
 
 void MainSceneController::SubscribeToPuzzle() {
@@ -187,8 +241,15 @@ void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleI
   if (Prismora* puzzle = game.CurrentPrismora()) {
     puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
   }
-  if (puzzleInfo) game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
+  if (!puzzleInfo) return;
+  game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
   currentPuzzleDifficulty_ = 0;
+  if (game::MenuUI* menu = MenuUI.Get()) {
+    if (game::PuzzlesGaleryView* gallery = menu->PuzzlesGaleryView.Get()) {
+      const std::string pack = packToSave_.Str().empty() ? puzzleInfo->packUID.Str() : std::string(kPack0);
+      gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), Difficulty);
+    }
+  }
   ShowRateUsIfNeed();
   SetNextPuzzleAnimator();
 }
@@ -204,6 +265,7 @@ void MainSceneController::ShowRateUsIfNeed() {
       now - last < std::chrono::duration<double, std::ratio<3600>>(kRateUsIntervalHours)) {
     return;
   }
+  UIManager::Instance().ShowRateUsPopupPanel(kRateUsDelaySeconds);
 }
 
 void MainSceneController::SetNextPuzzleAnimator() {
@@ -211,6 +273,11 @@ void MainSceneController::SetNextPuzzleAnimator() {
   std::shared_ptr<PrismoraInfo> next = game.GetNextNotSolvedPuzzle(nullptr, false, true);
   if (!next) next = game.GetNextNotSolvedPuzzle(nullptr, true, true);
   if (!next) return;
+  game::MenuUI* menu = MenuUI.Get();
+  PuzzleButtonView* button = menu ? menu->GetNextPuzzleButtonView(*next) : nullptr;
+  if (button) {
+    if (game::NextPuzzleAnimator* animator = NextPuzzleAnimator.Get()) animator->SetNewActive(button);
+  }
 }
 
 void MainSceneController::PlayNewSolvedVFX(engine::Transform& /*puzzleButtonTransform*/) {}

@@ -6,14 +6,23 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "flow/main_scene_controller.h"
+#include "ui/puzzles_galery_view.h"
+#include "ui/ui_manager.h"
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("SettingsButton", &MenuUI::SettingsButton),
+ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::PuzzlesGaleryView),
+                          engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
-void MenuUI::Init(PuzzleClickCallback ClickCallback) {
-  (void)ClickCallback;
+void MenuUI::Init(PuzzleButtonClickCallback ClickCallback) {
+  if (game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get()) {
+    gallery->Init(std::move(ClickCallback));
+    StartRoutine(gallery->UpdateAllSolvedPuzzles());
+  }
+  if (engine::Button* settings = SettingsButton.Get()) {
+    settings->OnClick().Add([this] { StartRoutine(UIManager::Instance().ShowSettingsPanel()); });
+  }
   if (engine::Button* play = PlayButton.Get()) {
     if (!ConfigManager::Instance().IsShowPlayInMenu()) {
       play->GetGameObject().SetActive(false);
@@ -33,9 +42,15 @@ void MenuUI::Hide() {
   if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(false);
 }
 
-int MenuUI::GetPuzzleLevelNum(const std::string& /*PackUID*/, const std::string& /*PuzzleUID*/) const { return -1; }
+int MenuUI::GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const {
+  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  return gallery ? gallery->GetPuzzleLevelNum(PackUID, PuzzleUID) : -1;
+}
 
-PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& /*puzzleInfo*/) const { return nullptr; }
+PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
+  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  return gallery ? gallery->GetNextPuzzleButtonView(puzzleInfo) : nullptr;
+}
 
 void MenuUI::OnPlayButtonClick() {
   std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true);

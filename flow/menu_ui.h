@@ -11,14 +11,12 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
+#include "ui/puzzle_button_view.h"
 
 namespace game {
 
 class PuzzleButtonView;
 class PuzzlesGaleryView;
-
-// A gallery button was clicked: its puzzle and the button.
-using PuzzleClickCallback = std::function<void(const std::shared_ptr<PrismoraInfo>&, PuzzleButtonView*)>;
 
 class MenuUI : public engine::Component {
  public:
@@ -26,7 +24,7 @@ class MenuUI : public engine::Component {
   engine::Ref<engine::Button> SettingsButton;              // set in the scene
   engine::Ref<engine::Button> PlayButton;                  // set in the scene
 
-  void Init(PuzzleClickCallback ClickCallback);
+  void Init(PuzzleButtonClickCallback ClickCallback);
   void Show();
   void Hide();
   // The gallery's running number of the puzzle, -1 when unknown.

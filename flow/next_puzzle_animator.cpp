@@ -3,11 +3,20 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "ui/puzzle_button_view.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(NextPuzzleAnimator, engine::Field("RAController", &NextPuzzleAnimator::RAController));
 
-void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) { (void)PBView; }
+void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) {
+  if (PuzzleButtonView* previous = NextActiveButtonView.Get()) {
+    if (auto* player = previous->GetGameObject().GetComponent<engine::Animator>()) engine::DestroyImmediate(*player);
+  }
+  if (!PBView) return;
+  NextActiveButtonView = PBView;
+  engine::Animator& player = PBView->GetGameObject().AddComponent<engine::Animator>();
+  player.SetController(RAController.Get());
+}
 
 }  // namespace game

@@ -6,10 +6,9 @@
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "ui/puzzle_button_view.h"
 
 namespace game {
-
-class PuzzleButtonView;
 
 class NextPuzzleAnimator : public engine::Component {
  public:

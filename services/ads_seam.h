@@ -3,6 +3,7 @@
 // logged ("Ads: ..."), so a run shows when an ad would have been asked for.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -14,5 +15,12 @@ namespace game::ads_seam {
 void StartUp();
 // AdsManager::Instance().ShowAd(adType, placement, puzzleInfo): requests an ad.
 void ShowAd(std::string_view adType, std::string_view placement, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
+// AdsManager::Instance().Subscribe(OnFinishAds, OnAdCancelled, toSubscribe): starts (true) or stops
+// (false) listening to the outcome of the next ad. Without an ad manager no outcome is ever reported.
+void Subscribe(std::function<void(bool, std::shared_ptr<PrismoraInfo>)> OnFinishAds,
+               std::function<void()> OnAdCancelled, bool toSubscribe);
+// AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic): whether an ad can show
+// now. Without an ad manager none is ever ready.
+bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic);
 
 }  // namespace game::ads_seam

@@ -7,5 +7,7 @@ namespace game::analytics_seam {
 
 // AnalyticsManager::Instance().RateUs(rateResult).
 void RateUs(int rateResult);
+// AnalyticsManager::Instance().LevelStart(level, difficulty).
+void LevelStart(int level, int difficulty);
 
 }  // namespace game::analytics_seam

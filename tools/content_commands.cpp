@@ -1,18 +1,16 @@
 #include "tools/content_commands.h"
 
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "engine/platform/install_layout.h"
 #include "tools/content_pipeline.h"
 #include "tools/content_publish.h"
 #include "tools/content_server.h"
 #include "tools/settings_index.h"
-
-#ifndef PRISMORA_ASSETS_DIR
-#define PRISMORA_ASSETS_DIR "assets"
-#endif
 
 namespace game {
 namespace {
@@ -33,11 +31,20 @@ std::function<void()> Guarded(F body) {
   };
 }
 
+// The source folder `--assets` defaults to, found beside the tool as the game finds its content
+// (engine/platform/install_layout.h): the source tree's assets/ for build/tools/prismora-content, the
+// installed copy's share/prismora/assets, else "assets" in the working folder.
+std::string DefaultAssetsFolder() {
+  const std::string installed = std::string(engine::kInstalledDataFolder) + "/assets";
+  const std::filesystem::path found = engine::FindFolderBesideExecutable({"../../assets", installed});
+  return found.empty() ? std::string("assets") : found.string();
+}
+
 }  // namespace
 
 void RegisterContentCommands(CLI::App& app) {
   struct Args {
-    std::string assets = PRISMORA_ASSETS_DIR;
+    std::string assets = DefaultAssetsFolder();
     std::string out = "content";
     std::string dir;
     int version = 0;

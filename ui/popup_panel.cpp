@@ -32,6 +32,8 @@ void PopUpPanel::FitToScreen() {
 }
 
 void PopUpPanel::Show() {
+  // A panel that closed itself in its Init (bad template, nothing to report to) only fades away.
+  if (IsClosing) return;
   FitToScreen();
   if (engine::Image* background = BcgrImage.Get()) {
     const float alpha = background->GetAlpha();

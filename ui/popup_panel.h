@@ -7,7 +7,8 @@
 //   Close(): ignored once closing has begun (`IsClosing`); otherwise the box's running tweens are killed
 //            where they stand, the dimmer fades to 0 over 0.6 s and, when that fade ends, the close
 //            callback reports the panel; meanwhile the box shrinks to (0, 0, 1) in 0.4 s with in-back.
-// So a closing pop-up stays on the manager's stack for the 0.6 s of its fade.
+// So a closing pop-up stays on the manager's stack for the 0.6 s of its fade. Show does nothing on a
+// panel that is already closing (one that closed itself in its Init).
 // A box laid out for the portrait reference screen may not fit a landscape one: Show first shrinks the
 // box (never grows it) until it fits within 96% of the panel's rectangle, and the punch swings around
 // that scale.

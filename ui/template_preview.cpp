@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/ui_safe_area.h"
 
 namespace game {
 
@@ -120,10 +121,13 @@ engine::GameObject* BuildTemplatePreview(engine::Scene& scene, const TemplatePre
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
   canvas.SetMatchWidthOrHeight(0.5f);
   BuildBackdrop(scene, canvas.GetTransform(), preview.backdrop);
+  // As in the game, the template goes under a safe-area root, which keeps it clear of the cut-outs of
+  // the simulated phone (--safe-area).
+  engine::RectTransform& safeArea = Rect(scene, "SafeArea", &canvas.GetTransform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  safeArea.GetGameObject().AddComponent<UISafeArea>();
   // The labels' LocaleText components translate through the localization manager, as in the game.
   LocaleManager::Instance().InitLocaleDictionary(preview.table);
-  engine::GameObject* copy =
-      engine::Instantiate(scene.GetEngine(), *preview.document, *preview.bundle, &canvas.GetTransform());
+  engine::GameObject* copy = engine::Instantiate(scene.GetEngine(), *preview.document, *preview.bundle, &safeArea);
   if (!copy) return nullptr;
   TranslateLabels(*copy, preview.texts);
   engine::Log::Info("UI template " + preview.bundleName + "/" + preview.templateName);

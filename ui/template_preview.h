@@ -5,7 +5,8 @@
 // NAME and the locale table "resources/Locale_<language>.bytes" (BinarySerializer stream). Names are
 // checked as plain names before they touch a path. `BuildTemplatePreview` puts a stand-in screen (a flat
 // menu-like backdrop, or the dark puzzle screen with a placeholder where the puzzle sits) on a canvas of
-// the reference resolution, makes the template's copy over it and translates every label whose text is a
+// the reference resolution, makes the template's copy over it, under a safe-area root (ui/ui_safe_area.h)
+// as the game's panels are, and translates every label whose text is a
 // string id ("SID_...") through the table, the way the game's labels translate themselves when they first
 // show (the first entry of a SID wins; an unknown id stays as it is). Inactive parts of the copy are
 // translated too, so they read right once shown.

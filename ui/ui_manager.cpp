@@ -1,13 +1,23 @@
 #include "ui/ui_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "content/assets_manager.h"
+#include "content/locale_manager.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
+#include "flow/menu_ui.h"
+#include "ui/choose_difficulty_panel.h"
+#include "ui/download_bundles_panel.h"
+#include "ui/info_panel.h"
+#include "ui/rate_us_panel.h"
+#include "ui/settings_panel.h"
 #include "ui/terms_panel.h"
+#include "ui/wait_for_ad_ui.h"
 
 namespace game {
 
@@ -78,19 +88,102 @@ engine::GameObject* UIManager::InstantiatePanel(std::string_view name, engine::T
   return engine::Instantiate(GetEngine(), *document, parent);
 }
 
-TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> AcceptCallback) {
-  engine::Canvas* canvas = MainCanvas();
-  engine::GameObject* copy = InstantiatePanel(kTermsPanelTemplate, canvas ? &canvas->GetTransform() : nullptr);
+template <class T>
+T* UIManager::MakePanel(std::string_view name, engine::Transform* parent) {
+  engine::GameObject* copy = InstantiatePanel(name, parent);
   if (!copy) return nullptr;
-  TermsPanel* panel = copy->GetComponent<TermsPanel>();
-  if (!panel) {
-    engine::Destroy(*copy);
-    return nullptr;
-  }
-  panel->Init(std::move(AcceptCallback), CloseCallback());
+  T* panel = copy->GetComponent<T>();
+  if (!panel) engine::Destroy(*copy);
+  return panel;
+}
+
+engine::Transform* UIManager::PopUpParent() {
+  if (engine::Transform* root = SafeArea()) return root;
+  // A canvas without a safe-area root still shows its panels, over the whole screen.
+  engine::Canvas* canvas = mainCanvas_.Get();
+  return canvas ? &canvas->GetTransform() : nullptr;
+}
+
+template <class T>
+T* UIManager::PushPopUp(T* panel) {
   panel->Show();
   Panels.emplace_back(panel);
   return panel;
+}
+
+TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> AcceptCallback) {
+  engine::Canvas* canvas = MainCanvas();
+  TermsPanel* panel = MakePanel<TermsPanel>(kTermsPanelTemplate, canvas ? &canvas->GetTransform() : nullptr);
+  if (!panel) return nullptr;
+  panel->Init(std::move(AcceptCallback), CloseCallback());
+  return PushPopUp(panel);
+}
+
+InfoPanel* UIManager::ShowInfoPanel(const std::string& text) {
+  InfoPanel* panel = MakePanel<InfoPanel>(kInfoPanelTemplate, PopUpParent());
+  if (!panel) return nullptr;
+  panel->Init(text, CloseCallback());
+  return PushPopUp(panel);
+}
+
+InfoPanel* UIManager::ShowNoInternetPanel() { return ShowInfoPanel(LocaleManager::Instance().Get(kNoInternetSid)); }
+
+WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> CloseCallback) {
+  WaitForAdUI* panel = MakePanel<WaitForAdUI>(kWaitForAdsPanelTemplate, PopUpParent());
+  if (!panel) return nullptr;
+  panel->Init(std::move(CloseCallback), this->CloseCallback());
+  return PushPopUp(panel);
+}
+
+DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packUID) {
+  DownloadBundlesPanel* panel = MakePanel<DownloadBundlesPanel>(kDownloadBundlesPanelTemplate, PopUpParent());
+  if (!panel) return nullptr;
+  panel->Init(packUID, CloseCallback());
+  return PushPopUp(panel);
+}
+
+ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int CurrentDifficulty,
+                                                            std::function<void(int)> OnChosenDiffClick) {
+  ChooseDifficultyPanel* panel = MakePanel<ChooseDifficultyPanel>(kChooseDifficultyPanelTemplate, PopUpParent());
+  if (!panel) return nullptr;
+  panel->Init(CurrentDifficulty, std::move(OnChosenDiffClick), CloseCallback());
+  return PushPopUp(panel);
+}
+
+void UIManager::ShowRateUsPopupPanel(float delay) { StartRoutine(ShowRateUsPopupPanelRoutine(delay)); }
+
+engine::Routine UIManager::ShowRateUsPopupPanelRoutine(float delay) {
+  if (delay > 0) co_await engine::WaitForSeconds{delay};
+  RateUsPanel* panel = MakePanel<RateUsPanel>(kRateUsPanelTemplate, PopUpParent());
+  if (!panel) co_return;
+  panel->Init(CloseCallback());
+  PushPopUp(panel);
+}
+
+engine::Routine UIManager::ShowSettingsPanel() {
+  // This routine runs on the caller's object, which the hiding below may deactivate: everything after
+  // the last wait on the loader's show runs within one resumption, and the uncovering runs on the manager.
+  engine::Ref<UIManager> self(this);
+  SettingsPanel* made = MakePanel<SettingsPanel>(kSettingsPanelTemplate, PopUpParent());
+  if (!made) co_return;
+  engine::Ref<SettingsPanel> panel(made);
+  made->GetGameObject().SetActive(false);
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+    const engine::RoutineHandle cover = StartRoutine(loader->Show());
+    co_await cover;
+  }
+  UIManager* manager = self.Get();
+  if (!manager) co_return;
+  manager->HideLastPanel();
+  if (SettingsPanel* settings = panel.Get()) {
+    manager->Panels.emplace_back(settings);
+    settings->Init(manager->CloseCallback());
+    settings->GetGameObject().SetActive(true);
+  }
+  if (game::LoaderBetween* loader = manager->LoaderBetween.Get()) {
+    const engine::RoutineHandle uncover = manager->StartRoutine(loader->Hide());
+    co_await uncover;
+  }
 }
 
 void UIManager::CloseTopPanel() {
@@ -129,18 +222,26 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
   }
 }
 
-void UIManager::HideLastPanel() { SetTopFullPanelActive(false); }
+void UIManager::HideLastPanel() {
+  if (SetTopFullPanelActive(false)) return;
+  if (game::MenuUI* menu = MenuUI.Get()) menu->Hide();
+}
 
-void UIManager::ShowLastPanel() { SetTopFullPanelActive(true); }
+void UIManager::ShowLastPanel() {
+  if (SetTopFullPanelActive(true)) return;
+  if (MainSceneController::Exist() && MainSceneController::Instance().TutorialInProgress()) return;
+  if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
+}
 
-void UIManager::SetTopFullPanelActive(bool active) {
+bool UIManager::SetTopFullPanelActive(bool active) {
   for (auto it = Panels.rbegin(); it != Panels.rend(); ++it) {
     BasePanel* panel = it->Get();
     if (panel && !panel->IsPopUp()) {
       panel->GetGameObject().SetActive(active);
-      return;
+      return true;
     }
   }
+  return false;
 }
 
 }  // namespace game

@@ -30,6 +30,8 @@ GREEN = "#35B874"
 GREY_BUTTON = "#E4E7F0"
 STAR_EMPTY = "#D9DDE8"
 TRACK_OFF = "#C5CAD6"
+SWITCH_ON = [0.21, 0.72, 0.45, 1]  # a switch's outline while on
+SWITCH_OFF = [0.77, 0.79, 0.84, 1]  # and while off
 DIMMER = [0, 0, 0, 0.6]
 SHADOW = [0.1, 0.12, 0.2, 0.18]
 
@@ -113,10 +115,10 @@ def button(name, sid, transform, color=ACCENT, ink=WHITE, size=BODY, active=True
                 children + list(extra), active=active)
 
 
-def close_button(transform):
+def close_button(transform, wired_as=None):
     """The round close button in a dialog's corner: a cross on a soft grey disc."""
     return node("CloseButton", transform, [image(GREY_BUTTON, "Circle"), button_component()],
-                [node("Cross", rect(size=(64, 64)), [icon("ui_close", MUTED)])])
+                [node("Cross", rect(size=(64, 64)), [icon("ui_close", MUTED)])], oid=wired_as)
 
 
 def popup(name, inner_size, inner_children, root_components=()):
@@ -134,9 +136,18 @@ def ref(oid):
     return {"ref": oid}
 
 
-def panel_component(type_name, *fields):
-    """The panel's own component, its fields referring to the objects of the same names."""
-    return {"type": type_name, "fields": {field: ref(field) for field in fields}}
+def panel_component(type_name, *fields, **values):
+    """The panel's own component, its fields referring to the objects of the same names; `values` gives
+    other fields as they are (lists of references, colours)."""
+    entry = {field: ref(field) for field in fields}
+    entry.update(values)
+    return {"type": type_name, "fields": entry}
+
+
+def wired(obj, oid=None):
+    """An object a component's field refers to: it gets the id of its name (or `oid`)."""
+    obj["id"] = oid or obj["name"]
+    return obj
 
 
 def document(root):
@@ -149,26 +160,28 @@ def info_panel():
     return popup("InfoPanel", (900, 700), [
         node("Badge", top((150, 150), -75), [image(ACCENT, "Circle"), outline([1, 1, 1, 1], (6, -6))],
              [node("Mark", rect(size=(100, 100)), [icon("ui_info")])]),
-        label("InfoLabel", "SID_NO_INTERNET", top((780, 300), 110), 52),
-        button("CloseButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0))),
-    ])
+        wired(label("InfoLabel", "SID_NO_INTERNET", top((780, 300), 110), 52)),
+        wired(button("CloseButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)))),
+    ], [panel_component("InfoPanel", "InnerPanel", "BcgrImage", "CloseButton", "InfoLabel")])
 
 
 def rate_us_panel():
     stars = []
     for i in range(5):
         x = (i - 2) * 160
-        stars.append(node(f"StarButton_{i}", rect(size=(144, 144), pos=(x, 0)),
-                          [image(STAR_EMPTY, "Rectangle", 0, "ui_star"), button_component()],
-                          [node(f"StarFill_{i}", stretch(), [icon("ui_star_gold")], active=False)]))
+        stars.append(wired(node(f"StarButton_{i}", rect(size=(144, 144), pos=(x, 0)),
+                                [image(STAR_EMPTY, "Rectangle", 0, "ui_star"), button_component()],
+                                [wired(node(f"StarFill_{i}", stretch(), [icon("ui_star_gold")], active=False))])))
     return popup("RateUsPanel", (940, 960), [
-        close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
+        wired(close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1)))),
         label("TitleLabel", "SID_RATE_US", top((760, 110), 90), TITLE),
         label("TextLabel", "SID_RATE_US_TEXT", top((780, 190), 215), BODY, MUTED),
         node("StarButtons", top((820, 160), 440), [], stars),
-        button("RateButton", "SID_RATE", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
-               interactable=False),
-    ])
+        wired(button("RateButton", "SID_RATE", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
+                     interactable=False)),
+    ], [panel_component("RateUsPanel", "InnerPanel", "BcgrImage", "CloseButton", "RateButton",
+                        StarButtons=[ref(f"StarButton_{i}") for i in range(5)],
+                        starFills=[ref(f"StarFill_{i}") for i in range(5)])])
 
 
 def terms_panel():
@@ -197,9 +210,9 @@ def wait_for_ads_panel():
     return popup("WaitForAdsPanel", (900, 640), [
         label("WaitLabel", "SID_WAIT_FOR_AD", top((780, 200), 90), 52),
         node("Dots", top((300, 60), 310), [], dots),
-        button("CloseButton", "SID_CANCEL", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
-               GREY_BUTTON, INK),
-    ])
+        wired(button("CloseButton", "SID_CANCEL", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 70), pivot=(0.5, 0)),
+                     GREY_BUTTON, INK)),
+    ], [panel_component("WaitForAdUI", "InnerPanel", "BcgrImage", "CloseButton")])
 
 
 def download_bundles_panel():
@@ -209,18 +222,21 @@ def download_bundles_panel():
         {"type": "Slider", "fields": {"Interactable": False, "DisabledColor": WHITE, "MinValue": 0, "MaxValue": 1,
                                       "Value": 0, "FillRect": {"ref": "download_fill"}}},
     ], [slider_fill], active=False)
+    fields = ["packNameLabel", "questionLabel", "percentageLabel", "downloadSlider", "yesButton", "noButton",
+              "stopDownloadButton"]
     return popup("DownloadBundlesPanel", (940, 960), [
         node("Icon", top((150, 150), 70), [icon("ui_download", ACCENT)]),
-        label("packNameLabel", "SID_DOWNLOAD", top((800, 100), 240), TITLE),
-        label("questionLabel", "SID_DOWNLOAD_QUESTION", top((800, 240), 370), BODY, MUTED),
-        label("percentageLabel", "SID_DOWNLOADING", top((800, 90), 390), 52, active=False),
-        slider,
-        button("yesButton", "SID_YES", rect((0.5, 0), (380, BUTTON_HEIGHT), (-205, 80), pivot=(0.5, 0)), GREEN),
-        button("noButton", "SID_NO", rect((0.5, 0), (380, BUTTON_HEIGHT), (205, 80), pivot=(0.5, 0)),
-               GREY_BUTTON, INK),
-        button("stopDownloadButton", "SID_STOP", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0)),
-               GREY_BUTTON, INK, active=False),
-    ])
+        wired(label("packNameLabel", "SID_DOWNLOAD", top((800, 100), 240), TITLE)),
+        wired(label("questionLabel", "SID_DOWNLOAD_QUESTION", top((800, 240), 370), BODY, MUTED)),
+        wired(label("percentageLabel", "SID_DOWNLOADING", top((800, 90), 390), 52, active=False)),
+        wired(slider),
+        wired(button("yesButton", "SID_YES", rect((0.5, 0), (380, BUTTON_HEIGHT), (-205, 80), pivot=(0.5, 0)),
+                     GREEN)),
+        wired(button("noButton", "SID_NO", rect((0.5, 0), (380, BUTTON_HEIGHT), (205, 80), pivot=(0.5, 0)),
+                     GREY_BUTTON, INK)),
+        wired(button("stopDownloadButton", "SID_STOP", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80),
+                                                             pivot=(0.5, 0)), GREY_BUTTON, INK, active=False)),
+    ], [panel_component("DownloadBundlesPanel", "InnerPanel", "BcgrImage", *fields)])
 
 
 def choose_difficulty_panel():
@@ -228,79 +244,121 @@ def choose_difficulty_panel():
     for i in range(3):
         golden.append(node(f"StarSlot_{i}", rect(size=(150, 150), pos=((i - 1) * 170, 0)),
                            [icon("ui_star", STAR_EMPTY)],
-                           [node(f"GoldenImage_{i}", stretch(), [icon("ui_star_gold")])]))
-    buttons = [button(f"Button_{i}", f"SID_DIFF_{i}", rect(size=(260, BUTTON_HEIGHT), pos=((i - 1) * 285, 0)),
-                      GREY_BUTTON, INK) for i in range(3)]
+                           [wired(node(f"GoldenImage_{i}", stretch(), [icon("ui_star_gold")]))]))
+    buttons = [wired(button(f"Button_{i}", f"SID_DIFF_{i}", rect(size=(260, BUTTON_HEIGHT),
+                                                                 pos=((i - 1) * 285, 0)), GREY_BUTTON, INK))
+               for i in range(3)]
     return popup("ChooseDifficultyPanel", (940, 1060), [
-        close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1))),
+        close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1)), wired_as="CloseButton"),
         label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), 58),
         node("GoldenImages", top((520, 160), 230), [], golden),
-        label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK),
+        wired(label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK)),
         node("Buttons", top((860, BUTTON_HEIGHT), 560), [], buttons),
-        button("OkButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0))),
-    ])
+        wired(button("OkButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0)))),
+    ], [panel_component("ChooseDifficultyPanel", "InnerPanel", "BcgrImage", "DiffLabel", "CloseButton", "OkButton",
+                        Buttons=[ref(f"Button_{i}") for i in range(3)],
+                        GoldenImages=[ref(f"GoldenImage_{i}") for i in range(3)],
+                        Translucent=[1, 1, 1, 0])])
 
 
 def settings_panel():
-    def row(name, sid, y, sprite=None, toggle_index=None):
+    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None):
         children = []
         if sprite:
             children.append(node("Icon", rect((0, 0.5), (100, 100), (40 + 50 + 10, 0)), [
                 image(ACCENT, "Circle", raycast=False)], [node("Glyph", rect(size=(64, 64)), [icon(sprite)])]))
         left = 180 if sprite else 50
-        children.append(label("Label", sid, rect((0, 0), (-left - 220, 0), ((left - 220) / 2 + 0, 0),
+        right = 420 if value_sid else 220
+        children.append(label("Label", sid, rect((0, 0), (-left - right, 0), ((left - right) / 2 + 0, 0),
                                                  anchor_max=(1, 1)), 52, INK, "MiddleLeft"))
         components = [image(WHITE, radius=44), button_component()]
         if toggle_index is not None:
+            i = toggle_index
             # The outline the on/off indicator colours: green while on, grey while off.
-            components.append(outline([0.21, 0.72, 0.45, 1], (4, -4)))
-            children.append(node(f"ButtonTurnOff_{toggle_index}", rect((1, 0.5), (150, 84), (-110, 0)), [], [
+            line = outline(SWITCH_ON, (4, -4))
+            line["id"] = f"Outline_{i}"
+            components.append(line)
+            maker = {"type": "ButtonTurnOffMaker", "fields": {
+                "BaseImageOutline": ref(f"Outline_{i}"), "OnState": ref(f"OnState_{i}"), "OnColor": SWITCH_ON,
+                "OffState": ref(f"OffState_{i}"), "OffColor": SWITCH_OFF}}
+            children.append(wired(node(f"ButtonTurnOff_{i}", rect((1, 0.5), (150, 84), (-110, 0)), [maker], [
                 node("OnState", stretch(), [image(GREEN, "RoundedRectangle", 42, raycast=False)],
-                     [node("Knob", rect((1, 0.5), (68, 68), (-42, 0)), [image(WHITE, "Circle", raycast=False)])]),
+                     [node("Knob", rect((1, 0.5), (68, 68), (-42, 0)), [image(WHITE, "Circle", raycast=False)])],
+                     oid=f"OnState_{i}"),
                 node("OffState", stretch(), [image(TRACK_OFF, "RoundedRectangle", 42, raycast=False)],
                      [node("Knob", rect((0, 0.5), (68, 68), (42, 0)), [image(WHITE, "Circle", raycast=False)])],
-                     active=False),
-            ]))
+                     active=False, oid=f"OffState_{i}"),
+            ])))
         else:
             children.append(node("Chevron", rect((1, 0.5), (56, 56), (-80, 0)), [icon("ui_chevron", MUTED)]))
-        return node(name, top((900, 150), y), components, children)
+        if value_sid:
+            # The current choice, read before the chevron.
+            children.append(label("Value", value_sid, rect((1, 0.5), (280, 100), (-130, 0), pivot=(1, 0.5)), 48,
+                                  ACCENT_DARK, "MiddleRight"))
+        return wired(node(name, top((900, 150), y), components, children))
 
-    return node("SettingsPanel", stretch(), [image(PAGE, "Rectangle", 0)], [
+    close = node("CloseButton", rect((1, 1), (120, 120), (-40, -110), pivot=(1, 1)),
+                 [image([1, 1, 1, 0.25], "Circle"), button_component()],
+                 [node("Cross", rect(size=(64, 64)), [icon("ui_close")])], oid="CloseButton")
+    component = panel_component("SettingsPanel", "CloseButton", "SoundButton", "MusicButton", "TapticButton",
+                                "TermsAndPrivacyButton", "LanguageButton", "RateUsButton",
+                                ButtonTurnOffArray=[ref(f"ButtonTurnOff_{i}") for i in range(3)])
+    return node("SettingsPanel", stretch(), [image(PAGE, "Rectangle", 0), component], [
         node("Header", top((1080, 300), 0), [image(ACCENT, "Rectangle", 0)], [
             label("TitleLabel", "SID_SETTINGS", rect((0.5, 0), (700, 120), (0, 70), pivot=(0.5, 0)), 72, WHITE),
         ]),
-        node("CloseButton", rect((1, 1), (120, 120), (-40, -110), pivot=(1, 1)),
-             [image([1, 1, 1, 0.25], "Circle"), button_component()],
-             [node("Cross", rect(size=(64, 64)), [icon("ui_close")])]),
+        close,
         row("SoundButton", "SID_SOUND", 400, "ui_sound", 0),
         row("MusicButton", "SID_MUSIC", 580, "ui_music", 1),
         row("TapticButton", "SID_VIBRATION", 760, "ui_vibration", 2),
         row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1000),
-        row("LanguageButton", "SID_LANGUAGE", 1180),
+        row("LanguageButton", "SID_LANGUAGE", 1180, value_sid="SID_LANGUAGE_NAME"),
         row("RateUsButton", "SID_RATE_US", 1360, "ui_star_gold"),
     ])
 
 
 def tutorial_start_screen():
-    shade = [0.05, 0.06, 0.12, 0.85]
+    gradient = node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False,
+                                                       cid="ButtonGradient")])
+    inner = node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False, cid="InnerImage")])
     next_button = node("nextButton", rect((0.5, 0), (520, 150), (0, 230), pivot=(0.5, 0)),
                        [image(ACCENT, radius=75), button_component()], [
-        node("WhiteImage", stretch(-12), [image(WHITE, radius=87, raycast=False)], active=False),
-        node("ButtonGradient", stretch(), [image(ACCENT, "RoundedRectangle", 75, "ui_gradient", raycast=False)]),
-        node("InnerImage", stretch(10), [image([1, 1, 1, 0.16], radius=65, raycast=False)]),
+        node("WhiteImage", stretch(-12), [image(WHITE, radius=87, raycast=False)], active=False, oid="WhiteImage"),
+        gradient,
+        inner,
         label("Label", "SID_NEXT", stretch(16), 56, WHITE),
-    ])
+    ], oid="nextButton")
+    # The hand nods towards the next button; the touch marker presses and slides where the drag goes.
+    hand_clip = {"type": "AnimationController", "id": "handClip", "fields": {
+        "Duration": 1.2, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.3, 0.85, 0.85, 1], [0.6, 1, 1, 1], [1.2, 1, 1, 1]],
+        "RotationKeys": [[0, 0, 0, 0], [0.3, 0, 0, 12], [0.6, 0, 0, 0], [1.2, 0, 0, 0]]}}
+    plume_clip = {"type": "AnimationController", "id": "plumeClip", "fields": {
+        "Duration": 1.4, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.25, 0.8, 0.8, 1], [0.9, 0.8, 0.8, 1], [1.1, 1, 1, 1],
+                                                     [1.4, 1, 1, 1]],
+        "RotationKeys": [[0, 0, 0, 0], [0.25, 0, 0, 0], [0.9, 0, 0, 25], [1.1, 0, 0, 25], [1.4, 0, 0, 0]]}}
+    # Dark ink with a white halo: readable over the light page and over a picture alike.
+    halo = [1, 1, 1, 0.9]
+    title = node("TitleLabel", top((960, 130), 70), [
+        {**text("SID_TUTOR_HINT_T_0", 72, INK), "id": "TitleLabel"}, outline(halo, (3, -3))])
+    hint = node("HintLabel", rect(size=(940, 300), pos=(0, -380)), [
+        {**text("SID_TUTOR_HINT_0", 50, INK, spacing=1.1), "id": "HintLabel"}, outline(halo, (3, -3))])
     return node("TutorialStartScreen", stretch(), [
-        {"type": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
+        {"type": "CanvasGroup", "id": "CanvasGroup", "fields": {"Alpha": 1, "Interactable": True, "BlocksRaycasts": True}},
+        {"type": "TutorialStartScreen", "fields": {
+            "nextButton": ref("nextButton"), "CanvasGroup": ref("CanvasGroup"), "TitleLabel": ref("TitleLabel"),
+            "HintLabel": ref("HintLabel"), "HandAnimator": ref("HandAnimator"), "PlumeAnimator": ref("PlumeAnimator"),
+            "GreenColor": GREEN, "InnerImage": ref("InnerImage"), "WhiteImage": ref("WhiteImage"),
+            "ButtonGradient": ref("ButtonGradient")}},
     ], [
-        node("TitleLabel", top((960, 130), 150), [text("SID_TUTOR_HINT_T_0", 72, WHITE), outline(shade, (2, -2))]),
-        node("HintLabel", rect(size=(940, 300), pos=(0, -380)),
-             [text("SID_TUTOR_HINT_0", 50, WHITE, spacing=1.1), outline(shade, (2, -2))]),
+        title,
+        hint,
         next_button,
-        node("HandAnimator", rect((0.5, 0), (170, 170), (230, 150), pivot=(0.5, 0.5)), [], [
+        node("HandAnimator", rect((0.5, 0), (170, 170), (230, 150), pivot=(0.5, 0.5)), [
+            hand_clip, {"type": "Animator", "id": "HandAnimator", "fields": {"Controller": ref("handClip")}}], [
             node("Hand", stretch(), [icon("ui_hand")]),
         ]),
-        node("PlumeAnimator", rect(size=(160, 160), pos=(0, 360)), [], [
+        node("PlumeAnimator", rect(size=(160, 160), pos=(0, 360)), [
+            plume_clip, {"type": "Animator", "id": "PlumeAnimator", "fields": {"Controller": ref("plumeClip")}}], [
             node("Plume", stretch(), [icon("ui_touch", [1, 1, 1, 0.85])]),
         ], active=False),
     ])

@@ -13,6 +13,7 @@ Run `python3 assets/sources/make_main_scene.py`.
 import json
 from pathlib import Path
 
+import main_scene_gallery
 import make_general_ui as ui
 from make_general_ui import node, rect, stretch, ref
 
@@ -63,10 +64,9 @@ def settings_button():
 
 
 def menu_screen():
-    gallery = optional_objects("main_scene_gallery", "gallery_objects")
-    fields = {"SettingsButton": ref("settingsButton"), "PlayButton": ref("playButton")}
-    if gallery:
-        fields["PuzzlesGaleryView"] = ref("galleryView")
+    gallery = main_scene_gallery.gallery_objects()
+    fields = {"SettingsButton": ref("settingsButton"), "PlayButton": ref("playButton"),
+              "PuzzlesGaleryView": ref("galleryView")}
     menu = node("MenuUI", stretch(), [{"type": "MenuUI", "id": "menuUI", "fields": fields}],
                 [header()] + gallery + [play_button()])
     return menu
@@ -81,18 +81,12 @@ def loader():
 
 
 def canvas(puzzle_screen):
-    safe_area_components = [{"type": "UISafeArea", "fields": {}}] if safe_area_available() else []
-    safe_area = node("SafeArea", stretch(), safe_area_components,
+    safe_area = node("SafeArea", stretch(), [{"type": "UISafeArea", "fields": {}}],
                      [menu_screen(), settings_button()] + puzzle_screen)
     return {"name": "MainCanvas", "tag": "MainCanvas", "transform": {"type": "RectTransform"},
             "components": [{"type": "Canvas", "fields": {"ReferenceResolution": [1080, 1920],
                                                          "MatchWidthOrHeight": 0.5}}],
             "children": [safe_area, loader()]}
-
-
-def safe_area_available():
-    """True once the safe-area fitter is part of the game (its component is registered in ui/)."""
-    return (ASSETS.parent / "ui" / "ui_safe_area.cpp").exists()
 
 
 def highlight():

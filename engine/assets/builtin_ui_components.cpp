@@ -26,6 +26,7 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_visibility_notifier.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/slider.h"
@@ -153,6 +154,9 @@ void RegisterBuiltinUiComponents(ComponentRegistry& registry) {
       Property("SortingOrder", &Canvas::SortingOrder, &Canvas::SetSortingOrder),
   });
   registry.Register<RectMask>({});
+  registry.Register<RectVisibilityNotifier>({
+      RefAccessor("Target", &RectVisibilityNotifier::Target, &RectVisibilityNotifier::SetTarget),
+  });
 
   // ---- controls ----
   registry.RegisterAbstract<Selectable>({

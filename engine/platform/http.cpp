@@ -209,6 +209,11 @@ struct Http::Impl {
       curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(1L, static_cast<long>(desc.timeoutSeconds * 1000.0)));
     }
     if (desc.method == HttpMethod::Head) curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    if (desc.method == HttpMethod::Post) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(desc.body.size()));
+      curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, desc.body.c_str());  // libcurl keeps its own copy
+    }
     if (state.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, state.headers);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);

@@ -6,7 +6,7 @@
 //   if (request.Result() == engine::HttpResult::Success) Use(request.Text());
 //
 // The service adds a system to the engine's input stage that polls every transfer once per frame
-// (`Poll`); callbacks and state changes happen there, on the main thread. GET and HEAD, request
+// (`Poll`); callbacks and state changes happen there, on the main thread. GET, HEAD and POST, request
 // headers, a time-out for the whole transfer, abort, and HTTPS with libcurl's standard certificate
 // and host-name validation (never turned off). Redirects are followed (at most 5, http and https only).
 // A request with `downloadTo` streams the body into "<file>.part" and renames it over the file once the
@@ -36,7 +36,7 @@ namespace engine {
 
 class Engine;
 
-enum class HttpMethod { Get, Head };
+enum class HttpMethod { Get, Head, Post };
 
 enum class HttpResult {
   InProgress,       // not finished yet
@@ -52,6 +52,7 @@ struct HttpRequestDesc {
   std::vector<std::pair<std::string, std::string>> headers{};  // name, value
   double timeoutSeconds = 0;                                   // whole transfer; <= 0: no limit
   std::filesystem::path downloadTo{};                          // empty: keep the body in memory
+  std::string body{};                                          // sent with Post (give its Content-Type in headers)
 };
 
 class HttpRequest {

@@ -147,6 +147,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
 SdlPlatform::~SdlPlatform() {
   SavePlacement();
   if (context_) {
+    if (previousFrameFence_) glDeleteSync(static_cast<GLsync>(previousFrameFence_));
     gl::ContextDestroyed();
     SDL_GL_DeleteContext(context_);
   }
@@ -330,11 +331,22 @@ void SdlPlatform::WriteScreenshot() {
   if (screenshotWritten_) Log::Infof("Screenshot written to {}", screenshotPath_);
 }
 
+void SdlPlatform::LimitFramesInFlight() {
+  // The previous frame's fence: once it has passed, the driver has at most this frame still to draw.
+  if (previousFrameFence_) {
+    const auto fence = static_cast<GLsync>(previousFrameFence_);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+    glDeleteSync(fence);
+  }
+  previousFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 void SdlPlatform::Present(Engine& engine) {
   DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
   ++framesPresented_;
   if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
   SDL_GL_SwapWindow(window_);
+  LimitFramesInFlight();
   // A minimised or background window may not wait for vsync: do not spin while nobody looks.
   if (paused_) SDL_Delay(10);
   if (pacer_) {

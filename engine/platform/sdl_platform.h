@@ -91,6 +91,11 @@ class SdlPlatform : public Platform {
   void DrawSimulatedCutOuts(Engine& engine);
   glm::vec2 ToScreen(int windowX, int windowY) const;
   void WriteScreenshot();
+  // Waits until the driver has drawn the frame before the one just presented, so that at most one
+  // frame is queued behind the one on screen. Drivers that do not block in the swap (llvmpipe under the
+  // offscreen or a virtual X server) otherwise take frames as fast as the game makes them and draw them
+  // later: the first call that must wait for the GPU (a texture upload) then waits for all of them.
+  void LimitFramesInFlight();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
@@ -103,6 +108,9 @@ class SdlPlatform : public Platform {
   int64_t screenshotFrame_ = -1;
   bool screenshotWritten_ = false;
   int64_t framesPresented_ = 0;
+  void* previousFrameFence_ = nullptr;  // GLsync set after the last swap; null before the first
+  // A fence that has not passed after this long is given up on (a hung driver must not hang the game).
+  static constexpr uint64_t kFrameFenceTimeoutNs = 1'000'000'000;
 };
 
 }  // namespace engine

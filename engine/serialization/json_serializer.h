@@ -300,7 +300,8 @@ void Read(const nlohmann::json& json, T& target, const std::string& path) {
 inline nlohmann::json Parse(std::string_view text) {
   try {
     return nlohmann::json::parse(text.begin(), text.end());
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // parse_error for bad syntax, out_of_range for a number too large for a double ("1e999")
     throw JsonError(std::string("Invalid JSON: ") + error.what());
   }
 }

@@ -1,12 +1,13 @@
 // The autoplay's drag planner, driven against a simulated puzzle: from any start pose it must bring the
 // puzzle to an orientation the puzzle's own check accepts (x and y within the precision, the roll inside
 // one of the accepted windows), whatever the solution roll count, with steps no larger than asked.
+#include "app/autoplay_drag.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 
-#include "app/autoplay_drag.h"
 #include "engine/math/euler.h"
 
 namespace {
@@ -51,8 +52,7 @@ TEST(AutoplayDrag, ReachesAnAcceptedOrientationFromAnyStart) {
     for (const glm::vec3& start : starts) {
       glm::quat end;
       const int steps = Solve(engine::Euler(start.x, start.y, start.z), goal, end);
-      EXPECT_GE(steps, 0) << "from " << start.x << " " << start.y << " " << start.z << " with N "
-                          << goal.solutionCount;
+      EXPECT_GE(steps, 0) << "from " << start.x << " " << start.y << " " << start.z << " with N " << goal.solutionCount;
       EXPECT_TRUE(Accepted(end, goal)) << "from " << start.x << " " << start.y << " " << start.z << " with N "
                                        << goal.solutionCount;
     }

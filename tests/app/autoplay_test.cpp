@@ -28,8 +28,8 @@ GameRun Autoplay(const std::string& dataDir, int puzzles) {
   const std::string log = (logDir.Path() / "log.txt").string();
   const std::string command = "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
                               "/tests/lsan.supp:print_suppressions=0 " +
-                              kGame + " --headless --offline --autoplay --autoplay-puzzles " +
-                              std::to_string(puzzles) + " --data-dir " + dataDir + " >" + log + " 2>&1";
+                              kGame + " --headless --offline --autoplay --autoplay-puzzles " + std::to_string(puzzles) +
+                              " --data-dir " + dataDir + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;

@@ -96,7 +96,8 @@ TEST(ShippedPuzzleApp, ReplaysThatCannotBeReadOrDoNotFitTheRunFail) {
   EXPECT_EQ(late.code, 5) << late.output;
   EXPECT_TRUE(Contains(late.output, "the replay ended at frame 100 before its input at frame 500")) << late.output;
   std::ofstream(recording, std::ios::trunc) << "prismora-input 1\r\nseed 7\r\n10 key H 1\r\n11 key H 0\r\n";
-  const GameRun crlf = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  const GameRun crlf =
+      RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --dev-keys --replay " + recording);
   EXPECT_EQ(crlf.code, 0) << crlf.output;
   EXPECT_TRUE(Contains(crlf.output, "Hint 1 granted")) << crlf.output;
   std::filesystem::remove(recording);
@@ -109,14 +110,17 @@ TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
   EXPECT_TRUE(Contains(run.output, "Puzzle completion ended")) << run.output;
 }
 
-TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHints) {
+TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHintsOnlyWithTheDevelopmentKeys) {
   const std::string recording = TempPath("hints.txt");
   std::ofstream(recording) << "prismora-input 1\nseed 7\n150 key H 1\n151 key H 0\n200 key H 1\n201 key H 0\n";
-  const GameRun run = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --replay " + recording);
+  const GameRun run = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --dev-keys --replay " + recording);
+  const GameRun player = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --replay " + recording);
   std::filesystem::remove(recording);
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "Hint 1 granted")) << run.output;
   EXPECT_TRUE(Contains(run.output, "Hint 2 granted")) << run.output;
+  ASSERT_EQ(player.code, 0) << player.output;
+  EXPECT_FALSE(Contains(player.output, "Hint 1 granted")) << "H is a development key" << player.output;
 }
 
 // The puzzle is drawn: a good share of the window differs from the clear colour (0.12, 0.12, 0.16).

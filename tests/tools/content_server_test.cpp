@@ -3,9 +3,7 @@
 // fault the server once had.
 #include "tools/content_server.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +21,7 @@ using tooltest::HttpRequest;
 
 struct RunningServer {
   tooltest::TempDir dir;
-  int port = tooltest::FreePort();
+  int port = engine::testing::FreeLoopbackPort();
   pid_t pid = -1;
   fs::path Root() const { return dir.Path() / "tree"; }
   fs::path Log() const { return dir.Path() / "serve.log"; }
@@ -32,21 +30,14 @@ struct RunningServer {
     tooltest::WriteFile(Root() / "api" / "file", std::string(1000, 'a'));
     pid = tooltest::StartProgram(tooltest::ToolPath().string(),
                                  {"serve", Root().string(), "--port", std::to_string(port)}, Log());
-    EXPECT_TRUE(tooltest::WaitForPort(port, 10));
+    EXPECT_TRUE(engine::testing::WaitForLoopbackPort(port, 10));
   }
   ~RunningServer() { tooltest::StopProgram(pid); }
 };
 
 int Connect(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(fd);
-    return -1;
-  }
+  const int fd = engine::testing::ConnectLoopback(port);
+  if (fd < 0) return -1;
   timeval timeout{10, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
   return fd;

@@ -192,11 +192,11 @@ const char* const kUnplain[] = {"/api//Settings/GeneralSettings", "/api/./Settin
 
 TEST(PublishServeTest, DevelopmentServerAnswersEveryEndpointAndNothingOutsideItsTree) {
   PublishedTree tree;
-  const int port = tooltest::FreePort();
+  const int port = engine::testing::FreeLoopbackPort();
   const fs::path log = tree.dir.Path() / "serve.log";
   const pid_t server = tooltest::StartProgram(tooltest::ToolPath().string(),
                                               {"serve", tree.Root().string(), "--port", std::to_string(port)}, log);
-  ASSERT_TRUE(tooltest::WaitForPort(port, 10)) << tooltest::ReadFile(log);
+  ASSERT_TRUE(engine::testing::WaitForLoopbackPort(port, 10)) << tooltest::ReadFile(log);
 
   CheckEndpoints([port](const std::string& path) {
     return HttpRequest(port, "GET", path, {{"SettingsVersion", "7"}});
@@ -227,7 +227,7 @@ TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
   const fs::path nginx = "/usr/sbin/nginx";
   if (!fs::exists(nginx)) GTEST_SKIP() << "nginx is not installed";
   PublishedTree tree;
-  const int port = tooltest::FreePort();
+  const int port = engine::testing::FreeLoopbackPort();
   const fs::path prefix = tree.dir.Path() / "nginx";
   fs::create_directories(prefix / "logs");
 
@@ -254,7 +254,7 @@ TEST(PublishServeTest, NginxWithTheShippedConfigurationServesThePublishedTree) {
       nginx.string(),
       {"-p", prefix.string(), "-e", (prefix / "logs" / "error.log").string(), "-c", (prefix / "nginx.conf").string()},
       log);
-  ASSERT_TRUE(tooltest::WaitForPort(port, 10))
+  ASSERT_TRUE(engine::testing::WaitForLoopbackPort(port, 10))
       << tooltest::ReadFile(log) << tooltest::ReadFile(prefix / "logs" / "error.log");
 
   CheckEndpoints([port](const std::string& path) {

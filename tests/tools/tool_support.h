@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/loopback.h"
 #include "engine/testing/temp_dir.h"
 
 namespace tooltest {
@@ -31,11 +32,6 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
                    const std::filesystem::path& logFile);
 // Ends a process started by StartProgram (SIGTERM, then waits for it).
 void StopProgram(pid_t pid);
-
-// A TCP port on 127.0.0.1 that was free a moment ago.
-int FreePort();
-// Waits until something accepts connections on 127.0.0.1:`port`; false after `seconds`.
-bool WaitForPort(int port, double seconds);
 
 struct HttpResponse {
   int status = 0;                              // 0: no answer

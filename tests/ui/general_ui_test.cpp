@@ -31,6 +31,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "ui/template_preview.h"
+#include "ui/ui_safe_area.h"
 
 namespace {
 
@@ -394,8 +395,11 @@ TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {
   harness.StepFrames(2);
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->GetName(), "InfoPanel(Clone)");
-  ASSERT_TRUE(copy->GetTransform().GetParent());
-  EXPECT_TRUE(copy->GetTransform().GetParent()->GetGameObject().GetComponent<engine::Canvas>());
+  engine::Transform* safeArea = copy->GetTransform().GetParent();
+  ASSERT_TRUE(safeArea);
+  EXPECT_TRUE(safeArea->GetGameObject().GetComponent<game::UISafeArea>()) << "under a safe-area root, as in the game";
+  ASSERT_TRUE(safeArea->GetParent());
+  EXPECT_TRUE(safeArea->GetParent()->GetGameObject().GetComponent<engine::Canvas>());
   const engine::Text* info =
       copy->GetTransform().Find("InnerPanel/InfoLabel")->GetGameObject().GetComponent<engine::Text>();
   EXPECT_EQ(info->GetText(), russian->texts.at("SID_NO_INTERNET"));

@@ -41,7 +41,9 @@ class AssetsManagerTest : public ::testing::Test {
     EXPECT_TRUE(run_->Run(assets, assets.InitializeRoutine()));
     return assets;
   }
-  std::string Unreachable() { return "http://127.0.0.1:" + std::to_string(runtime_test::FreePort()) + "/api/"; }
+  std::string Unreachable() {
+    return "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/";
+  }
 
   // Downloads `bundle` through the manager, recording the progress events; true when it completed.
   bool Download(AssetsManager& assets, const std::string& bundle, std::vector<float>* progress = nullptr) {

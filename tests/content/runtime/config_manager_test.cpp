@@ -65,7 +65,9 @@ bool HasTemporaryFiles(const fs::path& folder) {
   return false;
 }
 
-std::string UnreachableUrl() { return "http://127.0.0.1:" + std::to_string(runtime_test::FreePort()) + "/api/"; }
+std::string UnreachableUrl() {
+  return "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/";
+}
 
 class ConfigManagerTest : public ::testing::Test {
  protected:
@@ -405,7 +407,10 @@ TEST_F(ConfigManagerTest, RatingIsStoredWithItsTime) {
   EXPECT_TRUE(config.GetRateGame());
   EXPECT_EQ(run_->GetEngine().Service<engine::Preferences>().GetInt("RateGame"), 1);
   EXPECT_LT(std::chrono::abs(std::chrono::system_clock::now() - config.GetRateGameTime()), std::chrono::seconds(2));
-  EXPECT_EQ(ConfigManager::ParseDateTime("yesterday"), ConfigManager::DateTime::min());
+  // Text that is no date, and dates the clock cannot hold, read as none.
+  for (const char* stored : {"yesterday", "6026-12-24 18:30:05", "1200-01-01 00:00:00"}) {
+    EXPECT_EQ(ConfigManager::ParseDateTime(stored), ConfigManager::DateTime::min()) << stored;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,7 @@
 #include "content_runtime_support.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,37 +49,7 @@ void CopyShippedContent(const fs::path& dir) {
   fs::copy(kShippedContent / "bundles", dir / "bundles", fs::copy_options::recursive);
 }
 
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  const int port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
 namespace {
-
-bool WaitForPort(int port, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    if (ok) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 // The published file for a request path, or none.
 std::optional<std::string> PublishedBody(const fs::path& root, const std::string& path) {
@@ -197,7 +164,7 @@ bool FaultServer::WasRequested(const std::string& path) const {
 
 // ---- DevServer ----
 
-DevServer::DevServer(const fs::path& root) : port_(FreePort()) {
+DevServer::DevServer(const fs::path& root) : port_(engine::testing::FreeLoopbackPort()) {
   const std::string logFile = (log_.Path() / "serve.log").string();
   const std::string port = std::to_string(port_);
   pid_ = fork();
@@ -208,7 +175,8 @@ DevServer::DevServer(const fs::path& root) : port_(FreePort()) {
     execl(kTool.c_str(), kTool.c_str(), "serve", rootText.c_str(), "--port", port.c_str(), nullptr);
     _exit(127);
   }
-  if (!WaitForPort(port_, 10)) ADD_FAILURE() << "prismora-content serve did not start: " << ReadFile(logFile);
+  if (!engine::testing::WaitForLoopbackPort(port_, 10))
+    ADD_FAILURE() << "prismora-content serve did not start: " << ReadFile(logFile);
 }
 
 DevServer::~DevServer() {

@@ -23,6 +23,7 @@
 #include "engine/core/routine.h"
 #include "engine/log/log_capture.h"
 #include "engine/testing/headless_harness.h"
+#include "engine/testing/loopback.h"
 #include "engine/testing/temp_dir.h"
 
 namespace httplib {
@@ -108,8 +109,6 @@ class ContentRun {
   engine::HeadlessHarness harness_;
 };
 
-// Free TCP port on 127.0.0.1 (nothing listens there a moment later).
-int FreePort();
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // A copy of the built content in `dir` (resources/ and bundles/).

@@ -69,7 +69,9 @@ class LocaleManagerTest : public ::testing::Test {
         run_->Run(locale, locale.InitializeRoutine(game::ConfigManager::CurrentSettingsMd5Info->LocaleSettings)));
     return locale;
   }
-  std::string Unreachable() { return "http://127.0.0.1:" + std::to_string(runtime_test::FreePort()) + "/api/"; }
+  std::string Unreachable() {
+    return "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/";
+  }
 };
 
 TEST_F(LocaleManagerTest, DeviceLanguageChoosesTheTableAndEnglishIsTheFallback) {

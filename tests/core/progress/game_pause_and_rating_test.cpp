@@ -9,11 +9,10 @@
 #include "engine/platform/url_opener.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
+#include "services/ads_manager.h"
 
 namespace game {
 namespace {
-
-constexpr const char* kOnPauseAd = "Ads: rewarded ad requested for on_pause";
 
 // Stands in for the browser: counts the addresses the opener hands over (it keeps the last one).
 struct NoBrowser : engine::UrlOpener::Backend {
@@ -37,13 +36,21 @@ class GameTest : public ::testing::Test {
     settings->ad->onPauseAdType = type;
     ConfigManager::Instance().GeneralSettings = settings;
   }
+  // True when a rewarded "on_pause" request is in progress; forgets it.
+  static bool TakeOnPauseRequest() {
+    if (!AdsManager::Exist()) return false;
+    AdsManager& ads = AdsManager::Instance();
+    const bool asked = ads.AnalyticsInfo && ads.AnalyticsInfo->AdType == AdsManager::REWARDED &&
+                       ads.AnalyticsInfo->Placement == AdsManager::ON_PAUSE;
+    ads.AnalyticsInfo = nullptr;
+    return asked;
+  }
   // Pauses, lets `seconds` pass and resumes; true when the on-pause ad was asked for.
   bool PauseFor(int seconds) {
-    engine::LogCapture log;
     harness.Pause();
     now += std::chrono::seconds(seconds);
     harness.Resume();
-    return log.Contains(engine::LogLevel::INFO, kOnPauseAd);
+    return TakeOnPauseRequest();
   }
 
   engine::testing::TempDir dir{"prismora-game"};
@@ -54,11 +61,8 @@ class GameTest : public ::testing::Test {
 };
 
 TEST_F(GameTest, OnPauseAdOnlyAfterALongerPauseAndForTypeTwo) {
-  {
-    engine::LogCapture log;
-    harness.Resume();
-    EXPECT_FALSE(log.Contains(engine::LogLevel::INFO, kOnPauseAd)) << "no pause before";
-  }
+  harness.Resume();
+  EXPECT_FALSE(TakeOnPauseRequest()) << "no pause before";
   EXPECT_FALSE(PauseFor(61)) << "without settings the type is 0";
   SetAdSettings(30, 2);
   EXPECT_FALSE(PauseFor(30)) << "exactly the limit";

@@ -92,7 +92,10 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
   const struct {
     const char* key;
     const char* text;
-  } damaged[] = {{"USER_PROFILE_DATA", "{\"id\":"}, {"pack_0", "not json"}, {"pack_2", R"({"adsWatched":"many"})"}};
+  } damaged[] = {{"USER_PROFILE_DATA", "{\"id\":"},
+                 {"pack_0", "not json"},
+                 {"pack_2", R"({"adsWatched":"many"})"},
+                 {"pack_1", R"({"adsWatched":4e444})"}};
   for (const auto& record : damaged) {
     SCOPED_TRACE(record.key);
     store.SetString(record.key, record.text);

@@ -259,7 +259,8 @@ TEST(JsonSerializerTest, ErrorsNameTheMemberPath) {
 }
 
 TEST(JsonSerializerTest, InvalidTextAndNonObjectsAreRefused) {
-  const char* bad[] = {"", "{", R"({"a":})", "[1,2]", "5", "\"s\"", "null", R"({"flag":true} x)"};
+  // The last: a number too large for a double, which the parser reports apart from syntax errors.
+  const char* bad[] = {"", "{", R"({"a":})", "[1,2]", "5", "\"s\"", "null", R"({"flag":true} x)", R"({"a":1e999})"};
   for (const char* json : bad) {
     EXPECT_THROW(JsonSerializer::FromJson<Node>(json), JsonError) << json;
   }

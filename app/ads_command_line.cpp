@@ -1,0 +1,38 @@
+#include "app/ads_command_line.h"
+
+#include <memory>
+
+#include "engine/platform/ad_mediation.h"
+#include "engine/platform/analytics_sdk.h"
+
+namespace game {
+
+void RegisterAdsCommandLine(CLI::App& cli, AdsCommandLine& options) {
+  cli.add_option_function<std::string>(
+         "--ads",
+         [&options](const std::string& text) {
+           std::string error;
+           options.ads = engine::TestAdNetwork::Settings::Parse(text, error);
+           if (!options.ads) throw CLI::ValidationError("--ads", error);
+         },
+         "Test ad network: fill=RATE,load=SECONDS,fail-display=RATE[,length=SECONDS,watch=SECONDS,seed=N]")
+      ->type_name("SETTINGS");
+  cli.add_option("--analytics-url", options.analyticsUrl,
+                 "Post the analytics events to this collector (http or https); none: they stay on this machine")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return value.rfind("http://", 0) == 0 || value.rfind("https://", 0) == 0
+                       ? std::string()
+                       : "expected an http:// or https:// address";
+          },
+          "URL"));
+}
+
+void ApplyAdsCommandLine(engine::Engine& engine, const AdsCommandLine& options) {
+  if (options.ads) {
+    engine.Service<engine::AdMediationService>().Use(std::make_unique<engine::TestAdNetwork>(engine, *options.ads));
+  }
+  if (!options.analyticsUrl.empty()) engine.Service<engine::AnalyticsSdk>().SetCollectorUrl(options.analyticsUrl);
+}
+
+}  // namespace game

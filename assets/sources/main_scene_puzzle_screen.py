@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""The puzzle screen of the main scene "Main": its objects for make_main_scene.py.
+
+`puzzle_screen_objects()` returns the nodes the scene places under the safe-area root: the puzzle screen
+(component `PuzzleUI`, id "puzzleUI") with its back button, the picture asking the player to turn the
+puzzle, the hint offer, the hint slider and the result panel, and the back-key handler beside it. The
+screen starts inactive (the main scene controller shows it when a puzzle has appeared); the result panel,
+the offer and the slider start hidden. Nothing on the screen takes a touch meant for the puzzle: only the
+buttons are touch targets. The look is the general interface's (make_general_ui.py).
+"""
+import make_general_ui as ui
+from make_general_ui import node, rect, ref, stretch
+
+SHADE = [1, 1, 1, 0.4]
+
+
+def canvas_group(alpha, cid, interactable=None):
+    on = alpha > 0 if interactable is None else interactable
+    return {"type": "CanvasGroup", "id": cid, "fields": {"Alpha": alpha, "Interactable": on, "BlocksRaycasts": on}}
+
+
+def background():
+    """A soft band behind the top and bottom controls; the puzzle shows through the middle."""
+    return node("pzBackground", stretch(), [canvas_group(1, "pzBackgroundGroup")], [
+        node("pzTopBand", rect((0, 1), (0, 240), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
+             [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+        node("pzBottomBand", rect((0, 0), (0, 340), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
+             [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+    ])
+
+
+def back_button():
+    chevron = node("pzBackChevron", {"type": "RectTransform", "fields": {
+        "LocalRotation": [0, 0, 180], "AnchorMin": [0.5, 0.5], "AnchorMax": [0.5, 0.5], "Pivot": [0.5, 0.5],
+        "SizeDelta": [76, 76], "AnchoredPosition": [0, 0]}}, [ui.icon("ui_chevron", ui.INK)])
+    b = node("pzBackButton", rect((0, 1), (140, 140), (30, -30), pivot=(0, 1)),
+             [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4)),
+              canvas_group(1, "pzBackGroup")], [chevron], oid="pzBackButton")
+    return b
+
+
+def rotate_hint():
+    return node("pzRotateHint", rect((0.5, 0), (190, 190), (0, 250), pivot=(0.5, 0.5)),
+                [ui.image([0.17, 0.19, 0.26, 0.8], "Rectangle", 0, "ui_touch", raycast=False, cid="pzRotateHint")])
+
+
+def hint_offer():
+    b = ui.button("pzHintAdButton", "SID_HINT_FOR_AD",
+                  rect((0.5, 0), (640, ui.BUTTON_HEIGHT), (0, 170), pivot=(0.5, 0)), ui.ACCENT,
+                  extra=[node("pzHintIcon", rect((0, 0.5), (70, 70), (70, 0)), [ui.icon("ui_info")])])
+    b["components"].append(canvas_group(0, "pzHintAdGroup"))
+    b["id"] = "pzHintAdButton"
+    return b
+
+
+def hint_slider():
+    fill = node("pzHintFill", stretch(), [ui.image("#F2BF40", radius=20, raycast=False)], oid="pzHintFill")
+    return node("pzHintSlider", rect((0.5, 0), (800, 40), (0, 90), pivot=(0.5, 0.5)), [
+        ui.image([0.25, 0.25, 0.3, 0.9], radius=20, raycast=False),
+        {"type": "Slider", "id": "pzHintSliderControl",
+         "fields": {"Interactable": False, "DisabledColor": ui.WHITE, "MinValue": 0, "MaxValue": 1, "Value": 0,
+                    "FillRect": ref("pzHintFill")}},
+        {"type": "Hint", "fields": {"HintSlider": ref("pzHintSliderControl")}},
+    ], [fill], active=False)
+
+
+def result_panel():
+    go_on = ui.button("pzGoOnButton", "SID_CONTINUE",
+                      rect((0.5, 0), (640, ui.BUTTON_HEIGHT + 20), (0, 150), pivot=(0.5, 0)), ui.GREEN)
+    go_on["id"] = "pzGoOnButton"
+    share = node("pzShareButton", rect((1, 0), (140, 140), (-60, 160), pivot=(1, 0)),
+                 [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))],
+                 [node("pzShareIcon", rect(size=(76, 76)), [ui.icon("ui_link", ui.ACCENT_DARK)])],
+                 active=False, oid="pzShareButton")
+    exclamation = node("pzExclamation", ui.top((960, 150), 300), [], [
+        node("pzExclamationLabel", stretch(), [ui.text("SID_UI_EXCLAMATION", 96, ui.ACCENT_DARK),
+                                               ui.outline([1, 1, 1, 0.9], (3, -3))]),
+    ], active=False, oid="pzExclamation")
+    # The exclamation's label is filled by the panel (one variant of the list): it carries no LocaleText.
+    exclamation["children"][0]["components"] = [c for c in exclamation["children"][0]["components"]
+                                                if c["type"] != "LocaleText"]
+    return node("pzResultPanel", stretch(), [
+        canvas_group(0, "pzResultGroup"),
+        {"type": "ResultPanel", "id": "pzResult", "fields": {
+            "GoToNextPuzzleBtn": ref("pzGoOnButton"), "canvasGroup": ref("pzResultGroup"),
+            "ExclamationVFX": ref("pzExclamation"), "shareButton": ref("pzShareButton")}},
+    ], [
+        ui.label("pzSolvedLabel", "SID_SOLVED", ui.top((900, 130), 130), ui.TITLE),
+        exclamation,
+        go_on,
+        share,
+    ])
+
+
+def puzzle_screen_objects():
+    screen = node("PuzzleUI", stretch(), [
+        {"type": "PuzzleUI", "id": "puzzleUI", "fields": {
+            "BackButton": ref("pzBackButton"), "ResultPanel": ref("pzResult"),
+            "BackgroundCanvasGroup": ref("pzBackgroundGroup"), "RotateHint": ref("pzRotateHint"),
+            "HintAdButton": ref("pzHintAdButton"), "HintAdCanvasGroup": ref("pzHintAdGroup"),
+            "HintSlider": ref("pzHintSliderControl")}},
+    ], [background(), rotate_hint(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
+    handler = node("pzBackKey", stretch(), [
+        {"type": "AndroidBackButtonHandler", "fields": {"PuzzleUI": ref("puzzleUI")}},
+    ])
+    return [screen, handler]
+
+
+if __name__ == "__main__":
+    import json
+    print(json.dumps(puzzle_screen_objects(), indent=1, ensure_ascii=False))

@@ -1,0 +1,217 @@
+#include "flow/puzzle_ui.h"
+
+#include "core/interface_registry.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "flow/main_scene_controller.h"
+#include "flow/result_panel.h"
+#include "flow/screen_fades.h"
+#include "puzzle/drag_axis_lock.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_links.h"
+#include "services/ads_seam.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(PuzzleUI, engine::Field("BackButton", &PuzzleUI::BackButton),
+                          engine::Field("ResultPanel", &PuzzleUI::ResultPanel),
+                          engine::Field("BackgroundCanvasGroup", &PuzzleUI::BackgroundCanvasGroup),
+                          engine::Field("RotateHint", &PuzzleUI::RotateHint),
+                          engine::Field("HintAdButton", &PuzzleUI::HintAdButton),
+                          engine::Field("HintAdCanvasGroup", &PuzzleUI::HintAdCanvasGroup),
+                          engine::Field("HintSlider", &PuzzleUI::HintSlider));
+
+bool PuzzleUI::DevKeys = false;
+
+namespace {
+
+Prismora* CurrentPuzzle() {
+  const ICurrentPuzzle* root = Find<ICurrentPuzzle>();
+  return root ? root->CurrentPrismora() : nullptr;
+}
+
+// The main scene controller's GoToMenu; nothing when the scene has none.
+void GoToMenu() {
+  if (MainSceneController::Exist()) MainSceneController::Instance().GoToMenu();
+}
+
+}  // namespace
+
+void PuzzleUI::Init() {
+  engine::Ref<PuzzleUI> self(this);
+  if (engine::Button* back = BackButton.Get()) {
+    back->OnClick().Add([self] {
+      if (PuzzleUI* screen = self.Get()) screen->Back();
+    });
+  }
+  if (engine::Button* hint = HintAdButton.Get()) {
+    hint->OnClick().Add([self] {
+      if (PuzzleUI* screen = self.Get()) screen->OnHintAdClick();
+    });
+  }
+  if (game::ResultPanel* result = ResultPanel.Get()) {
+    result->SetCallback([self] {
+      if (PuzzleUI* screen = self.Get()) screen->ReturnToMenu();
+    });
+  }
+}
+
+void PuzzleUI::Show() {
+  ++offerGeneration_;
+  GetGameObject().SetActive(true);
+  if (game::ResultPanel* result = ResultPanel.Get()) {
+    if (engine::CanvasGroup* group = result->canvasGroup.Get()) screen_fades::FadeOut(*group, true);
+  }
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeIn(*background, false);
+  if (engine::Button* back = BackButton.Get()) {
+    back->GetGameObject().SetActive(true);
+    if (auto* group = back->GetComponent<engine::CanvasGroup>()) {
+      group->SetAlpha(0);
+      screen_fades::FadeIn(*group, false);
+    }
+  }
+  if (engine::Image* rotate = RotateHint.Get()) screen_fades::FadeGraphic(*rotate, 1, kFadeSeconds);
+  HideHintOffer();
+  hintType = HintType::NONE;
+  if (game::ResultPanel* result = ResultPanel.Get()) result->SetIsFastLabel(false);
+}
+
+void PuzzleUI::Hide() {
+  ++offerGeneration_;
+  GetGameObject().SetActive(false);
+  if (engine::Button* back = BackButton.Get()) back->GetGameObject().SetActive(false);
+  SetHintSliderShown(false);
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeOut(*background, true);
+}
+
+void PuzzleUI::HideUI() {
+  ++offerGeneration_;
+  StopAllRoutines();
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeOut(*background, false);
+  if (engine::Button* back = BackButton.Get()) {
+    engine::Ref<engine::Button> button(back);
+    auto deactivate = [button] {
+      if (engine::Button* b = button.Get()) b->GetGameObject().SetActive(false);
+    };
+    if (auto* group = back->GetComponent<engine::CanvasGroup>()) {
+      engine::Tween::KillTweensOf(*group);
+      engine::FadeTo(*group, {.to = 0, .duration = kFadeSeconds, .onComplete = deactivate});
+    } else {
+      deactivate();
+    }
+  }
+}
+
+void PuzzleUI::ShowResult(bool IsFast) {
+  game::ResultPanel* result = ResultPanel.Get();
+  if (!result) return;
+  result->Init();
+  if (engine::CanvasGroup* group = result->canvasGroup.Get()) screen_fades::FadeIn(*group, false);
+  result->SetIsFastLabel(IsFast);
+}
+
+void PuzzleUI::Back() { ReturnToMenu(false, GoToMenu); }
+
+void PuzzleUI::ReturnToMenu() { ReturnToMenu(true, GoToMenu); }
+
+void PuzzleUI::ReturnToMenu(bool finished, std::function<void()> backClick) {
+  Prismora* puzzle = CurrentPuzzle();
+  if (!puzzle) {
+    // Nothing to let go of (it was already destroyed): go on at once rather than leave the player here.
+    if (backClick) backClick();
+    return;
+  }
+  puzzle->Disappear(finished, [backClick = std::move(backClick)] {
+    if (backClick) backClick();
+  });
+}
+
+engine::Routine PuzzleUI::HintForAdRoutine(bool isSecondTime) {
+  engine::Ref<PuzzleUI> self(this);
+  const uint32_t generation = offerGeneration_;
+  auto stillOffered = [self, generation] {
+    PuzzleUI* screen = self.Get();
+    return screen && screen->offerGeneration_ == generation ? screen : nullptr;
+  };
+  co_await engine::WaitForSeconds{SECONDS_BEFORE_HINT};
+  if (!isSecondTime) {
+    PuzzleUI* screen = stillOffered();
+    if (!screen) co_return;
+    if (engine::Image* rotate = screen->RotateHint.Get()) screen_fades::FadeGraphic(*rotate, 0, kFadeSeconds);
+    co_await engine::WaitForSeconds{SECONDS_BEFORE_HINT};
+  }
+  PuzzleUI* screen = stillOffered();
+  if (!screen || !screen->AdIsReady || !screen->AdIsReady(kAdType, kHintPlacement, true, false)) co_return;
+  if (engine::CanvasGroup* offer = screen->HintAdCanvasGroup.Get()) screen_fades::FadeIn(*offer, false);
+}
+
+void PuzzleUI::OnHintAdClick() {
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(false);
+  SubscribeToAds(true);
+  ads_seam::ShowAd(kAdType, kHintPlacement, nullptr);
+}
+
+void PuzzleUI::SubscribeToAds(bool toSubscribe) {
+  if (toSubscribe == subscribedToAds_) return;
+  subscribedToAds_ = toSubscribe;
+  // One expression makes both handlers, so that the removal names the same callables as the subscription.
+  engine::Ref<PuzzleUI> self(this);
+  ads_seam::Subscribe(
+      [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
+        if (PuzzleUI* screen = self.Get()) screen->OnFinishAds(isFinished, std::move(puzzleInfo));
+      },
+      [self] {
+        if (PuzzleUI* screen = self.Get()) screen->OnAdCancelled();
+      },
+      toSubscribe);
+}
+
+void PuzzleUI::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> /*puzzleInfo*/) {
+  SubscribeToAds(false);
+  if (isFinished) {
+    hintType = hintType == HintType::NONE ? HintType::FIRST : HintType::SECOND;
+    SetHintSliderShown(true);
+    if (Prismora* puzzle = CurrentPuzzle()) {
+      puzzle->OnHintAdComplete();
+      if (hintType == HintType::SECOND) puzzle->LockAxisForHint(EDragAxisLock::X);
+    }
+    if (hintType == HintType::FIRST) StartRoutine(HintForAdRoutine(true));
+    HideHintOffer();
+  }
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
+}
+
+void PuzzleUI::OnAdCancelled() {
+  SubscribeToAds(false);
+  HideHintOffer();
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
+}
+
+bool PuzzleUI::IsHintOfferShown() const {
+  const engine::CanvasGroup* offer = HintAdCanvasGroup.Get();
+  return offer && offer->GetAlpha() > 0 && offer->IsInteractable();
+}
+
+void PuzzleUI::HideHintOffer() {
+  if (engine::CanvasGroup* offer = HintAdCanvasGroup.Get()) screen_fades::FadeOut(*offer, true);
+}
+
+void PuzzleUI::SetHintSliderShown(bool shown) {
+  if (engine::Slider* slider = HintSlider.Get()) slider->GetGameObject().SetActive(shown);
+}
+
+void PuzzleUI::Update() {
+  if (!DevKeys || !GetEngine().GetInput().WasKeyPressed(engine::Key::H)) return;
+  Prismora* puzzle = CurrentPuzzle();
+  if (!puzzle || puzzle->IsSolved || hintType == HintType::SECOND) return;
+  engine::Log::Info("Dev key H: a hint as after a watched ad");
+  OnFinishAds(true, nullptr);
+}
+
+void PuzzleUI::OnDestroy() { SubscribeToAds(false); }
+
+}  // namespace game

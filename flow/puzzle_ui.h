@@ -1,0 +1,105 @@
+// PuzzleUI: the puzzle screen, the interface over a puzzle being played.
+//
+// It holds the back button, the picture that tells the player to rotate, the offer of a hint for a
+// rewarded ad, the solution-progress slider a granted hint reveals, and the result panel shown once the
+// puzzle is complete. The main scene controller drives it: Init on its first frame, Show when the puzzle
+// has appeared, HintForAdRoutine at the first drag (not at hard), HideUI at the solution, ShowResult at
+// the end of the completion, Hide when the menu comes back.
+//
+// The hint offer (HintForAdRoutine): 2 s after the first drag the rotate picture fades out, 2 s later the
+// offer fades in when a rewarded ad for "hint" is ready. A watched ad grants a hint: the first makes the
+// puzzle easier (Prismora::OnHintAdComplete) and shows the slider, and the offer comes back 2 s later;
+// the second also turns the puzzle most of the way and locks the drag to the X axis, and no further offer
+// is made. An ad closed early grants nothing and leaves the offer tappable; an ad that cannot be shown
+// hides the offer for this puzzle. HideUI (the solution) and Show (the next puzzle) end a pending offer.
+//
+// Leaving: Back (the back button, the back key during play) lets the unfinished puzzle disappear and
+// returns to the menu; ReturnToMenu (the result's go-on button, the back key on the result) does the same
+// for the solved puzzle. The menu comes 0.1 s into the puzzle's disappearance.
+//
+// With `DevKeys` (the --dev-keys option) the H key grants a hint as a watched ad would, during play.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "core/records/puzzle_pack_info.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "services/ads_seam.h"
+
+namespace game {
+
+class ResultPanel;
+
+// How many hints were granted for the current puzzle.
+enum class HintType : int { NONE = 0, FIRST = 1, SECOND = 2 };
+
+class PuzzleUI : public engine::Component {
+ public:
+  // Seconds of each wait in the hint offer.
+  static constexpr float SECONDS_BEFORE_HINT = 2.0f;
+  // Seconds of an animated fade of the screen's parts.
+  static constexpr float kFadeSeconds = 1.0f;
+  static constexpr std::string_view kAdType = "rewarded";
+  static constexpr std::string_view kHintPlacement = "hint";
+
+  engine::Ref<engine::Button> BackButton;                  // set in the scene; has its own canvas group
+  engine::Ref<game::ResultPanel> ResultPanel;              // set in the scene
+  engine::Ref<engine::CanvasGroup> BackgroundCanvasGroup;  // set in the scene
+  engine::Ref<engine::Image> RotateHint;                   // set in the scene
+  engine::Ref<engine::Button> HintAdButton;                // set in the scene
+  engine::Ref<engine::CanvasGroup> HintAdCanvasGroup;      // set in the scene
+  engine::Ref<engine::Slider> HintSlider;                  // set in the scene; its object carries the Hint
+  HintType hintType = HintType::NONE;
+
+  // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
+  std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
+      AdIsReady = ads_seam::AdIsReady;
+
+  // The H key grants a hint (development only; --dev-keys).
+  static bool DevKeys;
+
+  void Init();
+  void Show();
+  void Hide();
+  void HideUI();
+  void ShowResult(bool IsFast);
+  // Leaves the unfinished puzzle for the menu.
+  void Back();
+  // Leaves the solved puzzle for the menu.
+  void ReturnToMenu();
+  // Lets the current puzzle disappear; `backClick` (when set) runs 0.1 s into it. Without a puzzle it
+  // runs at once.
+  void ReturnToMenu(bool finished, std::function<void()> backClick);
+  engine::Routine HintForAdRoutine(bool isSecondTime);
+
+  // The hint offer's button and the ad's two outcomes.
+  void OnHintAdClick();
+  void OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void OnAdCancelled();
+
+  // Whether the offer is shown and tappable.
+  bool IsHintOfferShown() const;
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SubscribeToAds(bool toSubscribe);
+  void HideHintOffer();
+  void SetHintSliderShown(bool shown);
+
+  uint32_t offerGeneration_ = 0;  // advanced by Show and HideUI: an older offer stops at its next wait
+  bool subscribedToAds_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,269 @@
+#include "flow/tutorial_start_screen.h"
+
+#include <algorithm>
+
+#include "content/assets_manager.h"
+#include "content/config_manager.h"
+#include "content/locale_manager.h"
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/template_document.h"
+#include "engine/core/engine.h"
+#include "engine/math/euler.h"
+#include "engine/render/camera.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_tweens.h"
+#include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "services/analytics_seam.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(TutorialStartScreen, engine::Field("nextButton", &TutorialStartScreen::nextButton),
+                          engine::Field("CanvasGroup", &TutorialStartScreen::CanvasGroup),
+                          engine::Field("TitleLabel", &TutorialStartScreen::TitleLabel),
+                          engine::Field("HintLabel", &TutorialStartScreen::HintLabel),
+                          engine::Field("HandAnimator", &TutorialStartScreen::HandAnimator),
+                          engine::Field("PlumeAnimator", &TutorialStartScreen::PlumeAnimator),
+                          engine::Field("GreenColor", &TutorialStartScreen::GreenColor),
+                          engine::Field("InnerImage", &TutorialStartScreen::InnerImage),
+                          engine::Field("WhiteImage", &TutorialStartScreen::WhiteImage),
+                          engine::Field("ButtonGradient", &TutorialStartScreen::ButtonGradient));
+
+namespace {
+
+constexpr const char* kHintSid = "SID_TUTOR_HINT_";
+constexpr const char* kTitleSid = "SID_TUTOR_HINT_T_";
+
+std::string Localized(const std::string& sid) {
+  return LocaleManager::Exist() ? LocaleManager::Instance().Get(sid) : sid;
+}
+
+// Entry `Index` of `list`, or `fallback` when there is none or it names nothing.
+StrPair EntryOr(const RecordList<StrPair>& list, int Index, const StrPair& fallback) {
+  if (!list || Index < 0 || Index >= static_cast<int>(list->Count())) return fallback;
+  const std::shared_ptr<StrPair>& entry = (*list)[static_cast<size_t>(Index)];
+  if (!entry || entry->first.IsNoneOrEmpty() || entry->second.IsNoneOrEmpty()) return fallback;
+  return *entry;
+}
+
+}  // namespace
+
+TutorialStartScreen* TutorialStartScreen::Create(engine::Engine& engine, engine::Transform* parent) {
+  std::shared_ptr<engine::TemplateDocument> document = AssetsManager::Instance().GetGeneralUITemplate(kTemplateName);
+  if (!document) return nullptr;
+  if (!parent) {
+    if (engine::Canvas* canvas = UIManager::Instance().MainCanvas()) parent = &canvas->GetTransform();
+  }
+  engine::GameObject* copy = engine::Instantiate(engine, *document, parent);
+  if (!copy) return nullptr;
+  auto* screen = copy->GetComponent<TutorialStartScreen>();
+  if (!screen) engine::Destroy(*copy);
+  return screen;
+}
+
+StrPair TutorialStartScreen::GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
+  return EntryOr(TSettings ? TSettings->selfSolvables : nullptr, Index, Default);
+}
+
+StrPair TutorialStartScreen::GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
+  return EntryOr(TSettings ? TSettings->tutorPuzzles : nullptr, Index, Default);
+}
+
+float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize) {
+  const float room = halfHeight - pictureSize * kSelfSolvingMargin;
+  return std::clamp(room, 0.0f, kSelfSolvingHeight);
+}
+
+std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
+  const std::shared_ptr<GeneralSettings>& settings = ConfigManager::Instance().GeneralSettings;
+  return settings ? settings->tutorial : nullptr;
+}
+
+void TutorialStartScreen::Start() {
+  if (engine::Button* next = nextButton.Get()) {
+    engine::Ref<TutorialStartScreen> self(this);
+    next->OnClick().Add([self] {
+      if (TutorialStartScreen* screen = self.Get()) screen->OnNextClick();
+    });
+  }
+  ShowPlume(false);
+  BuildScreen(0);
+  screenIdx = 1;
+}
+
+void TutorialStartScreen::OnNextClick() {
+  if (changing_ || screenIdx >= kScreens) return;
+  SetHand(false);
+  changing_ = true;
+  StartRoutine(ChangeScreenRoutine());
+}
+
+engine::Routine TutorialStartScreen::ChangeScreenRoutine() {
+  engine::Ref<TutorialStartScreen> self(this);
+  engine::Ref<game::LoaderBetween> loader = UIManager::Instance().LoaderBetween;
+  if (game::LoaderBetween* cover = loader.Get()) co_await cover->Show();
+  TutorialStartScreen* screen = self.Get();
+  if (!screen) co_return;
+  screen->BuildScreen(screen->screenIdx);
+  if (screen->screenIdx >= kSelfSolvingScreens) screen->ShowPlume(true);
+  ++screen->screenIdx;
+  if (game::LoaderBetween* cover = loader.Get()) co_await cover->Hide();
+  if (TutorialStartScreen* after = self.Get()) after->changing_ = false;
+}
+
+void TutorialStartScreen::BuildScreen(int i) {
+  if (i < kSelfSolvingScreens) {
+    BuildSelfSolvingScreen(i);
+    return;
+  }
+  if (i == kSelfSolvingScreens) {
+    if (engine::GameObject* white = WhiteImage.Get()) white->SetActive(true);
+    if (engine::Image* inner = InnerImage.Get()) inner->SetColor(GreenColor);
+    if (engine::Image* gradient = ButtonGradient.Get()) {
+      // The gradient picture goes, its bottom colour stays: one flat colour over the button.
+      gradient->SetSprite(nullptr);
+    }
+  }
+  BuildGuidedScreen(i);
+}
+
+void TutorialStartScreen::DestroyCurrentPuzzle() {
+  if (Prismora* puzzle = CurrentPrismora.Get()) engine::Destroy(puzzle->GetGameObject());
+  CurrentPrismora = nullptr;
+}
+
+void TutorialStartScreen::SetHand(bool play) {
+  engine::Animator* hand = HandAnimator.Get();
+  if (!hand) return;
+  hand->GetGameObject().SetActive(play);
+  hand->SetEnabled(play);
+}
+
+void TutorialStartScreen::SetHint(const std::string& sid) {
+  if (engine::Text* hint = HintLabel.Get()) hint->SetText(Localized(sid));
+}
+
+void TutorialStartScreen::BuildSelfSolvingScreen(int i) {
+  DestroyCurrentPuzzle();
+  CurrentPrismora = Game::Instance().LoadAndCreateSelfSolvable(GetSelfSolvable(i, Settings()));
+  SetHint(kHintSid + std::to_string(i));
+  if (engine::Text* title = TitleLabel.Get()) {
+    title->GetGameObject().SetActive(true);
+    title->SetText(Localized(kTitleSid + std::to_string(i)));
+  }
+  if (Prismora* puzzle = CurrentPrismora.Get()) {
+    const engine::Camera* camera = engine::Camera::Main();
+    const float halfHeight = camera && camera->IsOrthographic() ? camera->OrthographicSize() : 5.0f;
+    puzzle->GetTransform().SetPosition({0, SelfSolvingHeight(halfHeight, 4.0f), 0});
+  }
+  SetHand(true);
+}
+
+void TutorialStartScreen::BuildGuidedScreen(int i) {
+  DestroyCurrentPuzzle();
+  if (engine::CanvasGroup* group = CanvasGroup.Get()) group->SetAlpha(1);
+  const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
+  const bool hasController = MainSceneController::Exist();
+  if (hasController) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
+  CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
+  analytics_seam::LevelStart(i - kSelfSolvingScreens, 0);
+  Prismora* puzzle = CurrentPrismora.Get();
+  if (puzzle) {
+    if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
+      drag->OnFirstDragEvent.Add(this, &TutorialStartScreen::OnFirstDrag);
+    }
+  }
+  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(false);
+  if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
+  if (engine::Text* hint = HintLabel.Get()) {
+    hint->GetTransform().SetLocalPosition(kGuidedHintPosition);
+    hint->SetAlpha(0);
+    engine::Tween::KillTweensOf(*hint);
+    engine::FadeTo(*hint, {.to = 1, .duration = kHintFadeSeconds});
+  }
+  SetHint(kHintSid + std::to_string(i));
+  if (!puzzle) return;
+  // The controller's completion (store the solve, the state RESULT) runs before this screen's.
+  if (hasController) {
+    puzzle->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
+  }
+  puzzle->EventOnPuzzleSolve.Add(this, &TutorialStartScreen::OnPuzzleSolve);
+  if (i == kScreens - 1) {
+    puzzle->EventOnPuzzleSolveEnd.Add(this, &TutorialStartScreen::OnTutorialEnd);
+  } else {
+    puzzle->EventOnPuzzleSolveEnd.Add(this, &TutorialStartScreen::OnPuzzleSolveEnd);
+  }
+}
+
+void TutorialStartScreen::ShowPlume(bool play) {
+  engine::Animator* plume = PlumeAnimator.Get();
+  if (!plume) return;
+  engine::Transform& place = plume->GetTransform();
+  // Placed while stopped: the animation takes the pose it starts from.
+  plume->SetEnabled(false);
+  if (screenIdx == 4) {
+    place.SetLocalPosition({-10, 360, 0});
+    place.SetLocalRotation(engine::Euler(0, 0, -90));
+  } else if (screenIdx == 5) {
+    place.SetLocalPosition({260, 400, 0});
+    place.SetLocalRotation(engine::Euler(0, 0, -135));
+  }
+  plume->GetGameObject().SetActive(play);
+  plume->SetEnabled(play);
+}
+
+void TutorialStartScreen::OnFirstDrag() {
+  if (Prismora* puzzle = CurrentPrismora.Get()) {
+    if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
+      drag->OnFirstDragEvent.Remove(this, &TutorialStartScreen::OnFirstDrag);
+    }
+  }
+  ShowPlume(false);
+}
+
+void TutorialStartScreen::OnPuzzleSolve(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+                                        uint8_t /*Difficulty*/) {
+  if (Prismora* puzzle = CurrentPrismora.Get())
+    puzzle->EventOnPuzzleSolve.Remove(this, &TutorialStartScreen::OnPuzzleSolve);
+  if (engine::Text* hint = HintLabel.Get()) {
+    engine::Tween::KillTweensOf(*hint);
+    engine::FadeTo(*hint, {.to = 0, .duration = kHintFadeSeconds});
+  }
+}
+
+void TutorialStartScreen::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+                                           uint8_t /*Difficulty*/) {
+  Unsubscribe();
+  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(true);
+  SetHand(true);
+}
+
+void TutorialStartScreen::OnTutorialEnd(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+                                        uint8_t /*Difficulty*/) {
+  Unsubscribe();
+  OnTutorialCompleteAction.Invoke(this);
+  engine::Destroy(GetGameObject());
+}
+
+void TutorialStartScreen::Unsubscribe() {
+  Prismora* puzzle = CurrentPrismora.Get();
+  if (!puzzle) return;
+  puzzle->EventOnPuzzleSolve.Remove(this, &TutorialStartScreen::OnPuzzleSolve);
+  puzzle->EventOnPuzzleSolveEnd.Remove(this, &TutorialStartScreen::OnPuzzleSolveEnd);
+  puzzle->EventOnPuzzleSolveEnd.Remove(this, &TutorialStartScreen::OnTutorialEnd);
+  if (MainSceneController::Exist()) {
+    puzzle->EventOnPuzzleSolveEnd.Remove(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
+  }
+  if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
+    drag->OnFirstDragEvent.Remove(this, &TutorialStartScreen::OnFirstDrag);
+  }
+}
+
+void TutorialStartScreen::OnDestroy() { Unsubscribe(); }
+
+}  // namespace game

@@ -1,0 +1,239 @@
+// The main scene "Main" on the shipped content, headless: the first frame's choice, the state table of
+// the scene flow (menu, puzzle, result and back), where solves are stored and what a load does in each
+// state. The game starts as a player's would, from the start-up scene over a data folder of its own,
+// with progress seeded in the store beforehand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "content/config_manager.h"
+#include "content/server_manager.h"
+#include "content/shipped_content.h"
+#include "core/constants.h"
+#include "core/game.h"
+#include "core/game_scenes.h"
+#include "engine/animation/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log_capture.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
+#include "engine/testing/headless_harness.h"
+#include "engine/testing/temp_dir.h"
+#include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
+#include "flow/menu_ui.h"
+#include "puzzle/prismora.h"
+#include "ui/choose_difficulty_panel.h"
+#include "ui/puzzle_button_view.h"
+#include "ui/rate_us_panel.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+namespace {
+
+constexpr int kMaxFrames = 3000000;
+
+// The game over a data folder whose store already holds a profile and `solved` solves of "pack_0".
+struct MainScene {
+  engine::testing::TempDir dir{"prismora-main-scene"};
+  engine::HeadlessHarness harness;
+  engine::LogCapture log;
+
+  explicit MainScene(const std::vector<std::string>& solved) {
+    {
+      engine::DataFolders folders;
+      folders.SetRoot(dir.Path());
+      engine::Preferences store(folders.PersistentDataPath() / engine::Preferences::kFileName);
+      store.SetString("USER_PROFILE_DATA", R"({"id":0,"password":""})");
+      std::string puzzles;
+      for (const std::string& uid : solved) {
+        puzzles += (puzzles.empty() ? "" : ",") + std::string(R"({"puzzleUID":")") + uid + R"(","difficulty":0})";
+      }
+      store.SetString("pack_0", R"({"packUID":"pack_0","puzzles":[)" + puzzles + R"(],"adsWatched":0})");
+    }
+    ServerManager::SetOffline(true);
+    engine::Engine& engine = harness.GetEngine();
+    engine.Service<engine::DataFolders>().SetRoot(dir.Path());
+    EXPECT_TRUE(RegisterGameScenes(engine, ShippedContent::Folder()));
+    EXPECT_TRUE(harness.LoadScene(Constants::STARTUP_SCENE));
+    EXPECT_TRUE(harness.StepUntil([&] { return InMain() && MainSceneController::Exist(); }, kMaxFrames));
+    harness.StepSeconds(2);  // the loader uncovers the first screen
+  }
+  ~MainScene() { ServerManager::SetOffline(false); }
+
+  bool InMain() { return harness.GetEngine().Scenes().ActiveScene().GetName() == Constants::MAIN_SCENE; }
+  MainSceneController& Controller() { return MainSceneController::Instance(); }
+  GameState State() { return Game::Instance().CurrentState(); }
+  std::shared_ptr<PrismoraInfo> Puzzle(const std::string& pack, const std::string& uid) {
+    const std::shared_ptr<PuzzlePackInfo>* record = Game::Instance().PackInfoDict().Find(pack);
+    return record && *record ? (*record)->GetPuzzle(engine::SharedString(uid)) : nullptr;
+  }
+  bool LoaderShown() {
+    LoaderBetween* loader = Controller().LoaderBetween.Get();
+    return loader && loader->GetGameObject().IsActiveInHierarchy();
+  }
+  PuzzleButtonView* Button(const std::string& pack, const std::string& uid) {
+    const auto puzzle = Puzzle(pack, uid);
+    return puzzle ? Controller().MenuUI->GetNextPuzzleButtonView(*puzzle) : nullptr;
+  }
+  template <class Panel>
+  Panel* TopPanel() {
+    UIManager& panels = UIManager::Instance();
+    return panels.Panels.empty() ? nullptr : dynamic_cast<Panel*>(panels.Panels.back().Get());
+  }
+  // Ends the puzzle on screen as its completion does.
+  void CompleteCurrentPuzzle(uint8_t difficulty) {
+    Prismora* puzzle = Game::Instance().CurrentPrismora();
+    ASSERT_NE(puzzle, nullptr);
+    puzzle->EventOnPuzzleSolve.Invoke(puzzle->puzzleInfo, false, difficulty);
+    puzzle->EventOnPuzzleSolveEnd.Invoke(puzzle->puzzleInfo, false, difficulty);
+  }
+};
+
+TEST(MainSceneTest, MoreThanTwoSolvedOpenOnTheMenu) {
+  MainScene scene({"fox", "cat", "sunset"});
+  EXPECT_EQ(scene.State(), GameState::MENU);
+  ASSERT_NE(scene.Controller().MenuUI.Get(), nullptr);
+  EXPECT_TRUE(scene.Controller().MenuUI->GetGameObject().IsActiveInHierarchy());
+  EXPECT_FALSE(scene.LoaderShown()) << "the loader uncovered the menu";
+}
+
+TEST(MainSceneTest, TheStateTableFromTheMenuThroughAPuzzleToTheResultAndBack) {
+  MainScene scene({"fox", "cat", "sunset"});
+  MainSceneController& controller = scene.Controller();
+  const auto flower = scene.Puzzle("pack_0", "flower");
+  const auto tiger = scene.Puzzle("pack_0", "tiger");
+  ASSERT_TRUE(flower && tiger);
+
+  controller.LoadPuzzle(flower, nullptr);
+  EXPECT_EQ(scene.State(), GameState::PUZZLE) << "PUZZLE is set at once, so a second click is ignored";
+  controller.LoadPuzzle(tiger, nullptr);
+  scene.harness.StepSeconds(1.5);
+  Prismora* puzzle = Game::Instance().CurrentPrismora();
+  ASSERT_NE(puzzle, nullptr);
+  EXPECT_EQ(puzzle->puzzleInfo, flower) << "the load asked for while PUZZLE was ignored";
+  EXPECT_FALSE(controller.MenuUI->GetGameObject().IsActiveInHierarchy());
+
+  scene.CompleteCurrentPuzzle(1);
+  EXPECT_EQ(scene.State(), GameState::RESULT);
+  EXPECT_NE(Game::Instance().GetPuzzleProgress(*flower), nullptr) << "the solve is stored";
+  EXPECT_EQ(controller.CurrentPuzzleDifficulty(), 0) << "a completed puzzle resets the difficulty";
+
+  // From the result a load goes on at once: the loader covers the result, the old puzzle goes.
+  controller.LoadPuzzle(tiger, nullptr);
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.State(), GameState::PUZZLE);
+  ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo, tiger);
+  EXPECT_EQ(scene.harness.GetEngine().FindObjectsOfType<Prismora>().size(), 1u) << "one puzzle at a time";
+
+  controller.GoToMenu();
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.State(), GameState::MENU);
+  EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
+  EXPECT_TRUE(controller.MenuUI->GetGameObject().IsActiveInHierarchy());
+  EXPECT_FALSE(scene.LoaderShown());
+}
+
+TEST(MainSceneTest, AnAbandonedHardReplayKeepsTheDifficultyForTheNextLoad) {
+  MainScene scene({"fox", "cat", "sunset"});
+  MainSceneController& controller = scene.Controller();
+  controller.SetCurrentPuzzleDifficulty(2);
+  controller.LoadPuzzle(scene.Puzzle("pack_0", "fox"), nullptr);
+  scene.harness.StepSeconds(1.5);
+  ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->Difficulty, 2);
+  controller.GoToMenu();
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(controller.CurrentPuzzleDifficulty(), 2);
+}
+
+TEST(MainSceneTest, ATutorialPuzzleStartedWithoutAButtonIsStoredUnderTheFirstPack) {
+  MainScene scene({"fox", "cat", "sunset"});
+  const auto apple = scene.Puzzle("pack_tutorial", "apple");
+  ASSERT_NE(apple, nullptr);
+  scene.Controller().LoadPuzzle(apple, nullptr);
+  EXPECT_EQ(scene.Controller().PackToSave().Str(), "pack_0");
+  scene.harness.StepSeconds(1.5);
+  scene.CompleteCurrentPuzzle(0);
+  EXPECT_NE(Game::Instance().GetPuzzleProgress(*apple, engine::SharedString("pack_0")), nullptr);
+  EXPECT_NE(Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true), apple) << "not offered again";
+}
+
+TEST(MainSceneTest, ASolvedPuzzleAsksForTheDifficultyAndClosingTheDialogLoadsNothing) {
+  MainScene scene({"fox", "cat", "sunset"});
+  PuzzleButtonView* fox = scene.Button("pack_tutorial", "apple") ? scene.Button("pack_0", "fox") : nullptr;
+  ASSERT_NE(fox, nullptr);
+  ASSERT_EQ(fox->Difficulty(), 0);
+  scene.Controller().LoadPuzzleWithDifficultyCheck(fox->PuzzleInfo(), fox);
+  auto* dialog = scene.TopPanel<ChooseDifficultyPanel>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->ChosenDiff, 1) << "solved at easy: medium is offered first";
+  dialog->Close();
+  scene.harness.StepSeconds(1);
+  EXPECT_EQ(scene.State(), GameState::MENU);
+  EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
+
+  scene.Controller().LoadPuzzleWithDifficultyCheck(fox->PuzzleInfo(), fox);
+  dialog = scene.TopPanel<ChooseDifficultyPanel>();
+  ASSERT_NE(dialog, nullptr);
+  dialog->OkButton->Press();
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.State(), GameState::PUZZLE);
+  ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->Difficulty, 1);
+  EXPECT_EQ(scene.Controller().TempPuzzleRect(), nullptr) << "a solved puzzle has no flying copy";
+}
+
+TEST(MainSceneTest, TheNextUnsolvedPuzzleCarriesTheHighlightAndAnUnsolvedOneFlies) {
+  MainScene scene({"fox", "cat", "sunset"});
+  // The tutorial's puzzles head the first pack; fox, cat and sunset are solved, so apple is next.
+  PuzzleButtonView* apple = scene.Button("pack_tutorial", "apple");
+  PuzzleButtonView* star = scene.Button("pack_tutorial", "star");
+  ASSERT_TRUE(apple && star);
+  EXPECT_NE(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+  EXPECT_EQ(star->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+
+  scene.Controller().LoadPuzzleWithDifficultyCheck(apple->PuzzleInfo(), apple);
+  EXPECT_NE(scene.Controller().TempPuzzleRect(), nullptr) << "the button's copy flies";
+  EXPECT_TRUE(apple->IsHidden);
+  EXPECT_EQ(scene.Controller().PackToSave().Str(), "pack_0") << "one of the first four gallery places";
+  scene.harness.StepSeconds(1.5);
+  EXPECT_EQ(scene.Controller().TempPuzzleRect(), nullptr) << "gone once the loader covers the screen";
+  scene.CompleteCurrentPuzzle(0);
+  EXPECT_EQ(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
+  EXPECT_NE(star->GetGameObject().GetComponent<engine::Animator>(), nullptr) << "the highlight moved on";
+  EXPECT_TRUE(apple->IsSolved);
+}
+
+TEST(MainSceneTest, RateUsComesAtTheLaterOfTheFourthSolveAndTheThresholdThenOnceADay) {
+  // The shipped threshold is 8 solved puzzles.
+  struct Case {
+    int solved;
+    bool rated;
+    int hoursSinceAsked;  // -1: never asked
+    bool opens;
+  };
+  const Case cases[] = {{3, false, -1, false}, {7, false, -1, false}, {8, false, -1, true},
+                        {9, false, 5, false},  {9, false, 25, true},  {12, true, -1, false}};
+  const std::vector<std::string> pack0 = {"fox",    "cat",     "sunset", "flower", "tiger",   "parrot",
+                                          "target", "dolphin", "owl",    "turtle", "octopus", "crab"};
+  for (const Case& c : cases) {
+    MainScene scene(std::vector<std::string>(pack0.begin(), pack0.begin() + c.solved));
+    engine::Preferences& store = scene.harness.GetEngine().Service<engine::Preferences>();
+    if (c.rated) ConfigManager::Instance().SetRateGame();
+    if (c.hoursSinceAsked >= 0) {
+      store.SetString(
+          std::string(ConfigManager::RATE_GAME_TIME),
+          ConfigManager::FormatDateTime(std::chrono::system_clock::now() - std::chrono::hours(c.hoursSinceAsked)));
+    }
+    scene.Controller().ShowRateUsIfNeed();
+    scene.harness.StepSeconds(2);
+    EXPECT_EQ(scene.TopPanel<RateUsPanel>() != nullptr, c.opens)
+        << c.solved << " solved, rated " << c.rated << ", asked " << c.hoursSinceAsked << " h ago";
+  }
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,350 @@
+// The puzzle screen over a puzzle in play: the hint offer's timing and ad readiness, the two hints
+// granted, the ad outcomes, the result panel and its texts, leaving the puzzle, the development H key.
+#include "flow/puzzle_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "content/locale_manager.h"
+#include "core/interface_registry.h"
+#include "engine/containers/list.h"
+#include "engine/math/euler.h"
+#include "engine/testing/headless_harness.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "flow/result_panel.h"
+#include "puzzle/drag_and_rotate.h"
+#include "puzzle/prismora.h"
+#include "puzzle/puzzle_links.h"
+
+namespace game {
+namespace {
+
+// Stands in for the root manager's puzzle on screen.
+struct CurrentPuzzleStub : ICurrentPuzzle {
+  Prismora* puzzle = nullptr;
+  Provision<ICurrentPuzzle> provision{*this};
+  Prismora* CurrentPrismora() const override { return puzzle; }
+};
+
+class PuzzleUITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Engine& engine = harness.GetEngine();
+    engine::Canvas& canvas = engine.CreateObject("Canvas").AddComponent<engine::Canvas>();
+    auto place = [&](const char* name, engine::Transform* parent) -> engine::GameObject& {
+      return engine::RectTransform::Place(engine.CreateObject(name, parent), {0, 0}, {1, 1}, {0, 0}, {0, 0})
+          .GetGameObject();
+    };
+    engine::GameObject& root = place("PuzzleUI", &canvas.GetTransform());
+    screen = &root.AddComponent<PuzzleUI>();
+    background = &place("Background", &root.GetTransform()).AddComponent<engine::CanvasGroup>();
+    engine::GameObject& back = place("Back", &root.GetTransform());
+    back.AddComponent<engine::Image>();
+    backButton = &back.AddComponent<engine::Button>();
+    backGroup = &back.AddComponent<engine::CanvasGroup>();
+    rotate = &place("Rotate", &root.GetTransform()).AddComponent<engine::Image>();
+    engine::GameObject& offer = place("Offer", &root.GetTransform());
+    offer.AddComponent<engine::Image>();
+    hintButton = &offer.AddComponent<engine::Button>();
+    offerGroup = &offer.AddComponent<engine::CanvasGroup>();
+    slider = &place("Slider", &root.GetTransform()).AddComponent<engine::Slider>();
+    slider->GetGameObject().SetActive(false);
+    engine::GameObject& resultObject = place("Result", &root.GetTransform());
+    result = &resultObject.AddComponent<ResultPanel>();
+    result->canvasGroup = &resultObject.AddComponent<engine::CanvasGroup>();
+    engine::GameObject& goOn = place("GoOn", &resultObject.GetTransform());
+    goOn.AddComponent<engine::Image>();
+    result->GoToNextPuzzleBtn = &goOn.AddComponent<engine::Button>();
+    engine::GameObject& exclamation = place("Exclamation", &resultObject.GetTransform());
+    exclamationLabel = &exclamation.AddComponent<engine::Text>();
+    exclamation.SetActive(false);
+    result->ExclamationVFX = &exclamation;
+
+    screen->BackButton = backButton;
+    screen->ResultPanel = result;
+    screen->BackgroundCanvasGroup = background;
+    screen->RotateHint = rotate;
+    screen->HintAdButton = hintButton;
+    screen->HintAdCanvasGroup = offerGroup;
+    screen->HintSlider = slider;
+    screen->AdIsReady = [this](std::string_view adType, std::string_view placement, bool hasInternet, bool send) {
+      asked = std::string(adType) + "/" + std::string(placement) + (hasInternet ? " online" : "") +
+              (send ? " analytics" : "");
+      return adReady;
+    };
+    screen->Init();
+  }
+
+  // A puzzle of one easy difficulty with two solution roll angles, on screen.
+  Prismora& MakePuzzle() {
+    engine::GameObject& object = harness.GetEngine().CreateObject("Puzzle");
+    harness.GetEngine().CreateObject("Pieces", &object.GetTransform());
+    drag = &object.AddComponent<DragAndRotate>();
+    Prismora& puzzle = object.AddComponent<Prismora>();
+    puzzle.PuzzlePiecesParent = object.GetTransform().GetChild(0);
+    auto difficulty = std::make_shared<PuzzleDifficulty>();
+    difficulty->solutionCount = 4;
+    difficulty->rotationDumpCoef = 2;
+    auto info = std::make_shared<PrismoraInfo>();
+    info->puzzleUID = engine::SharedString("test");
+    info->difficulties = MakeRecordList<PuzzleDifficulty>();
+    info->difficulties->Add(difficulty);
+    EXPECT_TRUE(puzzle.Init(info, 0, 5, false, 0));
+    current.puzzle = &puzzle;
+    return puzzle;
+  }
+
+  // Frames of 1/60 s until the offer shows (fully faded in and tappable), at most `limit` seconds.
+  std::optional<double> SecondsUntilOfferShows(double limit) {
+    const double start = harness.GetEngine().GetClock().Time();
+    if (!harness.StepUntil([&] { return screen->IsHintOfferShown() && offerGroup->GetAlpha() == 1; },
+                           static_cast<int>(limit * 60))) {
+      return std::nullopt;
+    }
+    return harness.GetEngine().GetClock().Time() - start;
+  }
+
+  engine::HeadlessHarness harness;
+  CurrentPuzzleStub current;
+  PuzzleUI* screen = nullptr;
+  engine::CanvasGroup* background = nullptr;
+  engine::Button* backButton = nullptr;
+  engine::CanvasGroup* backGroup = nullptr;
+  engine::Image* rotate = nullptr;
+  engine::Button* hintButton = nullptr;
+  engine::CanvasGroup* offerGroup = nullptr;
+  engine::Slider* slider = nullptr;
+  ResultPanel* result = nullptr;
+  engine::Text* exclamationLabel = nullptr;
+  DragAndRotate* drag = nullptr;
+  bool adReady = true;
+  std::string asked;
+};
+
+TEST_F(PuzzleUITest, ShowResetsTheScreenForANewPuzzle) {
+  result->canvasGroup->SetAlpha(1);
+  screen->hintType = HintType::SECOND;
+  rotate->SetAlpha(0);
+  screen->GetGameObject().SetActive(false);
+  screen->Show();
+  EXPECT_TRUE(screen->GetGameObject().IsActiveSelf());
+  EXPECT_EQ(result->canvasGroup->GetAlpha(), 0) << "the result is hidden at once";
+  EXPECT_FALSE(result->canvasGroup->BlocksRaycasts());
+  EXPECT_EQ(offerGroup->GetAlpha(), 0);
+  EXPECT_FALSE(screen->IsHintOfferShown());
+  EXPECT_EQ(screen->hintType, HintType::NONE);
+  EXPECT_EQ(backGroup->GetAlpha(), 0) << "the back button fades in";
+  harness.StepSeconds(1.1);
+  EXPECT_FLOAT_EQ(backGroup->GetAlpha(), 1);
+  EXPECT_TRUE(backGroup->IsInteractable());
+  EXPECT_FLOAT_EQ(background->GetAlpha(), 1);
+  EXPECT_FLOAT_EQ(rotate->GetAlpha(), 1);
+}
+
+// The offer's timing from the first drag, by ad readiness and by first or second offer.
+TEST_F(PuzzleUITest, HintOfferTimingAndAdReadiness) {
+  struct Case {
+    bool isSecondTime;
+    bool adReady;
+    std::optional<double> offerAfter;  // seconds from the start of the routine to the offer fully shown
+    bool rotateHintFades;
+  };
+  const Case cases[] = {
+      {false, true, 4 + PuzzleUI::kFadeSeconds, true},  // 2 s, rotate picture out, 2 s, offer fades in over 1 s
+      {false, false, std::nullopt, true},
+      {true, true, 2 + PuzzleUI::kFadeSeconds, false},  // after a first hint: no rotate picture step
+      {true, false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "second " << c.isSecondTime << ", ad ready " << c.adReady);
+    MakePuzzle();
+    screen->Show();
+    harness.StepSeconds(1.5);  // the screen's fades are done
+    adReady = c.adReady;
+    asked.clear();
+    screen->StartRoutine(screen->HintForAdRoutine(c.isSecondTime));
+    harness.StepSeconds(1.9);
+    EXPECT_FLOAT_EQ(rotate->GetAlpha(), 1) << "nothing happens in the first 2 s";
+    const std::optional<double> shown = SecondsUntilOfferShows(8);
+    if (c.offerAfter) {
+      ASSERT_TRUE(shown.has_value());
+      EXPECT_NEAR(*shown + 1.9, *c.offerAfter, 0.05);
+    } else {
+      EXPECT_FALSE(shown.has_value());
+    }
+    EXPECT_EQ(asked, "rewarded/hint online") << "the hint placement, connected, no availability event";
+    EXPECT_EQ(rotate->GetAlpha() == 0, c.rotateHintFades);
+    screen->HideUI();
+  }
+}
+
+TEST_F(PuzzleUITest, TheSolutionStopsAPendingOffer) {
+  MakePuzzle();
+  screen->Show();
+  screen->StartRoutine(screen->HintForAdRoutine(false));
+  harness.StepSeconds(3);
+  screen->HideUI();
+  EXPECT_FALSE(SecondsUntilOfferShows(5).has_value());
+  harness.StepSeconds(1.1);
+  EXPECT_FALSE(backButton->GetGameObject().IsActiveSelf()) << "faded away, then made inactive";
+  EXPECT_FLOAT_EQ(background->GetAlpha(), 0);
+}
+
+TEST_F(PuzzleUITest, AnOfferStartedElsewhereStopsAtTheSolutionToo) {
+  // The controller may run the routine on its own object: HideUI still ends it at its next wait.
+  MakePuzzle();
+  screen->Show();
+  engine::Component& other = harness.GetEngine().CreateObject("Controller").AddComponent<engine::Component>();
+  other.StartRoutine(screen->HintForAdRoutine(true));
+  harness.StepSeconds(1);
+  screen->HideUI();
+  EXPECT_FALSE(SecondsUntilOfferShows(4).has_value());
+}
+
+TEST_F(PuzzleUITest, TwoHintsMakeThePuzzleEasierThenTurnAndLockIt) {
+  Prismora& puzzle = MakePuzzle();
+  harness.StepSeconds(2.5);  // appeared
+  puzzle.GetTransform().SetRotation(engine::Euler(80, 20, 200));
+  screen->Show();
+  harness.StepSeconds(1.5);
+  offerGroup->SetAlpha(1);
+  offerGroup->SetInteractable(true);
+
+  screen->OnHintAdClick();
+  EXPECT_FALSE(hintButton->Interactable()) << "not tappable while the ad runs";
+  screen->OnFinishAds(true, nullptr);
+  EXPECT_EQ(screen->hintType, HintType::FIRST);
+  EXPECT_TRUE(slider->GetGameObject().IsActiveSelf()) << "the progress slider shows";
+  EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount, 0) << "the roll no longer matters";
+  EXPECT_EQ(puzzle.MessTimeUntilSolutionWillBeAvailable, 0);
+  EXPECT_EQ(drag->AxisLock, EDragAxisLock::NONE);
+  EXPECT_FALSE(screen->IsHintOfferShown()) << "hidden at once";
+  EXPECT_TRUE(hintButton->Interactable());
+  const std::optional<double> again = SecondsUntilOfferShows(5);
+  ASSERT_TRUE(again.has_value()) << "the second offer comes by itself";
+  EXPECT_NEAR(*again, 2 + PuzzleUI::kFadeSeconds, 0.05);
+
+  screen->OnHintAdClick();
+  screen->OnFinishAds(true, nullptr);
+  EXPECT_EQ(screen->hintType, HintType::SECOND);
+  EXPECT_EQ(drag->AxisLock, EDragAxisLock::X);
+  harness.StepFrame();
+  const glm::vec3 euler = puzzle.GetTransform().EulerAngles();
+  EXPECT_NEAR(euler.x, 0, 0.01);
+  EXPECT_NEAR(euler.y, 150, 0.01);
+  EXPECT_NEAR(euler.z, 200, 0.01);
+  EXPECT_FALSE(SecondsUntilOfferShows(5).has_value()) << "no offer after the second hint";
+}
+
+TEST_F(PuzzleUITest, AdOutcomesWithoutAReward) {
+  Prismora& puzzle = MakePuzzle();
+  screen->Show();
+  offerGroup->SetAlpha(1);
+  offerGroup->SetInteractable(true);
+  offerGroup->SetBlocksRaycasts(true);
+
+  screen->OnHintAdClick();
+  screen->OnFinishAds(false, nullptr);  // closed before its end
+  EXPECT_EQ(screen->hintType, HintType::NONE);
+  EXPECT_FALSE(slider->GetGameObject().IsActiveSelf());
+  EXPECT_NE(puzzle.PuzzleDifficulty->solutionCount, 0);
+  EXPECT_TRUE(screen->IsHintOfferShown()) << "the offer stays and can be tapped again";
+  EXPECT_TRUE(hintButton->Interactable());
+
+  screen->OnHintAdClick();
+  screen->OnAdCancelled();  // no ad could be shown
+  EXPECT_FALSE(screen->IsHintOfferShown());
+  EXPECT_TRUE(hintButton->Interactable());
+  EXPECT_FALSE(SecondsUntilOfferShows(5).has_value()) << "the offer does not come back by itself";
+}
+
+TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
+  LocaleManager& locale = LocaleManager::Instance();
+  locale.CurrentLocaleDictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
+  (*locale.CurrentLocaleDictionary)["SID_UI_EXCLAMATION"] = "Great!,Excellent!,Amazing!";
+  for (const bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "fast" : "not fast");
+    screen->Show();
+    result->GoToNextPuzzleBtn->GetGameObject().SetActive(false);
+    screen->ShowResult(fast);
+    EXPECT_TRUE(result->GoToNextPuzzleBtn->GetGameObject().IsActiveSelf());
+    EXPECT_EQ(result->ExclamationVFX->IsActiveSelf(), fast);
+    if (fast) {
+      const std::string& shown = exclamationLabel->GetText();
+      EXPECT_TRUE(shown == "Great!" || shown == "Excellent!" || shown == "Amazing!") << shown;
+    }
+    harness.StepSeconds(1.1);
+    EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
+    EXPECT_TRUE(result->canvasGroup->IsInteractable());
+  }
+}
+
+TEST(ResultPanelTexts, ExclamationVariants) {
+  struct Case {
+    const char* variants;
+    int index;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Great!,Excellent!,Amazing!,Brilliant!,Superb!,Perfect!", 0, "Great!"},
+      {"Great!,Excellent!,Amazing!,Brilliant!,Superb!,Perfect!", 5, "Perfect!"},
+      {"A,B,C,D,E,F,G,H", 7, "B"},  // only the first six are chosen: 7 mod 6
+      {"A,B,C", 4, "B"},            // a short list wraps around
+      {"Bravo", 3, "Bravo"},        // no comma: the whole text
+      {"A,,C", 1, ""},              // an empty variant stays empty
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResultPanel::ExclamationVariant(c.variants, c.index), c.expected) << c.variants << " " << c.index;
+  }
+}
+
+TEST_F(PuzzleUITest, GoOnAndBackLetThePuzzleDisappearThenGoOn) {
+  struct Case {
+    const char* name;
+    bool finished;
+  };
+  for (const Case c : {Case{"back", false}, Case{"go on", true}}) {
+    SCOPED_TRACE(c.name);
+    Prismora& puzzle = MakePuzzle();
+    harness.StepSeconds(2.5);
+    int wentOn = 0;
+    screen->ReturnToMenu(c.finished, [&] { ++wentOn; });
+    harness.StepSeconds(0.05);
+    EXPECT_EQ(wentOn, 0) << "0.1 s into the disappearance";
+    harness.StepSeconds(0.1);
+    EXPECT_EQ(wentOn, 1);
+    EXPECT_GT(puzzle.GetTransform().LocalScale().x, 1.0f) << "the puzzle grows away";
+    engine::Destroy(puzzle.GetGameObject());
+    harness.StepFrame();
+  }
+  current.puzzle = nullptr;
+  int wentOn = 0;
+  screen->ReturnToMenu(true, [&] { ++wentOn; });
+  EXPECT_EQ(wentOn, 1) << "without a puzzle the menu comes at once";
+}
+
+TEST_F(PuzzleUITest, TheGoOnButtonVibratesAndCallsBack) {
+  int calls = 0;
+  result->SetCallback([&] { ++calls; });
+  result->GoToNextPuzzleBtn->Press();
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(PuzzleUITest, TheHKeyGrantsAHintOnlyWithTheDevelopmentKeys) {
+  Prismora& puzzle = MakePuzzle();
+  screen->Show();
+  for (const bool devKeys : {false, true}) {
+    PuzzleUI::DevKeys = devKeys;
+    harness.PressKey(engine::Key::H);
+    harness.StepFrame();
+    EXPECT_EQ(screen->hintType, devKeys ? HintType::FIRST : HintType::NONE);
+    EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount == 0, devKeys);
+  }
+  PuzzleUI::DevKeys = false;
+}
+
+}  // namespace
+}  // namespace game

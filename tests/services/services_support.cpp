@@ -1,0 +1,38 @@
+#include "services_support.h"
+
+#include <fstream>
+
+#include "engine/platform/analytics_sdk.h"
+#include "engine/platform/data_folders.h"
+#include "services/analytics_manager.h"
+#include "services/metrics_comp.h"
+
+namespace services_test {
+
+std::vector<LoggedEvent> ReadEvents(engine::HeadlessHarness& harness) {
+  std::vector<LoggedEvent> events;
+  const std::filesystem::path file =
+      harness.GetEngine().Service<engine::DataFolders>().PersistentDataPath() / engine::AnalyticsSdk::kFileName;
+  std::ifstream in(file);
+  for (std::string text; std::getline(in, text);) {
+    nlohmann::ordered_json line = nlohmann::ordered_json::parse(text);
+    events.push_back({line.at("name").get<std::string>(), line.at("parameters"), line});
+  }
+  return events;
+}
+
+std::vector<LoggedEvent> EventsNamed(engine::HeadlessHarness& harness, const std::string& name) {
+  std::vector<LoggedEvent> named;
+  for (LoggedEvent& event : ReadEvents(harness)) {
+    if (event.name == name) named.push_back(std::move(event));
+  }
+  return named;
+}
+
+void CreateAnalyticsManager(engine::Engine& engine) {
+  engine::GameObject& object = engine.CreateObject("AnalyticsManager");
+  object.AddComponent<game::MetricsComp>();
+  object.AddComponent<game::AnalyticsManager>();
+}
+
+}  // namespace services_test

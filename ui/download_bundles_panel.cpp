@@ -1,0 +1,115 @@
+#include "ui/download_bundles_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "content/assets_manager.h"
+#include "content/locale_manager.h"
+#include "content/server_manager.h"
+#include "engine/assets/component_registry.h"
+#include "ui/ui_manager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT_DERIVED(DownloadBundlesPanel, PopUpPanel,
+                                  engine::Field("packNameLabel", &DownloadBundlesPanel::packNameLabel),
+                                  engine::Field("questionLabel", &DownloadBundlesPanel::questionLabel),
+                                  engine::Field("percentageLabel", &DownloadBundlesPanel::percentageLabel),
+                                  engine::Field("downloadSlider", &DownloadBundlesPanel::downloadSlider),
+                                  engine::Field("yesButton", &DownloadBundlesPanel::yesButton),
+                                  engine::Field("noButton", &DownloadBundlesPanel::noButton),
+                                  engine::Field("stopDownloadButton", &DownloadBundlesPanel::stopDownloadButton),
+                                  engine::Field("PackUID", &DownloadBundlesPanel::PackUID));
+
+namespace {
+
+void SetShown(const auto& ref, bool shown) {
+  if (auto* component = ref.Get()) component->GetGameObject().SetActive(shown);
+}
+
+}  // namespace
+
+void DownloadBundlesPanel::Init(const std::string& packUID, PanelCloseCallback closeCallback) {
+  PackUID = packUID;
+  SetIsPopUp(true);
+  OnCloseCallback = std::move(closeCallback);
+  if (engine::Text* title = packNameLabel.Get()) title->SetText(LocaleManager::Instance().Get(kTitleSid));
+  if (engine::Button* yes = yesButton.Get()) yes->OnClick().Add([this] { OnYesClick(); });
+  if (engine::Button* no = noButton.Get()) no->OnClick().Add([this] { Close(); });
+  if (engine::Button* stop = stopDownloadButton.Get()) stop->OnClick().Add([this] { OnStopDownloadClick(); });
+}
+
+void DownloadBundlesPanel::OnYesClick() {
+  if (IsClosing || downloading_ || IsRoutineRunning(ping_)) return;
+  engine::Ref<DownloadBundlesPanel> self(this);
+  ping_ = StartRoutine(ServerManager::Ping([self](bool isHasInternet) {
+    if (DownloadBundlesPanel* panel = self.Get()) panel->DownloadAfterPing(isHasInternet);
+  }));
+}
+
+void DownloadBundlesPanel::DownloadAfterPing(bool isHasInternet) {
+  if (IsClosing || downloading_) return;
+  if (!isHasInternet) {
+    UIManager::Instance().ShowNoInternetPanel();
+    return;
+  }
+  downloading_ = true;
+  SetShown(questionLabel, false);
+  SetShown(yesButton, false);
+  SetShown(noButton, false);
+  SetShown(stopDownloadButton, true);
+  SetShown(downloadSlider, true);
+  // The percentage shows from the start: a server that does not say the size sends no progress.
+  if (engine::Text* percentage = percentageLabel.Get()) {
+    percentage->SetText(LocaleManager::Instance().Get(kDownloadingSid));
+    percentage->GetGameObject().SetActive(true);
+  }
+  AssetsManager& assets = AssetsManager::Instance();
+  if (AssetBundlesDownloadHandler* handler = assets.GetAssetBundlesDownloadHandler()) {
+    progressToken_ = handler->downloadProgressEvent.Add([this](float progress) { OnDownloadProgress(progress); });
+  }
+  engine::Ref<DownloadBundlesPanel> self(this);
+  assets.LoadNewBundle(PackUID, [self] {
+    if (DownloadBundlesPanel* panel = self.Get()) panel->OnDownloadComplete();
+  });
+}
+
+std::string DownloadBundlesPanel::PercentageText(float progress) {
+  // A server may send more bytes than its HEAD said: the figure stays within 0 to 100.
+  const float clamped = std::isfinite(progress) ? std::clamp(progress, 0.0f, 1.0f) : 0.0f;
+  const int percent = static_cast<int>(clamped * 100);
+  return LocaleManager::Instance().Get(kDownloadingSid) + " " + std::to_string(percent);
+}
+
+void DownloadBundlesPanel::OnDownloadProgress(float progress) {
+  if (engine::Text* percentage = percentageLabel.Get()) percentage->SetText(PercentageText(progress));
+  if (engine::Slider* slider = downloadSlider.Get()) slider->SetValue(progress);
+}
+
+void DownloadBundlesPanel::OnDownloadComplete() {
+  Unsubscribe();
+  Close();
+}
+
+void DownloadBundlesPanel::OnStopDownloadClick() {
+  if (AssetsManager::Exist()) AssetsManager::Instance().StopLoadBundles();
+  Close();
+}
+
+void DownloadBundlesPanel::Unsubscribe() {
+  if (!progressToken_.IsValid()) return;
+  if (AssetsManager::Exist()) {
+    if (AssetBundlesDownloadHandler* handler = AssetsManager::Instance().GetAssetBundlesDownloadHandler()) {
+      handler->downloadProgressEvent.Remove(progressToken_);
+    }
+  }
+  progressToken_ = {};
+}
+
+void DownloadBundlesPanel::OnDestroy() {
+  PopUpPanel::OnDestroy();
+  Unsubscribe();
+}
+
+}  // namespace game

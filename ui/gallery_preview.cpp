@@ -1,0 +1,137 @@
+#include "ui/gallery_preview.h"
+
+#include <algorithm>
+
+#include "content/assets_manager.h"
+#include "content/locale_manager.h"
+#include "content/shipped_stream.h"
+#include "core/game.h"
+#include "engine/assets/manifest.h"
+#include "engine/log/log.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/scroll_view.h"
+#include "ui/puzzles_galery_view.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kStoreFile = "gallery-preview.sqlite";
+// The menu's list: the screen less a header and the Play button (assets/sources/main_scene_gallery.py).
+constexpr float kHeader = 200;
+constexpr float kPlayButton = 260;
+
+// The list and its content, as the "Main" scene has them.
+engine::RectTransform& BuildList(engine::Scene& scene, engine::Transform& canvas, engine::GameObject*& listObject) {
+  engine::GameObject& list = scene.CreateObject("GalleryList", &canvas);
+  engine::RectTransform::Place(list, {0, 0}, {1, 1}, {0, -(kHeader + kPlayButton)}, {0, (kPlayButton - kHeader) / 2});
+  list.AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
+  list.AddComponent<engine::RectMask>();
+  auto& scroll = list.AddComponent<engine::ScrollView>();
+  engine::GameObject& contentObject = scene.CreateObject("PacksContainer", &list.GetTransform());
+  engine::RectTransform& content =
+      engine::RectTransform::Place(contentObject, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
+  auto& layout = contentObject.AddComponent<engine::VerticalLayoutGroup>();
+  layout.SetPadding({0, 0, 24, 80});
+  layout.SetSpacing(48);
+  layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
+  layout.SetChildControlHeight(true);
+  layout.SetChildForceExpandWidth(false);
+  layout.SetChildForceExpandHeight(false);
+  contentObject.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
+      engine::ContentSizeFitter::FitMode::PreferredSize);
+  scroll.SetContent(&content);
+  listObject = &list;
+  return content;
+}
+
+// Scrolls once the list has been laid out.
+engine::Routine ScrollRoutine(engine::Ref<engine::ScrollView> scroll, float position) {
+  co_await engine::NextFrame{};
+  if (engine::ScrollView* view = scroll.Get()) view->SetVerticalNormalizedPosition(position);
+}
+
+}  // namespace
+
+std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& contentDir, const std::string& language,
+                                                   int solved, float scroll, std::string& error) {
+  auto preview = std::make_shared<GalleryPreview>();
+  preview->solved = std::max(solved, 0);
+  preview->scroll = std::clamp(scroll, 0.0f, 1.0f);
+  preview->generalUi = LoadTemplatePreview(contentDir, "general_ui/PackViewContainer", language, error);
+  if (!preview->generalUi) return nullptr;
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(contentDir / "resources", ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("pack_", 0) == 0 && entry.path().extension() == ".bytes")
+      names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  preview->packs = std::make_shared<PackInfoDictionary>();
+  for (const std::string& name : names) {
+    if (!engine::IsPlainName(name)) continue;
+    std::string packError;
+    bool missing = false;
+    auto pack = ReadShippedStream<PuzzlePackInfo>(contentDir, name, "pack", packError, missing);
+    if (!pack || pack->packUID.IsNoneOrEmpty()) continue;
+    preview->packs->Set(pack->packUID.Str(), pack);
+    if (auto bundle = engine::AssetBundle::LoadFromFile(contentDir / "bundles" / pack->packUID.Str())) {
+      preview->packBundles.emplace_back(pack->packUID.Str(), std::move(bundle));
+    }
+  }
+  if (preview->packs->Empty()) {
+    error = "no pack streams in " + (contentDir / "resources").string();
+    return nullptr;
+  }
+  return preview;
+}
+
+void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
+  engine::Engine& engine = scene.GetEngine();
+  AssetsManager& assets = AssetsManager::Instance();
+  assets.AddNewBundle(std::string(AssetsManager::kGeneralUiBundle), preview.generalUi->bundle);
+  for (const auto& [name, bundle] : preview.packBundles) assets.AddNewBundle(name, bundle);
+  LocaleManager::Instance().InitLocaleDictionary(preview.generalUi->table);
+  ConfigManager::Instance().PuzzlePackInfos = preview.packs;
+
+  // A progress of the preview's own, with the first puzzles of the first shown pack solved.
+  preview.store =
+      std::make_shared<engine::Preferences>(engine.Service<engine::DataFolders>().PersistentDataPath() / kStoreFile);
+  preview.store->DeleteAll();
+  Game& game = Game::Instance();
+  game.CreateProgress(*preview.store);
+  for (const auto& [uid, pack] : *preview.packs) {
+    if (!pack || pack->isNested || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || !pack->puzzles) continue;
+    for (int i = 0; i < std::min(preview.solved, pack->puzzles->Count()); ++i) {
+      if (const auto& puzzle = (*pack->puzzles)[i]) game.SaveSolvedPuzzle(*puzzle, static_cast<uint8_t>(i % 3), uid);
+    }
+    break;
+  }
+
+  engine::GameObject& canvasObject = scene.CreateObject("PreviewCanvas");
+  engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
+  canvas.SetMatchWidthOrHeight(0.5f);
+  engine::GameObject& back = scene.CreateObject("Backdrop", &canvas.GetTransform());
+  engine::RectTransform::Place(back, {0, 0}, {1, 1}, {0, 0});
+  back.AddComponent<engine::Image>().SetColor({0.55f, 0.62f, 0.78f, 1});
+  engine::GameObject* list = nullptr;
+  engine::RectTransform& content = BuildList(scene, canvas.GetTransform(), list);
+  auto& gallery = list->AddComponent<PuzzlesGaleryView>();
+  gallery.PackViewContainerTemplate = preview.generalUi->document;
+  gallery.PacksContainer = &content;
+  gallery.Init([](const std::shared_ptr<PrismoraInfo>& puzzle, PuzzleButtonView*) {
+    engine::Log::Info("Gallery preview: clicked " + (puzzle ? puzzle->puzzleUID.Str() : std::string()));
+  });
+  gallery.StartRoutine(gallery.UpdateAllSolvedPuzzles());
+  gallery.StartRoutine(
+      ScrollRoutine(engine::Ref<engine::ScrollView>(list->GetComponent<engine::ScrollView>()), 1.0f - preview.scroll));
+  engine::Log::Info("Gallery preview: " + std::to_string(gallery.PackViews.Count()) + " pack views");
+}
+
+}  // namespace game

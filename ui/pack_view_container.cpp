@@ -1,0 +1,249 @@
+#include "ui/pack_view_container.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "content/locale_manager.h"
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/gallery_messages.h"
+#include "ui/nested_pack.h"
+#include "ui/pack_view_visibility_checker.h"
+#include "ui/puzzles_galery_view.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(PackViewContainer,
+                          engine::Field("TitleContainerEmpty", &PackViewContainer::TitleContainerEmpty),
+                          engine::Field("TitleContainer", &PackViewContainer::TitleContainer),
+                          engine::Field("TitleLabel", &PackViewContainer::TitleLabel),
+                          engine::Field("PuzzleButtonViewTemplate", &PackViewContainer::PuzzleButtonViewTemplate),
+                          engine::Field("PacksContainer", &PackViewContainer::PacksContainer),
+                          engine::Field("ProgressLabel", &PackViewContainer::ProgressLabel),
+                          engine::Field("ProgressSlider", &PackViewContainer::ProgressSlider),
+                          engine::Field("ProgressExplainLabel", &PackViewContainer::ProgressExplainLabel),
+                          engine::Field("PackViewVisibilityChecker", &PackViewContainer::PackViewVisibilityChecker),
+                          engine::Field("NestedTemplate", &PackViewContainer::NestedTemplate),
+                          engine::Field("openedColor", &PackViewContainer::openedColor));
+
+namespace {
+
+void SetActive(engine::GameObject* object, bool active) {
+  if (object) object->SetActive(active);
+}
+
+int PuzzleCount(const PuzzlePackInfo& pack) { return pack.puzzles ? static_cast<int>(pack.puzzles->Count()) : 0; }
+
+}  // namespace
+
+void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo,
+                             PuzzleButtonClickCallback clickCallback, game::PuzzlesGaleryView* galeryView) {
+  PackInfo = std::move(packInfo);
+  PuzzlesGaleryView = galeryView;
+  ClickCallback = std::move(clickCallback);
+  if (!PackInfo) return;
+  Game& game = Game::Instance();
+  const int solved = game.NumSolvedPuzzles();
+  const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
+  if (engine::Slider* slider = ProgressSlider.Get()) slider->SetMaxValue(static_cast<float>(PackInfo->needToUnlock));
+  const bool hasTitle = index != 0;
+  SetActive(TitleContainer.Get(), hasTitle);
+  SetActive(TitleContainerEmpty.Get(), !hasTitle);
+  if (hasTitle) {
+    if (engine::Text* title = TitleLabel.Get())
+      title->SetText(LocaleManager::Instance().Get("SID_" + PackInfo->packUID.Str()));
+    ShowProgress(solved);
+  }
+
+  PuzzleViews = {};
+  engine::Transform* currentRow = nullptr;
+  int rowPosition = -1;
+  if (PackInfo->puzzles) {
+    for (int i = 0; i < static_cast<int>(PackInfo->puzzles->Count()); ++i) {
+      const std::shared_ptr<PrismoraInfo>& puzzle = (*PackInfo->puzzles)[i];
+      if (!puzzle) continue;
+      const std::string packName = index < kFirstPackButtons ? kFirstPackName : "";
+      if (PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, i, index, currentRow, rowPosition, packName)) {
+        button->SetLock(locked);
+        AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
+      }
+      ++index;
+    }
+  }
+
+  if (!PackInfo->nestedPack.IsNoneOrEmpty()) {
+    const std::string& nestedUID = PackInfo->nestedPack.Str();
+    const std::shared_ptr<PuzzlePackInfo>* found = game.PackInfoDict().Find(nestedUID);
+    if (!found || !*found) {
+      engine::Log::Error(gallery_messages::NestedPackNotFound(nestedUID, PackInfo->packUID.Str()));
+    } else {
+      const std::shared_ptr<PuzzlePackInfo>& nested = *found;
+      std::shared_ptr<PackProgress> progress;
+      if (const auto& userProgress = game.UserProgress()) {
+        progress = userProgress->GetPackProgress(nested->packUID);
+        if (!progress) {
+          progress = std::make_shared<PackProgress>();
+          progress->packUID = nested->packUID;
+          progress->puzzles = MakeRecordList<PuzzleProgress>();
+          if (!userProgress->packs) userProgress->packs = MakeRecordList<PackProgress>();
+          userProgress->packs->Add(progress);
+        }
+      }
+      const int watched = progress ? progress->adsWatched : 0;
+      if (static_cast<int64_t>(watched) < static_cast<int64_t>(nested->needToUnlock)) {
+        engine::GameObject* card = NestedTemplate && PacksContainer
+                                       ? engine::Instantiate(GetEngine(), *NestedTemplate, PacksContainer.Get())
+                                       : nullptr;
+        if (game::NestedPack* nestedCard = card ? card->GetComponent<game::NestedPack>() : nullptr) {
+          NestedPack = nestedCard;
+          nestedCard->Init(nested, progress, this);
+          card->GetTransform().SetSiblingIndex(NestedRowPosition());
+        }
+      } else {
+        CreateNestedPuzzles(nested);
+      }
+    }
+  }
+
+  if (GetGameObject().IsActiveInHierarchy()) StartProbe();
+  IsInitialised = true;
+}
+
+PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int i,
+                                                            int index, engine::Transform*& CurrentRow, int& posIndex,
+                                                            const std::string& PackName) {
+  engine::Transform* rows = PacksContainer.Get();
+  if (i % NUM_COLUMNS == 0 && rows) {
+    engine::GameObject& row = GetEngine().CreateObject(kRowName, nullptr);
+    engine::RectTransform& rect = engine::RectTransform::Ensure(row);
+    rect.SetParent(rows, false);
+    auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
+    layout.SetSpacing(kRowSpacing);
+    layout.SetChildForceExpandWidth(false);
+    layout.SetChildForceExpandHeight(false);
+    CurrentRow = &rect;
+    if (posIndex >= 0) {
+      rect.SetSiblingIndex(posIndex);
+      ++posIndex;
+    }
+  }
+  if (!CurrentRow || !PuzzleButtonViewTemplate) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, CurrentRow);
+  PuzzleButtonView* button = copy ? copy->GetComponent<PuzzleButtonView>() : nullptr;
+  if (button) button->Init(index, puzzleInfo, PackName, ClickCallback);
+  return button;
+}
+
+void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo) {
+  NestedPuzzleViews = std::make_shared<PuzzleButtonViews>();
+  if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
+  engine::Transform* currentRow = nullptr;
+  int rowPosition = NestedRowPosition();
+  for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
+    const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
+    if (!puzzle) continue;
+    PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, i, -1, currentRow, rowPosition, "");
+    if (!button) continue;
+    button->SetLock(false);
+    button->SetBonusIcon(true);
+    AddButton(*NestedPuzzleViews, puzzle->puzzleUID.Str(), *button);
+    AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
+  }
+}
+
+void PackViewContainer::UpdateAndUnlockIfNeed() {
+  if (!PackInfo) return;
+  const int solved = Game::Instance().NumSolvedPuzzles();
+  const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
+  if (PackInfo->needToUnlock != 0) ShowProgress(solved);
+  for (const auto& [uid, ref] : PuzzleViews) {
+    if (NestedPuzzleViews && NestedPuzzleViews->ContainsKey(uid)) continue;
+    if (PuzzleButtonView* button = ref.Get()) button->SetLock(locked);
+  }
+}
+
+void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles) {
+  if (isLocked) {
+    if (engine::Text* explain = ProgressExplainLabel.Get()) {
+      const uint32_t need = PackInfo ? PackInfo->needToUnlock : 0;
+      const uint32_t left = need > NumSolvedPuzzles ? need - NumSolvedPuzzles : 0;
+      explain->SetText(
+          gallery_messages::FillFirstArgument(LocaleManager::Instance().Get(kExplainSid), std::to_string(left)));
+    }
+    return;
+  }
+  if (engine::Text* explain = ProgressExplainLabel.Get()) explain->GetGameObject().SetActive(false);
+  if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(openedColor);
+}
+
+bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
+  const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(PuzzleUID));
+  PuzzleButtonView* button = found ? found->Get() : nullptr;
+  if (!button) {
+    engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, PackInfo ? PackInfo->packUID.Str() : ""));
+    return false;
+  }
+  button->SetSolved(isSolved, difficulty, isNew);
+  return isSolved && IsVisible && button->CreatePuzzleObj();
+}
+
+int PackViewContainer::GetLevelIndex(std::string_view UID) const {
+  for (const auto& [uid, ref] : PuzzleViews) {
+    const PuzzleButtonView* button = ref.Get();
+    if (button && button->PuzzleInfo() && button->PuzzleInfo()->puzzleUID.View() == UID) return button->Index();
+  }
+  return -1;
+}
+
+void PackViewContainer::OnBecameVisibleCustom(bool isVisible) {
+  IsVisible = isVisible;
+  if (isVisible) StartRoutine(OnBecameVisibleCustomRoutine());
+}
+
+engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
+  // A snapshot of the buttons: a nested pack opening during the walk adds to PuzzleViews.
+  std::vector<engine::Ref<PuzzleButtonView>> buttons;
+  buttons.reserve(PuzzleViews.Count());
+  for (const auto& [uid, ref] : PuzzleViews) buttons.push_back(ref);
+  for (const engine::Ref<PuzzleButtonView>& ref : buttons) {
+    PuzzleButtonView* button = ref.Get();
+    if (button && button->CreatePuzzleObj()) co_await engine::NextFrame{};
+  }
+}
+
+void PackViewContainer::OnEnable() {
+  game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get();
+  if (IsInitialised && probe && !probe->IsInitialised()) StartProbe();
+}
+
+void PackViewContainer::StartProbe() {
+  if (game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get()) {
+    StartRoutine(probe->Init([this](bool isVisible) { OnBecameVisibleCustom(isVisible); }));
+  }
+}
+
+void PackViewContainer::ShowProgress(int solved) {
+  const uint32_t need = PackInfo->needToUnlock;
+  const uint32_t shown = std::min(static_cast<uint32_t>(std::max(solved, 0)), need);
+  if (engine::Text* progress = ProgressLabel.Get()) {
+    progress->SetText(std::to_string(shown) + "/" + std::to_string(need));
+  }
+  if (engine::Slider* slider = ProgressSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(shown));
+  UpdateProgressExplainLabel(static_cast<int64_t>(solved) < static_cast<int64_t>(need), shown);
+}
+
+int PackViewContainer::NestedRowPosition() const { return PackInfo ? PuzzleCount(*PackInfo) / 4 : 0; }
+
+void PackViewContainer::AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button) {
+  if (views.ContainsKey(uid)) {
+    engine::Log::Warning(gallery_messages::DuplicatePuzzle(uid));
+    return;
+  }
+  views.Set(uid, engine::Ref<PuzzleButtonView>(&button));
+}
+
+}  // namespace game

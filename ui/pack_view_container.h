@@ -1,0 +1,109 @@
+// PackViewContainer: one pack in the gallery, its pack view.
+//
+// A view shows the pack's title with its unlock progress ("3/10", a bar and, while the pack is closed,
+// how many more solved puzzles open it; the first pack shows an empty header instead), then the pack's
+// puzzle buttons two to a row. The buttons are numbered across the gallery (the running index); the
+// pack's buttons are locked while the player has solved fewer puzzles than `needToUnlock`, and every
+// solved puzzle re-checks that (UpdateAndUnlockIfNeed).
+//
+// A pack with a nested (bonus) pack shows the nested pack's card (ui/nested_pack.h) about half way
+// down its rows, at row position (puzzles / 4), while the nested pack is closed; once it is open the
+// nested puzzles stand there instead as extra rows of unnumbered, never-locked buttons with a bonus
+// sticker. Their buttons are also kept in NestedPuzzleViews.
+//
+// Thumbnails are made lazily: when the view's probe (ui/pack_view_visibility_checker.h) reports it on
+// screen, a walk over its buttons makes the missing thumbnails of solved puzzles, one per frame; a
+// puzzle solved while the view is on screen gets its thumbnail at once.
+//
+// The template "PackViewContainer" of the general interface bundle carries this component on its root.
+// A copy that the gallery never initialises (no PackInfo) only holds an opened nested pack's buttons
+// under that pack's UID (PuzzlesGaleryView::AddNestedPackButtonsToGallery).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/records/puzzle_pack_info.h"
+#include "engine/assets/template_document.h"
+#include "engine/containers/ordered_dictionary.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/render/color.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "ui/puzzle_button_view.h"
+
+namespace game {
+
+class NestedPack;
+class PackViewVisibilityChecker;
+class PuzzlesGaleryView;
+
+// Puzzle UID to its button, in creation order.
+using PuzzleButtonViews = engine::OrderedDictionary<std::string, engine::Ref<PuzzleButtonView>>;
+
+class PackViewContainer : public engine::Component {
+ public:
+  static constexpr int NUM_COLUMNS = 2;
+  static constexpr float kRowSpacing = 52.0f;
+  static constexpr const char* kRowName = "Row";
+  // Buttons whose running index is below this carry the first pack's name.
+  static constexpr int kFirstPackButtons = 4;
+  static constexpr const char* kFirstPackName = "pack_0";
+  static constexpr const char* kExplainSid = "SID_COMPLETE_TO_PROGRESS";
+
+  // ---- set in the template ----
+  engine::Ref<engine::GameObject> TitleContainerEmpty;  // header of the first pack
+  engine::Ref<engine::GameObject> TitleContainer;       // title and progress of the other packs
+  engine::Ref<engine::Text> TitleLabel;                 // the pack's localized name ("SID_" + packUID)
+  std::shared_ptr<engine::TemplateDocument> PuzzleButtonViewTemplate;
+  engine::Ref<engine::Transform> PacksContainer;  // holds the rows (a vertical layout)
+  engine::Ref<engine::Text> ProgressLabel;        // "solved/needed"
+  engine::Ref<engine::Slider> ProgressSlider;
+  engine::Ref<engine::Text> ProgressExplainLabel;
+  engine::Ref<game::PackViewVisibilityChecker> PackViewVisibilityChecker;
+  std::shared_ptr<engine::TemplateDocument> NestedTemplate;
+  engine::Color openedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
+
+  // ---- run-time state ----
+  PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
+  std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
+  std::shared_ptr<PuzzlePackInfo> PackInfo;
+  bool IsVisible = false;                    // last state the probe reported
+  engine::Ref<game::NestedPack> NestedPack;  // the card while the nested pack is closed
+  PuzzleButtonClickCallback ClickCallback;
+  bool IsInitialised = false;
+  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
+
+  // Builds the view; `index` is the gallery's running puzzle index, advanced past this pack's puzzles.
+  void Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo, PuzzleButtonClickCallback clickCallback,
+            game::PuzzlesGaleryView* galeryView);
+  PuzzleButtonView* CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int i, int index,
+                                           engine::Transform*& CurrentRow, int& posIndex, const std::string& PackName);
+  void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo);
+  void UpdateAndUnlockIfNeed();
+  void UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles);
+  // Marks a button solved; true when its thumbnail was made by this call.
+  bool SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew);
+  // The running index of the puzzle's button, -1 when this view has none.
+  int GetLevelIndex(std::string_view UID) const;
+  void OnBecameVisibleCustom(bool isVisible);
+  engine::Routine OnBecameVisibleCustomRoutine();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void StartProbe();
+  // Title, bar and explain label for `solved` puzzles against needToUnlock.
+  void ShowProgress(int solved);
+  // The card's (and the nested rows') sibling position among the rows.
+  int NestedRowPosition() const;
+  // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
+  static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
+};
+
+}  // namespace game

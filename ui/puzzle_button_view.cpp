@@ -1,0 +1,121 @@
+#include "ui/puzzle_button_view.h"
+
+#include <glm/vec3.hpp>
+#include <string>
+#include <utility>
+
+#include "content/assets_manager.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "flow/main_scene_controller.h"
+#include "fx/sound_manager.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(PuzzleButtonView, engine::Field("OpenStateView", &PuzzleButtonView::OpenStateView),
+                          engine::Field("LockStateView", &PuzzleButtonView::LockStateView),
+                          engine::Field("BackgroundImage", &PuzzleButtonView::BackgroundImage),
+                          engine::Field("DifficultyImage", &PuzzleButtonView::DifficultyImage),
+                          engine::Field("button", &PuzzleButtonView::button),
+                          engine::Field("NumberLabel", &PuzzleButtonView::NumberLabel),
+                          engine::Field("forBonusSticker", &PuzzleButtonView::forBonusSticker),
+                          engine::Field("CanvasGroup", &PuzzleButtonView::CanvasGroup),
+                          engine::Field("objMaterial", &PuzzleButtonView::objMaterial),
+                          engine::Field("StarImages", &PuzzleButtonView::StarImages));
+
+namespace {
+
+void SetObjectActive(engine::Component* component, bool active) {
+  if (component) component->GetGameObject().SetActive(active);
+}
+
+}  // namespace
+
+void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
+                            PuzzleButtonClickCallback ClickCallback) {
+  packName_ = std::move(PackName);
+  puzzleInfo_ = std::move(puzzleInfo);
+  index_ = index;
+  if (index < 0) {
+    SetObjectActive(NumberLabel.Get(), false);
+  } else if (engine::Text* label = NumberLabel.Get()) {
+    label->SetText(std::to_string(index + 1));
+  }
+  engine::Button* target = button.Get();
+  if (!target) return;
+  // The click listeners live on the tile's own button, so `this` outlives them.
+  if (ClickCallback) {
+    target->OnClick().Add([this, callback = std::move(ClickCallback)] { callback(puzzleInfo_, this); });
+  }
+  target->OnClick().Add([this] { ClickSound(); });
+}
+
+void PuzzleButtonView::SetLock(bool isLocked) {
+  if (engine::Button* target = button.Get()) target->SetEnabled(!isLocked);
+  if (engine::GameObject* open = OpenStateView.Get()) open->SetActive(!isLocked);
+  if (engine::GameObject* lock = LockStateView.Get()) lock->SetActive(isLocked);
+}
+
+void PuzzleButtonView::SetSolved(bool isSolved, uint8_t difficulty, bool isNew) {
+  if (isSolved != IsSolved) {
+    IsSolved = isSolved;
+    IsNew = isNew;
+    SetObjectActive(NumberLabel.Get(), !isSolved);
+    SetBonusIcon(!isSolved);
+  }
+  if (isSolved) SetDifficultyStars(difficulty);
+}
+
+void PuzzleButtonView::SetDifficultyStars(int difficulty) {
+  if (difficulty_ < difficulty) difficulty_ = difficulty;
+  if (StarImages.empty() || difficulty < 0 || difficulty >= static_cast<int>(StarImages.size())) return;
+  SetObjectActive(BackgroundImage.Get(), false);
+  SetObjectActive(DifficultyImage.Get(), true);
+  for (int d = 0; d <= difficulty; ++d) SetObjectActive(StarImages[d].Get(), true);
+}
+
+void PuzzleButtonView::SetBonusIcon(bool show) {
+  if (engine::GameObject* sticker = forBonusSticker.Get()) sticker->SetActive(show);
+}
+
+bool PuzzleButtonView::CreatePuzzleObj() {
+  if (!IsSolved || IsPuzzleObjImageCreated) return false;
+  IsPuzzleObjImageCreated = true;
+  std::shared_ptr<engine::Mesh> mesh;
+  if (puzzleInfo_) {
+    mesh = AssetsManager::Instance().GetPuzzleMeshFromBundle(puzzleInfo_->puzzleUID.Str(), puzzleInfo_->packUID.Str());
+  }
+  engine::GameObject* parent = OpenStateView.Get();
+  engine::GameObject& image = GetEngine().CreateObject(kPuzzleObjName, parent ? &parent->GetTransform() : nullptr);
+  image.SetLayer(kPuzzleObjLayer);
+  image.AddComponent<engine::MeshFilter>().SetMesh(std::move(mesh));
+  image.AddComponent<engine::MeshRenderer>().SetSharedMaterial(objMaterial);
+  engine::Transform& transform = image.GetTransform();
+  transform.SetLocalScale(glm::vec3(kPuzzleObjScale));
+  transform.SetLocalPosition({0.0f, 10.0f, -0.1f});
+  return true;
+}
+
+void PuzzleButtonView::SetHide(bool IsHide) {
+  IsHidden = IsHide;
+  if (engine::CanvasGroup* group = CanvasGroup.Get()) {
+    group->SetAlpha(IsHide ? 0.0f : 1.0f);
+    group->SetBlocksRaycasts(!IsHide);
+  }
+}
+
+void PuzzleButtonView::HideNumberLabel() { SetObjectActive(NumberLabel.Get(), false); }
+
+void PuzzleButtonView::ClickSound() { SoundManager::Instance().PlaySound(SoundType::GALLERY_CLICK, -1, 0.0f); }
+
+void PuzzleButtonView::OnEnable() {
+  if (IsHidden) SetHide(false);
+  if (IsNew) {
+    IsNew = false;
+    if (MainSceneController::Exist()) MainSceneController::Instance().PlayNewSolvedVFX(GetTransform());
+  }
+}
+
+}  // namespace game

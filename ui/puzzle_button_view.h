@@ -1,0 +1,95 @@
+// PuzzleButtonView: one puzzle's tile in the gallery.
+//
+// The tile shows the puzzle's running number while it is unsolved, a lock while its pack is closed, a
+// bonus sticker on an unsolved puzzle of an opened nested pack and, once solved, the stars of the best
+// difficulty it was solved at and a small picture of the solved puzzle (the thumbnail): the puzzle's own
+// mesh from its pack's bundle, drawn by the interface in the tile (engine/ui/ui_system.h: plain 3D
+// objects under a UI element are drawn flat in their place). The thumbnail costs a bundle look-up and a
+// new object, so the pack view asks for it (`CreatePuzzleObj`) only while it is on screen.
+//
+// A click first hands the puzzle and this button to the gallery's click callback (the main scene
+// controller starts the puzzle or asks for a difficulty), then plays the gallery click sound. The main
+// scene controller also hides the tile (`SetHide`) while the puzzle it started is on screen; the tile
+// shows again whenever it is enabled, and then has the main scene controller play the effect for a newly
+// solved puzzle once (MainSceneController::PlayNewSolvedVFX).
+//
+// The template "PuzzleButtonView" of the general interface bundle carries this component on its root.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/records/puzzle_pack_info.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/render/material.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+
+namespace game {
+
+class PuzzleButtonView;
+
+// A gallery button was clicked: its puzzle and the button.
+using PuzzleButtonClickCallback = std::function<void(const std::shared_ptr<PrismoraInfo>&, PuzzleButtonView*)>;
+
+class PuzzleButtonView : public engine::Component {
+ public:
+  // Name, placement and scale of the thumbnail under OpenStateView, tuned to the tile template.
+  static constexpr const char* kPuzzleObjName = "PuzzleObjImage";
+  static constexpr float kPuzzleObjScale = 41.0f;
+  // The layer of the thumbnail: the interface draws it, cameras should leave this layer out of their
+  // culling mask.
+  static constexpr int kPuzzleObjLayer = 5;
+
+  // ---- set in the template ----
+  engine::Ref<engine::GameObject> OpenStateView;  // content of an open pack; the thumbnail's parent
+  engine::Ref<engine::GameObject> LockStateView;  // lock of a closed pack
+  engine::Ref<engine::Image> BackgroundImage;     // tile of an unsolved puzzle; off once stars show
+  engine::Ref<engine::Image> DifficultyImage;     // tile of a solved puzzle; on once stars show
+  engine::Ref<engine::Button> button;             // the click target
+  engine::Ref<engine::Text> NumberLabel;          // running number (1-based) of an unsolved puzzle
+  engine::Ref<engine::GameObject> forBonusSticker;
+  engine::Ref<engine::CanvasGroup> CanvasGroup;
+  std::shared_ptr<engine::Material> objMaterial;       // shared material of the thumbnail
+  std::vector<engine::Ref<engine::Image>> StarImages;  // easiest first; off in the template
+
+  // ---- run-time state ----
+  bool IsSolved = false;
+  bool IsHidden = false;
+  bool IsNew = false;  // solved while away: the new-solved effect is still to play
+  bool IsPuzzleObjImageCreated = false;
+
+  const std::shared_ptr<PrismoraInfo>& PuzzleInfo() const { return puzzleInfo_; }
+  int Index() const { return index_; }                       // 0-based running number; -1 for nested puzzles
+  int Difficulty() const { return difficulty_; }             // best difficulty solved at; -1 never solved
+  const std::string& PackName() const { return packName_; }  // "pack_0" for the first four buttons
+
+  void Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
+            PuzzleButtonClickCallback ClickCallback);
+  void SetLock(bool isLocked);
+  void SetSolved(bool isSolved, uint8_t difficulty, bool isNew);
+  void SetDifficultyStars(int difficulty);
+  void SetBonusIcon(bool show);
+  // Makes the thumbnail of a solved puzzle once; true when this call made it.
+  bool CreatePuzzleObj();
+  void SetHide(bool IsHide);
+  void HideNumberLabel();
+  void ClickSound();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  std::shared_ptr<PrismoraInfo> puzzleInfo_;
+  int index_ = 0;
+  int difficulty_ = -1;
+  std::string packName_;
+};
+
+}  // namespace game

@@ -1,0 +1,97 @@
+#include "ui/puzzles_galery_view.h"
+
+#include <utility>
+
+#include "core/game.h"
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "ui/gallery_messages.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(PuzzlesGaleryView,
+                          engine::Field("PackViewContainerTemplate", &PuzzlesGaleryView::PackViewContainerTemplate),
+                          engine::Field("PacksContainer", &PuzzlesGaleryView::PacksContainer));
+
+void PuzzlesGaleryView::Init(PuzzleButtonClickCallback ClickCallback) {
+  PackViews = {};
+  int index = 0;
+  for (const auto& [uid, pack] : Game::Instance().PackInfoDict()) {
+    if (!pack || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || pack->isNested) continue;
+    if (PackViews.ContainsKey(uid)) continue;
+    PackViewContainer* view = CreatePackView();
+    if (!view) continue;
+    view->Init(index, pack, ClickCallback, this);
+    PackViews.Set(uid, engine::Ref<PackViewContainer>(view));
+    if (view->NestedPuzzleViews) AddNestedPackButtonsToGallery(pack->nestedPack.Str(), *view->NestedPuzzleViews);
+  }
+}
+
+engine::Routine PuzzlesGaleryView::UpdateAllSolvedPuzzles() {
+  const std::shared_ptr<UserProgress> progress = Game::Instance().UserProgress();
+  if (!progress || !progress->packs) co_return;
+  // Entries are read by index: the list may grow meanwhile (a nested pack's first record).
+  for (int p = 0; p < progress->packs->Count(); ++p) {
+    const std::shared_ptr<PackProgress> pack = (*progress->packs)[p];
+    if (!pack || !pack->puzzles) continue;
+    for (int s = 0; s < pack->puzzles->Count(); ++s) {
+      const std::shared_ptr<PuzzleProgress> solved = (*pack->puzzles)[s];
+      if (!solved) continue;
+      const engine::Ref<PackViewContainer>* found = PackViews.Find(pack->packUID.Str());
+      PackViewContainer* view = found ? found->Get() : nullptr;
+      if (!view) {
+        engine::Log::Error(gallery_messages::ContainerMissing(pack->packUID.Str()));
+        continue;
+      }
+      if (view->SetPuzzleSolved(solved->puzzleUID.Str(), solved->difficulty, true, false)) {
+        co_await engine::NextFrame{};
+      }
+    }
+  }
+}
+
+void PuzzlesGaleryView::SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty) {
+  for (const auto& [uid, ref] : PackViews) {
+    PackViewContainer* view = ref.Get();
+    if (!view) continue;
+    if (uid == PackUID) view->SetPuzzleSolved(PuzzleUID, Difficulty, true, true);
+    view->UpdateAndUnlockIfNeed();
+  }
+}
+
+int PuzzlesGaleryView::GetPuzzleLevelNum(std::string_view PackUID, std::string_view PuzzleUID) const {
+  const engine::Ref<PackViewContainer>* found = PackViews.Find(std::string(PackUID));
+  const PackViewContainer* view = found ? found->Get() : nullptr;
+  return view ? view->GetLevelIndex(PuzzleUID) : -1;
+}
+
+PuzzleButtonView* PuzzlesGaleryView::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
+  for (const auto& [packUID, viewRef] : PackViews) {
+    const PackViewContainer* view = viewRef.Get();
+    if (!view) continue;
+    for (const auto& [puzzleUID, buttonRef] : view->PuzzleViews) {
+      PuzzleButtonView* button = buttonRef.Get();
+      const PrismoraInfo* info = button ? button->PuzzleInfo().get() : nullptr;
+      if (info && info->puzzleUID == puzzleInfo.puzzleUID && info->packUID == puzzleInfo.packUID) return button;
+    }
+  }
+  return nullptr;
+}
+
+void PuzzlesGaleryView::AddNestedPackButtonsToGallery(const std::string& packUID, const PuzzleButtonViews& views) {
+  if (PackViews.ContainsKey(packUID)) return;
+  PackViewContainer* view = CreatePackView();
+  if (!view) return;
+  view->PuzzleViews = views;
+  PackViews.Set(packUID, engine::Ref<PackViewContainer>(view));
+  view->GetGameObject().SetActive(false);
+}
+
+PackViewContainer* PuzzlesGaleryView::CreatePackView() {
+  if (!PackViewContainerTemplate || !PacksContainer) return nullptr;
+  engine::GameObject* copy = engine::Instantiate(GetEngine(), *PackViewContainerTemplate, PacksContainer.Get());
+  return copy ? copy->GetComponent<PackViewContainer>() : nullptr;
+}
+
+}  // namespace game

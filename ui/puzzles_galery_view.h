@@ -1,0 +1,51 @@
+// PuzzlesGaleryView: the gallery, the scrolling list of packs on the menu screen.
+//
+// `Init` builds it at once: one pack view (ui/pack_view_container.h) per pack of the catalogue in its
+// order, leaving out packs that are not available and nested packs (those show inside their parent),
+// with the puzzles numbered across all shown packs. Each opened nested pack also gets a hidden view
+// that only holds its buttons, so that everything that goes by pack UID (solved states, look-ups)
+// reaches the nested puzzles too. `UpdateAllSolvedPuzzles` then marks every stored solve; the
+// thumbnails follow lazily, as pack views come on screen.
+//
+// The menu screen calls Init once and starts UpdateAllSolvedPuzzles right after it; the main scene
+// controller reports each solve (SetPuzzleSolved), which also unlocks the packs the new count opens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/template_document.h"
+#include "engine/containers/ordered_dictionary.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "ui/pack_view_container.h"
+
+namespace game {
+
+class PuzzlesGaleryView : public engine::Component {
+ public:
+  std::shared_ptr<engine::TemplateDocument> PackViewContainerTemplate;  // set in the scene
+  engine::Ref<engine::Transform> PacksContainer;  // set in the scene: the scrolling list's content
+  // Pack UID to its view, in creation order (hidden views of opened nested packs included).
+  engine::OrderedDictionary<std::string, engine::Ref<PackViewContainer>> PackViews;
+
+  void Init(PuzzleButtonClickCallback ClickCallback);
+  // Routine: marks the solved puzzles of the stored progress, waiting a frame after each thumbnail made.
+  engine::Routine UpdateAllSolvedPuzzles();
+  void SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty);
+  // The puzzle's running number in the gallery, -1 when unknown (nested puzzles have none).
+  int GetPuzzleLevelNum(std::string_view PackUID, std::string_view PuzzleUID) const;
+  // The button of the puzzle with the same puzzle and pack UIDs, or null.
+  PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
+  // Registers a hidden view holding the opened nested pack's buttons under its UID.
+  void AddNestedPackButtonsToGallery(const std::string& packUID, const PuzzleButtonViews& views);
+
+ private:
+  // A new copy of the pack view template as the last child of PacksContainer, or null.
+  PackViewContainer* CreatePackView();
+};
+
+}  // namespace game

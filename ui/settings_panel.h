@@ -1,0 +1,67 @@
+// SettingsPanel: the full-screen settings page (the only full panel), opened from the menu's settings
+// button behind the loader (UIManager::ShowSettingsPanel).
+//
+// Rows, top to bottom: three switches, each with an on/off indicator (ButtonTurnOffMaker, fx/), that
+// show the stored state when the panel opens and flip it when tapped:
+//   sound      interface sounds   SoundManager::MuteUISounds, stored "SOUND_VOLUME" (IsMuted)
+//   music      background music   SoundManager::MuteBG, stored "BG_MUSIC_VOLUME" (IsBGMuted)
+//   vibration  Vibration::IsOn    stored "VIBRATION": 2 on, 1 off
+// then the terms and privacy page (opened by the root manager), the language (English and Russian in
+// turn, LocaleManager::SwitchLanguage: every label on screen follows at once and the choice is kept for
+// the next runs) and rate us (the rate-us pop-up over this page, at once).
+//
+// The panel has no opening or closing animation: Close reports to the close callback at once, and the
+// manager takes the page away behind the loader and shows what was beneath.
+//
+// The template "SettingsPanel" of the general interface bundle carries this component on its root, wired
+// to `CloseButton`, `SoundButton`, `MusicButton`, `TapticButton`, `ButtonTurnOffArray` (the three
+// indicators: sound, music, vibration), `TermsAndPrivacyButton`, `LanguageButton` and `RateUsButton`.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/ui/button.h"
+#include "fx/button_turn_off_maker.h"
+#include "ui/base_panel.h"
+
+namespace game {
+
+class SettingsPanel : public BasePanel {
+ public:
+  // Indices into ButtonTurnOffArray.
+  static constexpr size_t kSoundIndicator = 0;
+  static constexpr size_t kMusicIndicator = 1;
+  static constexpr size_t kVibrationIndicator = 2;
+  // Stored "VIBRATION" values.
+  static constexpr int kVibrationOn = 2;
+  static constexpr int kVibrationOff = 1;
+
+  engine::Ref<engine::Button> CloseButton;                          // set in the template
+  engine::Ref<engine::Button> SoundButton;                          // set in the template
+  engine::Ref<engine::Button> MusicButton;                          // set in the template
+  engine::Ref<engine::Button> TapticButton;                         // set in the template
+  std::vector<engine::Ref<ButtonTurnOffMaker>> ButtonTurnOffArray;  // set in the template: sound, music, vibration
+  engine::Ref<engine::Button> TermsAndPrivacyButton;                // set in the template
+  engine::Ref<engine::Button> LanguageButton;                       // set in the template
+  engine::Ref<engine::Button> RateUsButton;                         // set in the template
+  PanelCloseCallback OnCloseCallback;                               // the manager's close callback, given to Init
+
+  void Init(PanelCloseCallback OnCloseCallback);
+  // Every indicator shows its switch's current state.
+  void InitButtonTurnOffs();
+  void OnSoundButtonClick();
+  void OnMusicButtonClick();
+  void OnTapticButtonClick();
+  void OnTermsAndPrivacyButtonClick();
+  void OnRateUsButtonClick();
+  // Switches between English and Russian.
+  void OnLanguageButtonClick();
+  void OnCloseButtonClick();
+  void Close() override;
+
+ private:
+  void SetIndicator(size_t index, bool isTurnOff);
+};
+
+}  // namespace game
