@@ -95,18 +95,16 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
 
  protected:
   void Start() override;
-  void Update() override;
 
  private:
   engine::Routine ShowMenuRoutine();
   engine::Routine LoadPuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo, engine::Ref<PuzzleButtonView> button);
   engine::Routine CreatePuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo);
   engine::Routine TurnOffLabelOfPuzzleRect();
+  engine::Routine StartTutorialRoutine();
   void StartPuzzleRectAnimation(engine::GameObject& copy);
   void HidePuzzleResult();
   void SubscribeToPuzzle();
-  // The puzzle on screen disappears (reported as finished or abandoned), then the menu comes back.
-  void LeavePuzzle(bool finished);
 
   engine::Ref<engine::GameObject> tempPuzzleRect_;
   engine::SharedString packToSave_;

@@ -13,7 +13,7 @@
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
-#include "services/ads_seam.h"
+#include "services/ads_manager.h"
 
 namespace game {
 
@@ -152,7 +152,7 @@ engine::Routine PuzzleUI::HintForAdRoutine(bool isSecondTime) {
 void PuzzleUI::OnHintAdClick() {
   if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(false);
   SubscribeToAds(true);
-  ads_seam::ShowAd(kAdType, kHintPlacement, nullptr);
+  AdsManager::Instance().ShowAd(kAdType, kHintPlacement, nullptr);
 }
 
 void PuzzleUI::SubscribeToAds(bool toSubscribe) {
@@ -160,7 +160,7 @@ void PuzzleUI::SubscribeToAds(bool toSubscribe) {
   subscribedToAds_ = toSubscribe;
   // One expression makes both handlers, so that the removal names the same callables as the subscription.
   engine::Ref<PuzzleUI> self(this);
-  ads_seam::Subscribe(
+  AdsManager::Instance().Subscribe(
       [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
         if (PuzzleUI* screen = self.Get()) screen->OnFinishAds(isFinished, std::move(puzzleInfo));
       },

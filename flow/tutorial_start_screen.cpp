@@ -18,7 +18,7 @@
 #include "flow/main_scene_controller.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
-#include "services/analytics_seam.h"
+#include "services/analytics_manager.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -171,7 +171,7 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   const bool hasController = MainSceneController::Exist();
   if (hasController) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
   CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
-  analytics_seam::LevelStart(i - kSelfSolvingScreens, 0);
+  AnalyticsManager::Instance().LevelStart(i - kSelfSolvingScreens, 0);
   Prismora* puzzle = CurrentPrismora.Get();
   if (puzzle) {
     if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
@@ -188,10 +188,8 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   }
   SetHint(kHintSid + std::to_string(i));
   if (!puzzle) return;
-  // The controller's completion (store the solve, the state RESULT) runs before this screen's.
-  if (hasController) {
-    puzzle->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
-  }
+  // The root manager subscribed the controller's completion (store the solve, the state RESULT) when it
+  // made the puzzle, so it runs before this screen's.
   puzzle->EventOnPuzzleSolve.Add(this, &TutorialStartScreen::OnPuzzleSolve);
   if (i == kScreens - 1) {
     puzzle->EventOnPuzzleSolveEnd.Add(this, &TutorialStartScreen::OnTutorialEnd);

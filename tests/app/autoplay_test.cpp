@@ -1,6 +1,6 @@
 // `prismora --autoplay` from a fresh data folder, as a newcomer would play: it accepts the terms, plays
-// puzzles through the pointer and stores each solve. The next start goes straight to the menu with the
-// progress kept, and the puzzles offered next are new ones.
+// the tutorial's guided puzzles through the pointer and stores each solve. The next start goes straight
+// to the menu with the progress kept, and the puzzles offered next are new ones.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -54,8 +54,10 @@ TEST(Autoplay, ANewcomersSolvesAreStoredAndTheNextStartOpensOnTheMenu) {
   const GameRun first = Autoplay(data.Path().string(), 3);
   ASSERT_EQ(first.code, 0) << first.output;
   EXPECT_NE(first.output.find("Autoplay: tap accept on the terms"), std::string::npos);
+  EXPECT_NE(first.output.find("Autoplay: tap next in the tutorial"), std::string::npos);
   const std::vector<std::string> solved = Solves(first.output);
   ASSERT_EQ(solved.size(), 3u) << first.output;
+  for (const std::string& puzzle : solved) EXPECT_EQ(puzzle.rfind("pack_tutorial/", 0), 0u) << puzzle;
   EXPECT_EQ(std::set<std::string>(solved.begin(), solved.end()).size(), 3u) << "a puzzle was offered twice";
 
   // The next start: no terms, the menu first, and the puzzle it plays is none of those solved.
@@ -71,11 +73,13 @@ TEST(Autoplay, ANewcomersSolvesAreStoredAndTheNextStartOpensOnTheMenu) {
 }
 
 TEST(Autoplay, ZeroPuzzlesEndsOnceTheMenuShows) {
+  // A newcomer reaches the menu only through the tutorial: its three solves, then the end.
   const engine::testing::TempDir data("prismora-autoplay-zero");
   const GameRun run = Autoplay(data.Path().string(), 0);
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("Game state: MENU"), std::string::npos);
-  EXPECT_TRUE(Solves(run.output).empty());
+  EXPECT_EQ(Solves(run.output).size(), 3u);
+  EXPECT_EQ(run.output.find("Game state: PUZZLE"), std::string::npos) << "no gallery puzzle was started";
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "content/config_manager.h"
+#include "core/next_puzzle_search.h"
 #include "core/records/puzzle_pack_info.h"
 #include "core/records/user_profile.h"
-#include "core/next_puzzle_search.h"
 #include "core/save_controller.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"

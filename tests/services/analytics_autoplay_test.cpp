@@ -76,15 +76,11 @@ TEST(AnalyticsAutoplay, EveryPuzzlePlayedSendsItsStartAndItsFinish) {
     EXPECT_EQ(finish["parameters"]["result"], "finished");
     EXPECT_GE(finish["parameters"]["time"].get<int>(), 0);
     EXPECT_EQ(finish["session"], session);
-    // The tutorial's puzzles have no gallery number (-1, "COLLECTION"); the gallery's count from 1.
+    // The tutorial's three guided puzzles report the levels 1 to 3 (they are the gallery's first three
+    // places), then the gallery's puzzles count on: one level after the other.
     const int level = start["parameters"]["level"];
-    if (i < 6) {
-      EXPECT_EQ(level, -1) << i;
-      EXPECT_EQ(finish["parameters"]["type"], "COLLECTION");
-    } else {
-      EXPECT_GE(level, 1) << i;
-      EXPECT_EQ(finish["parameters"]["type"], "FREE");
-    }
+    EXPECT_EQ(level, static_cast<int>(i / 2) + 1) << i;
+    EXPECT_EQ(finish["parameters"]["type"], "FREE");
   }
   EXPECT_TRUE(run.outbox.empty()) << "without a collector nothing is kept for posting";
 }
