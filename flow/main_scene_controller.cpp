@@ -31,7 +31,9 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(MainSceneController, engine::Field("MenuUI", &MainSceneController::MenuUI),
                           engine::Field("PuzzleUI", &MainSceneController::PuzzleUI),
                           engine::Field("LoaderBetween", &MainSceneController::LoaderBetween),
-                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator));
+                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator),
+                          engine::Field("PSolveVFX", &MainSceneController::PSolveVFX),
+                          engine::Field("PuzzleSolvedVFX", &MainSceneController::PuzzleSolvedVFX));
 
 namespace {
 
@@ -244,6 +246,7 @@ void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleI
       gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), Difficulty);
     }
   }
+  if (VFXDisableAfterPlay* effect = PSolveVFX.Get()) effect->PlayVFX();
   ShowRateUsIfNeed();
   SetNextPuzzleAnimator();
 }
@@ -274,7 +277,19 @@ void MainSceneController::SetNextPuzzleAnimator() {
   }
 }
 
-void MainSceneController::PlayNewSolvedVFX(engine::Transform& /*puzzleButtonTransform*/) {}
+void MainSceneController::PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform) {
+  NewSolvedVFX* effect = PuzzleSolvedVFX.Get();
+  if (!effect) return;
+  if (effect->IsPlaying()) {
+    engine::GameObject& copy = engine::Instantiate(effect->GetGameObject(), &puzzleButtonTransform);
+    if (auto* copyEffect = copy.GetComponent<NewSolvedVFX>()) copyEffect->PlayVFX(true);
+    return;
+  }
+  engine::Transform& transform = effect->GetTransform();
+  transform.SetParent(&puzzleButtonTransform, false);
+  transform.SetLocalPosition(glm::vec3(0));
+  effect->PlayVFX(false);
+}
 
 void MainSceneController::SetIndexAndPack(int Index) {
   packToSave_ = engine::SharedString(kPack0);

@@ -28,6 +28,8 @@
 #include "engine/containers/shared_string.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "fx/new_solved_vfx.h"
+#include "fx/vfx_disable_after_play.h"
 #include "puzzle/puzzle_links.h"
 
 namespace engine {
@@ -57,6 +59,8 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   engine::Ref<game::PuzzleUI> PuzzleUI;                      // set in the scene
   engine::Ref<game::LoaderBetween> LoaderBetween;            // set in the scene
   engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimator;  // set in the scene
+  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                // set in the scene: played when a completion ends
+  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                 // set in the scene: on a newly solved gallery button
 
   int CurrentPuzzleIndex() const override { return currentPuzzleIndex_; }
   void SetCurrentPuzzleIndex(int index) { currentPuzzleIndex_ = index; }
