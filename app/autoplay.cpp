@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <fmt/format.h>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -123,6 +124,7 @@ class Autoplay {
   int exitCode_ = 0;
   bool finished_ = false;
   double lastProgress_ = 0;
+  double firstTap_ = -1;  // game time of the first tap
   std::chrono::steady_clock::time_point lastProgressWall_ = std::chrono::steady_clock::now();
   GameState lastState_ = GameState::LOADING;
   int cooldown_ = 0;
@@ -161,6 +163,7 @@ void Autoplay::Finish(int code, const std::string& why) {
 
 void Autoplay::Tap(glm::vec2 position, const std::string& what) {
   engine::Log::Info("Autoplay: tap " + what);
+  if (firstTap_ < 0) firstTap_ = Now();
   Push(engine::PointerEvent::Down, position);
   tapPosition_ = position;
   upNextFrame_ = true;
@@ -377,7 +380,8 @@ bool Autoplay::PlayFromMenu() {
   LoaderBetween* loader = controller.LoaderBetween.Get();
   if (!IsShown(menu) || (loader && loader->GetGameObject().IsActiveInHierarchy())) return false;
   if (solved_ >= options_.puzzles) {
-    Finish(0, "done after " + std::to_string(solved_) + " solved puzzle(s)");
+    Finish(0, fmt::format("done after {} solved puzzle(s), {:.1f} s of game time after the first tap", solved_,
+                          firstTap_ < 0 ? 0.0 : Now() - firstTap_));
     return true;
   }
   // The next puzzle's own button when the gallery shows it well inside the screen, else Play.
