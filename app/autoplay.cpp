@@ -1,10 +1,11 @@
 #include "app/autoplay.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
-#include <fmt/format.h>
 #include <iterator>
 #include <string>
 #include <string_view>

@@ -38,8 +38,8 @@ MATERIALS = {
 }
 
 # The settings' gradient (assets/settings/GeneralSettings.json), used when the settings are missing.
-TOP_COLOR = "#3A4E8C"
-BOTTOM_COLOR = "#121A33"
+TOP_COLOR = "#F8F9FD"
+BOTTOM_COLOR = "#D9E0F2"
 # The layer of the gradient planes, as the component's default.
 GRADIENT_LAYER = 7
 

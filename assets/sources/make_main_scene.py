@@ -40,7 +40,7 @@ def camera():
                 {"type": "Camera", "fields": {"Orthographic": True, "OrthographicSize": 5,
                                               "BackgroundColor": ui.PAGE}},
                 {"type": "PuzzleFraming", "fields": {}},
-            ]}
+            ] + main_scene_effects.camera_components()}
 
 
 def header():

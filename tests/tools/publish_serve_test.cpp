@@ -81,7 +81,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   ASSERT_TRUE(settings);
   EXPECT_EQ((*metas)[0]->md5.Str(), FreshMd5(*settings));
   EXPECT_EQ((*metas)[0]->md5.Str(), FreshMd5(SourceRecord<game::GeneralSettings>("settings/GeneralSettings.json")));
-  EXPECT_EQ(settings->topColor.Str(), "#3A4E8C");
+  EXPECT_EQ(settings->topColor.Str(), "#F8F9FD");
 
   // Pack list and each pack: the shipped packs in natural order of their UIDs, each served as the record
   // its source file holds, with its play condition in the list.
