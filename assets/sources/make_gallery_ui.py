@@ -18,6 +18,7 @@ The script lists its entries in bundle.json and keeps every other entry. Run
 import json
 
 import draw_general_ui_icons as icons
+import ui_feedback
 from make_general_ui import (ACCENT, BODY, BUNDLE, GREEN, GREY_BUTTON, INK, MUTED, SHADOW, TITLE, WHITE,
                              button_component, icon, image, node, outline, rect, ref, stretch, text, top,
                              write_manifest, write_templates)
@@ -73,7 +74,9 @@ def puzzle_button_view():
             "button": ref("button"), "NumberLabel": ref("NumberLabel"), "forBonusSticker": ref("forBonusSticker"),
             "CanvasGroup": ref("group"), "objMaterial": THUMBNAIL_MATERIAL,
             "StarImages": [ref(f"Star_{i}") for i in range(3)]}},
-    ], [
+        # The press look and the drag guard (a drag that starts on a tile scrolls the gallery); no click
+        # sound here, the tile plays the gallery's own.
+    ] + ui_feedback.press_look("buttonAnimation") + [ui_feedback.drag_guard("buttonAnimation")], [
         node("BackgroundImage", stretch(), [image(TILE_OPEN, radius=56)], oid="BackgroundImage"),
         node("DifficultyImage", stretch(), [image(TILE_SOLVED, radius=56)], active=False, oid="DifficultyImage"),
         node("OpenStateView", {"type": "RectTransform", "fields": dict(
@@ -147,7 +150,8 @@ def nested_pack():
         code_label("progressLabel", "0/3", rect((0, 1), (220, 90), (400, -160), pivot=(0, 1)), 60, WHITE,
                    "MiddleLeft", oid="progressLabel"),
         node("adButton", rect((1, 0), (280, 130), (-50, 50), pivot=(1, 0)),
-             [image(WHITE, radius=65), button_component()], [
+             [image(WHITE, radius=65), button_component()] + ui_feedback.press_feedback("adButtonAnimation") +
+             [ui_feedback.drag_guard("adButtonAnimation")], [
             node("Play", rect(size=(84, 84)), [icon("ui_play", ACCENT)]),
         ], oid="adButton"),
     ])

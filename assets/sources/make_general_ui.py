@@ -15,6 +15,8 @@ gallery's pack tiles). Run `python3 assets/sources/make_general_ui.py`.
 import json
 from pathlib import Path
 
+import ui_feedback
+
 ASSETS = Path(__file__).resolve().parent.parent
 BUNDLE = ASSETS / "bundles" / "general_ui"
 FONT = "DejaVuSans"
@@ -409,6 +411,17 @@ def write_manifest(owned):
     return manifest_path
 
 
+def with_press_feedback(root):
+    """Every button of a dialog gets the press look and the click sound (fx/button_animation.h,
+    fx/button_click_sound.h) beside its Button, unless its object already has them."""
+    types = {c["type"] for c in root.get("components", [])}
+    if "Button" in types and "ButtonAnimation" not in types:
+        root["components"] = root["components"] + ui_feedback.press_feedback()
+    for child in root.get("children", []):
+        with_press_feedback(child)
+    return root
+
+
 def write_templates(templates, sprites):
     """Writes each template of `templates` (name -> function making its root); the bundle entries of
     those templates and of the `sprites`."""
@@ -423,7 +436,8 @@ def write_templates(templates, sprites):
 
 
 def main():
-    owned = write_templates(TEMPLATES, SPRITES)
+    owned = write_templates({name: (lambda make=make: with_press_feedback(make())) for name, make in TEMPLATES.items()},
+                            SPRITES)
     owned.append({"name": FONT, "type": "font", "file": f"fonts/{FONT}.ttf"})
 
     print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")

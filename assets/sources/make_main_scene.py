@@ -16,6 +16,7 @@ from pathlib import Path
 import main_scene_effects
 import main_scene_gallery
 import make_general_ui as ui
+import ui_feedback
 from make_general_ui import node, rect, stretch, ref
 
 ASSETS = Path(__file__).resolve().parent.parent
@@ -37,8 +38,9 @@ def optional_objects(module_name, function_name):
 def camera():
     return {"name": "Main Camera", "tag": "MainCamera", "transform": {"fields": {"LocalPosition": [0, 0, -10]}},
             "components": [
+                # Layer 5 is the gallery's thumbnails, drawn with the interface: this camera leaves it out.
                 {"type": "Camera", "fields": {"Orthographic": True, "OrthographicSize": 5,
-                                              "BackgroundColor": ui.PAGE}},
+                                              "BackgroundColor": ui.PAGE, "CullingMask": 4294967263}},
                 {"type": "PuzzleFraming", "fields": {}},
             ] + main_scene_effects.camera_components()}
 
@@ -52,13 +54,15 @@ def header():
 def play_button():
     b = ui.button("PlayButton", "SID_PLAY", rect((0.5, 0), (620, ui.BUTTON_HEIGHT + 20), (0, 70), pivot=(0.5, 0)),
                   ui.GREEN)
+    b["components"] += ui_feedback.press_feedback()
     b["id"] = "playButton"
     return b
 
 
 def settings_button():
     b = node("SettingsButton", rect((1, 1), (140, 140), (-30, -30), pivot=(1, 1)),
-             [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))],
+             [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))] +
+             ui_feedback.press_feedback(),
              [node("Gear", rect(size=(84, 84)), [ui.icon("ui_settings", ui.INK)])])
     b["id"] = "settingsButton"
     return b
