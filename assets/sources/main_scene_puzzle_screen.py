@@ -20,12 +20,14 @@ def canvas_group(alpha, cid, interactable=None):
 
 
 def background():
-    """A soft band behind the top and bottom controls; the puzzle shows through the middle."""
+    """A soft band behind the top and bottom controls; the puzzle shows through the middle. The picture
+    asking the player to turn the puzzle is part of this layer, so it goes when the layer fades."""
     return node("pzBackground", stretch(), [canvas_group(1, "pzBackgroundGroup")], [
         node("pzTopBand", rect((0, 1), (0, 240), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
         node("pzBottomBand", rect((0, 0), (0, 340), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+        rotate_hint(),
     ])
 
 
@@ -111,7 +113,7 @@ def puzzle_screen_objects():
             "BackgroundCanvasGroup": ref("pzBackgroundGroup"), "RotateHint": ref("pzRotateHint"),
             "HintAdButton": ref("pzHintAdButton"), "HintAdCanvasGroup": ref("pzHintAdGroup"),
             "HintSlider": ref("pzHintSliderControl")}},
-    ], [background(), rotate_hint(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
+    ], [background(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
     handler = node("pzBackKey", stretch(), [
         {"type": "AndroidBackButtonHandler", "fields": {"PuzzleUI": ref("puzzleUI")}},
     ])
