@@ -13,8 +13,13 @@
 // Each solve it makes is logged "Autoplay solved <pack>/<puzzle> at <difficulty>" once the game has
 // stored it (the line is written after the store's write returned). The tutorial's guided puzzles count.
 // Once N puzzles are solved (default 3) and the menu shows, it ends the run; the exit code is then 0.
-// With 0 a returning player's run ends at the menu, a newcomer's after the tutorial. A run that makes no progress for
-// `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it stood.
+// With 0 a returning player's run ends at the menu, a newcomer's after the tutorial.
+//
+// With --autoplay-dialogs it first tours the dialogs once the menu shows: the settings (each switch off
+// and on again, the language to the other one and back, the rate-us dialog from there with a star, then
+// closed), and the difficulty dialog of a solved puzzle, closed without choosing. Each tap is logged. A run that makes
+// no progress for `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it
+// stood.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -27,6 +32,7 @@ namespace game {
 struct AutoplayCommandLine {
   bool autoplay = false;
   int puzzles = 3;
+  bool dialogs = false;
 };
 
 void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options);

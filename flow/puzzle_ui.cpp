@@ -13,7 +13,6 @@
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
-#include "services/ads_manager.h"
 
 namespace game {
 
