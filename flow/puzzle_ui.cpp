@@ -9,7 +9,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "flow/main_scene_controller.h"
 #include "flow/result_panel.h"
-#include "flow/screen_fades.h"
+#include "fx/tweening_ext.h"
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
@@ -63,17 +63,17 @@ void PuzzleUI::Show() {
   ++offerGeneration_;
   GetGameObject().SetActive(true);
   if (game::ResultPanel* result = ResultPanel.Get()) {
-    if (engine::CanvasGroup* group = result->canvasGroup.Get()) screen_fades::FadeOut(*group, true);
+    if (engine::CanvasGroup* group = result->canvasGroup.Get()) TweeningExt::FadeOut(*group, true);
   }
-  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeIn(*background, false);
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) TweeningExt::FadeIn(*background, false);
   if (engine::Button* back = BackButton.Get()) {
     back->GetGameObject().SetActive(true);
     if (auto* group = back->GetComponent<engine::CanvasGroup>()) {
       group->SetAlpha(0);
-      screen_fades::FadeIn(*group, false);
+      TweeningExt::FadeIn(*group, false);
     }
   }
-  if (engine::Image* rotate = RotateHint.Get()) screen_fades::FadeGraphic(*rotate, 1, kFadeSeconds);
+  if (engine::Image* rotate = RotateHint.Get()) TweeningExt::FadeOut(*rotate, false, false);
   HideHintOffer();
   hintType = HintType::NONE;
   if (game::ResultPanel* result = ResultPanel.Get()) result->SetIsFastLabel(false);
@@ -84,13 +84,13 @@ void PuzzleUI::Hide() {
   GetGameObject().SetActive(false);
   if (engine::Button* back = BackButton.Get()) back->GetGameObject().SetActive(false);
   SetHintSliderShown(false);
-  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeOut(*background, true);
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) TweeningExt::FadeOut(*background, true);
 }
 
 void PuzzleUI::HideUI() {
   ++offerGeneration_;
   StopAllRoutines();
-  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) screen_fades::FadeOut(*background, false);
+  if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) TweeningExt::FadeOut(*background, false);
   if (engine::Button* back = BackButton.Get()) {
     engine::Ref<engine::Button> button(back);
     auto deactivate = [button] {
@@ -109,7 +109,7 @@ void PuzzleUI::ShowResult(bool IsFast) {
   game::ResultPanel* result = ResultPanel.Get();
   if (!result) return;
   result->Init();
-  if (engine::CanvasGroup* group = result->canvasGroup.Get()) screen_fades::FadeIn(*group, false);
+  if (engine::CanvasGroup* group = result->canvasGroup.Get()) TweeningExt::FadeIn(*group, false);
   result->SetIsFastLabel(IsFast);
 }
 
@@ -140,12 +140,12 @@ engine::Routine PuzzleUI::HintForAdRoutine(bool isSecondTime) {
   if (!isSecondTime) {
     PuzzleUI* screen = stillOffered();
     if (!screen) co_return;
-    if (engine::Image* rotate = screen->RotateHint.Get()) screen_fades::FadeGraphic(*rotate, 0, kFadeSeconds);
+    if (engine::Image* rotate = screen->RotateHint.Get()) TweeningExt::FadeOut(*rotate, true, false);
     co_await engine::WaitForSeconds{SECONDS_BEFORE_HINT};
   }
   PuzzleUI* screen = stillOffered();
   if (!screen || !screen->AdIsReady || !screen->AdIsReady(kAdType, kHintPlacement, true, false)) co_return;
-  if (engine::CanvasGroup* offer = screen->HintAdCanvasGroup.Get()) screen_fades::FadeIn(*offer, false);
+  if (engine::CanvasGroup* offer = screen->HintAdCanvasGroup.Get()) TweeningExt::FadeIn(*offer, false);
 }
 
 void PuzzleUI::OnHintAdClick() {
@@ -201,7 +201,7 @@ bool PuzzleUI::IsHintOfferShown() const {
 }
 
 void PuzzleUI::HideHintOffer() {
-  if (engine::CanvasGroup* offer = HintAdCanvasGroup.Get()) screen_fades::FadeOut(*offer, true);
+  if (engine::CanvasGroup* offer = HintAdCanvasGroup.Get()) TweeningExt::FadeOut(*offer, true);
 }
 
 void PuzzleUI::SetHintSliderShown(bool shown) {

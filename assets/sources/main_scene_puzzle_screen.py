@@ -20,12 +20,14 @@ def canvas_group(alpha, cid, interactable=None):
 
 
 def background():
-    """A soft band behind the top and bottom controls; the puzzle shows through the middle."""
+    """A soft band behind the top and bottom controls; the puzzle shows through the middle. The picture
+    asking the player to turn the puzzle is part of this layer, so it goes when the layer fades."""
     return node("pzBackground", stretch(), [canvas_group(1, "pzBackgroundGroup")], [
         node("pzTopBand", rect((0, 1), (0, 240), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
         node("pzBottomBand", rect((0, 0), (0, 340), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
              [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+        rotate_hint(),
     ])
 
 
@@ -65,25 +67,37 @@ def hint_slider():
 
 
 def result_panel():
+    # The go-on button breathes until it is pressed (NeedClickButton over its own clip) and presses in.
+    pulse = {"type": "AnimationController", "id": "pzGoOnPulse", "fields": {
+        "Duration": 1.4, "Loop": True, "ScaleKeys": [[0, 1, 1, 1], [0.35, 1.07, 1.07, 1], [0.7, 1, 1, 1], [1.4, 1, 1, 1]]}}
     go_on = ui.button("pzGoOnButton", "SID_CONTINUE",
                       rect((0.5, 0), (640, ui.BUTTON_HEIGHT + 20), (0, 150), pivot=(0.5, 0)), ui.GREEN)
     go_on["id"] = "pzGoOnButton"
+    go_on["components"] += [
+        pulse,
+        {"type": "Animator", "id": "pzGoOnAnimator", "enabled": False, "fields": {"Controller": ref("pzGoOnPulse")}},
+        {"type": "ButtonAnimation", "id": "pzGoOnPress", "fields": {}},
+        {"type": "NeedClickButton", "id": "pzGoOnAttention",
+         "fields": {"ButtonAnimator": ref("pzGoOnAnimator"), "ButtonAnimation": ref("pzGoOnPress")}},
+    ]
+    # Sharing needs a camera of its own framed on the puzzle (ScreenShootMaker): until the scene has one,
+    # the share button stays hidden.
     share = node("pzShareButton", rect((1, 0), (140, 140), (-60, 160), pivot=(1, 0)),
                  [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))],
                  [node("pzShareIcon", rect(size=(76, 76)), [ui.icon("ui_link", ui.ACCENT_DARK)])],
                  active=False, oid="pzShareButton")
-    exclamation = node("pzExclamation", ui.top((960, 150), 300), [], [
-        node("pzExclamationLabel", stretch(), [ui.text("SID_UI_EXCLAMATION", 96, ui.ACCENT_DARK),
-                                               ui.outline([1, 1, 1, 0.9], (3, -3))]),
-    ], active=False, oid="pzExclamation")
-    # The exclamation's label is filled by the panel (one variant of the list): it carries no LocaleText.
-    exclamation["children"][0]["components"] = [c for c in exclamation["children"][0]["components"]
-                                                if c["type"] != "LocaleText"]
+    # The exclamation's label is filled by its ExclamationVFX (one variant of the list): no LocaleText.
+    label = {**ui.text("SID_UI_EXCLAMATION", 96, ui.ACCENT_DARK), "id": "pzExclamationText"}
+    exclamation = {"name": "pzExclamation", "id": "pzExclamation", "active": False, "transform": ui.top((960, 150), 300),
+                   "components": [label, ui.outline([1, 1, 1, 0.9], (3, -3)),
+                                  {"type": "ExclamationVFX", "fields": {"Label": ref("pzExclamationText")}}],
+                   "children": []}
     return node("pzResultPanel", stretch(), [
         canvas_group(0, "pzResultGroup"),
         {"type": "ResultPanel", "id": "pzResult", "fields": {
             "GoToNextPuzzleBtn": ref("pzGoOnButton"), "canvasGroup": ref("pzResultGroup"),
-            "ExclamationVFX": ref("pzExclamation"), "shareButton": ref("pzShareButton")}},
+            "ExclamationVFX": ref("pzExclamation"), "shareButton": ref("pzShareButton"),
+            "NeedClickButton": ref("pzGoOnAttention")}},
     ], [
         ui.label("pzSolvedLabel", "SID_SOLVED", ui.top((900, 130), 130), ui.TITLE),
         exclamation,
@@ -99,7 +113,7 @@ def puzzle_screen_objects():
             "BackgroundCanvasGroup": ref("pzBackgroundGroup"), "RotateHint": ref("pzRotateHint"),
             "HintAdButton": ref("pzHintAdButton"), "HintAdCanvasGroup": ref("pzHintAdGroup"),
             "HintSlider": ref("pzHintSliderControl")}},
-    ], [background(), rotate_hint(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
+    ], [background(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
     handler = node("pzBackKey", stretch(), [
         {"type": "AndroidBackButtonHandler", "fields": {"PuzzleUI": ref("puzzleUI")}},
     ])

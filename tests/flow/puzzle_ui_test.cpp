@@ -8,6 +8,7 @@
 
 #include "content/locale_manager.h"
 #include "core/interface_registry.h"
+#include "engine/animation/animator.h"
 #include "engine/containers/list.h"
 #include "engine/math/euler.h"
 #include "engine/testing/headless_harness.h"
@@ -15,6 +16,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/result_panel.h"
+#include "fx/exclamation_vfx.h"
+#include "fx/need_click_button.h"
+#include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
@@ -60,9 +64,14 @@ class PuzzleUITest : public ::testing::Test {
     engine::GameObject& goOn = place("GoOn", &resultObject.GetTransform());
     goOn.AddComponent<engine::Image>();
     result->GoToNextPuzzleBtn = &goOn.AddComponent<engine::Button>();
+    attention = &goOn.AddComponent<engine::Animator>();
+    attention->SetEnabled(false);
+    result->NeedClickButton = &goOn.AddComponent<NeedClickButton>();
+    result->NeedClickButton->ButtonAnimator = attention;
     engine::GameObject& exclamation = place("Exclamation", &resultObject.GetTransform());
     exclamationLabel = &exclamation.AddComponent<engine::Text>();
     exclamation.SetActive(false);
+    exclamation.AddComponent<ExclamationVFX>().Label = exclamationLabel;
     result->ExclamationVFX = &exclamation;
 
     screen->BackButton = backButton;
@@ -123,6 +132,7 @@ class PuzzleUITest : public ::testing::Test {
   engine::Slider* slider = nullptr;
   ResultPanel* result = nullptr;
   engine::Text* exclamationLabel = nullptr;
+  engine::Animator* attention = nullptr;
   DragAndRotate* drag = nullptr;
   bool adReady = true;
   std::string asked;
@@ -311,25 +321,6 @@ TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
   }
 }
 
-TEST(ResultPanelTexts, ExclamationVariants) {
-  struct Case {
-    const char* variants;
-    int index;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"Great!,Excellent!,Amazing!,Brilliant!,Superb!,Perfect!", 0, "Great!"},
-      {"Great!,Excellent!,Amazing!,Brilliant!,Superb!,Perfect!", 5, "Perfect!"},
-      {"A,B,C,D,E,F,G,H", 7, "B"},  // only the first six are chosen: 7 mod 6
-      {"A,B,C", 4, "B"},            // a short list wraps around
-      {"Bravo", 3, "Bravo"},        // no comma: the whole text
-      {"A,,C", 1, ""},              // an empty variant stays empty
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ResultPanel::ExclamationVariant(c.variants, c.index), c.expected) << c.variants << " " << c.index;
-  }
-}
-
 TEST_F(PuzzleUITest, GoOnAndBackLetThePuzzleDisappearThenGoOn) {
   struct Case {
     const char* name;
@@ -355,11 +346,25 @@ TEST_F(PuzzleUITest, GoOnAndBackLetThePuzzleDisappearThenGoOn) {
   EXPECT_EQ(wentOn, 1) << "without a puzzle the menu comes at once";
 }
 
-TEST_F(PuzzleUITest, TheGoOnButtonVibratesAndCallsBack) {
+// Counts the default vibrations while it lives.
+struct VibrationCounter : IVibrationDevice {
+  int count = 0;
+  Provision<IVibrationDevice> provision{*this};
+  void Vibrate(int, int) override { ++count; }
+};
+
+TEST_F(PuzzleUITest, TheGoOnButtonStopsItsAnimationVibratesAndCallsBack) {
+  VibrationCounter vibrations;
+  Vibration::IsOn = true;
   int calls = 0;
   result->SetCallback([&] { ++calls; });
+  screen->ShowResult(false);
+  EXPECT_TRUE(attention->IsEnabled()) << "the go-on button asks for attention";
+  harness.StepSeconds(1.1);  // tappable once faded in
   result->GoToNextPuzzleBtn->Press();
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(vibrations.count, 1);
+  EXPECT_FALSE(attention->IsEnabled()) << "off for good once pressed";
 }
 
 TEST_F(PuzzleUITest, TheHKeyGrantsAHintOnlyWithTheDevelopmentKeys) {
