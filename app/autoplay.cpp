@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/autoplay_drag.h"
@@ -34,6 +36,7 @@ void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
   cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after this many solved puzzles")
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
+  cli.add_flag("--autoplay-dialogs", options.dialogs, "With --autoplay: open and close each dialog first");
 }
 
 namespace {
@@ -109,6 +112,7 @@ class Autoplay {
   bool AnswerPanels();
   bool PlayFromMenu();
   bool PlayTutorial();
+  bool TourDialogs();
   void GoOnFromResult();
   void DragPuzzle(Prismora& puzzle);
   void EndStroke();
@@ -127,6 +131,8 @@ class Autoplay {
   engine::Ref<BasePanel> seenPanel_;
   int panelFrames_ = 0;
   int solved_ = 0;
+  size_t tourStep_ = 0;
+  int tourWaitFrames_ = 0;
 
   // The drag under way.
   engine::Ref<Prismora> puzzle_;
@@ -195,6 +201,7 @@ void Autoplay::Step() {
     --cooldown_;
     return;
   }
+  if (options_.dialogs && TourDialogs()) return;
   if (AnswerPanels()) return;
   if (!Game::Exist() || !MainSceneController::Exist()) return;
   if (PlayTutorial()) return;
@@ -248,6 +255,85 @@ bool Autoplay::AnswerPanels() {
       return true;
     }
   }
+  return true;
+}
+
+namespace {
+
+// One tap of the dialog tour: the button named so in the dialog on top (its template's name), or, for an
+// empty dialog name, on the menu screen with no dialog open; "solved" stands for a solved puzzle's button.
+struct TourStep {
+  const char* dialog;
+  const char* button;
+};
+
+constexpr TourStep kDialogTour[] = {
+    {"", "SettingsButton"},
+    {"SettingsPanel", "SoundButton"},
+    {"SettingsPanel", "SoundButton"},
+    {"SettingsPanel", "MusicButton"},
+    {"SettingsPanel", "MusicButton"},
+    {"SettingsPanel", "TapticButton"},
+    {"SettingsPanel", "TapticButton"},
+    {"SettingsPanel", "LanguageButton"},
+    {"SettingsPanel", "LanguageButton"},
+    {"SettingsPanel", "RateUsButton"},
+    {"RateUsPanel", "StarButton_4"},
+    {"RateUsPanel", "CloseButton"},
+    {"SettingsPanel", "CloseButton"},
+    {"", "solved"},
+    {"ChooseDifficultyPanel", "CloseButton"},
+};
+
+// Frames the tour waits for the dialog of a step before it gives up.
+constexpr int kTourPatienceFrames = 60 * 30;
+
+}  // namespace
+
+bool Autoplay::TourDialogs() {
+  if (tourStep_ >= std::size(kDialogTour) || !MainSceneController::Exist() || !UIManager::Exist()) return false;
+  MainSceneController& controller = MainSceneController::Instance();
+  const LoaderBetween* loader = controller.LoaderBetween.Get();
+  const bool covered = loader && loader->GetGameObject().IsActiveInHierarchy();
+  if (Game::Instance().CurrentState() != GameState::MENU || controller.TutorialInProgress()) return false;
+  if (++tourWaitFrames_ > kTourPatienceFrames) {
+    Finish(6, std::string("the dialog tour waited in vain for ") +
+                  (*kDialogTour[tourStep_].dialog ? kDialogTour[tourStep_].dialog : "the menu"));
+    return true;
+  }
+  const TourStep& step = kDialogTour[tourStep_];
+  UIManager& panels = UIManager::Instance();
+  BasePanel* top = panels.Panels.empty() ? nullptr : panels.Panels.back().Get();
+  engine::Button* target = nullptr;
+  if (*step.dialog == '\0') {
+    if (top || covered || !IsShown(controller.MenuUI.Get())) return true;
+    if (std::string_view(step.button) == "solved") {
+      const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+      for (PuzzleButtonView* view : engine_.FindObjectsOfType<PuzzleButtonView>()) {
+        const glm::vec2 centre = ScreenCentre(*view);
+        if (view->Difficulty() >= 0 && IsShown(view) && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
+          target = view->button.Get();
+          break;
+        }
+      }
+    } else if (engine::Canvas* canvas = panels.MainCanvas()) {
+      target = FindButtonNamed(canvas->GetTransform(), step.button);
+    }
+  } else {
+    if (!top || top->IsClosing || covered || top->GetGameObject().GetName() != std::string(step.dialog) + "(Clone)") {
+      return true;
+    }
+    if (seenPanel_.Get() != top) {
+      seenPanel_ = top;
+      panelFrames_ = 0;
+    }
+    if (++panelFrames_ < kPanelSettleFrames) return true;
+    target = FindButtonNamed(top->GetTransform(), step.button);
+  }
+  if (!target || !target->Interactable()) return true;
+  Tap(ScreenCentre(*target), std::string("dialog ") + (*step.dialog ? step.dialog : "menu") + " " + step.button);
+  ++tourStep_;
+  tourWaitFrames_ = 0;
   return true;
 }
 

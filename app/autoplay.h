@@ -3,16 +3,23 @@
 //   prismora --autoplay [--autoplay-puzzles N]
 //
 // Each frame it looks at what is on screen, as a player would, and acts with pointer events fed into the
-// engine's input: it accepts the terms, closes pop-ups it does not need (the rate-us dialog), confirms
-// the difficulty dialog, taps the menu's Play button (or the gallery button of the next puzzle when it is
-// on screen), drags the puzzle to a solution and taps on through the result. To plan a drag it reads the
+// engine's input: it accepts the terms, plays the tutorial (its next button, each guided puzzle dragged
+// within its lock), closes pop-ups it does not need (the rate-us dialog), confirms the difficulty dialog,
+// taps the gallery button of the next puzzle when the gallery shows it (else the menu's Play button),
+// drags the puzzle to a solution and goes on from the result by its button. To plan a drag it reads the
 // puzzle's orientation and its solution, as a player reads the picture (app/autoplay_drag.h); it never
 // calls into the game to solve.
 //
 // Each solve it makes is logged "Autoplay solved <pack>/<puzzle> at <difficulty>" once the game has
-// stored it (the line is written after the store's write returned). After N solves (default 3; with 0,
-// once the menu shows) it ends the run; the exit code is then 0. A run that makes no progress for
-// `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it stood.
+// stored it (the line is written after the store's write returned). The tutorial's guided puzzles count.
+// Once N puzzles are solved (default 3) and the menu shows, it ends the run; the exit code is then 0.
+// With 0 a returning player's run ends at the menu, a newcomer's after the tutorial.
+//
+// With --autoplay-dialogs it first tours the dialogs once the menu shows: the settings (each switch off
+// and on again, the language to the other one and back, the rate-us dialog from there with a star, then
+// closed), and the difficulty dialog of a solved puzzle, closed without choosing. Each tap is logged. A run that makes
+// no progress for `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it
+// stood.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -25,6 +32,7 @@ namespace game {
 struct AutoplayCommandLine {
   bool autoplay = false;
   int puzzles = 3;
+  bool dialogs = false;
 };
 
 void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options);

@@ -243,7 +243,7 @@ Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) {
   Prismora* prismora = LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);
   // The main scene controller stores a guided puzzle's solve and shows its result; it removes itself
   // again when the completion ends.
-  if (prismora) {
+  if (prismora && MainSceneController::Exist()) {
     prismora->EventOnPuzzleSolveEnd.Add(&MainSceneController::Instance(), &MainSceneController::OnPuzzleSolveEnd);
   }
   return prismora;

@@ -7,15 +7,17 @@
 #include "content/config_manager.h"
 #include "core/game.h"
 #include "engine/assets/component_registry.h"
+#include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "flow/loader_between.h"
 #include "flow/menu_ui.h"
 #include "flow/next_puzzle_animator.h"
+#include "flow/puzzle_ui.h"
+#include "flow/tutorial_start_screen.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
@@ -27,8 +29,11 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(MainSceneController, engine::Field("MenuUI", &MainSceneController::MenuUI),
+                          engine::Field("PuzzleUI", &MainSceneController::PuzzleUI),
                           engine::Field("LoaderBetween", &MainSceneController::LoaderBetween),
-                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator));
+                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator),
+                          engine::Field("PSolveVFX", &MainSceneController::PSolveVFX),
+                          engine::Field("PuzzleSolvedVFX", &MainSceneController::PuzzleSolvedVFX));
 
 namespace {
 
@@ -52,38 +57,22 @@ void MainSceneController::Start() {
   UIManager& panels = UIManager::Instance();
   panels.LoaderBetween = LoaderBetween;
   panels.MenuUI = MenuUI;
+  panels.PuzzleUI = PuzzleUI;
   if (game::MenuUI* menu = MenuUI.Get()) {
     engine::Ref<MainSceneController> self(this);
     menu->Init([self](const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
       if (MainSceneController* controller = self.Get()) controller->LoadPuzzleWithDifficultyCheck(puzzleInfo, button);
     });
   }
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Init();
   if (game::LoaderBetween* loader = LoaderBetween.Get()) loader->GetGameObject().SetActive(true);
   if (Game::Instance().NumSolvedPuzzles() > 2) {
     GoToMenu();
     SetNextPuzzleAnimator();
   } else {
     StartTutorial();
+    HideMenuUI();
   }
-}
-
-void MainSceneController::Update() {
-  const GameState state = Game::Instance().CurrentState();
-  const engine::Input& input = GetEngine().GetInput();
-  if (state == GameState::PUZZLE && input.WasKeyPressed(engine::Key::Back)) LeavePuzzle(false);
-  if (state == GameState::RESULT && input.WasPointerReleased()) LeavePuzzle(true);
-}
-
-void MainSceneController::LeavePuzzle(bool finished) {
-  Prismora* puzzle = Game::Instance().CurrentPrismora();
-  if (!puzzle) {
-    GoToMenu();
-    return;
-  }
-  engine::Ref<MainSceneController> self(this);
-  puzzle->Disappear(finished, [self] {
-    if (MainSceneController* controller = self.Get()) controller->GoToMenu();
-  });
 }
 
 void MainSceneController::GoToMenu() {
@@ -102,6 +91,7 @@ engine::Routine MainSceneController::ShowMenuRoutine() {
 }
 
 void MainSceneController::HidePuzzleResult() {
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Hide();
   Game& game = Game::Instance();
   if (Prismora* puzzle = game.CurrentPrismora()) {
     engine::Destroy(puzzle->GetGameObject());
@@ -217,9 +207,14 @@ void MainSceneController::SubscribeToPuzzle() {
   }
 }
 
-void MainSceneController::ShowPuzzleUI() {}
+void MainSceneController::ShowPuzzleUI() {
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Show();
+}
 
 void MainSceneController::OnFirstDragEvent() {
+  if (currentPuzzleDifficulty_ != 2) {
+    if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->StartRoutine(screen->HintForAdRoutine(false));
+  }
   if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
     if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
       drag->OnFirstDragEvent.Remove(this, &MainSceneController::OnFirstDragEvent);
@@ -232,15 +227,16 @@ void MainSceneController::OnPuzzleSolved(std::shared_ptr<PrismoraInfo> /*puzzleI
   if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
     puzzle->EventOnPuzzleSolve.Remove(this, &MainSceneController::OnPuzzleSolved);
   }
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->HideUI();
 }
 
-void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool /*IsFast*/,
-                                           uint8_t Difficulty) {
+void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty) {
   Game& game = Game::Instance();
   game.SetCurrentState(GameState::RESULT);
   if (Prismora* puzzle = game.CurrentPrismora()) {
     puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
   }
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->ShowResult(IsFast);
   if (!puzzleInfo) return;
   game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
   currentPuzzleDifficulty_ = 0;
@@ -250,6 +246,7 @@ void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleI
       gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), Difficulty);
     }
   }
+  if (VFXDisableAfterPlay* effect = PSolveVFX.Get()) effect->PlayVFX();
   ShowRateUsIfNeed();
   SetNextPuzzleAnimator();
 }
@@ -280,22 +277,55 @@ void MainSceneController::SetNextPuzzleAnimator() {
   }
 }
 
-void MainSceneController::PlayNewSolvedVFX(engine::Transform& /*puzzleButtonTransform*/) {}
+void MainSceneController::PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform) {
+  NewSolvedVFX* effect = PuzzleSolvedVFX.Get();
+  if (!effect) return;
+  if (effect->IsPlaying()) {
+    engine::GameObject& copy = engine::Instantiate(effect->GetGameObject(), &puzzleButtonTransform);
+    if (auto* copyEffect = copy.GetComponent<NewSolvedVFX>()) copyEffect->PlayVFX(true);
+    return;
+  }
+  engine::Transform& transform = effect->GetTransform();
+  transform.SetParent(&puzzleButtonTransform, false);
+  transform.SetLocalPosition(glm::vec3(0));
+  effect->PlayVFX(false);
+}
 
 void MainSceneController::SetIndexAndPack(int Index) {
   packToSave_ = engine::SharedString(kPack0);
   currentPuzzleIndex_ = Index;
 }
 
-void MainSceneController::StartTutorial() {
-  // Until the tutorial is part of the game a newcomer starts on the menu as well.
-  GoToMenu();
-  SetNextPuzzleAnimator();
+void MainSceneController::StartTutorial() { StartRoutine(StartTutorialRoutine()); }
+
+engine::Routine MainSceneController::StartTutorialRoutine() {
+  tutorialInProgress_ = true;
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  if (std::shared_ptr<engine::TemplateDocument> document =
+          AssetsManager::Instance().GetGeneralUITemplate(TutorialStartScreen::kTemplateName)) {
+    engine::GameObject* copy = engine::Instantiate(GetEngine(), *document, UIManager::Instance().SafeArea());
+    if (TutorialStartScreen* screen = copy ? copy->GetComponent<TutorialStartScreen>() : nullptr) {
+      screen->OnTutorialCompleteAction.Add(this, &MainSceneController::OnTutorialComplete);
+    }
+  } else {
+    // Without the tutorial's screen a newcomer gets the menu.
+    engine::Log::Error("[ERROR] The template " + std::string(TutorialStartScreen::kTemplateName) + " is missing");
+    tutorialInProgress_ = false;
+    GoToMenu();
+  }
+  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
 }
 
-void MainSceneController::OnTutorialComplete(TutorialStartScreen* /*tutorialStartScreen*/) {
+void MainSceneController::OnTutorialComplete(TutorialStartScreen* tutorialStartScreen) {
+  if (tutorialStartScreen) {
+    tutorialStartScreen->OnTutorialCompleteAction.Remove(this, &MainSceneController::OnTutorialComplete);
+  }
+  if (game::PuzzleUI* screen = PuzzleUI.Get()) {
+    screen->Hide();
+    screen->GetGameObject().SetActive(true);
+    screen->ShowResult(true);
+  }
   tutorialInProgress_ = false;
-  GoToMenu();
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@
 #include "engine/containers/shared_string.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "fx/new_solved_vfx.h"
+#include "fx/vfx_disable_after_play.h"
 #include "puzzle/puzzle_links.h"
 
 namespace engine {
@@ -57,6 +59,8 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   engine::Ref<game::PuzzleUI> PuzzleUI;                      // set in the scene
   engine::Ref<game::LoaderBetween> LoaderBetween;            // set in the scene
   engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimator;  // set in the scene
+  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                // set in the scene: played when a completion ends
+  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                 // set in the scene: on a newly solved gallery button
 
   int CurrentPuzzleIndex() const override { return currentPuzzleIndex_; }
   void SetCurrentPuzzleIndex(int index) { currentPuzzleIndex_ = index; }
@@ -95,18 +99,16 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
 
  protected:
   void Start() override;
-  void Update() override;
 
  private:
   engine::Routine ShowMenuRoutine();
   engine::Routine LoadPuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo, engine::Ref<PuzzleButtonView> button);
   engine::Routine CreatePuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo);
   engine::Routine TurnOffLabelOfPuzzleRect();
+  engine::Routine StartTutorialRoutine();
   void StartPuzzleRectAnimation(engine::GameObject& copy);
   void HidePuzzleResult();
   void SubscribeToPuzzle();
-  // The puzzle on screen disappears (reported as finished or abandoned), then the menu comes back.
-  void LeavePuzzle(bool finished);
 
   engine::Ref<engine::GameObject> tempPuzzleRect_;
   engine::SharedString packToSave_;

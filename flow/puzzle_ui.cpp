@@ -13,7 +13,6 @@
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
-#include "services/ads_seam.h"
 
 namespace game {
 
@@ -152,15 +151,20 @@ engine::Routine PuzzleUI::HintForAdRoutine(bool isSecondTime) {
 void PuzzleUI::OnHintAdClick() {
   if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(false);
   SubscribeToAds(true);
-  ads_seam::ShowAd(kAdType, kHintPlacement, nullptr);
+  AdsManager::Instance().ShowAd(kAdType, kHintPlacement, nullptr);
 }
 
 void PuzzleUI::SubscribeToAds(bool toSubscribe) {
   if (toSubscribe == subscribedToAds_) return;
+  // Unsubscribing needs no ad manager made for it (at teardown there may be none left).
+  if (!toSubscribe && !AdsManager::Exist()) {
+    subscribedToAds_ = false;
+    return;
+  }
   subscribedToAds_ = toSubscribe;
   // One expression makes both handlers, so that the removal names the same callables as the subscription.
   engine::Ref<PuzzleUI> self(this);
-  ads_seam::Subscribe(
+  AdsManager::Instance().Subscribe(
       [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
         if (PuzzleUI* screen = self.Get()) screen->OnFinishAds(isFinished, std::move(puzzleInfo));
       },

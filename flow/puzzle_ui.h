@@ -33,7 +33,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
-#include "services/ads_seam.h"
+#include "services/ads_manager.h"
 
 namespace game {
 
@@ -62,7 +62,9 @@ class PuzzleUI : public engine::Component {
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
   std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
-      AdIsReady = ads_seam::AdIsReady;
+      AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
+        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
+      };
 
   // The H key grants a hint (development only; --dev-keys).
   static bool DevKeys;

@@ -12,9 +12,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
+#include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 
 namespace game {
@@ -22,33 +21,6 @@ namespace game {
 namespace {
 
 constexpr const char* kStoreFile = "gallery-preview.sqlite";
-// The menu's list: the screen less a header and the Play button (assets/sources/main_scene_gallery.py).
-constexpr float kHeader = 200;
-constexpr float kPlayButton = 260;
-
-// The list and its content, as the "Main" scene has them.
-engine::RectTransform& BuildList(engine::Scene& scene, engine::Transform& canvas, engine::GameObject*& listObject) {
-  engine::GameObject& list = scene.CreateObject("GalleryList", &canvas);
-  engine::RectTransform::Place(list, {0, 0}, {1, 1}, {0, -(kHeader + kPlayButton)}, {0, (kPlayButton - kHeader) / 2});
-  list.AddComponent<engine::Image>().SetColor({1, 1, 1, 0});
-  list.AddComponent<engine::RectMask>();
-  auto& scroll = list.AddComponent<engine::ScrollView>();
-  engine::GameObject& contentObject = scene.CreateObject("PacksContainer", &list.GetTransform());
-  engine::RectTransform& content =
-      engine::RectTransform::Place(contentObject, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-  auto& layout = contentObject.AddComponent<engine::VerticalLayoutGroup>();
-  layout.SetPadding({0, 0, 24, 80});
-  layout.SetSpacing(48);
-  layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
-  layout.SetChildControlHeight(true);
-  layout.SetChildForceExpandWidth(false);
-  layout.SetChildForceExpandHeight(false);
-  contentObject.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
-      engine::ContentSizeFitter::FitMode::PreferredSize);
-  scroll.SetContent(&content);
-  listObject = &list;
-  return content;
-}
 
 // Scrolls once the list has been laid out.
 engine::Routine ScrollRoutine(engine::Ref<engine::ScrollView> scroll, float position) {
@@ -105,6 +77,7 @@ void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
       std::make_shared<engine::Preferences>(engine.Service<engine::DataFolders>().PersistentDataPath() / kStoreFile);
   preview.store->DeleteAll();
   Game& game = Game::Instance();
+  game.SetEnabled(false);  // the game's start-up stays out of the preview: it would load its own scenes
   game.CreateProgress(*preview.store);
   for (const auto& [uid, pack] : *preview.packs) {
     if (!pack || pack->isNested || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || !pack->puzzles) continue;
@@ -120,17 +93,15 @@ void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
   engine::GameObject& back = scene.CreateObject("Backdrop", &canvas.GetTransform());
   engine::RectTransform::Place(back, {0, 0}, {1, 1}, {0, 0});
   back.AddComponent<engine::Image>().SetColor({0.55f, 0.62f, 0.78f, 1});
-  engine::GameObject* list = nullptr;
-  engine::RectTransform& content = BuildList(scene, canvas.GetTransform(), list);
-  auto& gallery = list->AddComponent<PuzzlesGaleryView>();
+  const GalleryList list = BuildGalleryList(engine, canvas.GetTransform());
+  auto& gallery = list.list->AddComponent<PuzzlesGaleryView>();
   gallery.PackViewContainerTemplate = preview.generalUi->document;
-  gallery.PacksContainer = &content;
+  gallery.PacksContainer = list.content;
   gallery.Init([](const std::shared_ptr<PrismoraInfo>& puzzle, PuzzleButtonView*) {
     engine::Log::Info("Gallery preview: clicked " + (puzzle ? puzzle->puzzleUID.Str() : std::string()));
   });
   gallery.StartRoutine(gallery.UpdateAllSolvedPuzzles());
-  gallery.StartRoutine(
-      ScrollRoutine(engine::Ref<engine::ScrollView>(list->GetComponent<engine::ScrollView>()), 1.0f - preview.scroll));
+  gallery.StartRoutine(ScrollRoutine(engine::Ref<engine::ScrollView>(list.scroll), 1.0f - preview.scroll));
   engine::Log::Info("Gallery preview: " + std::to_string(gallery.PackViews.Count()) + " pack views");
 }
 

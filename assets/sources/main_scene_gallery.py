@@ -9,6 +9,8 @@ content size fitting that holds the pack views (copies of the general interface 
 "PackViewContainer", 1000 units wide, centred). The `PuzzlesGaleryView` component sits on the list
 with the id "galleryView", for the menu screen's reference to it.
 
+ui/gallery_list.h builds the same list in code for the previews, tests and benchmarks.
+
 The template's name is looked up in the scene's resolver, which must be the general interface bundle
 ("general_ui") or reach it.
 """

@@ -19,7 +19,8 @@ import json
 
 import draw_general_ui_icons as icons
 from make_general_ui import (ACCENT, BODY, BUNDLE, GREEN, GREY_BUTTON, INK, MUTED, SHADOW, TITLE, WHITE,
-                             button_component, document, icon, image, node, outline, rect, ref, stretch, text, top)
+                             button_component, icon, image, node, outline, rect, ref, stretch, text, top,
+                             write_manifest, write_templates)
 
 TILE = 420                # a tile's side; two tiles and the row spacing (52) make 892
 PACK_WIDTH = 1000         # a pack view's width
@@ -177,25 +178,12 @@ def write_material():
 def main():
     draw_icons()
     write_material()
-    owned = []
-    for name, make in TEMPLATES.items():
-        path = BUNDLE / f"{name}.template.json"
-        path.write_text(json.dumps(document(make()), indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
-        owned.append({"name": name, "type": "template", "file": f"bundles/general_ui/{name}.template.json"})
-    for sprite in SPRITES:
-        owned.append({"name": sprite, "type": "sprite", "file": f"bundles/general_ui/{sprite}.png"})
+    owned = write_templates(TEMPLATES, SPRITES)
     owned.append({"name": THUMBNAIL_MATERIAL, "type": "material",
                   "file": f"bundles/general_ui/{THUMBNAIL_MATERIAL}.material.json"})
     owned.append({"name": SHADER, "type": "shader", "file": f"shaders/{SHADER}"})
 
-    manifest_path = BUNDLE / "bundle.json"
-    manifest = json.loads(manifest_path.read_text(encoding="utf-8"))
-    keys = {(e["name"], e["type"]) for e in owned}
-    kept = [e for e in manifest.get("assets", []) if (e["name"], e["type"]) not in keys]
-    manifest["assets"] = kept + owned
-    manifest_path.write_text(json.dumps(manifest, indent=2) + "\n", encoding="utf-8")
-    print(f"wrote {len(TEMPLATES)} templates and {manifest_path}")
-
+    print(f"wrote {len(TEMPLATES)} templates and {write_manifest(owned)}")
 
 if __name__ == "__main__":
     main()

@@ -13,6 +13,7 @@ Run `python3 assets/sources/make_main_scene.py`.
 import json
 from pathlib import Path
 
+import main_scene_effects
 import main_scene_gallery
 import make_general_ui as ui
 from make_general_ui import node, rect, stretch, ref
@@ -101,7 +102,8 @@ def highlight():
 
 
 def controller(has_puzzle_screen):
-    fields = {"MenuUI": ref("menuUI"), "LoaderBetween": ref("loader"), "NextPuzzleAnimator": ref("nextPuzzleAnimator")}
+    fields = {"MenuUI": ref("menuUI"), "LoaderBetween": ref("loader"), "NextPuzzleAnimator": ref("nextPuzzleAnimator"),
+              "PSolveVFX": ref("psolveVFX"), "PuzzleSolvedVFX": ref("puzzleSolvedVFX")}
     if has_puzzle_screen:
         fields["PuzzleUI"] = ref("puzzleUI")
     return {"name": "MainSceneController", "components": [{"type": "MainSceneController", "fields": fields}]}
@@ -109,7 +111,8 @@ def controller(has_puzzle_screen):
 
 def main():
     puzzle_screen = optional_objects("main_scene_puzzle_screen", "puzzle_screen_objects")
-    scene = {"objects": [camera(), canvas(puzzle_screen), highlight(), controller(bool(puzzle_screen))]}
+    scene = {"objects": [camera(), canvas(puzzle_screen), highlight(), controller(bool(puzzle_screen))] +
+             main_scene_effects.effect_objects()}
     OUT.write_text(json.dumps(scene, indent=1, ensure_ascii=False) + "\n", encoding="utf-8")
 
 

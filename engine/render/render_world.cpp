@@ -485,25 +485,7 @@ void RenderWorld::UpdateVisibility() {
   }
   std::stable_partition(changes.begin(), changes.end(), [](const Change& c) { return c.visible; });
   for (const Change& change : changes) {
-    GameObject* object = change.object.Get();
-    if (!object) continue;
-    // Refs: a callback may destroy other components of the object at once.
-    std::vector<Ref<Component>> receivers;
-    for (const auto& component : object->Components()) {
-      if (component->IsActiveAndEnabled() && dynamic_cast<VisibilityReceiver*>(component.get())) {
-        receivers.emplace_back(component.get());
-      }
-    }
-    for (const Ref<Component>& ref : receivers) {
-      Component* component = ref.Get();
-      if (!component || !component->IsActiveAndEnabled()) continue;
-      auto* receiver = dynamic_cast<VisibilityReceiver*>(component);
-      if (change.visible) {
-        receiver->OnBecameVisible();
-      } else {
-        receiver->OnBecameInvisible();
-      }
-    }
+    if (GameObject* object = change.object.Get()) NotifyVisibilityReceivers(*object, change.visible);
   }
 }
 

@@ -13,6 +13,12 @@
 // still there).
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+
 namespace engine {
 
 class VisibilityReceiver {
@@ -21,5 +27,27 @@ class VisibilityReceiver {
   virtual void OnBecameVisible() {}
   virtual void OnBecameInvisible() {}
 };
+
+// Calls OnBecameVisible or OnBecameInvisible on every enabled component of `object` that implements
+// VisibilityReceiver, in component order. A callback may destroy other components of the object: those
+// are skipped.
+inline void NotifyVisibilityReceivers(GameObject& object, bool visible) {
+  std::vector<Ref<Component>> receivers;
+  for (const auto& component : object.Components()) {
+    if (component->IsActiveAndEnabled() && dynamic_cast<VisibilityReceiver*>(component.get())) {
+      receivers.emplace_back(component.get());
+    }
+  }
+  for (const Ref<Component>& ref : receivers) {
+    Component* component = ref.Get();
+    if (!component || !component->IsActiveAndEnabled()) continue;
+    auto* receiver = dynamic_cast<VisibilityReceiver*>(component);
+    if (visible) {
+      receiver->OnBecameVisible();
+    } else {
+      receiver->OnBecameInvisible();
+    }
+  }
+}
 
 }  // namespace engine

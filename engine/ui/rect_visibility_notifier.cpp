@@ -55,23 +55,7 @@ class RectVisibilityPass {
     for (const Ref<RectVisibilityNotifier>& ref : changed) {
       RectVisibilityNotifier* notifier = ref.Get();
       if (!notifier) continue;
-      const bool visible = notifier->IsVisible();
-      std::vector<Ref<Component>> receivers;
-      for (const auto& component : notifier->GetGameObject().Components()) {
-        if (component->IsActiveAndEnabled() && dynamic_cast<VisibilityReceiver*>(component.get())) {
-          receivers.emplace_back(component.get());
-        }
-      }
-      for (const Ref<Component>& receiverRef : receivers) {
-        Component* component = receiverRef.Get();
-        if (!component || !component->IsActiveAndEnabled()) continue;
-        auto* receiver = dynamic_cast<VisibilityReceiver*>(component);
-        if (visible) {
-          receiver->OnBecameVisible();
-        } else {
-          receiver->OnBecameInvisible();
-        }
-      }
+      NotifyVisibilityReceivers(notifier->GetGameObject(), notifier->IsVisible());
     }
   }
 

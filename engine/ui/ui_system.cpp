@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/pointer_dispatch.h"
+#include "engine/render/bounds.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
@@ -53,6 +54,25 @@ bool WhollyClipped(const glm::mat4& matrix, const std::vector<UiQuad>& quads, co
   const UiRect& c = *clip;
   return box.x + box.width + kMargin <= c.x || box.x - kMargin >= c.x + c.width ||
          box.y + box.height + kMargin <= c.y || box.y - kMargin >= c.y + c.height;
+}
+
+// True when the mesh's bounds, taken to the screen through `matrix` (z dropped), clear `clip` by a
+// pixel: none of its triangles would be drawn (a thumbnail scrolled out of its list).
+bool MeshWhollyClipped(const glm::mat4& matrix, const Bounds& bounds, const std::optional<UiRect>& clip) {
+  if (!clip) return false;
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  const glm::vec3 min = bounds.Min();
+  const glm::vec3 max = bounds.Max();
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 p{corner & 1 ? max.x : min.x, corner & 2 ? max.y : min.y, corner & 4 ? max.z : min.z};
+    const glm::vec2 screen = glm::vec2(matrix * glm::vec4(p, 1.0f));
+    lo = glm::min(lo, screen);
+    hi = glm::max(hi, screen);
+  }
+  constexpr float kMargin = 1.0f;
+  const UiRect& c = *clip;
+  return hi.x + kMargin <= c.x || lo.x - kMargin >= c.x + c.width || hi.y + kMargin <= c.y ||
+         lo.y - kMargin >= c.y + c.height;
 }
 
 }  // namespace
@@ -218,7 +238,8 @@ void UiSystem::DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float 
   const glm::mat4 matrix = AffineMultiply(parentMatrix, node.LocalMatrix());
   auto* renderer = MeshRenderer::Of(node);
   MeshFilter* filter = renderer ? renderer->Filter() : nullptr;
-  if (renderer && renderer->IsActiveAndEnabled() && filter && filter->GetMesh()) {
+  if (renderer && renderer->IsActiveAndEnabled() && filter && filter->GetMesh() &&
+      !MeshWhollyClipped(matrix, filter->GetMesh()->GetBounds(), clip)) {
     const std::shared_ptr<Material>& material = renderer->SharedMaterial();
     const Color tint = material && material->HasProperty("_Color") ? material->GetMainColor() : Color::White();
     builder.SetMatrix(matrix);

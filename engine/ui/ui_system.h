@@ -15,8 +15,8 @@
 // on an object with a plain Transform) are drawn by the UI in their place in that order: the mesh goes
 // through the element's matrix and its own local transform, z is dropped, triangles are drawn flat in
 // index order with their vertex colours times the material's "_Color" (no lighting, no depth test),
-// under the same canvas-group alpha and masks. The 3D renderer should leave such renderers out (put them
-// on a layer the cameras do not draw).
+// under the same canvas-group alpha and masks; a mesh whose bounds lie wholly outside its masks is
+// skipped. The 3D renderer should leave such renderers out (put them on a layer the cameras do not draw).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // `prismora --autoplay` from a fresh data folder, as a newcomer would play: it accepts the terms, plays
-// puzzles through the pointer and stores each solve. The next start goes straight to the menu with the
-// progress kept, and the puzzles offered next are new ones.
+// the tutorial's guided puzzles through the pointer and stores each solve. The next start goes straight
+// to the menu with the progress kept, and the puzzles offered next are new ones.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
@@ -23,13 +25,13 @@ struct GameRun {
   std::string output;
 };
 
-GameRun Autoplay(const std::string& dataDir, int puzzles) {
+GameRun Autoplay(const std::string& dataDir, int puzzles, const std::string& more = "") {
   const engine::testing::TempDir logDir("prismora-autoplay-log");
   const std::string log = (logDir.Path() / "log.txt").string();
   const std::string command = "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
                               "/tests/lsan.supp:print_suppressions=0 " +
                               kGame + " --headless --offline --autoplay --autoplay-puzzles " + std::to_string(puzzles) +
-                              " --data-dir " + dataDir + " >" + log + " 2>&1";
+                              " --data-dir " + dataDir + " " + more + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
@@ -54,8 +56,10 @@ TEST(Autoplay, ANewcomersSolvesAreStoredAndTheNextStartOpensOnTheMenu) {
   const GameRun first = Autoplay(data.Path().string(), 3);
   ASSERT_EQ(first.code, 0) << first.output;
   EXPECT_NE(first.output.find("Autoplay: tap accept on the terms"), std::string::npos);
+  EXPECT_NE(first.output.find("Autoplay: tap next in the tutorial"), std::string::npos);
   const std::vector<std::string> solved = Solves(first.output);
   ASSERT_EQ(solved.size(), 3u) << first.output;
+  for (const std::string& puzzle : solved) EXPECT_EQ(puzzle.rfind("pack_tutorial/", 0), 0u) << puzzle;
   EXPECT_EQ(std::set<std::string>(solved.begin(), solved.end()).size(), 3u) << "a puzzle was offered twice";
 
   // The next start: no terms, the menu first, and the puzzle it plays is none of those solved.
@@ -71,11 +75,36 @@ TEST(Autoplay, ANewcomersSolvesAreStoredAndTheNextStartOpensOnTheMenu) {
 }
 
 TEST(Autoplay, ZeroPuzzlesEndsOnceTheMenuShows) {
+  // A newcomer reaches the menu only through the tutorial: its three solves, then the end.
   const engine::testing::TempDir data("prismora-autoplay-zero");
   const GameRun run = Autoplay(data.Path().string(), 0);
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("Game state: MENU"), std::string::npos);
-  EXPECT_TRUE(Solves(run.output).empty());
+  EXPECT_EQ(Solves(run.output).size(), 3u);
+  EXPECT_EQ(run.output.find("Game state: PUZZLE"), std::string::npos) << "no gallery puzzle was started";
+}
+
+TEST(Autoplay, TheDialogTourOpensAndClosesEachDialogAndLeavesTheSettingsAsTheyWere) {
+  const engine::testing::TempDir data("prismora-autoplay-dialogs");
+  const GameRun run = Autoplay(data.Path().string(), 4, "--autoplay-dialogs");
+  ASSERT_EQ(run.code, 0) << run.output;
+  for (const char* tap : {"dialog menu SettingsButton", "dialog SettingsPanel SoundButton",
+                          "dialog SettingsPanel LanguageButton", "dialog RateUsPanel StarButton_4",
+                          "dialog SettingsPanel CloseButton", "dialog ChooseDifficultyPanel CloseButton"}) {
+    EXPECT_NE(run.output.find(std::string("Autoplay: tap ") + tap), std::string::npos) << tap;
+  }
+  // Closing the difficulty dialog loaded nothing: the next puzzle started is the gallery's next one.
+  const size_t closed = run.output.find("dialog ChooseDifficultyPanel CloseButton");
+  const size_t nextTap = run.output.find("Autoplay: tap the gallery button", closed);
+  ASSERT_NE(nextTap, std::string::npos);
+  EXPECT_EQ(run.output.substr(closed, nextTap - closed).find("Game state: PUZZLE"), std::string::npos);
+
+  engine::DataFolders folders;
+  folders.SetRoot(data.Path());
+  engine::Preferences store(folders.PersistentDataPath() / engine::Preferences::kFileName);
+  EXPECT_EQ(store.GetInt("SOUND_VOLUME"), 1);
+  EXPECT_EQ(store.GetInt("BG_MUSIC_VOLUME"), 1);
+  EXPECT_EQ(store.GetString("LANGUAGE"), "en");
 }
 
 }  // namespace

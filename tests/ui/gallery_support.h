@@ -1,6 +1,6 @@
 // A gallery over a catalogue the test makes, in a headless engine: the built general interface bundle
 // (and pack_1's bundle, for thumbnails) registered with the assets manager, a progress store in a
-// temporary folder, and a 1080 x 1400 scrolling list like the menu's with the gallery on it.
+// temporary folder, and the menu's scrolling list (ui/gallery_list.h), 1080 x 1400, with the gallery on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,10 +19,8 @@
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/layout.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_view.h"
+#include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 
 namespace gallery_test {
@@ -81,6 +79,8 @@ class GalleryFixture : public ::testing::Test {
         std::make_shared<std::unordered_map<std::string, std::string>>(std::unordered_map<std::string, std::string>{
             {"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"}, {"SID_bonus", "Sweets"}});
     game::ConfigManager::Instance().PuzzlePackInfos = packs;
+    // The root manager without its start-up, which would replace this progress and catalogue.
+    game::Game::Instance().SetEnabled(false);
     game::Game::Instance().CreateProgress(store);
   }
 
@@ -103,26 +103,12 @@ class GalleryFixture : public ::testing::Test {
     engine::Engine& engine = harness.GetEngine();
     engine::GameObject& canvasObject = engine.CreateObject("Canvas");
     engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
-    engine::GameObject& listObject = engine.CreateObject("Gallery", &canvas.GetTransform());
-    auto& viewport = listObject.AddComponent<engine::Image>();
-    viewport.SetColor({1, 1, 1, 0});
-    viewport.GetRectTransform().SetSizeDelta({1080, 1400});
-    listObject.AddComponent<engine::RectMask>();
-    scroll = &listObject.AddComponent<engine::ScrollView>();
-    engine::GameObject& contentObject = engine.CreateObject("PacksContainer", &listObject.GetTransform());
-    engine::RectTransform& content =
-        engine::RectTransform::Place(contentObject, {0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1});
-    auto& layout = contentObject.AddComponent<engine::VerticalLayoutGroup>();
-    layout.SetSpacing(48);
-    layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
-    layout.SetChildControlHeight(true);
-    layout.SetChildForceExpandHeight(false);
-    contentObject.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
-        engine::ContentSizeFitter::FitMode::PreferredSize);
-    scroll->SetContent(&content);
-    gallery = &listObject.AddComponent<game::PuzzlesGaleryView>();
+    const game::GalleryList list = game::BuildGalleryList(engine, canvas.GetTransform());
+    engine::RectTransform::Place(*list.list, {0.5f, 0.5f}, {0.5f, 0.5f}, {1080, 1400});
+    scroll = list.scroll;
+    gallery = &list.list->AddComponent<game::PuzzlesGaleryView>();
     gallery->PackViewContainerTemplate = general->LoadAsset<engine::TemplateDocument>("PackViewContainer");
-    gallery->PacksContainer = &content;
+    gallery->PacksContainer = list.content;
     gallery->Init([this](const std::shared_ptr<game::PrismoraInfo>& puzzle, game::PuzzleButtonView* button) {
       clicks.emplace_back(puzzle ? puzzle->puzzleUID.Str() : "", button);
     });

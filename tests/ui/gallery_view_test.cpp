@@ -8,6 +8,7 @@
 #include "engine/log/log_capture.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
 #include "gallery_support.h"
 #include "ui/gallery_messages.h"
