@@ -9,6 +9,7 @@ the offer and the slider start hidden. Nothing on the screen takes a touch meant
 buttons are touch targets. The look is the general interface's (make_general_ui.py).
 """
 import make_general_ui as ui
+import ui_feedback
 from make_general_ui import node, rect, ref, stretch
 
 SHADE = [1, 1, 1, 0.4]
@@ -37,7 +38,7 @@ def back_button():
         "SizeDelta": [76, 76], "AnchoredPosition": [0, 0]}}, [ui.icon("ui_chevron", ui.INK)])
     b = node("pzBackButton", rect((0, 1), (140, 140), (30, -30), pivot=(0, 1)),
              [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4)),
-              canvas_group(1, "pzBackGroup")], [chevron], oid="pzBackButton")
+              canvas_group(1, "pzBackGroup")] + ui_feedback.press_feedback(), [chevron], oid="pzBackButton")
     return b
 
 
@@ -50,7 +51,7 @@ def hint_offer():
     b = ui.button("pzHintAdButton", "SID_HINT_FOR_AD",
                   rect((0.5, 0), (640, ui.BUTTON_HEIGHT), (0, 170), pivot=(0.5, 0)), ui.ACCENT,
                   extra=[node("pzHintIcon", rect((0, 0.5), (70, 70), (70, 0)), [ui.icon("ui_info")])])
-    b["components"].append(canvas_group(0, "pzHintAdGroup"))
+    b["components"] += [canvas_group(0, "pzHintAdGroup")] + ui_feedback.press_feedback()
     b["id"] = "pzHintAdButton"
     return b
 
@@ -80,10 +81,11 @@ def result_panel():
         {"type": "NeedClickButton", "id": "pzGoOnAttention",
          "fields": {"ButtonAnimator": ref("pzGoOnAnimator"), "ButtonAnimation": ref("pzGoOnPress")}},
     ]
-    # Sharing needs a camera of its own framed on the puzzle (ScreenShootMaker): until the scene has one,
-    # the share button stays hidden.
+    # Sharing takes its picture with the scene's screenshot camera (the ScreenShootMaker of the scene's
+    # effects, main_scene_effects.py); the result panel shows the button when that maker is there.
     share = node("pzShareButton", rect((1, 0), (140, 140), (-60, 160), pivot=(1, 0)),
-                 [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))],
+                 [ui.image(ui.WHITE, "Circle"), ui.button_component(), ui.outline(ui.SHADOW, (0, -4))] +
+                 ui_feedback.press_feedback(),
                  [node("pzShareIcon", rect(size=(76, 76)), [ui.icon("ui_link", ui.ACCENT_DARK)])],
                  active=False, oid="pzShareButton")
     # The exclamation's label is filled by its ExclamationVFX (one variant of the list): no LocaleText.
@@ -97,7 +99,7 @@ def result_panel():
         {"type": "ResultPanel", "id": "pzResult", "fields": {
             "GoToNextPuzzleBtn": ref("pzGoOnButton"), "canvasGroup": ref("pzResultGroup"),
             "ExclamationVFX": ref("pzExclamation"), "shareButton": ref("pzShareButton"),
-            "NeedClickButton": ref("pzGoOnAttention")}},
+            "NeedClickButton": ref("pzGoOnAttention"), "ScreenShootMaker": ref("screenShootMaker")}},
     ], [
         ui.label("pzSolvedLabel", "SID_SOLVED", ui.top((900, 130), 130), ui.TITLE),
         exclamation,
