@@ -49,7 +49,7 @@ def rotate_hint():
 
 def hint_offer():
     b = ui.button("pzHintAdButton", "SID_HINT_FOR_AD",
-                  rect((0.5, 0), (640, ui.BUTTON_HEIGHT), (0, 170), pivot=(0.5, 0)), ui.ACCENT,
+                  rect((0.5, 0), (800, ui.BUTTON_HEIGHT), (0, 170), pivot=(0.5, 0)), ui.ACCENT,
                   extra=[node("pzHintIcon", rect((0, 0.5), (70, 70), (70, 0)), [ui.icon("ui_info")])])
     b["components"] += [canvas_group(0, "pzHintAdGroup")] + ui_feedback.press_feedback()
     b["id"] = "pzHintAdButton"
