@@ -106,6 +106,56 @@ void TutorialStartScreen::Start() {
   screenIdx = 1;
 }
 
+namespace {
+
+// The landscape placement: the next button's right edge this far from the screen's, centred a little
+// below the middle; the hand keeps its authored offset from the button.
+constexpr glm::vec2 kLandscapeButtonOffset{-60, -120};
+
+}  // namespace
+
+void TutorialStartScreen::LateUpdate() { FitToScreenShape(); }
+
+void TutorialStartScreen::FitToScreenShape() {
+  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  engine::Button* next = nextButton.Get();
+  auto* button = next ? dynamic_cast<engine::RectTransform*>(&next->GetTransform()) : nullptr;
+  engine::Animator* handAnimator = HandAnimator.Get();
+  auto* hand = handAnimator ? dynamic_cast<engine::RectTransform*>(&handAnimator->GetTransform()) : nullptr;
+  if (!root || !button) return;
+  const auto take = [](const engine::RectTransform& rect) {
+    return Placement{rect.AnchorMin(), rect.AnchorMax(), rect.Pivot(), rect.AnchoredPosition()};
+  };
+  const auto put = [](engine::RectTransform& rect, const Placement& place) {
+    rect.SetAnchors(place.anchorMin, place.anchorMax);
+    rect.SetPivot(place.pivot);
+    rect.SetAnchoredPosition(place.position);
+  };
+  if (!placementTaken_) {
+    authoredButton_ = take(*button);
+    if (hand) authoredHand_ = take(*hand);
+    placementTaken_ = true;
+  }
+  const glm::vec2 size = root->GetRect().Size();
+  const bool landscape = size.x > size.y;
+  if (landscape == placedForLandscape_) return;
+  placedForLandscape_ = landscape;
+  if (!landscape) {
+    put(*button, authoredButton_);
+    if (hand) put(*hand, authoredHand_);
+    return;
+  }
+  const glm::vec2 buttonSize = button->GetRect().Size();
+  const Placement side{{1, 0.5f}, {1, 0.5f}, {1, 0.5f}, kLandscapeButtonOffset};
+  put(*button, side);
+  if (hand) {
+    // The authored hand sits at this offset from the button's bottom middle.
+    const glm::vec2 fromButton = authoredHand_.position - authoredButton_.position;
+    const glm::vec2 buttonBottomMiddle = kLandscapeButtonOffset + glm::vec2(-buttonSize.x / 2, -buttonSize.y / 2);
+    put(*hand, {{1, 0.5f}, {1, 0.5f}, authoredHand_.pivot, buttonBottomMiddle + fromButton});
+  }
+}
+
 void TutorialStartScreen::OnNextClick() {
   if (changing_ || screenIdx >= kScreens) return;
   SetHand(false);

@@ -31,6 +31,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -91,11 +92,17 @@ class TutorialStartScreen : public engine::Component {
   // lowered so that a picture of `pictureSize` and the title above it keep inside the view.
   static float SelfSolvingHeight(float halfHeight, float pictureSize);
 
+  // Places the next button (and the hand pointing at it) for the screen's shape: under the hint on a
+  // portrait screen, as authored; on a landscape one beside the picture, at the right edge, where the
+  // rows under the picture are too short for both the hint and the button.
+  void FitToScreenShape();
+
   // True while a change of screen runs behind the loader.
   bool IsChangingScreen() const { return changing_; }
 
  protected:
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -113,6 +120,13 @@ class TutorialStartScreen : public engine::Component {
   void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
   void OnTutorialEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
 
+  // The authored placement of the next button and the hand, taken once; which shape they are placed for.
+  struct Placement {
+    glm::vec2 anchorMin{0.5f}, anchorMax{0.5f}, pivot{0.5f}, position{0.0f};
+  };
+  bool placementTaken_ = false;
+  bool placedForLandscape_ = false;
+  Placement authoredButton_, authoredHand_;
   bool changing_ = false;
 };
 
