@@ -13,7 +13,6 @@
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
-#include "services/ads_manager.h"
 
 namespace game {
 
@@ -157,6 +156,11 @@ void PuzzleUI::OnHintAdClick() {
 
 void PuzzleUI::SubscribeToAds(bool toSubscribe) {
   if (toSubscribe == subscribedToAds_) return;
+  // Unsubscribing needs no ad manager made for it (at teardown there may be none left).
+  if (!toSubscribe && !AdsManager::Exist()) {
+    subscribedToAds_ = false;
+    return;
+  }
   subscribedToAds_ = toSubscribe;
   // One expression makes both handlers, so that the removal names the same callables as the subscription.
   engine::Ref<PuzzleUI> self(this);

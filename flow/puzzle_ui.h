@@ -63,7 +63,7 @@ class PuzzleUI : public engine::Component {
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
   std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
       AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
-        return AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
+        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
       };
 
   // The H key grants a hint (development only; --dev-keys).

@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
 #include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
@@ -56,11 +57,17 @@ StrPair EntryOr(const RecordList<StrPair>& list, int Index, const StrPair& fallb
 TutorialStartScreen* TutorialStartScreen::Create(engine::Engine& engine, engine::Transform* parent) {
   std::shared_ptr<engine::TemplateDocument> document = AssetsManager::Instance().GetGeneralUITemplate(kTemplateName);
   if (!document) return nullptr;
+  bool underCanvas = false;
   if (!parent) {
-    if (engine::Canvas* canvas = UIManager::Instance().MainCanvas()) parent = &canvas->GetTransform();
+    if (engine::Canvas* canvas = UIManager::Instance().MainCanvas()) {
+      parent = &canvas->GetTransform();
+      underCanvas = true;
+    }
   }
   engine::GameObject* copy = engine::Instantiate(engine, *document, parent);
   if (!copy) return nullptr;
+  // Straight under the canvas it goes first, beneath the loader that covers each change of screen.
+  if (underCanvas) copy->GetTransform().SetAsFirstSibling();
   auto* screen = copy->GetComponent<TutorialStartScreen>();
   if (!screen) engine::Destroy(*copy);
   return screen;
@@ -85,6 +92,9 @@ std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
 }
 
 void TutorialStartScreen::Start() {
+  // The tutorial plays the catalogue's puzzles: without the root manager (a look at the template on its
+  // own) the screen stays as authored.
+  if (!Game::Exist()) return;
   if (engine::Button* next = nextButton.Get()) {
     engine::Ref<TutorialStartScreen> self(this);
     next->OnClick().Add([self] {
@@ -125,8 +135,9 @@ void TutorialStartScreen::BuildScreen(int i) {
     if (engine::GameObject* white = WhiteImage.Get()) white->SetActive(true);
     if (engine::Image* inner = InnerImage.Get()) inner->SetColor(GreenColor);
     if (engine::Image* gradient = ButtonGradient.Get()) {
-      // The gradient picture goes, its bottom colour stays: one flat colour over the button.
+      // The gradient picture goes: one flat colour, the green of the inner image, over the button.
       gradient->SetSprite(nullptr);
+      gradient->SetColor(GreenColor);
     }
   }
   BuildGuidedScreen(i);
@@ -168,8 +179,7 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   DestroyCurrentPuzzle();
   if (engine::CanvasGroup* group = CanvasGroup.Get()) group->SetAlpha(1);
   const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
-  const bool hasController = MainSceneController::Exist();
-  if (hasController) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
+  if (MainSceneController::Exist()) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
   CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
   AnalyticsManager::Instance().LevelStart(i - kSelfSolvingScreens, 0);
   Prismora* puzzle = CurrentPrismora.Get();
@@ -181,15 +191,23 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(false);
   if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
   if (engine::Text* hint = HintLabel.Get()) {
-    hint->GetTransform().SetLocalPosition(kGuidedHintPosition);
+    glm::vec3 place = kGuidedHintPosition;
+    // A short (landscape) screen keeps the whole hint inside it, below the centre all the same.
+    const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+    const auto* box = dynamic_cast<const engine::RectTransform*>(&hint->GetTransform());
+    if (area && box) {
+      const float lowest = box->GetRect().Size().y * 0.5f - area->GetRect().Size().y * 0.5f;
+      place.y = std::min(0.0f, std::max(place.y, lowest));
+    }
+    hint->GetTransform().SetLocalPosition(place);
     hint->SetAlpha(0);
     engine::Tween::KillTweensOf(*hint);
     engine::FadeTo(*hint, {.to = 1, .duration = kHintFadeSeconds});
   }
   SetHint(kHintSid + std::to_string(i));
   if (!puzzle) return;
-  // The root manager subscribed the controller's completion (store the solve, the state RESULT) when it
-  // made the puzzle, so it runs before this screen's.
+  // The controller's completion (store the solve, the state RESULT), which the root manager subscribed
+  // when it made the puzzle, runs before this screen's.
   puzzle->EventOnPuzzleSolve.Add(this, &TutorialStartScreen::OnPuzzleSolve);
   if (i == kScreens - 1) {
     puzzle->EventOnPuzzleSolveEnd.Add(this, &TutorialStartScreen::OnTutorialEnd);

@@ -72,8 +72,8 @@ class TutorialStartScreen : public engine::Component {
   StrPair Default{engine::SharedString("pack_0"), engine::SharedString("fox")};
   engine::Event<TutorialStartScreen*> OnTutorialCompleteAction;
 
-  // A copy of the general interface's "TutorialStartScreen" under `parent` (null: the main canvas); null
-  // when the template is missing or lacks the component (nothing stays).
+  // A copy of the general interface's "TutorialStartScreen" under `parent` (null: first under the main
+  // canvas, beneath the loader); null when the template is missing or lacks the component (nothing stays).
   static TutorialStartScreen* Create(engine::Engine& engine, engine::Transform* parent);
 
   // The next button.

@@ -12,16 +12,21 @@ void VFXDisableAfterPlay::PlayVFX() { GetGameObject().SetActive(true); }
 void VFXDisableAfterPlay::DisableAfterPlayback() { GetGameObject().SetActive(false); }
 
 void VFXDisableAfterPlay::OnEnable() {
-  engine::ParticleSystem* system = MainPS.Get();
-  if (!system) return;
-  // A particle system plays by itself only the first time it is shown; every showing replays it.
-  system->Stop(true);
-  system->Play();
-  StartRoutine(DisableAfterRoutine(system->Duration));
+  if (MainPS) StartRoutine(PlayRoutine());
 }
 
-engine::Routine VFXDisableAfterPlay::DisableAfterRoutine(float seconds) {
-  co_await engine::WaitForSeconds{seconds};
+engine::Routine VFXDisableAfterPlay::PlayRoutine() {
+  // A particle system plays by itself only the first time it is shown. From the next frame, when every
+  // system below the effect has been enabled, each showing replays them all from the start.
+  co_await engine::NextFrame{};
+  engine::ParticleSystem* main = MainPS.Get();
+  if (!main) co_return;
+  for (engine::ParticleSystem* system : GetComponentsInChildren<engine::ParticleSystem>()) {
+    system->Stop(true);
+    system->Play();
+  }
+  if (!main->IsPlaying()) main->Play();  // MainPS may sit outside the effect's own subtree
+  co_await engine::WaitForSeconds{main->Duration};
   DisableAfterPlayback();
 }
 

@@ -1,9 +1,11 @@
 // VFXDisableAfterPlay: a particle effect that hides itself once it has played.
 //
 // The effect's object stays hidden in the scene until `PlayVFX()` shows it. Each time it is shown, its
-// particle system `MainPS` (set in the template) plays from the start, and after the system's `Duration`
-// (its emission cycle) the object hides again (`DisableAfterPlayback()`). Without `MainPS` it stays shown
-// until someone hides it. The main scene controller plays it when a puzzle's completion ends.
+// particle systems (`MainPS`, set in the template, and those below the effect) play from the start (from
+// the frame after it was shown), and after `MainPS`'s `Duration` (its emission cycle) the object hides
+// again (`DisableAfterPlayback()`).
+// Without `MainPS` it stays shown until someone hides it. The main scene controller plays it when a puzzle's completion
+// ends.
 #pragma once
 
 #include "engine/core/component.h"
@@ -26,7 +28,7 @@ class VFXDisableAfterPlay : public engine::Component {
   void OnEnable() override;
 
  private:
-  engine::Routine DisableAfterRoutine(float seconds);
+  engine::Routine PlayRoutine();
 };
 
 }  // namespace game

@@ -91,6 +91,10 @@ BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   if (list.is_discarded() || !list.is_object() || !list.contains("assets") || !list["assets"].is_array()) {
     throw ContentError(listPath.string() + ": needs {\"assets\": [...]}");
   }
+  if (list.contains("serverOnly")) {
+    if (!list["serverOnly"].is_boolean()) throw ContentError(listPath.string() + ": \"serverOnly\" is true or false");
+    bundle.serverOnly = list["serverOnly"].get<bool>();
+  }
   engine::AssetBundleWriter writer;
   for (const auto& item : list["assets"]) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("type") ||
@@ -250,6 +254,7 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
 
   std::set<std::string> keepBundles;
   for (const auto& bundle : content.bundles) {
+    if (bundle.serverOnly) continue;
     WriteIfChanged(bundles / bundle.name, bundle.bytes);
     keepBundles.insert(bundle.name);
   }

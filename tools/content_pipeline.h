@@ -8,13 +8,16 @@
 //       {"assets":[{"name":N,"type":T,"file":F}, ...]}: the bundle's assets, T an asset kind name
 //       ("template", "mesh", "sprite", "material", "shader", "audio clip", "font", "text"), F a path
 //       relative to assets/ (for a shader: the path without ".vert"/".frag"; both stages are read).
+//       "serverOnly": true (optional) makes a bundle that is published but not shipped: the game
+//       downloads it from the content server (a pack whose records ship and whose art does not).
 //
 // Shipped content (`build`, written to the build tree's content/ folder):
 //   content/resources/GeneralSettings.bytes, <packUID>.bytes, Locale_<code>.bytes   binary streams
 //   content/resources/ResourcesSettingsInfo.json                                      the settings index
 //   content/bundles/<bundle name>                                                     the bundles
 // A shipped text resource "X" is the one file content/resources/X.* ; a shipped bundle "B" is
-// content/bundles/B.
+// content/bundles/B. Server-only bundles are not written there (a copy left from an earlier build is
+// removed); `publish` writes every bundle.
 //
 // Names taken from content (packUIDs, language codes, bundle and asset names) must be plain names; a
 // source that breaks a rule stops the pipeline with an error naming the file.
@@ -40,6 +43,7 @@ struct BuiltBundle {
   std::string name;
   std::vector<uint8_t> bytes;
   std::vector<engine::AssetEntry> entries;
+  bool serverOnly = false;  // published, not shipped
 };
 
 // Everything the sources give, in memory.

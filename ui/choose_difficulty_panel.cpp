@@ -17,7 +17,9 @@ ENGINE_REGISTER_COMPONENT_DERIVED(ChooseDifficultyPanel, PopUpPanel,
                                   engine::Field("OkButton", &ChooseDifficultyPanel::OkButton),
                                   engine::Field("Buttons", &ChooseDifficultyPanel::Buttons),
                                   engine::Field("GoldenImages", &ChooseDifficultyPanel::GoldenImages),
-                                  engine::Field("Translucent", &ChooseDifficultyPanel::Translucent));
+                                  engine::Field("Translucent", &ChooseDifficultyPanel::Translucent),
+                                  engine::Field("ButtonColor", &ChooseDifficultyPanel::ButtonColor),
+                                  engine::Field("ChosenButtonColor", &ChooseDifficultyPanel::ChosenButtonColor));
 
 void ChooseDifficultyPanel::Init(int CurrentDifficulty, std::function<void(int)> onChosenDiffClick,
                                  PanelCloseCallback closeCallback) {
@@ -66,6 +68,12 @@ void ChooseDifficultyPanel::SetDiff(int i) {
   for (size_t k = 0; k < GoldenImages.size(); ++k) {
     if (engine::Image* star = GoldenImages[k].Get()) {
       star->SetColor(static_cast<int>(k) <= ChosenDiff ? engine::Color(1, 1, 1, 1) : Translucent);
+    }
+  }
+  for (size_t k = 0; k < Buttons.size(); ++k) {
+    engine::Button* button = Buttons[k].Get();
+    if (auto* image = button ? button->GetGameObject().GetComponent<engine::Image>() : nullptr) {
+      image->SetColor(static_cast<int>(k) == ChosenDiff ? ChosenButtonColor : ButtonColor);
     }
   }
 }

@@ -4,7 +4,8 @@
 // one above it are offered (solved at easy: easy and medium; at medium or hard: all three), each
 // springing in (scale 0 to 1 over 0.4 s, out-bounce, after 0.2 s + 0.2 s per button); the ones above
 // are hidden. The difficulty one above the solved one is preselected (hard at most). Choosing a
-// difficulty shows its name ("SID_DIFF_<n>") and lights the stars up to it (`Translucent` above). OK
+// difficulty shows its name ("SID_DIFF_<n>"), lights the stars up to it (`Translucent` above) and marks
+// its button (`ChosenButtonColor`, the others `ButtonColor`). OK
 // hands the chosen difficulty to the callback and closes; the close button closes without a choice.
 // Once the panel is closing OK does nothing, so the choice is reported once.
 //
@@ -41,7 +42,9 @@ class ChooseDifficultyPanel : public PopUpPanel {
   std::vector<engine::Ref<engine::Button>> Buttons;      // set in the template: easy, medium, hard
   std::vector<engine::Ref<engine::Image>> GoldenImages;  // set in the template: one star per difficulty
   int ChosenDiff = 0;
-  engine::Color Translucent{1, 1, 1, 0};  // colour of a star above the chosen difficulty
+  engine::Color Translucent{1, 1, 1, 0};        // colour of a star above the chosen difficulty
+  engine::Color ButtonColor{1, 1, 1, 1};        // set in the template: a difficulty button's image
+  engine::Color ChosenButtonColor{1, 1, 1, 1};  // set in the template: the chosen one's
   std::function<void(int)> OnChosenDiffClick;
 
   void Init(int CurrentDifficulty, std::function<void(int)> OnChosenDiffClick, PanelCloseCallback OnCloseCallback);

@@ -71,6 +71,7 @@ class Pack:
     tightness: int = 0  # 0 for the first packs; each step tightens the tolerances a little
     hard_solution_count: tuple = (8,)  # cycled over the pack's puzzles
     note: str = ""
+    server_only: bool = False  # its bundle is published, not shipped: the game downloads the art
 
 
 @dataclass(frozen=True)
@@ -98,6 +99,11 @@ PACKS = [
          tile_colour=(250, 170, 205), tightness=1, hard_solution_count=(6, 8)),
     Pack("pack_2", "Travel and things", 1, 16, tile="rocket", tile_colour=(130, 185, 245), tightness=2,
          hard_solution_count=(6,)),
+    Pack("pack_3", "Play time", 1, 24, tile="balloon", tile_colour=(245, 150, 130), tightness=2,
+         hard_solution_count=(6, 8), server_only=True,
+         note="Server only: the records ship in the catalogue, the art bundle is only published, so the game "
+              "downloads it from the content server (`scripts/run` serves it) the first time the pack is "
+              "opened and plays it from the download cache afterwards."),
 ]
 
 
@@ -193,6 +199,11 @@ PUZZLES = [
     Puzzle("fire_engine", 0x1F692, "pack_2", seed=64, poses=(None, (-85, 60, 0), (55, 80, 30))),
     Puzzle("crown", 0x1F451, "pack_2", seed=65, poses=((110, 130, 5), (-50, 45, 35), None), setup=(2, 2), mess=4),
     Puzzle("suitcase", 0x1F9F3, "pack_2", seed=66, poses=(None, None, (-80, 30, -15))),
+    # pack_3: games and toys (server only)
+    Puzzle("balloon", 0x1F388, "pack_3", seed=67, poses=((60, -70, 20), None, None)),
+    Puzzle("game_die", 0x1F3B2, "pack_3", seed=68, poses=(None, (-75, 95, -20), None)),
+    Puzzle("soccer_ball", 0x26BD, "pack_3", seed=69),
+    Puzzle("trumpet", 0x1F3BA, "pack_3", seed=70, pieces=400, poses=(None, None, (95, -60, 25))),
 ]
 
 # Per difficulty: solution count (hard: the pack's), damping k and the tolerances (x, y, z); each step of
@@ -402,7 +413,10 @@ def bundle_manifest(pack):
         assets.append({"name": material, "type": "material", "file": f"{prefix}/{material}.material.json"})
     for shader in SHADERS:
         assets.append({"name": shader, "type": "shader", "file": f"shaders/puzzle/{shader}"})
-    return {"assets": assets}
+    manifest = {"assets": assets}
+    if pack.server_only:
+        manifest["serverOnly"] = True
+    return manifest
 
 
 def copy_materials(pack):
@@ -686,15 +700,18 @@ def write_contact_sheet(build):
         fail(f"no {game}; build the game first")
     # The game reads the built content: bring it up to date with the puzzles just cut.
     subprocess.run(["cmake", "--build", str(build), "--target", "prismora_content"], check=True, capture_output=True)
+    # `--puzzle` plays from the shipped content: the puzzles of server-only packs are not on the sheet.
+    server_only = {pack.uid for pack in PACKS if pack.server_only}
+    puzzles = [puzzle for puzzle in PUZZLES if puzzle.pack not in server_only]
     with tempfile.TemporaryDirectory(prefix="prismora-sheet-") as temporary:
         folder = Path(temporary)
         with ThreadPoolExecutor(max_workers=4) as pool:
-            shots = list(pool.map(lambda p: scrambled_start(p, game, folder), PUZZLES))
-        rows = (len(PUZZLES) + SHEET_COLUMNS - 1) // SHEET_COLUMNS
+            shots = list(pool.map(lambda p: scrambled_start(p, game, folder), puzzles))
+        rows = (len(puzzles) + SHEET_COLUMNS - 1) // SHEET_COLUMNS
         cell_w, cell_h = 2 * SHEET_CELL + 12, SHEET_CELL + SHEET_LABEL + 10
         sheet = Image.new("RGB", (SHEET_COLUMNS * cell_w, rows * cell_h), (32, 32, 42))
         draw = ImageDraw.Draw(sheet)
-        for index, (puzzle, shot) in enumerate(zip(PUZZLES, shots)):
+        for index, (puzzle, shot) in enumerate(zip(puzzles, shots)):
             left, top = (index % SHEET_COLUMNS) * cell_w + 4, (index // SHEET_COLUMNS) * cell_h + 4
             solved = Image.open(PREVIEW_DIR / f"{puzzle.uid}.png").convert("RGBA")
             solved.thumbnail((SHEET_CELL, SHEET_CELL))

@@ -28,6 +28,7 @@ ACCENT = "#5468FF"
 ACCENT_DARK = "#3A4BD6"
 GREEN = "#35B874"
 GREY_BUTTON = "#E4E7F0"
+CHOSEN_BUTTON = "#C9D0FF"  # the chosen one of a row of choices
 STAR_EMPTY = "#D9DDE8"
 TRACK_OFF = "#C5CAD6"
 SWITCH_ON = [0.21, 0.72, 0.45, 1]  # a switch's outline while on
@@ -36,6 +37,7 @@ DIMMER = [0, 0, 0, 0.6]
 SHADOW = [0.1, 0.12, 0.2, 0.18]
 
 BUTTON_HEIGHT = 140
+SETTINGS_HEADER = 260  # height of the settings page's title bar
 BODY = 48
 TITLE = 64
 
@@ -244,21 +246,29 @@ def choose_difficulty_panel():
     for i in range(3):
         golden.append(node(f"StarSlot_{i}", rect(size=(150, 150), pos=((i - 1) * 170, 0)),
                            [icon("ui_star", STAR_EMPTY)],
-                           [wired(node(f"GoldenImage_{i}", stretch(), [icon("ui_star_gold")]))]))
+                           # Lit up to the label's difficulty (easy) until the panel chooses one.
+                           [wired(node(f"GoldenImage_{i}", stretch(),
+                                       [icon("ui_star_gold", WHITE if i == 0 else [1, 1, 1, 0])]))]))
     buttons = [wired(button(f"Button_{i}", f"SID_DIFF_{i}", rect(size=(260, BUTTON_HEIGHT),
-                                                                 pos=((i - 1) * 285, 0)), GREY_BUTTON, INK))
+                                                                 pos=((i - 1) * 285, 0)),
+                            CHOSEN_BUTTON if i == 0 else GREY_BUTTON, INK))
                for i in range(3)]
     return popup("ChooseDifficultyPanel", (940, 1060), [
         close_button(rect((1, 1), (120, 120), (-28, -28), pivot=(1, 1)), wired_as="CloseButton"),
         label("TitleLabel", "SID_CHOOSE_DIFFICULTY", top((640, 110), 80), 58),
         node("GoldenImages", top((520, 160), 230), [], golden),
         wired(label("DiffLabel", "SID_DIFF_0", top((700, 90), 410), 56, ACCENT_DARK)),
-        node("Buttons", top((860, BUTTON_HEIGHT), 560), [], buttons),
+        # A row that closes up around the offered buttons (the panel hides those above them).
+        node("Buttons", top((860, BUTTON_HEIGHT), 560), [
+            {"type": "HorizontalLayoutGroup", "fields": {
+                "Spacing": 25, "ChildAlignment": "MiddleCenter", "ChildControlWidth": False,
+                "ChildControlHeight": False, "ChildForceExpandWidth": False, "ChildForceExpandHeight": False}},
+        ], buttons),
         wired(button("OkButton", "SID_OK", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 80), pivot=(0.5, 0)))),
     ], [panel_component("ChooseDifficultyPanel", "InnerPanel", "BcgrImage", "DiffLabel", "CloseButton", "OkButton",
                         Buttons=[ref(f"Button_{i}") for i in range(3)],
                         GoldenImages=[ref(f"GoldenImage_{i}") for i in range(3)],
-                        Translucent=[1, 1, 1, 0])])
+                        Translucent=[1, 1, 1, 0], ButtonColor=GREY_BUTTON, ChosenButtonColor=CHOSEN_BUTTON)])
 
 
 def settings_panel():
@@ -297,23 +307,33 @@ def settings_panel():
                                   ACCENT_DARK, "MiddleRight"))
         return wired(node(name, top((900, 150), y), components, children))
 
-    close = node("CloseButton", rect((1, 1), (120, 120), (-40, -110), pivot=(1, 1)),
+    close = node("CloseButton", rect((1, 0), (120, 120), (-40, 60), pivot=(1, 0)),
                  [image([1, 1, 1, 0.25], "Circle"), button_component()],
                  [node("Cross", rect(size=(64, 64)), [icon("ui_close")])], oid="CloseButton")
     component = panel_component("SettingsPanel", "CloseButton", "SoundButton", "MusicButton", "TapticButton",
                                 "TermsAndPrivacyButton", "LanguageButton", "RateUsButton",
                                 ButtonTurnOffArray=[ref(f"ButtonTurnOff_{i}") for i in range(3)])
+    rows = [
+        row("SoundButton", "SID_SOUND", 80, "ui_sound", 0),
+        row("MusicButton", "SID_MUSIC", 260, "ui_music", 1),
+        row("TapticButton", "SID_VIBRATION", 440, "ui_vibration", 2),
+        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 680),
+        row("LanguageButton", "SID_LANGUAGE", 860, value_sid="SID_LANGUAGE_NAME"),
+        row("RateUsButton", "SID_RATE_US", 1040, "ui_star_gold"),
+    ]
+    # The rows scroll under the header where the screen is too low for them (landscape).
+    body = node("Body", rect((0, 0), (0, -SETTINGS_HEADER), (0, -SETTINGS_HEADER / 2), anchor_max=(1, 1)), [
+        image([1, 1, 1, 0], "Rectangle", 0),  # takes the drags that start between the rows
+        {"type": "RectMask", "fields": {}},
+        {"type": "ScrollView", "fields": {"Content": ref("SettingsRows"), "MovementType": "Elastic"}},
+    ], [node("Rows", top((900, 1290), 0), [], rows, oid="SettingsRows")])
     return node("SettingsPanel", stretch(), [image(PAGE, "Rectangle", 0), component], [
-        node("Header", top((1080, 300), 0), [image(ACCENT, "Rectangle", 0)], [
+        body,
+        node("Header", rect((0, 1), (0, SETTINGS_HEADER), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
+             [image(ACCENT, "Rectangle", 0)], [
             label("TitleLabel", "SID_SETTINGS", rect((0.5, 0), (700, 120), (0, 70), pivot=(0.5, 0)), 72, WHITE),
+            close,
         ]),
-        close,
-        row("SoundButton", "SID_SOUND", 400, "ui_sound", 0),
-        row("MusicButton", "SID_MUSIC", 580, "ui_music", 1),
-        row("TapticButton", "SID_VIBRATION", 760, "ui_vibration", 2),
-        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1000),
-        row("LanguageButton", "SID_LANGUAGE", 1180, value_sid="SID_LANGUAGE_NAME"),
-        row("RateUsButton", "SID_RATE_US", 1360, "ui_star_gold"),
     ])
 
 

@@ -16,6 +16,7 @@
 
 #include "content/binary_serializer.h"
 #include "content/nrbf/format.h"
+#include "content/nrbf/record_arena.h"
 
 namespace game::nrbf {
 namespace {
@@ -359,10 +360,10 @@ struct ListFixup {
 
 // Per-class operations, filled from the type lists.
 struct ClassOps {
-  std::shared_ptr<void> (*create)() = nullptr;                                                     // records, lists
+  std::shared_ptr<void> (*create)(RecordArena& arena) = nullptr;                                   // records, lists
   void (*assign)(void* field, Entry& entry) = nullptr;                                             // records, lists
   std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;                                    // records
-  std::shared_ptr<void> (*createArray)(std::size_t length) = nullptr;                              // slot arrays
+  std::shared_ptr<void> (*createArray)(RecordArena& arena, std::size_t length) = nullptr;          // slot arrays
   void* (*slot)(void* array, std::size_t index) = nullptr;                                         // slot arrays
   std::size_t (*arrayLength)(const void* array) = nullptr;                                         // slot arrays
   void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
@@ -376,7 +377,13 @@ using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
 class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
-      : in_(bytes), table_(bytes.size()), slotBudget_(65536 + static_cast<int64_t>(bytes.size() / 2)) {}
+      : in_(bytes),
+        table_(bytes.size()),
+        slotBudget_(65536 + static_cast<int64_t>(bytes.size() / 2)),
+        arena_(RecordArena::Create(bytes.size())) {}
+  ~Reader() { arena_->ReaderDone(); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   AnyRecord Read();
 
@@ -392,7 +399,8 @@ class Reader {
   // Sets `field` to the string of `e`, taking it over from the table the first time.
   void AssignString(engine::SharedString& field, Entry& e) {
     if (e.holder == nullptr) {
-      field = engine::SharedString(strings_[static_cast<std::size_t>(e.index)]);
+      field = engine::SharedString::FromInstance(std::allocate_shared<const std::string>(
+          ArenaAllocator<std::string>(*arena_), strings_[static_cast<std::size_t>(e.index)]));
       e.holder = &field;
     } else {
       field = *static_cast<const engine::SharedString*>(e.holder);
@@ -434,6 +442,7 @@ class Reader {
   std::size_t streamMembers_ = 0;          // members listed by all class records so far
   int64_t slotBudget_;
   int32_t rootId_ = 0;
+  RecordArena* arena_;  // every object of the stream is made in it; held until the reader goes
 };
 
 // >>records
@@ -495,7 +504,9 @@ const Tables& OpsTable() {
     Tables t;
     ForEachType(RecordTypes{}, [&]<class T>(T*) {
       ClassOps& o = t.ops[kRecordClass<T>];
-      o.create = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+      o.create = [](RecordArena& arena) {
+        return std::static_pointer_cast<void>(std::allocate_shared<T>(ArenaAllocator<T>(arena)));
+      };
       o.assign = &AssignShared<T>;
       o.share = [](const Entry& e) -> std::shared_ptr<void> {
         return e.holder == nullptr ? e.object : *static_cast<const std::shared_ptr<T>*>(e.holder);
@@ -507,14 +518,18 @@ const Tables& OpsTable() {
       using ArrayT = std::vector<std::shared_ptr<R>>;
       t.ops[kRecordClass<R>].arrayOfRecord = kArrayClass<R>;
       ClassOps& l = t.ops[kListClass<R>];
-      l.create = [] { return std::static_pointer_cast<void>(std::make_shared<ListT>()); };
+      l.create = [](RecordArena& arena) {
+        return std::static_pointer_cast<void>(std::allocate_shared<ListT>(ArenaAllocator<ListT>(arena)));
+      };
       l.assign = &AssignShared<ListT>;
       l.buildList = [](void* list, void* array, bool move, int32_t size, int32_t version) {
         ArrayT& slots = *static_cast<ArrayT*>(array);
         *static_cast<ListT*>(list) = ListT::FromSlots(move ? std::move(slots) : slots, size, version);
       };
       ClassOps& a = t.ops[kArrayClass<R>];
-      a.createArray = [](std::size_t n) { return std::static_pointer_cast<void>(std::make_shared<ArrayT>(n)); };
+      a.createArray = [](RecordArena& arena, std::size_t n) {
+        return std::static_pointer_cast<void>(std::allocate_shared<ArrayT>(ArenaAllocator<ArrayT>(arena), n));
+      };
       a.slot = [](void* array, std::size_t i) -> void* { return &(*static_cast<ArrayT*>(array))[i]; };
       a.arrayLength = [](const void* array) { return static_cast<const ArrayT*>(array)->size(); };
     });
@@ -743,7 +758,7 @@ Entry* Reader::Refer(int32_t id, ClassId cls) {
            std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
            std::to_string(in_.Remaining()) + " bytes left");
     }
-    e.object = OpsTable().ops[cls].create();
+    e.object = OpsTable().ops[cls].create(*arena_);
     e.raw = e.object.get();
   }
   return e.cls == cls ? &e : nullptr;
@@ -939,7 +954,7 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
   if (entry.raw == nullptr) {  // else created by an earlier reference
-    entry.object = tables.ops[cls].create();
+    entry.object = tables.ops[cls].create(*arena_);
     entry.raw = entry.object.get();
   }
   void* object = entry.raw;
@@ -1006,7 +1021,7 @@ void Reader::ReadArray() {
   }
   const ClassOps& ops = OpsTable().ops[arrayClass];
   Entry& e = table_.Define(id, arrayClass, at);
-  e.object = ops.createArray(static_cast<std::size_t>(length));
+  e.object = ops.createArray(*arena_, static_cast<std::size_t>(length));
   void* array = e.raw = e.object.get();
   int64_t i = 0;
   while (i < length) {

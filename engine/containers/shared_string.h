@@ -29,6 +29,14 @@ class SharedString {
     if (text != nullptr) text_ = std::make_shared<const std::string>(text);
   }
 
+  // The instance `text` (none for null), for code that makes its instances itself (the stream reader
+  // makes them in its arena).
+  static SharedString FromInstance(std::shared_ptr<const std::string> text) {
+    SharedString shared;
+    shared.text_ = std::move(text);
+    return shared;
+  }
+
   // The none value, spelled out where it reads better than `{}`.
   static SharedString None() { return SharedString(); }
 

@@ -97,6 +97,15 @@ TEST(MainSceneTest, MoreThanTwoSolvedOpenOnTheMenu) {
   ASSERT_NE(scene.Controller().MenuUI.Get(), nullptr);
   EXPECT_TRUE(scene.Controller().MenuUI->GetGameObject().IsActiveInHierarchy());
   EXPECT_FALSE(scene.LoaderShown()) << "the loader uncovered the menu";
+  // The stored solves show in the gallery, the rest not.
+  for (const char* uid : {"fox", "cat", "sunset"}) {
+    PuzzleButtonView* button = scene.Button("pack_0", uid);
+    ASSERT_NE(button, nullptr) << uid;
+    EXPECT_TRUE(button->IsSolved) << uid;
+    EXPECT_EQ(button->Difficulty(), 0) << uid;
+  }
+  ASSERT_NE(scene.Button("pack_0", "flower"), nullptr);
+  EXPECT_FALSE(scene.Button("pack_0", "flower")->IsSolved);
 }
 
 TEST(MainSceneTest, TheStateTableFromTheMenuThroughAPuzzleToTheResultAndBack) {

@@ -18,6 +18,8 @@
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
+#include "services/ad_network_comp.h"
+#include "services/ads_manager.h"
 
 namespace game {
 namespace {
@@ -76,6 +78,8 @@ class PuzzleUITest : public ::testing::Test {
       return adReady;
     };
     screen->Init();
+    // A request's connection check that never answers: the tests report the outcomes themselves.
+    AdsManager::Instance().ConnectionCheck = [](std::function<void(bool)>) -> engine::Routine { co_return; };
   }
 
   // A puzzle of one easy difficulty with two solution roll angles, on screen.
@@ -259,6 +263,31 @@ TEST_F(PuzzleUITest, AdOutcomesWithoutAReward) {
   EXPECT_FALSE(screen->IsHintOfferShown());
   EXPECT_TRUE(hintButton->Interactable());
   EXPECT_FALSE(SecondsUntilOfferShows(5).has_value()) << "the offer does not come back by itself";
+}
+
+TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
+  // A watched ad reports (true) then (false); the screen takes the first and has unsubscribed by the second.
+  Prismora& puzzle = MakePuzzle();
+  screen->Show();
+  AdNetworkComp* network = AdsManager::Instance().AdNetwork.Get();
+  ASSERT_NE(network, nullptr);
+  screen->OnHintAdClick();
+  network->onFinishAdsEvent.Invoke(true, nullptr);
+  network->onFinishAdsEvent.Invoke(false, nullptr);
+  EXPECT_EQ(screen->hintType, HintType::FIRST);
+  EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount, 0);
+  AdsManager::Instance().OnAdLoadCancelled.Invoke();  // a later request elsewhere that fails
+  EXPECT_TRUE(hintButton->Interactable());
+  screen->HideUI();
+
+  // An ad that could not be shown hides the offer; a later rewarded ad elsewhere grants nothing.
+  offerGroup->SetAlpha(1);
+  offerGroup->SetInteractable(true);
+  screen->OnHintAdClick();
+  AdsManager::Instance().OnAdLoadCancelled.Invoke();
+  EXPECT_FALSE(screen->IsHintOfferShown());
+  network->onFinishAdsEvent.Invoke(true, nullptr);
+  EXPECT_EQ(screen->hintType, HintType::FIRST) << "not subscribed any more";
 }
 
 TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {

@@ -189,12 +189,13 @@ TEST_F(Exclamation, WithoutLocalizationNothingHappens) {
 
 class PlayedEffects : public ::testing::Test {
  protected:
-  // An effect object, hidden as the scene holds it, with a 1 s particle system of its own.
+  // An effect object, hidden as the scene holds it, with a 1 s particle system on a child.
   template <typename Effect>
   Effect& Make() {
     engine::GameObject& object = harness.GetEngine().CreateObject("VFX");
     object.SetActive(false);
-    engine::ParticleSystem& system = object.AddComponent<engine::ParticleSystem>();
+    engine::GameObject& sparks = harness.GetEngine().CreateObject("Sparks", &object.GetTransform());
+    engine::ParticleSystem& system = sparks.AddComponent<engine::ParticleSystem>();
     system.Duration = 1;
     system.Looping = false;
     system.EmissionRate = 0;
@@ -213,10 +214,11 @@ TEST_F(PlayedEffects, ShownByPlayVFXAndHiddenAfterTheSystemsDurationEachTime) {
     SCOPED_TRACE(round);
     effect.PlayVFX();
     EXPECT_TRUE(effect.GetGameObject().IsActiveSelf());
+    harness.StepFrame();
     EXPECT_EQ(effect.MainPS->ParticleCount(), 20u) << "the burst plays again at every showing";
-    harness.StepSeconds(0.95);
+    harness.StepSeconds(0.9);
     EXPECT_TRUE(effect.GetGameObject().IsActiveSelf());
-    harness.StepSeconds(0.1);
+    harness.StepSeconds(0.15);
     EXPECT_FALSE(effect.GetGameObject().IsActiveSelf());
   }
 }

@@ -71,6 +71,9 @@ TEST(ShippedCatalogue, EveryPuzzleOpensWithItsPartsAndStartsAtEveryDifficulty) {
   ASSERT_FALSE(packs.empty()) << "build the content: ninja prismora_content";
   for (const auto& pack : packs) {
     ASSERT_TRUE(pack->puzzles);
+    // A server-only pack ships no art: its published bundle is checked by the content build's tests and
+    // downloaded, puzzle by puzzle, by the assets manager's (tests/tools, tests/content/runtime).
+    if (!std::filesystem::exists(kContent / "bundles" / pack->packUID.Str())) continue;
     for (int p = 0; p < pack->puzzles->Count(); ++p) {
       const std::string uid = (*pack->puzzles)[p]->puzzleUID.Str();
       SCOPED_TRACE(pack->packUID.Str() + "/" + uid);

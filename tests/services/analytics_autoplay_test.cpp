@@ -2,8 +2,6 @@
 // puzzles solved by dragging) read back from the run's JSON-lines log, and the same run with a collector
 // that nobody answers.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/testing/temp_dir.h"
+#include "services_support.h"
 
 namespace {
 
@@ -76,28 +75,15 @@ TEST(AnalyticsAutoplay, EveryPuzzlePlayedSendsItsStartAndItsFinish) {
     EXPECT_EQ(finish["parameters"]["result"], "finished");
     EXPECT_GE(finish["parameters"]["time"].get<int>(), 0);
     EXPECT_EQ(finish["session"], session);
-    // The tutorial's three guided puzzles report the levels 1 to 3 (they are the gallery's first three
-    // places), then the gallery's puzzles count on: one level after the other.
-    const int level = start["parameters"]["level"];
-    EXPECT_EQ(level, static_cast<int>(i / 2) + 1) << i;
-    EXPECT_EQ(finish["parameters"]["type"], "FREE");
+    // The tutorial's three guided puzzles are levels 1 to 3, the gallery's first puzzles follow.
+    EXPECT_EQ(start["parameters"]["level"], static_cast<int>(i / 2 + 1)) << i;
+    EXPECT_EQ(finish["parameters"]["type"], "FREE") << i;
   }
   EXPECT_TRUE(run.outbox.empty()) << "without a collector nothing is kept for posting";
 }
 
 TEST(AnalyticsAutoplay, ACollectorNobodyAnswersDelaysNothingAndKeepsTheEvents) {
-  int port = 0;
-  {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port = ntohs(address.sin_port);
-    ::close(probe);
-  }
+  const int port = services_test::FreeLoopbackPort();
   const GameRun run = Autoplay("--analytics-url http://127.0.0.1:" + std::to_string(port) + "/events");
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_EQ(run.events.size(), 10u) << "the game played as far as without a collector";

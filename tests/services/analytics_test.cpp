@@ -3,8 +3,6 @@
 // a collector on loopback, one that takes the events and one that is down.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -262,18 +260,7 @@ TEST_F(AnalyticsTest, ACollectorThatIsDownKeepsTheEventsAndIsTriedABoundedNumber
 
 TEST_F(AnalyticsTest, AnUnreachableCollectorDoesNotDelayTheGame) {
   // A port nobody listens on: the connection is refused; the events stay and the frames go on.
-  int port = 0;
-  {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    port = ntohs(address.sin_port);
-    ::close(probe);  // free again: nobody listens there
-  }
+  const int port = services_test::FreeLoopbackPort();
   ASSERT_TRUE(Sdk().SetCollectorUrl("http://127.0.0.1:" + std::to_string(port) + "/events"));
   Manager().LevelStart(0, 0);
   const int64_t frames = harness.GetEngine().GetClock().FrameCount();

@@ -1,5 +1,9 @@
 #include "services_support.h"
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/platform/analytics_sdk.h"
@@ -27,6 +31,21 @@ std::vector<LoggedEvent> EventsNamed(engine::HeadlessHarness& harness, const std
     if (event.name == name) named.push_back(std::move(event));
   }
   return named;
+}
+
+int FreeLoopbackPort() {
+  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(probe);  // free again
+  return port;
 }
 
 void CreateAnalyticsManager(engine::Engine& engine) {

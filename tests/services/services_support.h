@@ -21,6 +21,8 @@ struct LoggedEvent {
 std::vector<LoggedEvent> ReadEvents(engine::HeadlessHarness& harness);
 // The events named `name`.
 std::vector<LoggedEvent> EventsNamed(engine::HeadlessHarness& harness, const std::string& name);
+// A loopback port that was free a moment ago (nobody listens there).
+int FreeLoopbackPort();
 // Makes the analytics manager as the start-up scene holds it: an object with MetricsComp, then the manager.
 void CreateAnalyticsManager(engine::Engine& engine);
 

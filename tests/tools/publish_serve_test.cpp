@@ -91,7 +91,8 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   ASSERT_TRUE(packs);
   std::vector<std::string> packUids;
   for (const auto& meta : *packs) packUids.push_back(meta->packUID.Str());
-  ASSERT_EQ(packUids, (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_tutorial"}));
+  ASSERT_EQ(packUids,
+            (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_3", "pack_tutorial"}));
   for (const auto& meta : *packs) {
     const std::string uid = meta->packUID.Str();
     SCOPED_TRACE(uid);
@@ -111,7 +112,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
   }
   EXPECT_EQ((*packs)[0]->condition, game::PuzzlePlayConditions::FREE);
   EXPECT_EQ((*packs)[2]->condition, game::PuzzlePlayConditions::ADS) << "the nested pack";
-  EXPECT_EQ((*packs)[4]->condition, game::PuzzlePlayConditions::NOT_AVAILABLE) << "the tutorial's pack is hidden";
+  EXPECT_EQ((*packs)[5]->condition, game::PuzzlePlayConditions::NOT_AVAILABLE) << "the tutorial's pack is hidden";
 
   // Locale md5s and tables.
   for (const std::string code : {"en", "ru"}) {
@@ -139,7 +140,7 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
     const auto manifest = bundle->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
     ASSERT_TRUE(manifest);
     EXPECT_EQ(manifest->GetAllBundles(), (std::vector<std::string>{"general_ui", "pack_0", "pack_1", "pack_1_bonus",
-                                                                   "pack_2", "pack_tutorial", "sounds"}));
+                                                                   "pack_2", "pack_3", "pack_tutorial", "sounds"}));
     for (const auto& name : manifest->GetAllBundles()) {
       const HttpResponse archive = get(base + name);
       const HttpResponse text = get(base + name + ".manifest");
@@ -293,7 +294,8 @@ TEST(ContentBuildTest, BuildIsIncrementalAndDropsStaleOutputs) {
     ASSERT_TRUE(pack) << meta->packUID.Str();
     EXPECT_EQ(meta->md5.Str(), FreshMd5(*pack)) << meta->packUID.Str();
   }
-  EXPECT_EQ(indexed, (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_tutorial"}));
+  EXPECT_EQ(indexed,
+            (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_3", "pack_tutorial"}));
 
   // A second run rewrites nothing that did not change; an output no source gives any more goes away.
   const auto stamp = fs::last_write_time(out / "bundles" / "pack_0");
@@ -302,6 +304,42 @@ TEST(ContentBuildTest, BuildIsIncrementalAndDropsStaleOutputs) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(fs::last_write_time(out / "bundles" / "pack_0"), stamp);
   EXPECT_FALSE(fs::exists(out / "resources" / "pack_9.bytes"));
+}
+
+// A bundle marked "serverOnly" (pack_3's art) is published, never shipped: its pack's records ship, its
+// bundle is only in the published tree, with its version in the manifest bundle and a text manifest.
+TEST(ContentBuildTest, AServerOnlyBundleIsPublishedAndNotShipped) {
+  tooltest::TempDir dir;
+  const fs::path out = dir.Path() / "content";
+  tooltest::WriteFile(out / "bundles" / "pack_3", "left by an earlier build");
+  auto result = tooltest::RunTool({"build", "--assets", tooltest::AssetsPath().string(), "--out", out.string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_TRUE(fs::is_regular_file(out / "resources" / "pack_3.bytes"));
+  EXPECT_FALSE(fs::exists(out / "bundles" / "pack_3"));
+  EXPECT_TRUE(fs::is_regular_file(out / "bundles" / "pack_2"));
+
+  const fs::path published = dir.Path() / "published";
+  result = tooltest::RunTool({"publish", published.string(), "--assets", tooltest::AssetsPath().string()});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const fs::path folder = published / "AssetBundles" / "iOS";
+  const std::string bytes = tooltest::ReadFile(folder / "pack_3");
+  auto bundle = engine::AssetBundle::LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), "pack_3");
+  ASSERT_TRUE(bundle);
+  const auto pack = SourceRecord<game::PuzzlePackInfo>("packs/pack_3.json");
+  ASSERT_TRUE(pack.puzzles && pack.puzzles->Count() > 0);
+  for (const auto& puzzle : *pack.puzzles) {
+    EXPECT_TRUE(bundle->Contains(puzzle->puzzleUID.Str(), engine::AssetKind::Mesh)) << puzzle->puzzleUID.Str();
+    EXPECT_TRUE(bundle->Contains(puzzle->puzzleUID.Str() + "_Obj", engine::AssetKind::Template));
+  }
+  const std::string manifestBytes = tooltest::ReadFile(folder / "iOS");
+  auto manifestBundle =
+      engine::AssetBundle::LoadFromMemory(std::vector<uint8_t>(manifestBytes.begin(), manifestBytes.end()), "iOS");
+  ASSERT_TRUE(manifestBundle);
+  const auto manifest = manifestBundle->LoadAsset<engine::BundleManifest>(engine::BundleManifest::kAssetName);
+  ASSERT_TRUE(manifest);
+  const auto hash = manifest->GetBundleHash("pack_3");
+  ASSERT_TRUE(hash);
+  EXPECT_EQ(engine::ReadTextManifestHash(tooltest::ReadFile(folder / "pack_3.manifest")), hash);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // pointer path, and the stack.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "content/assets_manager.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
@@ -12,6 +15,19 @@
 
 namespace game {
 namespace {
+
+// Brings the assets manager up. Shipped bundles load on a thread (when an earlier test of the program
+// left the shipped index loaded), so the limit is real time.
+void StartAssets(engine::HeadlessHarness& harness) {
+  AssetsManager& assets = AssetsManager::Instance();
+  const engine::RoutineHandle start = assets.StartRoutine(assets.InitializeRoutine());
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (assets.IsRoutineRunning(start) && std::chrono::steady_clock::now() < limit) {
+    harness.StepFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_FALSE(assets.IsRoutineRunning(start));
+}
 
 glm::vec2 ScreenCentre(const engine::Component& element) {
   glm::vec3 corners[4];
@@ -25,9 +41,7 @@ class PanelManagerTest : public ::testing::Test {
     engine::GameObject& canvasObject = harness.GetEngine().CreateObject("MainCanvas");
     canvasObject.SetTag(UIManager::kMainCanvasTag);
     canvasObject.AddComponent<engine::Canvas>();
-    AssetsManager& assets = AssetsManager::Instance();
-    const engine::RoutineHandle start = assets.StartRoutine(assets.InitializeRoutine());
-    ASSERT_TRUE(harness.StepUntil([&] { return !assets.IsRoutineRunning(start); }, 600));
+    StartAssets(harness);
     ui = &UIManager::Instance();
   }
 
@@ -118,9 +132,7 @@ TEST(PopUpFitTest, ABoxTallerThanALandscapeScreenShrinksToFitIt) {
   engine::GameObject& canvasObject = harness.GetEngine().CreateObject("MainCanvas");
   canvasObject.SetTag(UIManager::kMainCanvasTag);
   canvasObject.AddComponent<engine::Canvas>().SetMatchWidthOrHeight(0.5f);
-  AssetsManager& assets = AssetsManager::Instance();
-  const engine::RoutineHandle start = assets.StartRoutine(assets.InitializeRoutine());
-  ASSERT_TRUE(harness.StepUntil([&] { return !assets.IsRoutineRunning(start); }, 600));
+  StartAssets(harness);
   TermsPanel* terms = UIManager::Instance().ShowTermsPolicyPanel([] {});
   ASSERT_NE(terms, nullptr);
   harness.StepSeconds(0.7);

@@ -127,6 +127,32 @@ TEST_F(AssetsManagerTest, ADownloadedBundleIsCachedAndLoadedFromTheCacheOffline)
   EXPECT_TRUE(log.Contains(LogLevel::WARNING, "Loaded from cache bundle: pack_2, " + hash));
 }
 
+// pack_3 ships its records but not its art: the real shipped content has no bundle for it, the
+// published tree does, and the game downloads it once and then plays it from the cache.
+TEST_F(AssetsManagerTest, TheServerOnlyPackDownloadsFromThePublishedTreeAndStaysCached) {
+  ASSERT_FALSE(fs::exists(runtime_test::kShippedContent / "bundles/pack_3"));
+  ASSERT_TRUE(fs::is_regular_file(runtime_test::PublishedTree() / "AssetBundles/iOS/pack_3"));
+  std::vector<std::string> puzzles;
+  {
+    runtime_test::DevServer server;
+    AssetsManager& assets = Start(server.ApiUrl());
+    const auto* pack = game::ConfigManager::Instance().PuzzlePackInfos->Find("pack_3");
+    ASSERT_TRUE(pack && *pack && (*pack)->puzzles) << "pack_3 is in the shipped catalogue";
+    for (const auto& puzzle : *(*pack)->puzzles) puzzles.push_back(puzzle->puzzleUID.Str());
+    ASSERT_FALSE(puzzles.empty());
+    EXPECT_FALSE(assets.HasAssetBundleDownloaded("pack_3"));
+    EXPECT_FALSE(assets.GetPuzzleFromBundle(puzzles.front(), "pack_3"));
+    ASSERT_TRUE(Download(assets, "pack_3"));
+    for (const std::string& uid : puzzles) {
+      EXPECT_TRUE(assets.GetPuzzleFromBundle(uid, "pack_3")) << uid;
+      EXPECT_TRUE(assets.GetPuzzleMeshFromBundle(uid, "pack_3")) << uid;
+    }
+  }
+  AssetsManager& assets = Start(Unreachable());
+  ASSERT_TRUE(assets.HasAssetBundleDownloaded("pack_3"));
+  for (const std::string& uid : puzzles) EXPECT_TRUE(assets.GetPuzzleFromBundle(uid, "pack_3")) << uid;
+}
+
 TEST_F(AssetsManagerTest, WithoutTheManifestNothingIsCached) {
   {
     FaultServer server;

@@ -99,14 +99,14 @@ TEST_F(ConfigManagerTest, FirstStartWithoutServerUsesAndStoresShippedFiles) {
   ASSERT_TRUE(config.GeneralSettings);
   EXPECT_EQ(Md5(*config.GeneralSettings), Md5(*FromBytes<game::GeneralSettings>(Shipped("GeneralSettings"))));
   EXPECT_EQ(PackKeys(config),
-            (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_tutorial"}));
-  for (const std::string name : {"GeneralSettings", "pack_0", "pack_1", "pack_2", "pack_tutorial"}) {
+            (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_3", "pack_tutorial"}));
+  for (const std::string name : {"GeneralSettings", "pack_0", "pack_1", "pack_2", "pack_3", "pack_tutorial"}) {
     EXPECT_EQ(runtime_test::ReadFile(Data() / (name + ".bytes")), Shipped(name)) << name;
   }
   const auto persisted =
       FromBytes<game::ResourcesSettingsMd5Info>(runtime_test::ReadFile(Data() / "ResourcesSettingsInfo.bytes"));
   ASSERT_TRUE(persisted);
-  EXPECT_EQ(persisted->PuzzlePackArray->Count(), 5);
+  EXPECT_EQ(persisted->PuzzlePackArray->Count(), 6);
   EXPECT_TRUE(game::Vibration::IsOn) << "the shipped settings have tapticOn";
   // The tutorial's guided puzzles lead pack_0, in the settings' order.
   const auto& puzzles = *(*config.PuzzlePackInfos->Find("pack_0"))->puzzles;

@@ -220,4 +220,36 @@ TEST_F(LocaleManagerTest, LocaleTextTranslatesItsLabelOnce) {
   EXPECT_TRUE(log.Contains(LogLevel::ERROR, "[ERROR] Bare Locale Text -> needs a Text label on the same object!"));
 }
 
+TEST_F(LocaleManagerTest, SwitchingRelabelsAtOnceAndTheChoiceWinsOverTheDeviceNextTime) {
+  LocaleManager& locale = Start(Unreachable(), "en");
+  engine::Engine& engine = run_->GetEngine();
+  auto label = [&](const char* name, const char* text) -> engine::Text& {
+    engine::GameObject& object = engine.CreateObject(name);
+    engine::Text& component = object.AddComponent<engine::Text>();
+    component.SetText(text);
+    object.AddComponent<game::LocaleText>();
+    return component;
+  };
+  engine::Text& shown = label("Shown", "SID_OK");
+  engine::Text& hidden = label("Hidden", "SID_YES");
+  engine::Text& filled = label("Filled", "SID_NO");
+  run_->Harness().StepFrame();
+  hidden.GetGameObject().SetActive(false);
+  filled.SetText("42 %");  // code puts its own text on a label: it is the code's to refresh
+  ASSERT_EQ(shown.GetText(), "OK");
+
+  ASSERT_TRUE(locale.SwitchLanguage("ru"));
+  EXPECT_EQ(locale.CurrentLanguage(), "ru");
+  EXPECT_EQ(locale.Get("SID_OK"), "ОК");
+  EXPECT_EQ(shown.GetText(), "ОК");
+  EXPECT_EQ(hidden.GetText(), "Да") << "inactive labels follow too";
+  EXPECT_EQ(filled.GetText(), "42 %");
+  engine::DestroyImmediate(shown.GetGameObject());
+  ASSERT_TRUE(locale.SwitchLanguage("en")) << "a destroyed label is no longer told";
+  EXPECT_EQ(hidden.GetText(), "Yes");
+
+  ASSERT_TRUE(locale.SwitchLanguage("ru"));
+  EXPECT_EQ(Start(Unreachable(), "en").CurrentLanguage(), "ru") << "the player's choice, not the device's";
+}
+
 }  // namespace

@@ -1,0 +1,220 @@
+// The settings page, the one full panel: opened over the menu behind the loader and closed back to it,
+// its three switches with their stored values and indicators, the page links, and the language switch.
+#include "ui/settings_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/locale_text.h"
+#include "dialog_fixture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/outline.h"
+#include "flow/loader_between.h"
+#include "flow/main_scene_controller.h"
+#include "flow/menu_ui.h"
+#include "fx/button_turn_off_maker.h"
+#include "fx/sound_manager.h"
+#include "ui/rate_us_panel.h"
+
+namespace game {
+namespace {
+
+using testing::DialogFixture;
+
+class SettingsPanelTest : public DialogFixture {
+ protected:
+  explicit SettingsPanelTest(glm::ivec2 screen = {1080, 1920}) : DialogFixture(screen) {}
+
+  void SetUp() override {
+    DialogFixture::SetUp();
+    engine::Engine& engine = harness.GetEngine();
+    // The menu screen, with one label of its own, and the loader in front of the safe area.
+    engine::GameObject& menuObject = engine.CreateObject("MenuUI", &safeArea->GetTransform());
+    engine::RectTransform::Place(menuObject, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    menu = &menuObject.AddComponent<MenuUI>();
+    engine::GameObject& play = engine.CreateObject("PlayLabel", &menuObject.GetTransform());
+    playLabel = &play.AddComponent<engine::Text>();
+    playLabel->SetText("SID_PLAY");
+    play.AddComponent<LocaleText>();
+    engine::GameObject& loaderObject = engine.CreateObject("LoaderBetween", safeArea->GetTransform().GetParent());
+    engine::RectTransform::Place(loaderObject, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    auto& image = loaderObject.AddComponent<engine::Image>();
+    image.SetAlpha(0);
+    loader = &loaderObject.AddComponent<LoaderBetween>();
+    loader->LoaderBcgrImage = &image;
+    loaderObject.SetActive(false);
+    ui->MenuUI = menu;
+    ui->LoaderBetween = loader;
+    harness.StepFrame();
+  }
+
+  // The menu's settings button: the routine runs on the menu's object.
+  SettingsPanel* Open() {
+    menu->StartRoutine(ui->ShowSettingsPanel());
+    harness.StepSeconds(1.1);
+    return ui->Panels.empty() ? nullptr : dynamic_cast<SettingsPanel*>(ui->Panels.back().Get());
+  }
+  bool Covered() const { return loader->GetGameObject().IsActiveSelf() && loader->LoaderBcgrImage->GetAlpha() == 1; }
+  static bool ShowsOff(const SettingsPanel& panel, size_t index) {
+    const ButtonTurnOffMaker& indicator = *panel.ButtonTurnOffArray[index].Get();
+    const bool off = indicator.OffState->IsActiveSelf();
+    EXPECT_NE(off, indicator.OnState->IsActiveSelf());
+    const engine::Color expected = off ? indicator.OffColor : indicator.OnColor;
+    EXPECT_EQ(indicator.BaseImageOutline->EffectColor().r, expected.r);
+    return off;
+  }
+  static std::string Label(const SettingsPanel& panel, const std::string& name) {
+    return Child(panel, name).GetComponent<engine::Text>()->GetText();
+  }
+
+  MenuUI* menu = nullptr;
+  engine::Text* playLabel = nullptr;
+  LoaderBetween* loader = nullptr;
+};
+
+TEST_F(SettingsPanelTest, OpensOverTheMenuBehindTheLoaderAndClosingBringsTheMenuBack) {
+  menu->StartRoutine(ui->ShowSettingsPanel());
+  harness.StepSeconds(0.25);
+  EXPECT_TRUE(loader->GetGameObject().IsActiveSelf()) << "the loader fades in first";
+  EXPECT_TRUE(menu->GetGameObject().IsActiveSelf());
+  EXPECT_TRUE(ui->Panels.empty());
+  harness.StepSeconds(0.4);
+  ASSERT_EQ(ui->Panels.size(), 1u);
+  auto* panel = dynamic_cast<SettingsPanel*>(ui->Panels[0].Get());
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->IsPopUp());
+  EXPECT_TRUE(panel->GetGameObject().IsActiveSelf());
+  EXPECT_EQ(panel->GetTransform().GetParent(), &safeArea->GetTransform());
+  EXPECT_FALSE(menu->GetGameObject().IsActiveSelf()) << "the menu went behind the loader";
+  harness.StepSeconds(0.6);
+  EXPECT_FALSE(loader->GetGameObject().IsActiveSelf()) << "uncovered";
+
+  engine::Ref<SettingsPanel> ref(panel);
+  TapButton(panel->CloseButton.Get());
+  harness.StepSeconds(0.25);
+  EXPECT_TRUE(ref) << "the page goes only once the loader covers it";
+  EXPECT_FALSE(menu->GetGameObject().IsActiveSelf());
+  ASSERT_TRUE(harness.StepUntil([&] { return !ref; }, 60));
+  EXPECT_TRUE(ui->Panels.empty());
+  EXPECT_TRUE(menu->GetGameObject().IsActiveSelf()) << "the menu is back as the page goes";
+  EXPECT_TRUE(Covered()) << "behind the loader";
+  harness.StepSeconds(0.6);
+  EXPECT_FALSE(loader->GetGameObject().IsActiveSelf());
+}
+
+TEST_F(SettingsPanelTest, DuringTheTutorialClosingLeavesTheMenuHidden) {
+  MainSceneController& controller = MainSceneController::Instance();
+  controller.SetEnabled(false);  // no scene flow: only its tutorial flag
+  controller.SetTutorialInProgress(true);
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  ui->CloseTopPanel();  // the back key
+  harness.StepSeconds(1.2);
+  EXPECT_TRUE(ui->Panels.empty());
+  EXPECT_FALSE(menu->GetGameObject().IsActiveSelf());
+}
+
+TEST_F(SettingsPanelTest, RateUsOpensAtOnceOverThePage) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  TapButton(panel->RateUsButton.Get());
+  ASSERT_EQ(ui->Panels.size(), 2u);
+  EXPECT_TRUE(dynamic_cast<RateUsPanel*>(ui->Panels[1].Get()));
+  EXPECT_TRUE(panel->GetGameObject().IsActiveSelf()) << "the page stays beneath";
+}
+
+TEST_F(SettingsPanelTest, SwitchesFlipTheirStoredValuesAndIndicators) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 3u);
+  struct Case {
+    const char* key;
+    engine::Button* button;
+    size_t indicator;
+    int64_t first, second;  // stored after one tap, after two
+  };
+  for (const Case& c : {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, 0, 1},
+                        Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, 0, 1},
+                        Case{"VIBRATION", panel->TapticButton.Get(), 2, 1, 2}}) {
+    SCOPED_TRACE(c.key);
+    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+    TapButton(c.button);
+    EXPECT_EQ(Store().GetInt(c.key, -1), c.first);
+    if (c.indicator == 2) {
+      EXPECT_FALSE(Vibration::IsOn);
+    }
+    EXPECT_TRUE(ShowsOff(*panel, c.indicator));
+    TapButton(c.button);
+    EXPECT_EQ(Store().GetInt(c.key, -1), c.second);
+    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+  }
+}
+
+TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
+  Store().SetInt(SoundManager::SOUND_VOLUME, 0);
+  Store().SetInt(SoundManager::BG_MUSIC_VOLUME, 1);
+  Vibration::IsOn = false;
+  SoundManager::Instance();
+  harness.StepFrame();  // the sound manager reads its switches on its first frame
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(ShowsOff(*panel, 0));
+  EXPECT_FALSE(ShowsOff(*panel, 1));
+  EXPECT_TRUE(ShowsOff(*panel, 2));
+}
+
+TEST_F(SettingsPanelTest, TermsAndPrivacyOpensThePublishersPage) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  TapButton(panel->TermsAndPrivacyButton.Get());
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+}
+
+TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(Label(*panel, "TitleLabel"), "Settings");
+  EXPECT_EQ(Label(*panel, "Value"), "English");
+  EXPECT_EQ(playLabel->GetText(), "Play");
+  struct Step {
+    const char* language;
+    const char* title;
+    const char* value;
+    const char* play;
+  };
+  for (const Step& step : {Step{"ru", "Настройки", "Русский", "Играть"}, Step{"en", "Settings", "English", "Play"}}) {
+    SCOPED_TRACE(step.language);
+    TapButton(panel->LanguageButton.Get());
+    EXPECT_EQ(LocaleManager::Instance().CurrentLanguage(), step.language);
+    EXPECT_EQ(Store().GetString(LocaleManager::LANGUAGE), step.language);
+    EXPECT_EQ(Label(*panel, "TitleLabel"), step.title);
+    EXPECT_EQ(Label(*panel, "Value"), step.value);
+    EXPECT_EQ(playLabel->GetText(), step.play) << "the hidden menu follows too";
+  }
+}
+
+class SettingsLandscapeTest : public SettingsPanelTest {
+ protected:
+  SettingsLandscapeTest() : SettingsPanelTest({1280, 720}) {}
+};
+
+TEST_F(SettingsLandscapeTest, RowsBelowTheScreenScrollIntoReach) {
+  SettingsPanel* panel = Open();
+  ASSERT_TRUE(panel);
+  const engine::GameObject& rate = panel->RateUsButton->GetGameObject();
+  EXPECT_LT(ScreenCentre(rate).y, 0.0f) << "the last row starts below a landscape screen";
+  harness.Drag({640, 150}, {640, 650}, 12);
+  harness.StepSeconds(1);
+  const glm::vec2 centre = ScreenCentre(rate);
+  ASSERT_GT(centre.y, 0.0f);
+  ASSERT_LT(centre.y, 720.0f);
+  EXPECT_EQ(ui->Panels.size(), 1u) << "the drag clicked nothing";
+  TapButton(panel->RateUsButton.Get());
+  ASSERT_EQ(ui->Panels.size(), 2u);
+  EXPECT_TRUE(dynamic_cast<RateUsPanel*>(ui->Panels[1].Get()));
+}
+
+}  // namespace
+}  // namespace game
