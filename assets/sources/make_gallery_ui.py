@@ -115,7 +115,7 @@ def pack_view_container():
         ]),
     ])
     return node("PackViewContainer", rect((0.5, 1), (PACK_WIDTH, 800), pivot=(0.5, 1)), [
-        image(WHITE, radius=64), outline(SHADOW, (0, -8)),
+        image(WHITE, radius=64), outline(SHADOW, (3, -3)),
         layout("VerticalLayoutGroup", 8, (0, 0, 20, 60)),
         {"type": "PackViewContainer", "fields": {
             "TitleContainerEmpty": ref("TitleContainerEmpty"), "TitleContainer": ref("TitleContainer"),
