@@ -79,3 +79,18 @@ expect_no_log() {
   local name="$1" text="$2"
   if grep -F -- "$text" "$HARNESS/$name.log" >&2; then fail "$name: \"$text\" is in its output"; fi
 }
+
+# expect_no_errors NAME [EXPECTED...]: no "[error]" line in NAME's output but those holding one of the
+# EXPECTED texts (errors the run is meant to meet, e.g. "No cached version: " for the packs whose bundles
+# only a server has, when none runs).
+expect_no_errors() {
+  local name="$1"
+  shift
+  local errors
+  errors="$(grep -F "[error]" "$HARNESS/$name.log" || true)"
+  for expected in "$@"; do
+    errors="$(printf '%s\n' "$errors" | grep -vF -- "$expected" || true)"
+  done
+  [ -z "$errors" ] || fail "$name: errors in its output:
+$errors"
+}
