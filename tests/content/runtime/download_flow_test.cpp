@@ -63,8 +63,9 @@ void SeedReturningPlayer(const std::filesystem::path& dir) {
   folders.SetRoot(dir);
   engine::Preferences store(folders.PersistentDataPath() / engine::Preferences::kFileName);
   store.SetString("USER_PROFILE_DATA", R"({"id":0,"password":""})");
-  store.SetString("pack_0", R"({"packUID":"pack_0","puzzles":[{"puzzleUID":"fox","difficulty":0},)"
-                            R"({"puzzleUID":"cat","difficulty":0},{"puzzleUID":"sunset","difficulty":0}],"adsWatched":0})");
+  store.SetString("pack_0",
+                  R"({"packUID":"pack_0","puzzles":[{"puzzleUID":"fox","difficulty":0},)"
+                  R"({"puzzleUID":"cat","difficulty":0},{"puzzleUID":"sunset","difficulty":0}],"adsWatched":0})");
 }
 
 TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOffline) {
