@@ -65,7 +65,7 @@ void RectTransform::RectPositionWritten(const glm::vec3& position) {
 
 RectTransform& RectTransform::Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
                                     glm::vec2 anchored, glm::vec2 pivot) {
-  RectTransform& rect = object.AddComponent<RectTransform>();
+  RectTransform& rect = Ensure(object);
   rect.SetAnchors(anchorMin, anchorMax);
   rect.SetPivot(pivot);
   rect.SetSizeDelta(sizeDelta);

@@ -145,8 +145,9 @@ class RectTransform : public Transform {
   // The same, and the whole subtree below is laid out too (it was re-parented, activated, or its canvas
   // was enabled: settings below may have changed while no pass reached them).
   void MarkSubtreeDirty();
-  // Gives `object` (freshly made, with a plain Transform) a RectTransform placed in one go: anchors,
-  // pivot, size delta, then the anchored position.
+  // Gives `object` a RectTransform placed in one go: anchors, pivot, size delta, then the anchored
+  // position. An object that has one already is placed anew through it, so what its components linked to
+  // it (graphic, mask, group, layout) stays.
   static RectTransform& Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta,
                               glm::vec2 anchored = glm::vec2(0.0f), glm::vec2 pivot = glm::vec2(0.5f));
 

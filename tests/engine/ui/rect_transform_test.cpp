@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_mask.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -51,6 +52,24 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{{1080, 2400}, 0, 1, {20, 2190, 1040, 200}, {960, 20, 100, 50}},
         ScreenCase{{1920, 1080}, 1, 0.5625f, {11.25f, 961.875f, 1897.5f, 112.5f}, {1852.5f, 11.25f, 56.25f, 28.125f}},
         ScreenCase{{1920, 1080}, 0.5f, 1, {20, 870, 1880, 200}, {1800, 20, 100, 50}}));
+
+TEST(RectTransform, PlacingAnObjectAgainKeepsWhatItsComponentsLinkedToIt) {
+  // Placing a list a second time (its caller's own layout) once made a new RectTransform: the list's
+  // mask and image were no longer linked, and everything under it drew unclipped.
+  engine::HeadlessHarness harness;
+  engine::Engine& engine = harness.GetEngine();
+  engine::Canvas& canvas = MakeCanvas(engine);
+  engine::GameObject& list = engine.CreateObject("List", &canvas.GetTransform());
+  engine::RectTransform& first = engine::RectTransform::Place(list, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  auto& image = list.AddComponent<engine::Image>();
+  auto& mask = list.AddComponent<engine::RectMask>();
+  engine::RectTransform& again = engine::RectTransform::Place(list, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 300}, {0, 0});
+  EXPECT_EQ(&again, &first);
+  EXPECT_EQ(again.UiLinks().mask, &mask);
+  EXPECT_EQ(again.UiLinks().graphic, &image);
+  harness.StepFrame();
+  ExpectRect(WorldRect(again), {340, 810, 400, 300}, "placed anew");
+}
 
 TEST(RectTransform, AnchorChangesReLayoutOnTheNextFrame) {
   // The safe-area fitter sets anchors each frame; children must follow at once.
