@@ -68,6 +68,9 @@ bool IsShown(const engine::Component* component) {
   return component && component->IsEnabled() && component->GetGameObject().IsActiveInHierarchy();
 }
 
+// True while the full-screen loader covers or fades (its object is active exactly then).
+bool Covered(const LoaderBetween* loader) { return loader && loader->GetGameObject().IsActiveInHierarchy(); }
+
 // The screen point at the middle of a UI element (the canvas's world space is screen pixels).
 glm::vec2 ScreenCentre(const engine::Component& element) {
   const auto* rect = dynamic_cast<const engine::RectTransform*>(&element.GetTransform());
@@ -111,6 +114,8 @@ class Autoplay {
   }
   void Finish(int code, const std::string& why);
 
+  // True once `panel` has been on top for kPanelSettleFrames of these calls (its opening is over).
+  bool Settled(BasePanel& panel);
   bool AnswerPanels();
   bool PlayFromMenu();
   bool PlayTutorial();
@@ -230,15 +235,19 @@ void Autoplay::Step() {
   }
 }
 
+bool Autoplay::Settled(BasePanel& panel) {
+  if (seenPanel_.Get() != &panel) {
+    seenPanel_ = &panel;
+    panelFrames_ = 0;
+  }
+  return ++panelFrames_ >= kPanelSettleFrames;
+}
+
 bool Autoplay::AnswerPanels() {
   if (TermsPanel* terms = engine_.FindObjectOfType<TermsPanel>()) {
     engine::Button* accept = terms->AcceptButton.Get();
     if (IsShown(accept) && accept->Interactable()) {
-      if (seenPanel_.Get() != terms) {
-        seenPanel_ = terms;
-        panelFrames_ = 0;
-      }
-      if (++panelFrames_ < kPanelSettleFrames) return true;
+      if (!Settled(*terms)) return true;
       Tap(ScreenCentre(*accept), "accept on the terms");
     }
     return true;
@@ -248,11 +257,7 @@ bool Autoplay::AnswerPanels() {
   if (panels.Panels.empty()) return false;
   BasePanel* top = panels.Panels.back().Get();
   if (!top || top->IsClosing) return true;
-  if (seenPanel_.Get() != top) {
-    seenPanel_ = top;
-    panelFrames_ = 0;
-  }
-  if (++panelFrames_ < kPanelSettleFrames) return true;
+  if (!Settled(*top)) return true;
   for (const char* name : {"OkButton", "CloseButton", "noButton"}) {
     if (engine::Button* button = FindButtonNamed(top->GetTransform(), name); button && button->Interactable()) {
       Tap(ScreenCentre(*button), std::string(name) + " of " + top->GetGameObject().GetName());
@@ -298,7 +303,7 @@ bool Autoplay::TourDialogs() {
   if (tourStep_ >= std::size(kDialogTour) || !MainSceneController::Exist() || !UIManager::Exist()) return false;
   MainSceneController& controller = MainSceneController::Instance();
   const LoaderBetween* loader = controller.LoaderBetween.Get();
-  const bool covered = loader && loader->GetGameObject().IsActiveInHierarchy();
+  const bool covered = Covered(loader);
   if (Game::Instance().CurrentState() != GameState::MENU || controller.TutorialInProgress()) return false;
   if (++tourWaitFrames_ > kTourPatienceFrames) {
     Finish(6, std::string("the dialog tour waited in vain for ") +
@@ -327,11 +332,7 @@ bool Autoplay::TourDialogs() {
     if (!top || top->IsClosing || covered || top->GetGameObject().GetName() != std::string(step.dialog) + "(Clone)") {
       return true;
     }
-    if (seenPanel_.Get() != top) {
-      seenPanel_ = top;
-      panelFrames_ = 0;
-    }
-    if (++panelFrames_ < kPanelSettleFrames) return true;
+    if (!Settled(*top)) return true;
     target = FindButtonNamed(top->GetTransform(), step.button);
   }
   if (!target || !target->Interactable()) return true;
@@ -354,7 +355,7 @@ bool Autoplay::PlayTutorial() {
   }
   engine::Button* next = screen->nextButton.Get();
   const LoaderBetween* loader = MainSceneController::Instance().LoaderBetween.Get();
-  if (IsShown(next) && next->Interactable() && !(loader && loader->GetGameObject().IsActiveInHierarchy())) {
+  if (IsShown(next) && next->Interactable() && !Covered(loader)) {
     Tap(ScreenCentre(*next), "next in the tutorial");
   }
   return true;
@@ -379,7 +380,7 @@ bool Autoplay::PlayFromMenu() {
   MainSceneController& controller = MainSceneController::Instance();
   MenuUI* menu = controller.MenuUI.Get();
   LoaderBetween* loader = controller.LoaderBetween.Get();
-  if (!IsShown(menu) || (loader && loader->GetGameObject().IsActiveInHierarchy())) return false;
+  if (!IsShown(menu) || Covered(loader)) return false;
   if (solved_ >= options_.puzzles) {
     Finish(0, fmt::format("done after {} solved puzzle(s), {:.1f} s of game time after the first tap", solved_,
                           firstTap_ < 0 ? 0.0 : Now() - firstTap_));
