@@ -81,6 +81,7 @@ void AudioDevice::Close() {
     return;
   }
   Mix_HaltChannel(-1);
+  Mix_HaltMusic();
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);

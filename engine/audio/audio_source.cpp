@@ -11,10 +11,22 @@
 namespace engine {
 
 namespace {
-// Which start of which source each mixer channel carries (main thread only). A channel that finished
-// can be taken by another start, which changes its serial, so a source never mistakes it for its own.
-std::array<uint64_t, AudioDevice::kChannels> g_channelSerial{};
+// The slot of the mixer's one music stream, after the channels: a streamed clip plays there.
+constexpr int kMusicSlot = AudioDevice::kChannels;
+// Which start of which source each mixer channel (and the music stream) carries (main thread only). A
+// channel that finished can be taken by another start, which changes its serial, so a source never
+// mistakes it for its own.
+std::array<uint64_t, AudioDevice::kChannels + 1> g_slotSerial{};
 uint64_t g_nextSerial = 0;
+
+bool Sounding(int slot) { return slot == kMusicSlot ? Mix_PlayingMusic() != 0 : Mix_Playing(slot) != 0; }
+void Halt(int slot) {
+  if (slot == kMusicSlot) {
+    Mix_HaltMusic();
+  } else {
+    Mix_HaltChannel(slot);
+  }
+}
 }  // namespace
 
 AudioSource::AudioSource(const AudioSource& other)
@@ -27,16 +39,22 @@ AudioSource::AudioSource(const AudioSource& other)
 AudioSource::~AudioSource() { Stop(); }
 
 bool AudioSource::Owns(const Voice& voice) {
-  return voice.channel >= 0 && voice.channel < AudioDevice::kChannels && AudioDevice::IsOpen() &&
-         g_channelSerial[static_cast<size_t>(voice.channel)] == voice.serial && Mix_Playing(voice.channel) != 0;
+  return voice.channel >= 0 && voice.channel <= kMusicSlot && AudioDevice::IsOpen() &&
+         g_slotSerial[static_cast<size_t>(voice.channel)] == voice.serial && Sounding(voice.channel);
 }
 
 AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, int loops, float volumeScale) {
-  if (!clip || !clip->Chunk() || !AudioDevice::Open()) return {};
-  const int channel = Mix_PlayChannel(-1, clip->Chunk(), loops);
-  if (channel < 0 || channel >= AudioDevice::kChannels) return {};
-  Voice voice{channel, ++g_nextSerial, volumeScale};
-  g_channelSerial[static_cast<size_t>(channel)] = voice.serial;
+  if (!clip || !AudioDevice::Open()) return {};
+  int slot = -1;
+  if (clip->IsStreamed()) {
+    if (Mix_PlayMusic(clip->Music(), loops) == 0) slot = kMusicSlot;
+  } else if (clip->Chunk()) {
+    slot = Mix_PlayChannel(-1, clip->Chunk(), loops);
+    if (slot >= AudioDevice::kChannels) slot = -1;
+  }
+  if (slot < 0) return {};
+  Voice voice{slot, ++g_nextSerial, volumeScale};
+  g_slotSerial[static_cast<size_t>(slot)] = voice.serial;
   ApplyVolume(voice);
   return voice;
 }
@@ -44,7 +62,12 @@ AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, in
 void AudioSource::ApplyVolume(const Voice& voice) const {
   if (!Owns(voice)) return;
   const float volume = std::clamp(volume_ * voice.volumeScale, 0.0f, 1.0f);
-  Mix_Volume(voice.channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+  const int level = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+  if (voice.channel == kMusicSlot) {
+    Mix_VolumeMusic(level);
+  } else {
+    Mix_Volume(voice.channel, level);
+  }
 }
 
 void AudioSource::SetVolume(float volume) {
@@ -54,7 +77,7 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::Play() {
-  if (Owns(main_)) Mix_HaltChannel(main_.channel);
+  if (Owns(main_)) Halt(main_.channel);
   main_ = Start(clip_, loop_ ? -1 : 0, 1.0f);
 }
 
@@ -69,10 +92,10 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 }
 
 void AudioSource::Stop() {
-  if (Owns(main_)) Mix_HaltChannel(main_.channel);
+  if (Owns(main_)) Halt(main_.channel);
   main_ = {};
   for (const Voice& voice : oneShots_) {
-    if (Owns(voice)) Mix_HaltChannel(voice.channel);
+    if (Owns(voice)) Halt(voice.channel);
   }
   oneShots_.clear();
   held_.clear();

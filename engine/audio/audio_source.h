@@ -5,7 +5,9 @@
 // without touching the clip; `Stop()` cuts both the clip and every one-shot still sounding. `IsPlaying()`
 // tells whether the main clip is still sounding (as reported by the mixer, in real time; a silent device
 // plays in real time too). Volume is 0..1 and applies at once to everything the source is playing.
-// Disabling or destroying the source stops it.
+// Disabling or destroying the source stops it. A streamed clip (engine/audio/audio_clip.h) plays on the
+// mixer's one music stream instead of a channel, the same way; a streamed clip started by any source cuts
+// the one playing there.
 #pragma once
 
 #include <memory>
@@ -42,9 +44,9 @@ class AudioSource : public Component {
   void OnDisable() override;
 
  private:
-  // A mixer channel this source started, with the serial that proves it still owns it.
+  // A mixer channel (or the music stream) this source started, with the serial that proves it still owns it.
   struct Voice {
-    int channel = -1;
+    int channel = -1;  // a mixer channel, or the music stream's slot after them
     uint64_t serial = 0;
     float volumeScale = 1.0f;
   };

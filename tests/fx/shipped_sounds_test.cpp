@@ -1,4 +1,4 @@
-// The shipped sounds bundle: the SoundManager template with every clip list filled, music that loops,
+// The shipped sounds bundle: the SoundManager template with every clip list filled, streamed music that loops,
 // and a click, a connect and a success that differ where the ear tells them apart (length and pitch).
 #include "fx/shipped_sounds.h"
 
@@ -90,8 +90,10 @@ TEST(ShippedSounds, TheTemplateFillsEverySourceAndClipList) {
   const engine::AudioSource& bg = *manager->BGSource;
   ASSERT_NE(bg.Clip(), nullptr);
   EXPECT_GE(bg.Clip()->Length(), 60.0f);
+  EXPECT_TRUE(bg.Clip()->IsStreamed()) << "decoded as it plays, not whole while the scene loads";
   EXPECT_TRUE(bg.Loop());
   EXPECT_TRUE(bg.IsPlaying());
+  EXPECT_NE(Mix_PlayingMusic(), 0);
   EXPECT_EQ(game::Find<game::ISoundPlayer>(), manager);
 }
 

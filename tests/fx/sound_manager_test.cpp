@@ -80,7 +80,10 @@ class Sounds : public ::testing::Test {
     connect = {Tone("connect_0", 700)};
     ASSERT_TRUE(engine::AudioDevice::IsOpen()) << "the silent fallback must always open";
   }
-  void TearDown() override { Mix_HaltChannel(-1); }
+  void TearDown() override {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+  }
 
   // The manager as a scene holds it: built inactive, filled, then shown, so the music source starts
   // playing as it is enabled. Its first frame (Start) comes with the next step.
@@ -235,6 +238,26 @@ TEST_F(Sounds, IndicesOutsideTheListAndTypesWithoutAListPlayNothing) {
     EXPECT_EQ(Sounding(), std::set<Mix_Chunk*>{music->Chunk()})
         << static_cast<int>(c.type) << " / " << c.index << ": the previous sound stopped, nothing new";
   }
+}
+
+TEST_F(Sounds, StreamedMusicFollowsItsSwitchUnderTheInterfaceSounds) {
+  music =
+      engine::AudioClip::Load(PRISMORA_SOURCE_DIR "/tests/engine/audio/tone.ogg", engine::AudioClip::Hold::Streamed);
+  ASSERT_NE(music, nullptr);
+  SoundManager& manager = Build(harness.GetEngine());
+  harness.StepFrame();
+  EXPECT_TRUE(bg->IsPlaying());
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  manager.PlaySound(SoundType::PUZZLE_SUCCESS, 0, 0.0f);
+  EXPECT_TRUE(IsSounding(success[0]));
+  EXPECT_TRUE(bg->IsPlaying()) << "the interface's sounds stop only their own source";
+  manager.MuteBG();
+  EXPECT_FALSE(bg->IsPlaying());
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_TRUE(IsSounding(success[0]));
+  manager.MuteBG();
+  EXPECT_TRUE(bg->IsPlaying());
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
 }
 
 TEST_F(Sounds, PicksAtRandomOverTheWholeListOrByIndex) {

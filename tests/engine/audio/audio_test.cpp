@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,8 @@ std::filesystem::path WriteTone(const std::string& name, double seconds) {
   return path;
 }
 
+const char* kToneOgg = PRISMORA_SOURCE_DIR "/tests/engine/audio/tone.ogg";
+
 TEST(AudioClip, LoadsWavAndOggWithTheirLength) {
   const auto wav = engine::AudioClip::Load(WriteTone("prismora_tone.wav", 0.25).string());
   ASSERT_NE(wav, nullptr);
@@ -61,7 +64,7 @@ TEST(AudioClip, LoadsWavAndOggWithTheirLength) {
   EXPECT_EQ(wav->GetName(), "prismora_tone");
   EXPECT_NEAR(wav->Length(), 0.25f, 0.01f);
 
-  const auto ogg = engine::AudioClip::Load(PRISMORA_SOURCE_DIR "/tests/engine/audio/tone.ogg");
+  const auto ogg = engine::AudioClip::Load(kToneOgg);
   ASSERT_NE(ogg, nullptr);
   EXPECT_EQ(ogg->GetName(), "tone");
   EXPECT_NEAR(ogg->Length(), 0.4f, 0.02f);
@@ -79,6 +82,56 @@ TEST(AudioClip, UnreadableFilesLogAndGiveNull) {
   int errors = 0;
   for (const engine::LogEntry& entry : log.Entries()) errors += entry.level == engine::LogLevel::ERROR ? 1 : 0;
   EXPECT_EQ(errors, 2);
+}
+
+TEST(AudioClip, LongOggClipsAreStreamedAndTheRestDecodedWhole) {
+  struct Case {
+    std::string path;
+    engine::AudioClip::Hold hold;
+    bool streamed;
+    float seconds;
+  };
+  const std::string wav = WriteTone("prismora_stream.wav", 0.3).string();
+  const std::string music = PRISMORA_SOURCE_DIR "/assets/bundles/sounds/clips/music_loop.ogg";
+  for (const Case& c : {Case{kToneOgg, engine::AudioClip::Hold::Auto, false, 0.4f},
+                        Case{music, engine::AudioClip::Hold::Auto, true, 68.6f},
+                        Case{kToneOgg, engine::AudioClip::Hold::Streamed, true, 0.4f},
+                        Case{wav, engine::AudioClip::Hold::Streamed, true, 0.3f},
+                        Case{music, engine::AudioClip::Hold::Decoded, false, 68.6f}}) {
+    const auto clip = engine::AudioClip::Load(c.path, c.hold);
+    ASSERT_NE(clip, nullptr) << c.path;
+    EXPECT_EQ(clip->IsStreamed(), c.streamed) << c.path;
+    EXPECT_EQ(clip->Chunk() == nullptr, c.streamed) << c.path << ": PCM only when decoded whole";
+    EXPECT_NEAR(clip->Length(), c.seconds, 0.05f) << c.path;
+  }
+}
+
+TEST(AudioClip, DamagedClipsLogAndGiveNullHoweverTheyAreHeld) {
+  std::vector<uint8_t> ogg;
+  {
+    std::ifstream in(kToneOgg, std::ios::binary);
+    ogg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(ogg.size(), 400u);
+  const std::vector<uint8_t> truncated(ogg.begin(), ogg.begin() + 200);  // cut inside the headers
+  std::vector<uint8_t> garbled = ogg;
+  for (size_t i = 60; i < garbled.size(); ++i) garbled[i] = static_cast<uint8_t>(i * 7);  // "OggS", then noise
+  const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'};
+  struct Case {
+    const std::vector<uint8_t>* bytes;
+    engine::AudioClip::Hold hold;
+  };
+  for (const Case& c :
+       {Case{&truncated, engine::AudioClip::Hold::Auto}, Case{&garbled, engine::AudioClip::Hold::Auto},
+        Case{&truncated, engine::AudioClip::Hold::Streamed}, Case{&text, engine::AudioClip::Hold::Streamed}}) {
+    engine::LogCapture log;
+    EXPECT_EQ(engine::AudioClip::LoadFromMemory(*c.bytes, "broken", c.hold), nullptr)
+        << c.bytes->size() << " bytes, hold " << static_cast<int>(c.hold);
+    const std::vector<engine::LogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 1u) << c.bytes->size() << " bytes, hold " << static_cast<int>(c.hold);
+    EXPECT_EQ(entries[0].level, engine::LogLevel::ERROR);
+    EXPECT_TRUE(entries[0].text.starts_with("Audio clip 'broken' could not be decoded: ")) << entries[0].text;
+  }
 }
 
 struct Source : ::testing::Test {
@@ -146,6 +199,48 @@ TEST_F(Source, VolumeIsClampedAndAnotherSourceCannotClaimAFinishedChannel) {
   other.Play();
   EXPECT_TRUE(other.IsPlaying());
   EXPECT_FALSE(source->IsPlaying());
+  other.Stop();
+}
+
+TEST_F(Source, AStreamedClipPlaysLoopsTakesItsVolumeAndStops) {
+  const auto streamed = engine::AudioClip::Load(kToneOgg, engine::AudioClip::Hold::Streamed);
+  ASSERT_NE(streamed, nullptr);
+  source->SetClip(streamed);
+  source->Play();
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_TRUE(WaitFor([&] { return !source->IsPlaying(); }, 3.0)) << "a 0.4 s clip played once finishes";
+
+  source->SetLoop(true);
+  source->SetVolume(0.5f);
+  source->Play();
+  source->PlayOneShot(shortClip);  // a decoded one-shot sounds over it on a channel
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(source->IsPlaying()) << "looped past its end, more than twice";
+  EXPECT_NE(Mix_PlayingMusic(), 0);
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(Source, AStreamedClipStartedElsewhereCutsTheOnePlaying) {
+  const auto streamed = engine::AudioClip::Load(kToneOgg, engine::AudioClip::Hold::Streamed);
+  ASSERT_NE(streamed, nullptr);
+  source->SetClip(streamed);
+  source->SetLoop(true);
+  source->Play();
+  engine::AudioSource& other = engine.CreateObject("Other").AddComponent<engine::AudioSource>();
+  other.SetClip(streamed);
+  other.SetLoop(true);
+  other.SetVolume(0.25f);
+  other.Play();
+  EXPECT_TRUE(other.IsPlaying());
+  EXPECT_FALSE(source->IsPlaying()) << "the music stream is the other source's now";
+  source->SetVolume(1.0f);
+  source->Stop();
+  EXPECT_TRUE(other.IsPlaying()) << "neither the first source's volume nor its stop reach it";
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
   other.Stop();
 }
 
