@@ -35,7 +35,7 @@ void InstallUntilScene(engine::Engine& engine, const std::string& scene,
     }
     if (frame == *loadedAtFrame || e.IsQuitRequested()) return;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    std::printf("Reached %s after %.1f ms\n", scene.c_str(), ms);
+    std::printf("Reached %s after %.1f ms (frame %lld)\n", scene.c_str(), ms, static_cast<long long>(frame));
     std::fflush(stdout);
     e.RequestQuit();
   });

@@ -2,7 +2,8 @@
 //
 //   prismora [--content DIR] [--data-dir DIR]          the game: the start-up scene, then "Main"
 //   prismora --until-scene NAME                        ends after the first frame of scene NAME, printing
-//                                                      "Reached <NAME> after <ms> ms" (since main began)
+//                                                      "Reached <NAME> after <ms> ms (frame <N>)" (since
+//                                                      main began; N counts the frames from the first)
 //   prismora --screenshot OUT.png --screenshot-after SECONDS
 //                                                      takes the screenshot at the first frame after that
 //                                                      much game time (whatever the frame rate), then ends

@@ -19,24 +19,43 @@ engine::Routine StreamingAssetsHandler::LoadAssets() {
   for (const auto& meta : *metas) {
     if (meta) names.push_back(meta->packUID.Str());
   }
-  for (const std::string& name : names) co_await LoadBundleFromFileOnDiskAsync(name);
+  // The files are read and opened side by side on worker threads, then registered in the index's order:
+  // the same bundles as loading them one after the other, without a frame's wait per bundle.
+  std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundleLoad>>> loads;
+  for (std::string& name : names) {
+    if (auto load = StartLoadFromFileOnDisk(name)) loads.emplace_back(std::move(name), std::move(load));
+  }
+  for (auto& [name, load] : loads) {
+    while (!load->IsDone()) co_await engine::NextFrame{};
+    Register(name, *load);
+  }
 }
 
-engine::Routine StreamingAssetsHandler::LoadBundleFromFileOnDiskAsync(std::string bundleName) {
-  if (HasLoadedBundle(bundleName)) co_return;
+std::shared_ptr<engine::AssetBundleLoad> StreamingAssetsHandler::StartLoadFromFileOnDisk(
+    const std::string& bundleName) {
+  if (HasLoadedBundle(bundleName)) return nullptr;
   const std::filesystem::path path = GetBundlePathForLoadFromFile(bundleName);
   std::error_code ec;
   if (path.empty()) {
     engine::Log::Error(std::string(msg::kUnableToAsyncLoad) + bundleName);
-    co_return;
+    return nullptr;
   }
   // A pack whose bundle is not shipped (a server-only bundle) has no file: nothing to load.
-  if (!std::filesystem::is_regular_file(path, ec)) co_return;
-  const std::shared_ptr<engine::AssetBundleLoad> load = engine::AssetBundle::LoadFromFileAsync(path);
-  while (!load->IsDone()) co_await engine::NextFrame{};
-  if (std::shared_ptr<engine::AssetBundle> bundle = load->Bundle(); bundle && !HasLoadedBundle(bundleName)) {
+  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+  return engine::AssetBundle::LoadFromFileAsync(path);
+}
+
+void StreamingAssetsHandler::Register(const std::string& bundleName, engine::AssetBundleLoad& load) {
+  if (std::shared_ptr<engine::AssetBundle> bundle = load.Bundle(); bundle && !HasLoadedBundle(bundleName)) {
     LoadedBundles.emplace(bundleName, std::move(bundle));
   }
+}
+
+engine::Routine StreamingAssetsHandler::LoadBundleFromFileOnDiskAsync(std::string bundleName) {
+  const std::shared_ptr<engine::AssetBundleLoad> load = StartLoadFromFileOnDisk(bundleName);
+  if (!load) co_return;
+  while (!load->IsDone()) co_await engine::NextFrame{};
+  Register(bundleName, *load);
 }
 
 std::shared_ptr<engine::AssetBundle> StreamingAssetsHandler::GetBundle(std::string_view bundleName) {

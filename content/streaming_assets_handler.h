@@ -28,7 +28,8 @@ class StreamingAssetsHandler : public engine::Component {
   // Every loaded bundle by name, shipped or downloaded.
   std::map<std::string, std::shared_ptr<engine::AssetBundle>, std::less<>> LoadedBundles;
 
-  // Loads the shipped bundles of the shipped packs (ConfigManager::ResourcesSettings), one by one.
+  // Loads the shipped bundles of the shipped packs (ConfigManager::ResourcesSettings): all at once on
+  // worker threads, registered in the index's order.
   engine::Routine LoadAssets();
   // Loads one shipped bundle without blocking; nothing is added when the file is not there.
   engine::Routine LoadBundleFromFileOnDiskAsync(std::string bundleName);
@@ -45,6 +46,13 @@ class StreamingAssetsHandler : public engine::Component {
 
  protected:
   void OnDestroy() override;
+
+ private:
+  // The load of a shipped bundle started on a worker; null (logged for a name that is not plain) when it
+  // is loaded already or has no file.
+  std::shared_ptr<engine::AssetBundleLoad> StartLoadFromFileOnDisk(const std::string& bundleName);
+  // Adds a finished load's bundle unless it did not open or the name was taken meanwhile.
+  void Register(const std::string& bundleName, engine::AssetBundleLoad& load);
 };
 
 template <class T>

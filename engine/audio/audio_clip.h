@@ -4,11 +4,17 @@
 // the audio device (engine/audio/audio_device.h) if needed. A file that cannot be read or decoded logs an
 // error and gives null; without any audio device the clip loads empty (length 0) and plays nothing.
 //
-// Most clips are decoded whole when they load (a `Mix_Chunk` of PCM in the device's format). A long
-// compressed clip (OGG Vorbis over `kStreamLongerThan` seconds: the music) is streamed instead: the clip
-// keeps its encoded bytes and the mixer's music stream decodes them as they play, which costs a few
-// hundred KB instead of megabytes of PCM and no decoding at load time. The mixer has one music stream, so
-// one streamed clip sounds at a time: starting another streamed clip, from any source, cuts the first.
+// Most clips are decoded whole into a `Mix_Chunk` of PCM in the device's format, on the audio's one
+// worker thread, in the order they were loaded: loading only checks the format and queues the decode.
+// Asking for the PCM (`Chunk()`, `Length()`, or a source playing the clip) before the decode has finished
+// waits for it (a short clip decodes in a millisecond or two), so a sound played at once is neither lost
+// nor late. A clip whose decode fails logs the error from the worker and then plays nothing (no chunk).
+//
+// A long compressed clip (OGG Vorbis over `kStreamLongerThan` seconds: the music) is streamed instead:
+// the clip keeps its encoded bytes and the mixer's music stream decodes them as they play, which costs a
+// few hundred KB instead of megabytes of PCM, and nothing at load time but reading its headers. The mixer
+// has one music stream, so one streamed clip sounds at a time: starting another streamed clip, from any
+// source, cuts the first.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +27,8 @@ struct SDL_RWops;
 typedef struct _Mix_Music Mix_Music;
 
 namespace engine {
+
+struct AudioClipDecode;  // a queued decode (engine/audio/audio_clip.cpp)
 
 class AudioClip {
  public:
@@ -39,27 +47,40 @@ class AudioClip {
 
   // The file name without folder and extension.
   const std::string& GetName() const { return name_; }
-  // Length in seconds (0 without a device).
-  float Length() const { return length_; }
-  // The decoded PCM; null for a streamed clip and without a device.
-  Mix_Chunk* Chunk() const { return chunk_; }
+  // Length in seconds (0 without a device, or when the decode failed); waits for the decode.
+  float Length() const {
+    Await();
+    return length_;
+  }
+  // The decoded PCM, waiting for the decode; null for a streamed clip, without a device, or when the
+  // decode failed.
+  Mix_Chunk* Chunk() const {
+    Await();
+    return chunk_;
+  }
+  // False while the worker has yet to finish decoding the clip; never waits.
+  bool IsReady() const;
   // The music stream over the encoded bytes; null unless the clip is streamed.
   Mix_Music* Music() const { return music_; }
   bool IsStreamed() const { return music_ != nullptr; }
 
  private:
   explicit AudioClip(std::string name) : name_(std::move(name)) {}
-  static std::shared_ptr<AudioClip> Decode(const std::vector<uint8_t>& bytes, std::string name);
-  // Null when the mixer's music stream cannot open the bytes (its error is left for the caller), or when
-  // the clip is not longer than `onlyLongerThan` seconds.
-  static std::shared_ptr<AudioClip> Stream(const std::vector<uint8_t>& bytes, std::string name, double onlyLongerThan);
+  // Queues the decode on the worker; null (the reason left in `why`) when the bytes are no WAV or OGG.
+  static std::shared_ptr<AudioClip> Decode(const std::vector<uint8_t>& bytes, std::string name, std::string& why);
+  // Takes the finished decode's result, waiting for it first.
+  void Await() const;
+  // Opens the mixer's music stream over a copy of the bytes; null (the mixer's error in `why`) when it
+  // cannot.
+  static std::shared_ptr<AudioClip> Stream(const std::vector<uint8_t>& bytes, std::string name, std::string& why);
 
   std::string name_;
-  Mix_Chunk* chunk_ = nullptr;
+  mutable std::shared_ptr<AudioClipDecode> decode_;  // the queued or running decode; null once taken
+  mutable Mix_Chunk* chunk_ = nullptr;
   Mix_Music* music_ = nullptr;
   std::vector<uint8_t> encoded_;  // a streamed clip's bytes, read by the music stream as it plays
   SDL_RWops* stream_ = nullptr;   // the music stream's reader over `encoded_`
-  float length_ = 0.0f;
+  mutable float length_ = 0.0f;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
+#include "engine/platform/file_io.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {
@@ -106,30 +106,44 @@ TEST(AudioClip, LongOggClipsAreStreamedAndTheRestDecodedWhole) {
   }
 }
 
-TEST(AudioClip, DamagedClipsLogAndGiveNullHoweverTheyAreHeld) {
-  std::vector<uint8_t> ogg;
-  {
-    std::ifstream in(kToneOgg, std::ios::binary);
-    ogg.assign(std::istreambuf_iterator<char>(in), {});
-  }
+// A file that is no WAV or OGG at all, or a music stream that does not open, gives null at once; a clip
+// whose decode fails on the worker logs there and then plays nothing.
+TEST(AudioClip, DamagedClipsLogAndGiveNullOrSilence) {
+  const engine::FileReadResult read = engine::ReadWholeFile(kToneOgg);
+  ASSERT_TRUE(read.Ok());
+  const std::vector<uint8_t>& ogg = read.bytes;
   ASSERT_GT(ogg.size(), 400u);
   const std::vector<uint8_t> truncated(ogg.begin(), ogg.begin() + 200);  // cut inside the headers
   std::vector<uint8_t> garbled = ogg;
   for (size_t i = 60; i < garbled.size(); ++i) garbled[i] = static_cast<uint8_t>(i * 7);  // "OggS", then noise
   const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'};
   struct Case {
+    const char* what;
     const std::vector<uint8_t>* bytes;
     engine::AudioClip::Hold hold;
+    bool givesClip;  // the format looked right: the failure comes from the decode
   };
-  for (const Case& c :
-       {Case{&truncated, engine::AudioClip::Hold::Auto}, Case{&garbled, engine::AudioClip::Hold::Auto},
-        Case{&truncated, engine::AudioClip::Hold::Streamed}, Case{&text, engine::AudioClip::Hold::Streamed}}) {
+  engine::Engine engine;
+  engine::AudioSource& source = engine.CreateObject("Speaker").AddComponent<engine::AudioSource>();
+  for (const Case& c : {Case{"truncated", &truncated, engine::AudioClip::Hold::Auto, true},
+                        Case{"garbled", &garbled, engine::AudioClip::Hold::Auto, true},
+                        Case{"text", &text, engine::AudioClip::Hold::Auto, false},
+                        Case{"truncated, streamed", &truncated, engine::AudioClip::Hold::Streamed, false},
+                        Case{"text, streamed", &text, engine::AudioClip::Hold::Streamed, false}}) {
     engine::LogCapture log;
-    EXPECT_EQ(engine::AudioClip::LoadFromMemory(*c.bytes, "broken", c.hold), nullptr)
-        << c.bytes->size() << " bytes, hold " << static_cast<int>(c.hold);
+    const auto clip = engine::AudioClip::LoadFromMemory(*c.bytes, "broken", c.hold);
+    EXPECT_EQ(clip != nullptr, c.givesClip) << c.what;
+    if (clip) {
+      EXPECT_EQ(clip->Chunk(), nullptr) << c.what;
+      EXPECT_FALSE(clip->IsStreamed()) << c.what;
+      EXPECT_EQ(clip->Length(), 0.0f) << c.what;
+      source.SetClip(clip);
+      source.Play();
+      EXPECT_FALSE(source.IsPlaying()) << c.what;
+    }
     const std::vector<engine::LogEntry> entries = log.Entries();
-    ASSERT_EQ(entries.size(), 1u) << c.bytes->size() << " bytes, hold " << static_cast<int>(c.hold);
-    EXPECT_EQ(entries[0].level, engine::LogLevel::ERROR);
+    ASSERT_EQ(entries.size(), 1u) << c.what;
+    EXPECT_EQ(entries[0].level, engine::LogLevel::ERROR) << c.what;
     EXPECT_TRUE(entries[0].text.starts_with("Audio clip 'broken' could not be decoded: ")) << entries[0].text;
   }
 }
@@ -242,6 +256,25 @@ TEST_F(Source, AStreamedClipStartedElsewhereCutsTheOnePlaying) {
   EXPECT_TRUE(other.IsPlaying()) << "neither the first source's volume nor its stop reach it";
   EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
   other.Stop();
+}
+
+TEST_F(Source, AClipPlayedBeforeItsDecodeFinishesPlaysAtOnce) {
+  // Decodes run one after the other: a minute of audio queued first keeps the worker busy while the
+  // short clip behind it is played.
+  const auto readBytes = [](const std::filesystem::path& path) { return engine::ReadWholeFile(path).bytes; };
+  const std::vector<uint8_t> longBytes = readBytes(WriteTone("prismora_long.wav", 60.0));
+  const std::vector<uint8_t> shortBytes = readBytes(WriteTone("prismora_queued.wav", 0.5));
+  const auto first = engine::AudioClip::LoadFromMemory(longBytes, "long");
+  const auto queued = engine::AudioClip::LoadFromMemory(shortBytes, "queued");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(queued, nullptr);
+  EXPECT_FALSE(queued->IsReady()) << "still behind the long decode";
+  source->SetClip(queued);
+  source->Play();
+  EXPECT_TRUE(queued->IsReady());
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_NEAR(queued->Length(), 0.5f, 0.01f);
+  source->Stop();
 }
 
 TEST_F(Source, PlayWithoutAClipDoesNothing) {
