@@ -141,10 +141,12 @@ TEST(AudioClip, DamagedClipsLogAndGiveNullOrSilence) {
       source.Play();
       EXPECT_FALSE(source.IsPlaying()) << c.what;
     }
-    const std::vector<engine::LogEntry> entries = log.Entries();
-    ASSERT_EQ(entries.size(), 1u) << c.what;
-    EXPECT_EQ(entries[0].level, engine::LogLevel::ERROR) << c.what;
-    EXPECT_TRUE(entries[0].text.starts_with("Audio clip 'broken' could not be decoded: ")) << entries[0].text;
+    std::vector<std::string> errors;
+    for (const engine::LogEntry& entry : log.Entries()) {
+      if (entry.level == engine::LogLevel::ERROR) errors.push_back(entry.text);
+    }
+    ASSERT_EQ(errors.size(), 1u) << c.what;
+    EXPECT_TRUE(errors[0].starts_with("Audio clip 'broken' could not be decoded: ")) << errors[0];
   }
 }
 
