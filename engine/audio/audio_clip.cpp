@@ -110,6 +110,10 @@ ClipDecoder::~ClipDecoder() {
 }
 
 void ClipDecoder::Run() {
+  // SDL keeps this thread's error text in thread-local data that only SDL's own threads free at their end.
+  struct FreeSdlThreadData {
+    ~FreeSdlThreadData() { SDL_TLSCleanup(); }
+  } freeAtEnd;
   for (;;) {
     std::shared_ptr<AudioClipDecode> job;
     {
