@@ -65,11 +65,20 @@ struct Tally {
 
   void Count(Failure failure, const std::string& why) {
     switch (failure) {
-      case Failure::kNone: return;
-      case Failure::kStatus: ++status; break;
-      case Failure::kLength: ++length; break;
-      case Failure::kConnection: ++connection; break;
-      case Failure::kGuard: ++guard; break;
+      case Failure::kNone:
+        return;
+      case Failure::kStatus:
+        ++status;
+        break;
+      case Failure::kLength:
+        ++length;
+        break;
+      case Failure::kConnection:
+        ++connection;
+        break;
+      case Failure::kGuard:
+        ++guard;
+        break;
     }
     if (firstError.empty()) firstError = why;
   }
@@ -202,7 +211,8 @@ class Connection {
       const std::string_view value = Trim(line.substr(colon + 1));
       if (EqualsIgnoringCase(name, "Content-Length")) {
         std::size_t length = 0;
-        if (std::from_chars(value.data(), value.data() + value.size(), length).ec == std::errc()) contentLength = length;
+        if (std::from_chars(value.data(), value.data() + value.size(), length).ec == std::errc())
+          contentLength = length;
       } else if (EqualsIgnoringCase(name, "Connection")) {
         closeAfter_ = EqualsIgnoringCase(value, "close");
       } else if (EqualsIgnoringCase(name, "Transfer-Encoding")) {
@@ -349,16 +359,26 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     if (i + 1 >= argc) return false;
     const char* value = argv[++i];
     bool ok = true;
-    if (name == "--port") ok = ParseNumber(value, options.port) && options.port > 0 && options.port < 65536;
-    else if (name == "--path") ok = (options.path = value).starts_with('/');
-    else if (name == "--size") ok = options.sizeGiven = ParseNumber(value, options.size);
-    else if (name == "--requests") ok = ParseNumber(value, options.requests);
-    else if (name == "--clients") ok = ParseNumber(value, options.clients) && options.clients > 0;
-    else if (name == "--slow") ok = ParseNumber(value, options.slow);
-    else if (name == "--probes") ok = ParseNumber(value, options.probes);
-    else if (name == "--guard") ok = ParseNumber(value, options.guardSeconds) && options.guardSeconds > 0;
-    else if (name == "--header") options.header = value;
-    else ok = false;
+    if (name == "--port")
+      ok = ParseNumber(value, options.port) && options.port > 0 && options.port < 65536;
+    else if (name == "--path")
+      ok = (options.path = value).starts_with('/');
+    else if (name == "--size")
+      ok = options.sizeGiven = ParseNumber(value, options.size);
+    else if (name == "--requests")
+      ok = ParseNumber(value, options.requests);
+    else if (name == "--clients")
+      ok = ParseNumber(value, options.clients) && options.clients > 0;
+    else if (name == "--slow")
+      ok = ParseNumber(value, options.slow);
+    else if (name == "--probes")
+      ok = ParseNumber(value, options.probes);
+    else if (name == "--guard")
+      ok = ParseNumber(value, options.guardSeconds) && options.guardSeconds > 0;
+    else if (name == "--header")
+      options.header = value;
+    else
+      ok = false;
     if (!ok) return false;
   }
   return options.port > 0 && !options.path.empty() && options.sizeGiven &&
