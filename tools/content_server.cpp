@@ -205,7 +205,7 @@ bool RunContentServer(const fs::path& root, int port) {
   const ContentServerLimits& limits = kContentServerLimits;
   Deadlines deadlines(port, limits);
   httplib::Server server;
-  server.new_task_queue = [&limits] { return new httplib::ThreadPool(limits.workers); };
+  server.new_task_queue = [] { return new httplib::ThreadPool(kContentServerLimits.workers); };
   server.set_keep_alive_max_count(limits.keepAliveRequests);
   server.set_keep_alive_timeout(limits.keepAliveIdle.count());
   server.set_read_timeout(limits.readTimeout.count());
@@ -252,7 +252,7 @@ bool RunContentServer(const fs::path& root, int port) {
                                     return sink.write(bytes->data() + offset, length);
                                   });
   };
-  server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
+  server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
     // GET and HEAD carry no body: one announced is refused before it is read.
     const std::string length = request.get_header_value("Content-Length");
     if ((!length.empty() && length != "0") || request.has_header("Transfer-Encoding")) {
@@ -260,7 +260,7 @@ bool RunContentServer(const fs::path& root, int port) {
       response.set_content("Request bodies are not accepted", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (request.headers.size() > limits.maxHeaders) {
+    if (request.headers.size() > kContentServerLimits.maxHeaders) {
       response.status = 431;
       response.set_content("Too many header fields", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;

@@ -87,7 +87,8 @@ ServedFileRead ServedFileCache::Read(const fs::path& path, Bytes& bytes, std::st
   ::clock_gettime(CLOCK_REALTIME, &now);
   const long long settleNs = std::chrono::duration_cast<std::chrono::nanoseconds>(limits_.settle).count();
   struct stat after {};
-  if (body->size() > limits_.fileBytes || Nanoseconds(now) - std::max(identity.modifiedNs, identity.changedNs) < settleNs ||
+  if (body->size() > limits_.fileBytes ||
+      Nanoseconds(now) - std::max(identity.modifiedNs, identity.changedNs) < settleNs ||
       ::fstat(file.fd, &after) != 0 || identityOf(after) != identity) {
     return ServedFileRead::kRead;
   }
