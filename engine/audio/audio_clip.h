@@ -1,8 +1,9 @@
 // AudioClip: a sound (WAV or OGG Vorbis) ready for the mixer.
 //
 // Clips are shared assets (`std::shared_ptr<AudioClip>`); a source holds the clip it plays. Loading opens
-// the audio device (engine/audio/audio_device.h) if needed. A file that cannot be read or decoded logs an
-// error and gives null; without any audio device the clip loads empty (length 0) and plays nothing.
+// the audio device (engine/audio/audio_device.h) if needed. A file that cannot be read, is no WAV or OGG,
+// or (streamed) does not open logs an error and gives null; without any audio device the clip loads empty
+// (length 0) and plays nothing.
 //
 // Most clips are decoded whole into a `Mix_Chunk` of PCM in the device's format, on the audio's one
 // worker thread, in the order they were loaded: loading only checks the format and queues the decode.
@@ -12,9 +13,10 @@
 //
 // A long compressed clip (OGG Vorbis over `kStreamLongerThan` seconds: the music) is streamed instead:
 // the clip keeps its encoded bytes and the mixer's music stream decodes them as they play, which costs a
-// few hundred KB instead of megabytes of PCM, and nothing at load time but reading its headers. The mixer
-// has one music stream, so one streamed clip sounds at a time: starting another streamed clip, from any
-// source, cuts the first.
+// few hundred KB instead of megabytes of PCM, and nothing at load time but reading its headers (its length
+// is read from the granule position of its last page; a clip whose length cannot be read there is decoded
+// whole). The mixer has one music stream, so one streamed clip sounds at a time: starting another
+// streamed clip, from any source, cuts the first.
 #pragma once
 
 #include <cstdint>
