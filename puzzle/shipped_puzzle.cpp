@@ -43,53 +43,41 @@ std::string MissingPart(const Prismora& prismora) {
 
 std::filesystem::path DefaultContentDir() { return ShippedContent::DefaultFolder(); }
 
-std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
-                                                 std::string& error) {
+engine::Result<std::shared_ptr<ShippedPuzzle>> LoadShippedPuzzle(const std::filesystem::path& contentDir,
+                                                                 const std::string& name) {
   const size_t slash = name.find('/');
   const std::string packUid = name.substr(0, slash);
   const std::string puzzleUid = slash == std::string::npos ? std::string() : name.substr(slash + 1);
   if (slash == std::string::npos || !engine::IsPlainName(packUid) || !engine::IsPlainName(puzzleUid)) {
-    error = "the puzzle must be named PACK/PUZZLE, got \"" + name + "\"";
-    return nullptr;
+    return engine::Failure("the puzzle must be named PACK/PUZZLE, got \"" + name + "\"");
   }
   auto result = std::make_shared<ShippedPuzzle>();
-  bool missing = false;
-  result->pack = ReadShippedStream<PuzzlePackInfo>(contentDir, packUid, "pack", error, missing);
-  if (!result->pack) {
-    if (missing) error = "unknown pack " + packUid + " (" + error + ")";
-    return nullptr;
+  auto pack = ReadShippedStream<PuzzlePackInfo>(contentDir, packUid, "pack");
+  if (!pack) return engine::Failure(pack.Error());
+  if (!*pack) {
+    return engine::Failure("unknown pack " + packUid + " (no " + ShippedStreamPath(contentDir, packUid).string() + ")");
   }
+  result->pack = std::move(*pack);
   result->info = result->pack->GetPuzzle(engine::SharedString(puzzleUid));
-  if (!result->info) {
-    error = "pack " + packUid + " has no puzzle " + puzzleUid;
-    return nullptr;
-  }
+  if (!result->info) return engine::Failure("pack " + packUid + " has no puzzle " + puzzleUid);
   const std::filesystem::path bundlePath = contentDir / "bundles" / packUid;
   result->bundle = engine::AssetBundle::LoadFromFile(bundlePath);
-  if (!result->bundle) {
-    error = "the bundle " + bundlePath.string() + " cannot be opened";
-    return nullptr;
-  }
+  if (!result->bundle) return engine::Failure("the bundle " + bundlePath.string() + " cannot be opened");
   result->document = result->bundle->LoadAsset<engine::TemplateDocument>(puzzleUid + "_Obj");
   if (!result->document) {
-    error = "the bundle " + packUid + " has no template " + puzzleUid + "_Obj";
-    return nullptr;
+    return engine::Failure("the bundle " + packUid + " has no template " + puzzleUid + "_Obj");
   }
   return result;
 }
 
-Prismora* InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle, std::string& error) {
+engine::Result<Prismora*> InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle) {
   engine::GameObject* root = engine::Instantiate(engine, *puzzle.document, *puzzle.bundle);
-  if (!root) {
-    error = "the template " + puzzle.document->Name() + " has no single root";
-    return nullptr;
-  }
+  if (!root) return engine::Failure("the template " + puzzle.document->Name() + " has no single root");
   Prismora* prismora = root->GetComponent<Prismora>();
-  std::string missing = prismora ? MissingPart(*prismora) : "no Prismora on the root";
+  const std::string missing = prismora ? MissingPart(*prismora) : "no Prismora on the root";
   if (!missing.empty()) {
-    error = "the template " + puzzle.document->Name() + " is not a playable puzzle: " + missing;
     engine::DestroyImmediate(*root);
-    return nullptr;
+    return engine::Failure("the template " + puzzle.document->Name() + " is not a playable puzzle: " + missing);
   }
   return prismora;
 }

@@ -47,18 +47,17 @@ std::string ContentType(const fs::path& file, const fs::path& relative) {
 
 // Opens `path` once and reads what was opened: a file replaced meanwhile (publish renames new files into
 // place) is answered whole, old or new, never half or empty. Only regular files are read.
-ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
-  using ReadResult = ServedFileRead;
+engine::Result<std::optional<std::string>> ReadServedFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    why = std::string("cannot open: ") + std::strerror(errno);
-    return errno == ENOENT ? ReadResult::kGone : ReadResult::kFailed;
+    if (errno == ENOENT) return std::optional<std::string>();
+    return engine::Failure(std::string("cannot open: ") + std::strerror(errno));
   }
   struct stat st {};
-  ReadResult result = ReadResult::kRead;
+  std::string body;
+  std::string why;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     why = "not a regular file";
-    result = ReadResult::kFailed;
   } else {
     body.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
@@ -67,14 +66,14 @@ ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::stri
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         why = n == 0 ? "the file shrank while it was read" : std::string("read failed: ") + std::strerror(errno);
-        result = ReadResult::kFailed;
         break;
       }
       done += static_cast<std::size_t>(n);
     }
   }
   ::close(fd);
-  return result;
+  if (!why.empty()) return engine::Failure(why);
+  return std::optional<std::string>(std::move(body));
 }
 
 namespace {
@@ -260,22 +259,21 @@ bool RunContentServer(const fs::path& root, int port) {
   const auto handler = [realRoot, &deadlines](const httplib::Request& request, httplib::Response& response) {
     deadlines.RequestArrived(request.remote_port);
     const auto file = ResolveRequestPath(realRoot, request.path);
-    std::string body;
-    std::string why;
-    const ServedFileRead read = file ? ReadServedFile(*file, body, why) : ServedFileRead::kGone;
-    if (read == ServedFileRead::kGone) {
-      response.status = 404;
-      response.set_content("Not found", "text/plain; charset=utf-8");
-      return;
-    }
-    if (read == ServedFileRead::kFailed) {
-      engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + why);
+    engine::Result<std::optional<std::string>> read =
+        file ? ReadServedFile(*file) : engine::Result<std::optional<std::string>>(std::nullopt);
+    if (!read) {
+      engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + read.Error());
       response.status = 500;
       response.set_content("Internal server error", "text/plain; charset=utf-8");
       return;
     }
+    if (!*read) {
+      response.status = 404;
+      response.set_content("Not found", "text/plain; charset=utf-8");
+      return;
+    }
     response.status = 200;
-    response.set_content(std::move(body), ContentType(*file, file->lexically_relative(realRoot)));
+    response.set_content(std::move(**read), ContentType(*file, file->lexically_relative(realRoot)));
   };
   server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
     // GET and HEAD carry no body: one announced is refused before it is read.

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
 #include "tools/published_names.h"
 
 namespace game {
@@ -43,9 +44,9 @@ inline constexpr ContentServerLimits kContentServerLimits{};
 std::string EscapeForLog(std::string_view text);
 
 // Reads the file at `path` for an answer: opened once, only a regular file (a folder or a pipe is refused
-// without blocking), read whole. kGone when it does not exist (404), kFailed with `why` otherwise (500).
-enum class ServedFileRead { kRead, kGone, kFailed };
-ServedFileRead ReadServedFile(const std::filesystem::path& path, std::string& body, std::string& why);
+// without blocking), read whole. None when it does not exist (404); fails with the reason when it is
+// there and cannot be read (500).
+engine::Result<std::optional<std::string>> ReadServedFile(const std::filesystem::path& path);
 
 // The file that answers `requestPath` (as sent, already percent-decoded) under `root`, or none for 404.
 std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root,

@@ -32,25 +32,12 @@ TEST(PublishedNames, TheOneRuleForBundleNames) {
   EXPECT_TRUE(game::IsServedName("x."));
 }
 
-// A minimal assets tree with one bundle folder named `bundle` whose text asset is `file`.
-fs::path MinimalAssets(const fs::path& root, const std::string& bundle, const std::string& file) {
-  fs::create_directories(root / "settings");
-  fs::copy_file(tooltest::AssetsPath() / "settings" / "GeneralSettings.json",
-                root / "settings" / "GeneralSettings.json");
-  fs::create_directories(root / "packs");
-  fs::copy_file(tooltest::AssetsPath() / "packs" / "pack_0.json", root / "packs" / "pack_0.json");
-  fs::create_directories(root / "bundles" / bundle);
-  tooltest::WriteFile(root / "bundles" / bundle / "bundle.json",
-                      R"({"assets":[{"name":"note","type":"text","file":")" + file + R"("}]})");
-  return root;
-}
-
 TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
   tooltest::TempDir dir;
   tooltest::WriteFile(dir.Path() / "outside.txt", "a file outside the assets tree");
   for (const auto& [bundle, reason] : std::vector<std::pair<std::string, std::string>>{
            {"pack_0.manifest", "ends in \".manifest\""}, {"iOS", "platform folder"}, {".hidden", "can be served"}}) {
-    const fs::path assets = MinimalAssets(dir.Path() / ("assets_" + bundle), bundle, "note.txt");
+    const fs::path assets = tooltest::MinimalAssets(dir.Path() / ("assets_" + bundle), bundle, "note.txt");
     tooltest::WriteFile(assets / "note.txt", "hello");
     const auto result =
         tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "out").string()});
@@ -58,7 +45,7 @@ TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
     EXPECT_NE(result.output.find(reason), std::string::npos) << result.output;
   }
   // A link inside assets/ to a file outside it.
-  const fs::path assets = MinimalAssets(dir.Path() / "assets_link", "notes", "link.txt");
+  const fs::path assets = tooltest::MinimalAssets(dir.Path() / "assets_link", "notes", "link.txt");
   fs::create_symlink(dir.Path() / "outside.txt", assets / "link.txt");
   const auto result =
       tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "out2").string()});
