@@ -17,24 +17,25 @@ namespace game {
 
 namespace {
 
-// What the copy lacks to be played, or empty.
-std::string MissingPart(const Prismora& prismora) {
-  const engine::GameObject& root = prismora.GetGameObject();
-  if (!root.GetComponent<DragAndRotate>()) return "no DragAndRotate on the root";
-  const engine::Transform* pieces = prismora.PuzzlePiecesParent.Get();
-  if (!pieces || pieces->ChildCount() == 0) return "no pieces";
+// Fails with what the copy lacks to be played.
+engine::Status CheckPlayable(const Prismora* prismora) {
+  if (!prismora) return engine::Failure("no Prismora on the root");
+  const engine::GameObject& root = prismora->GetGameObject();
+  if (!root.GetComponent<DragAndRotate>()) return engine::Failure("no DragAndRotate on the root");
+  const engine::Transform* pieces = prismora->PuzzlePiecesParent.Get();
+  if (!pieces || pieces->ChildCount() == 0) return engine::Failure("no pieces");
   for (size_t i = 0; i < pieces->ChildCount(); ++i) {
     const engine::GameObject& piece = pieces->GetChild(i)->GetGameObject();
     if (!piece.GetComponent<PuzzlePiece>() || !piece.GetComponent<engine::MeshFilter>() ||
         !piece.GetComponent<engine::MeshRenderer>()) {
-      return "piece " + piece.GetName() + " lacks its components";
+      return engine::Failure("piece " + piece.GetName() + " lacks its components");
     }
   }
-  const MeshEffectChanger* effects = prismora.MeshEffectChanger.Get();
-  if (!effects) return "no MeshEffectChanger";
+  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
+  if (!effects) return engine::Failure("no MeshEffectChanger");
   if (!effects->wireframeMaterial || !effects->unframedMaterial || !effects->glareMaterial ||
       !effects->PolyPieceMaterial) {
-    return "the effects lack a material";
+    return engine::Failure("the effects lack a material");
   }
   return {};
 }
@@ -74,10 +75,10 @@ engine::Result<Prismora*> InstantiateShippedPuzzle(engine::Engine& engine, const
   engine::GameObject* root = engine::Instantiate(engine, *puzzle.document, *puzzle.bundle);
   if (!root) return engine::Failure("the template " + puzzle.document->Name() + " has no single root");
   Prismora* prismora = root->GetComponent<Prismora>();
-  const std::string missing = prismora ? MissingPart(*prismora) : "no Prismora on the root";
-  if (!missing.empty()) {
+  if (const engine::Status playable = CheckPlayable(prismora); !playable) {
     engine::DestroyImmediate(*root);
-    return engine::Failure("the template " + puzzle.document->Name() + " is not a playable puzzle: " + missing);
+    return engine::Failure("the template " + puzzle.document->Name() +
+                           " is not a playable puzzle: " + playable.Error());
   }
   return prismora;
 }

@@ -102,8 +102,8 @@ engine::Result<BuiltBundle> BuildBundle(const fs::path& assetsDir, const fs::pat
   BuiltBundle bundle;
   bundle.name = folder.filename().string();
   const fs::path listPath = folder / "bundle.json";
-  if (const auto problem = BundleNameProblem(bundle.name)) {
-    return engine::Failure(folder.string() + ": the bundle name " + *problem);
+  if (const engine::Status named = CheckBundleName(bundle.name); !named) {
+    return engine::Failure(folder.string() + ": the bundle name " + named.Error());
   }
   const engine::Result<std::string> listText = ReadText(listPath);
   if (!listText) return engine::Failure(listText.Error());

@@ -33,7 +33,9 @@ std::vector<std::string> AssetLines(const std::vector<engine::AssetEntry>& entri
 engine::Status PublishBundles(const ContentSet& content, const fs::path& folder, const std::string& platform) {
   engine::BundleManifest manifest;
   for (const auto& bundle : content.bundles) {
-    if (const auto problem = BundleNameProblem(bundle.name)) return engine::Failure("the bundle name " + *problem);
+    if (const engine::Status named = CheckBundleName(bundle.name); !named) {
+      return engine::Failure("the bundle name " + named.Error());
+    }
     const auto hash = engine::Hash128::Of(bundle.bytes);
     manifest.SetBundleHash(bundle.name, hash);
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / bundle.name, bundle.bytes));

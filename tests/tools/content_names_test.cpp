@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(PublishedNames, TheOneRuleForBundleNames) {
   for (const char* good : {"pack_0", "general_ui", "a.b", "Android2"}) {
-    EXPECT_FALSE(game::BundleNameProblem(good).has_value()) << good;
+    EXPECT_TRUE(game::CheckBundleName(good)) << good;
   }
   const struct {
     const char* name;
@@ -24,9 +24,9 @@ TEST(PublishedNames, TheOneRuleForBundleNames) {
              {"a/b", "can be served"},
              {"", "can be served"}};
   for (const auto& b : bad) {
-    const auto problem = game::BundleNameProblem(b.name);
-    ASSERT_TRUE(problem.has_value()) << b.name;
-    EXPECT_NE(problem->find(b.reason), std::string::npos) << *problem;
+    const engine::Status named = game::CheckBundleName(b.name);
+    ASSERT_FALSE(named) << b.name;
+    EXPECT_NE(named.Error().find(b.reason), std::string::npos) << named.Error();
   }
   EXPECT_FALSE(game::IsServedName(".x"));
   EXPECT_TRUE(game::IsServedName("x."));
