@@ -273,7 +273,7 @@ bool RunContentServer(const fs::path& root, int port) {
       return;
     }
     response.status = 200;
-    response.set_content(std::move(**read), ContentType(*file, file->lexically_relative(realRoot)));
+    response.set_content(**read, ContentType(*file, file->lexically_relative(realRoot)));
   };
   server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
     // GET and HEAD carry no body: one announced is refused before it is read.
