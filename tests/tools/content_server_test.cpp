@@ -48,16 +48,13 @@ TEST(ContentServer, ReadsOnlyRegularFilesAndSaysWhyNot) {
   tooltest::WriteFile(dir.Path() / "file", "bytes");
   fs::create_directories(dir.Path() / "folder");
   ASSERT_EQ(mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
-  const auto file = game::ReadServedFile(dir.Path() / "file");
-  ASSERT_TRUE(file) << file.Error();
-  EXPECT_EQ(*file, std::optional<std::string>("bytes"));
-  const auto missing = game::ReadServedFile(dir.Path() / "missing");
-  ASSERT_TRUE(missing) << missing.Error();
-  EXPECT_EQ(*missing, std::nullopt);
+  std::string body, why;
+  EXPECT_EQ(game::ReadServedFile(dir.Path() / "file", body, why), game::ServedFileRead::kRead);
+  EXPECT_EQ(body, "bytes");
+  EXPECT_EQ(game::ReadServedFile(dir.Path() / "missing", body, why), game::ServedFileRead::kGone);
   for (const char* name : {"folder", "fifo"}) {  // a FIFO must not block the worker
-    const auto refused = game::ReadServedFile(dir.Path() / name);
-    ASSERT_FALSE(refused) << name;
-    EXPECT_NE(refused.Error(), "") << name;
+    EXPECT_EQ(game::ReadServedFile(dir.Path() / name, body, why), game::ServedFileRead::kFailed) << name;
+    EXPECT_NE(why, "") << name;
   }
 }
 
