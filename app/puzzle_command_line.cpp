@@ -120,11 +120,10 @@ Prismora* MakePuzzle(engine::Engine& engine, const std::shared_ptr<ShippedPuzzle
     info = puzzle.info;
     return puzzle.prismora;
   }
-  std::string error;
-  Prismora* prismora = InstantiateShippedPuzzle(engine, *shipped, error);
-  if (!prismora) engine::Log::Error("Puzzle: " + error);
+  const engine::Result<Prismora*> prismora = InstantiateShippedPuzzle(engine, *shipped);
+  if (!prismora) engine::Log::Error("Puzzle: " + prismora.Error());
   info = shipped->info;
-  return prismora;
+  return prismora ? *prismora : nullptr;
 }
 
 void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
@@ -209,12 +208,13 @@ std::unique_ptr<PuzzleCommandLineSession> StartPuzzleCommandLine(engine::Engine&
     if (options.puzzle != kBuiltinPuzzle) {
       const std::filesystem::path contentDir =
           options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
-      std::string error;
-      shipped = LoadShippedPuzzle(contentDir, options.puzzle, error);
-      if (!shipped) {
-        std::fprintf(stderr, "prismora: cannot open the puzzle %s: %s\n", options.puzzle.c_str(), error.c_str());
+      auto loaded = LoadShippedPuzzle(contentDir, options.puzzle);
+      if (!loaded) {
+        std::fprintf(stderr, "prismora: cannot open the puzzle %s: %s\n", options.puzzle.c_str(),
+                     loaded.Error().c_str());
         return nullptr;
       }
+      shipped = std::move(*loaded);
       engine::Log::Info("Puzzle " + options.puzzle + " from " + contentDir.string());
     }
     Session* owner = session.get();

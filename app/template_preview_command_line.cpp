@@ -48,11 +48,13 @@ bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLi
     return true;
   }
   if (options.uiTemplate.empty()) return true;
-  std::shared_ptr<TemplatePreview> preview = LoadTemplatePreview(content, options.uiTemplate, options.language, error);
-  if (!preview) {
-    std::fprintf(stderr, "prismora: cannot open the template %s: %s\n", options.uiTemplate.c_str(), error.c_str());
+  auto loaded = LoadTemplatePreview(content, options.uiTemplate, options.language);
+  if (!loaded) {
+    std::fprintf(stderr, "prismora: cannot open the template %s: %s\n", options.uiTemplate.c_str(),
+                 loaded.Error().c_str());
     return false;
   }
+  std::shared_ptr<TemplatePreview> preview = std::move(*loaded);
   preview->backdrop = options.backdrop == "puzzle" ? PreviewBackdrop::Puzzle : PreviewBackdrop::Menu;
   engine.RegisterScene(kSceneName, [preview](engine::Scene& scene) { BuildTemplatePreview(scene, *preview); });
   sceneName = kSceneName;

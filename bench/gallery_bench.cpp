@@ -54,9 +54,8 @@ class GalleryWorld {
     general_ = engine::AssetBundle::LoadFromFile(kContent / "bundles" / "general_ui");
     if (general_) assets.AddNewBundle("general_ui", general_);
     for (const char* name : kShippedPacks) {
-      std::string error;
-      bool missing = false;
-      auto pack = game::ReadShippedStream<game::PuzzlePackInfo>(kContent, name, "pack", error, missing);
+      auto read = game::ReadShippedStream<game::PuzzlePackInfo>(kContent, name, "pack");
+      const std::shared_ptr<game::PuzzlePackInfo> pack = read ? *read : nullptr;
       auto bundle = engine::AssetBundle::LoadFromFile(kContent / "bundles" / name);
       if (!pack || !pack->puzzles || !bundle) continue;
       assets.AddNewBundle(name, bundle);

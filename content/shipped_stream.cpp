@@ -6,18 +6,21 @@
 
 namespace game {
 
-bool ReadShippedStreamBytes(const std::filesystem::path& contentDir, const std::string& name,
-                            std::vector<uint8_t>& bytes, std::string* error) {
-  const std::filesystem::path path = contentDir / "resources" / (name + ".bytes");
+std::filesystem::path ShippedStreamPath(const std::filesystem::path& contentDir, const std::string& name) {
+  return contentDir / "resources" / (name + ".bytes");
+}
+
+engine::Result<std::optional<std::vector<uint8_t>>> ReadShippedStreamBytes(const std::filesystem::path& contentDir,
+                                                                           const std::string& name) {
+  const std::filesystem::path path = ShippedStreamPath(contentDir, name);
   std::error_code ec;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
   engine::FileReadResult read = engine::ReadWholeFile(path);
   if (!read.Ok()) {
-    if (error != nullptr) *error = exists ? read.error : std::string();
-    return false;
+    if (!exists) return std::optional<std::vector<uint8_t>>();
+    return engine::Failure(read.error);
   }
-  bytes = std::move(read.bytes);
-  return true;
+  return std::optional<std::vector<uint8_t>>(std::move(read.bytes));
 }
 
 }  // namespace game

@@ -17,24 +17,25 @@ namespace game {
 
 namespace {
 
-// What the copy lacks to be played, or empty.
-std::string MissingPart(const Prismora& prismora) {
-  const engine::GameObject& root = prismora.GetGameObject();
-  if (!root.GetComponent<DragAndRotate>()) return "no DragAndRotate on the root";
-  const engine::Transform* pieces = prismora.PuzzlePiecesParent.Get();
-  if (!pieces || pieces->ChildCount() == 0) return "no pieces";
+// Fails with what the copy lacks to be played.
+engine::Status CheckPlayable(const Prismora* prismora) {
+  if (!prismora) return engine::Failure("no Prismora on the root");
+  const engine::GameObject& root = prismora->GetGameObject();
+  if (!root.GetComponent<DragAndRotate>()) return engine::Failure("no DragAndRotate on the root");
+  const engine::Transform* pieces = prismora->PuzzlePiecesParent.Get();
+  if (!pieces || pieces->ChildCount() == 0) return engine::Failure("no pieces");
   for (size_t i = 0; i < pieces->ChildCount(); ++i) {
     const engine::GameObject& piece = pieces->GetChild(i)->GetGameObject();
     if (!piece.GetComponent<PuzzlePiece>() || !piece.GetComponent<engine::MeshFilter>() ||
         !piece.GetComponent<engine::MeshRenderer>()) {
-      return "piece " + piece.GetName() + " lacks its components";
+      return engine::Failure("piece " + piece.GetName() + " lacks its components");
     }
   }
-  const MeshEffectChanger* effects = prismora.MeshEffectChanger.Get();
-  if (!effects) return "no MeshEffectChanger";
+  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
+  if (!effects) return engine::Failure("no MeshEffectChanger");
   if (!effects->wireframeMaterial || !effects->unframedMaterial || !effects->glareMaterial ||
       !effects->PolyPieceMaterial) {
-    return "the effects lack a material";
+    return engine::Failure("the effects lack a material");
   }
   return {};
 }
@@ -43,53 +44,41 @@ std::string MissingPart(const Prismora& prismora) {
 
 std::filesystem::path DefaultContentDir() { return ShippedContent::DefaultFolder(); }
 
-std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
-                                                 std::string& error) {
+engine::Result<std::shared_ptr<ShippedPuzzle>> LoadShippedPuzzle(const std::filesystem::path& contentDir,
+                                                                 const std::string& name) {
   const size_t slash = name.find('/');
   const std::string packUid = name.substr(0, slash);
   const std::string puzzleUid = slash == std::string::npos ? std::string() : name.substr(slash + 1);
   if (slash == std::string::npos || !engine::IsPlainName(packUid) || !engine::IsPlainName(puzzleUid)) {
-    error = "the puzzle must be named PACK/PUZZLE, got \"" + name + "\"";
-    return nullptr;
+    return engine::Failure("the puzzle must be named PACK/PUZZLE, got \"" + name + "\"");
   }
   auto result = std::make_shared<ShippedPuzzle>();
-  bool missing = false;
-  result->pack = ReadShippedStream<PuzzlePackInfo>(contentDir, packUid, "pack", error, missing);
-  if (!result->pack) {
-    if (missing) error = "unknown pack " + packUid + " (" + error + ")";
-    return nullptr;
+  auto pack = ReadShippedStream<PuzzlePackInfo>(contentDir, packUid, "pack");
+  if (!pack) return engine::Failure(pack.Error());
+  if (!*pack) {
+    return engine::Failure("unknown pack " + packUid + " (no " + ShippedStreamPath(contentDir, packUid).string() + ")");
   }
+  result->pack = std::move(*pack);
   result->info = result->pack->GetPuzzle(engine::SharedString(puzzleUid));
-  if (!result->info) {
-    error = "pack " + packUid + " has no puzzle " + puzzleUid;
-    return nullptr;
-  }
+  if (!result->info) return engine::Failure("pack " + packUid + " has no puzzle " + puzzleUid);
   const std::filesystem::path bundlePath = contentDir / "bundles" / packUid;
   result->bundle = engine::AssetBundle::LoadFromFile(bundlePath);
-  if (!result->bundle) {
-    error = "the bundle " + bundlePath.string() + " cannot be opened";
-    return nullptr;
-  }
+  if (!result->bundle) return engine::Failure("the bundle " + bundlePath.string() + " cannot be opened");
   result->document = result->bundle->LoadAsset<engine::TemplateDocument>(puzzleUid + "_Obj");
   if (!result->document) {
-    error = "the bundle " + packUid + " has no template " + puzzleUid + "_Obj";
-    return nullptr;
+    return engine::Failure("the bundle " + packUid + " has no template " + puzzleUid + "_Obj");
   }
   return result;
 }
 
-Prismora* InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle, std::string& error) {
+engine::Result<Prismora*> InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle) {
   engine::GameObject* root = engine::Instantiate(engine, *puzzle.document, *puzzle.bundle);
-  if (!root) {
-    error = "the template " + puzzle.document->Name() + " has no single root";
-    return nullptr;
-  }
+  if (!root) return engine::Failure("the template " + puzzle.document->Name() + " has no single root");
   Prismora* prismora = root->GetComponent<Prismora>();
-  std::string missing = prismora ? MissingPart(*prismora) : "no Prismora on the root";
-  if (!missing.empty()) {
-    error = "the template " + puzzle.document->Name() + " is not a playable puzzle: " + missing;
+  if (const engine::Status playable = CheckPlayable(prismora); !playable) {
     engine::DestroyImmediate(*root);
-    return nullptr;
+    return engine::Failure("the template " + puzzle.document->Name() +
+                           " is not a playable puzzle: " + playable.Error());
   }
   return prismora;
 }

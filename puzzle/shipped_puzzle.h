@@ -18,6 +18,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
+#include "engine/core/result.h"
 
 namespace game {
 
@@ -33,13 +34,13 @@ struct ShippedPuzzle {
 // The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
 std::filesystem::path DefaultContentDir();
 
-// `name` is "PACK/PUZZLE". Null with `error` set (one line, no prefix) when the name is malformed, the
-// pack or its bundle is missing or unreadable, or the pack has no such puzzle or the bundle no template.
-std::shared_ptr<ShippedPuzzle> LoadShippedPuzzle(const std::filesystem::path& contentDir, const std::string& name,
-                                                 std::string& error);
+// `name` is "PACK/PUZZLE". Fails (one line, no prefix) when the name is malformed, the pack or its bundle
+// is missing or unreadable, or the pack has no such puzzle or the bundle no template.
+engine::Result<std::shared_ptr<ShippedPuzzle>> LoadShippedPuzzle(const std::filesystem::path& contentDir,
+                                                                 const std::string& name);
 
-// A copy of the puzzle's template as a root object; null with `error` set when the copy is not a
-// playable puzzle (the copy is destroyed then).
-Prismora* InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle, std::string& error);
+// A copy of the puzzle's template as a root object (never null); fails when the copy is not a playable
+// puzzle (the copy is destroyed then).
+engine::Result<Prismora*> InstantiateShippedPuzzle(engine::Engine& engine, const ShippedPuzzle& puzzle);
 
 }  // namespace game

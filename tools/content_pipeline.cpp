@@ -22,18 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
+engine::Result<std::string> ReadText(const fs::path& path) {
   const engine::FileReadResult read = engine::ReadWholeFile(path);
-  if (!read.Ok()) throw ContentError(read.error);
+  if (!read.Ok()) return engine::Failure(read.error);
   return std::string(read.Text());
 }
 
 template <class T>
-std::shared_ptr<T> ReadRecordJson(const fs::path& path) {
+engine::Result<std::shared_ptr<T>> ReadRecordJson(const fs::path& path) {
+  const engine::Result<std::string> text = ReadText(path);
+  if (!text) return engine::Failure(text.Error());
   try {
-    return std::make_shared<T>(engine::JsonSerializer::FromJson<T>(ReadText(path)));
+    return std::make_shared<T>(engine::JsonSerializer::FromJson<T>(*text));
   } catch (const engine::JsonError& e) {
-    throw ContentError(path.string() + ": " + e.what());
+    return engine::Failure(path.string() + ": " + e.what());
   }
 }
 
@@ -54,20 +56,20 @@ std::vector<fs::path> JsonFiles(const fs::path& folder) {
 // `relative` resolved inside `root`; a path that is absolute or climbs out is refused, and so is one
 // whose symbolic links lead out of the assets tree (`suffixes`: the files actually read, e.g. a shader's
 // ".vert" and ".frag").
-fs::path InsideAssets(const fs::path& root, const std::string& relative, const fs::path& source,
-                      std::initializer_list<const char*> suffixes = {""}) {
+engine::Result<fs::path> InsideAssets(const fs::path& root, const std::string& relative, const fs::path& source,
+                                      std::initializer_list<const char*> suffixes = {""}) {
   const fs::path rel(relative);
   bool climbs = rel.empty() || rel.is_absolute() || relative.find('\\') != std::string::npos;
   for (const auto& part : rel) climbs = climbs || part == "..";
-  if (climbs) throw ContentError(source.string() + ": \"" + relative + "\" is not a path inside assets/");
+  if (climbs) return engine::Failure(source.string() + ": \"" + relative + "\" is not a path inside assets/");
   std::error_code ec;
   const fs::path realRoot = fs::canonical(root, ec);
   for (const char* suffix : suffixes) {
     const fs::path real = fs::weakly_canonical(root / (relative + suffix), ec);
     const auto [rootEnd, realEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
     if (ec || rootEnd != realRoot.end()) {
-      throw ContentError(source.string() + ": \"" + relative + suffix + "\" leads out of the assets tree (to " +
-                         real.string() + ")");
+      return engine::Failure(source.string() + ": \"" + relative + suffix + "\" leads out of the assets tree (to " +
+                             real.string() + ")");
     }
   }
   return root / rel;
@@ -80,93 +82,111 @@ bool LoadsAsJson(engine::AssetBundle& bundle, const std::string& name) {
   return source && !nlohmann::json::parse(source->json, nullptr, false).is_discarded();
 }
 
-BuiltBundle BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
+// The bytes of the asset file `file` of kind `kind` as the bundle holds them: a shader's two stages in one
+// JSON document, any other file as it is.
+engine::Result<std::vector<uint8_t>> AssetData(engine::AssetKind kind, const fs::path& file) {
+  if (kind != engine::AssetKind::Shader) {
+    const engine::Result<std::string> text = ReadText(file);
+    if (!text) return engine::Failure(text.Error());
+    return Bytes(*text);
+  }
+  const engine::Result<std::string> vertex = ReadText(file.string() + ".vert");
+  if (!vertex) return engine::Failure(vertex.Error());
+  const engine::Result<std::string> fragment = ReadText(file.string() + ".frag");
+  if (!fragment) return engine::Failure(fragment.Error());
+  const nlohmann::json shader = {{"vertex", *vertex}, {"fragment", *fragment}};
+  return Bytes(shader.dump());
+}
+
+engine::Result<BuiltBundle> BuildBundle(const fs::path& assetsDir, const fs::path& folder) {
   BuiltBundle bundle;
   bundle.name = folder.filename().string();
   const fs::path listPath = folder / "bundle.json";
-  if (const auto problem = BundleNameProblem(bundle.name)) {
-    throw ContentError(folder.string() + ": the bundle name " + *problem);
+  if (const engine::Status named = CheckBundleName(bundle.name); !named) {
+    return engine::Failure(folder.string() + ": the bundle name " + named.Error());
   }
-  const auto list = nlohmann::json::parse(ReadText(listPath), nullptr, false);
+  const engine::Result<std::string> listText = ReadText(listPath);
+  if (!listText) return engine::Failure(listText.Error());
+  const auto list = nlohmann::json::parse(*listText, nullptr, false);
   if (list.is_discarded() || !list.is_object() || !list.contains("assets") || !list["assets"].is_array()) {
-    throw ContentError(listPath.string() + ": needs {\"assets\": [...]}");
+    return engine::Failure(listPath.string() + ": needs {\"assets\": [...]}");
   }
   if (list.contains("serverOnly")) {
-    if (!list["serverOnly"].is_boolean()) throw ContentError(listPath.string() + ": \"serverOnly\" is true or false");
+    if (!list["serverOnly"].is_boolean()) {
+      return engine::Failure(listPath.string() + ": \"serverOnly\" is true or false");
+    }
     bundle.serverOnly = list["serverOnly"].get<bool>();
   }
   engine::AssetBundleWriter writer;
   for (const auto& item : list["assets"]) {
     if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("type") ||
         !item["type"].is_string() || !item.contains("file") || !item["file"].is_string()) {
-      throw ContentError(listPath.string() + ": every asset needs a name, a type and a file");
+      return engine::Failure(listPath.string() + ": every asset needs a name, a type and a file");
     }
     const std::string name = item["name"];
     const std::string type = item["type"];
     const auto kind = engine::ParseAssetKind(type);
-    if (!kind) throw ContentError(listPath.string() + ": asset " + name + " has the unknown type " + type);
+    if (!kind) return engine::Failure(listPath.string() + ": asset " + name + " has the unknown type " + type);
     const bool isShader = *kind == engine::AssetKind::Shader;
-    const fs::path file = isShader ? InsideAssets(assetsDir, item["file"], listPath, {".vert", ".frag"})
-                                   : InsideAssets(assetsDir, item["file"], listPath);
-    std::vector<uint8_t> data;
-    if (*kind == engine::AssetKind::Shader) {
-      const nlohmann::json shader = {{"vertex", ReadText(file.string() + ".vert")},
-                                     {"fragment", ReadText(file.string() + ".frag")}};
-      data = Bytes(shader.dump());
-    } else {
-      data = Bytes(ReadText(file));
-    }
-    if (!writer.Add(name, *kind, std::move(data))) {
-      throw ContentError(listPath.string() + ": asset \"" + name + "\" is not a plain name or is listed twice");
+    const engine::Result<fs::path> file = isShader ? InsideAssets(assetsDir, item["file"], listPath, {".vert", ".frag"})
+                                                   : InsideAssets(assetsDir, item["file"], listPath);
+    if (!file) return engine::Failure(file.Error());
+    engine::Result<std::vector<uint8_t>> data = AssetData(*kind, *file);
+    if (!data) return engine::Failure(data.Error());
+    if (!writer.Add(name, *kind, std::move(*data))) {
+      return engine::Failure(listPath.string() + ": asset \"" + name + "\" is not a plain name or is listed twice");
     }
   }
   std::string error;
   auto bytes = writer.Finish(&error);
-  if (!bytes) throw ContentError(listPath.string() + ": cannot write the bundle: " + error);
+  if (!bytes) return engine::Failure(listPath.string() + ": cannot write the bundle: " + error);
   bundle.bytes = std::move(*bytes);
   bundle.entries = writer.Entries();
 
   // Read back every asset as the game will read it (its kind's decoder), so broken content fails here and
   // not on a player's device.
   auto check = engine::AssetBundle::LoadFromMemory(bundle.bytes, bundle.name);
-  if (!check) throw ContentError(listPath.string() + ": the written bundle does not read back");
+  if (!check) return engine::Failure(listPath.string() + ": the written bundle does not read back");
   for (const auto& entry : bundle.entries) {
     // A template is checked as a JSON document only: its components are the game's, and the tool does
     // not link every one of them (the game reads templates with all of them registered).
     const bool loads = entry.kind == engine::AssetKind::Template ? LoadsAsJson(*check, entry.name)
                                                                  : check->FindAsset(entry.kind, entry.name) != nullptr;
     if (!loads) {
-      throw ContentError(listPath.string() + ": asset " + entry.name + " (" +
-                         std::string(engine::AssetKindName(entry.kind)) + ") does not load");
+      return engine::Failure(listPath.string() + ": asset " + entry.name + " (" +
+                             std::string(engine::AssetKindName(entry.kind)) + ") does not load");
     }
   }
   return bundle;
 }
 
 template <class T>
-void AddStream(ContentSet& content, const std::string& name, const T& record, const fs::path& source) {
-  if (!IsServedName(name))
-    throw ContentError(source.string() + ": \"" + name + "\" is not a plain name that can be served");
+engine::Status AddStream(ContentSet& content, const std::string& name, const T& record, const fs::path& source) {
+  if (!IsServedName(name)) {
+    return engine::Failure(source.string() + ": \"" + name + "\" is not a plain name that can be served");
+  }
   if (content.resources.count(name + ".bytes") != 0) {
-    throw ContentError(source.string() + ": another source also gives " + name);
+    return engine::Failure(source.string() + ": another source also gives " + name);
   }
   try {
     content.resources[name + ".bytes"] = BinarySerializer::ToByteArray(record);
   } catch (const std::exception& e) {
-    throw ContentError(source.string() + ": cannot write the stream: " + e.what());
+    return engine::Failure(source.string() + ": cannot write the stream: " + e.what());
   }
+  return {};
 }
 
-void WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
+engine::Status WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
     const engine::FileReadResult old = engine::ReadWholeFile(path);
-    if (old.Ok() && old.bytes.size() == size && std::memcmp(old.bytes.data(), data, size) == 0) return;
+    if (old.Ok() && old.bytes.size() == size && std::memcmp(old.bytes.data(), data, size) == 0) return {};
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.
   const std::string error = engine::WriteFileAtomically(path, std::string_view(data, size));
-  if (!error.empty()) throw ContentError("cannot write " + path.string() + ": " + error);
+  if (!error.empty()) return engine::Failure("cannot write " + path.string() + ": " + error);
+  return {};
 }
 
 // Removes the regular files of `folder` whose names are not in `keep`.
@@ -182,35 +202,40 @@ void RemoveOthers(const fs::path& folder, const std::set<std::string>& keep) {
 
 }  // namespace
 
-void WriteIfChanged(const fs::path& path, const std::string& bytes) {
-  WriteBytesIfChanged(path, bytes.data(), bytes.size());
+engine::Status WriteIfChanged(const fs::path& path, const std::string& bytes) {
+  return WriteBytesIfChanged(path, bytes.data(), bytes.size());
 }
 
-void WriteIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  WriteBytesIfChanged(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
+engine::Status WriteIfChanged(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  return WriteBytesIfChanged(path, reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-ContentSet LoadContent(const fs::path& assetsDir) {
+engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
   ContentSet content;
   std::error_code ec;
-  if (!fs::is_directory(assetsDir, ec)) throw ContentError(assetsDir.string() + " is not a folder");
+  if (!fs::is_directory(assetsDir, ec)) return engine::Failure(assetsDir.string() + " is not a folder");
 
   const fs::path settingsPath = assetsDir / "settings" / "GeneralSettings.json";
-  content.settings = ReadRecordJson<GeneralSettings>(settingsPath);
-  AddStream(content, "GeneralSettings", *content.settings, settingsPath);
+  auto settings = ReadRecordJson<GeneralSettings>(settingsPath);
+  if (!settings) return engine::Failure(settings.Error());
+  content.settings = std::move(*settings);
+  ENGINE_RETURN_IF_FAILED(AddStream(content, "GeneralSettings", *content.settings, settingsPath));
 
   for (const auto& path : JsonFiles(assetsDir / "packs")) {
     auto pack = ReadRecordJson<PuzzlePackInfo>(path);
-    AddStream(content, pack->packUID.Str(), *pack, path);
-    content.packs.push_back(std::move(pack));
+    if (!pack) return engine::Failure(pack.Error());
+    ENGINE_RETURN_IF_FAILED(AddStream(content, (*pack)->packUID.Str(), **pack, path));
+    content.packs.push_back(std::move(*pack));
   }
   std::sort(content.packs.begin(), content.packs.end(),
             [](const auto& a, const auto& b) { return NaturalLess(a->packUID.Str(), b->packUID.Str()); });
 
   for (const auto& path : JsonFiles(assetsDir / "locale")) {
-    auto table = ReadRecordJson<LocaleData>(path);
-    if (table->LanguageCode.IsNoneOrEmpty()) throw ContentError(path.string() + ": the table has no LanguageCode");
-    AddStream(content, "Locale_" + table->LanguageCode.Str(), *table, path);
+    auto read = ReadRecordJson<LocaleData>(path);
+    if (!read) return engine::Failure(read.Error());
+    std::shared_ptr<LocaleData> table = std::move(*read);
+    if (table->LanguageCode.IsNoneOrEmpty()) return engine::Failure(path.string() + ": the table has no LanguageCode");
+    ENGINE_RETURN_IF_FAILED(AddStream(content, "Locale_" + table->LanguageCode.Str(), *table, path));
     content.locales.push_back(std::move(table));
   }
   std::sort(content.locales.begin(), content.locales.end(),
@@ -223,7 +248,11 @@ ContentSet LoadContent(const fs::path& assetsDir) {
       if (entry.is_directory() && fs::is_regular_file(entry.path() / "bundle.json")) folders.push_back(entry.path());
     }
     std::sort(folders.begin(), folders.end());
-    for (const auto& folder : folders) content.bundles.push_back(BuildBundle(assetsDir, folder));
+    for (const auto& folder : folders) {
+      engine::Result<BuiltBundle> bundle = BuildBundle(assetsDir, folder);
+      if (!bundle) return engine::Failure(bundle.Error());
+      content.bundles.push_back(std::move(*bundle));
+    }
   }
 
   // Scenes ship as their documents; the game registers them by name (engine/assets/scene_document.h).
@@ -231,23 +260,26 @@ ContentSet LoadContent(const fs::path& assetsDir) {
   if (fs::is_directory(scenesDir, ec)) {
     for (const auto& entry : fs::directory_iterator(scenesDir)) {
       const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file() && name.ends_with(".scene.json")) content.scenes[name] = ReadText(entry.path());
+      if (!entry.is_regular_file() || !name.ends_with(".scene.json")) continue;
+      engine::Result<std::string> text = ReadText(entry.path());
+      if (!text) return engine::Failure(text.Error());
+      content.scenes[name] = std::move(*text);
     }
   }
   return content;
 }
 
-void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
+engine::Status WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
   const fs::path resources = outDir / "resources";
   const fs::path bundles = outDir / "bundles";
   std::error_code ec;
   fs::create_directories(resources, ec);
   fs::create_directories(bundles, ec);
-  if (ec) throw ContentError("cannot create " + outDir.string() + ": " + ec.message());
+  if (ec) return engine::Failure("cannot create " + outDir.string() + ": " + ec.message());
 
   std::set<std::string> keep{std::string(kResultFile) + ".json"};
   for (const auto& [name, bytes] : content.resources) {
-    WriteIfChanged(resources / name, bytes);
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(resources / name, bytes));
     keep.insert(name);
   }
   RemoveOthers(resources, keep);
@@ -255,7 +287,7 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
   std::set<std::string> keepBundles;
   for (const auto& bundle : content.bundles) {
     if (bundle.serverOnly) continue;
-    WriteIfChanged(bundles / bundle.name, bundle.bytes);
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(bundles / bundle.name, bundle.bytes));
     keepBundles.insert(bundle.name);
   }
   RemoveOthers(bundles, keepBundles);
@@ -264,12 +296,12 @@ void WriteShippedContent(const ContentSet& content, const fs::path& outDir) {
   fs::create_directories(scenes, ec);
   std::set<std::string> keepScenes;
   for (const auto& [name, text] : content.scenes) {
-    WriteIfChanged(scenes / name, text);
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(scenes / name, text));
     keepScenes.insert(name);
   }
   RemoveOthers(scenes, keepScenes);
 
-  if (const engine::Status written = WriteSettingsIndex(resources); !written) throw ContentError(written.Error());
+  return WriteSettingsIndex(resources);
 }
 
 }  // namespace game

@@ -31,13 +31,9 @@
 
 #include "core/records/records.h"
 #include "engine/assets/bundle.h"
+#include "engine/core/result.h"
 
 namespace game {
-
-// A failure of the pipeline, with a message for the author.
-struct ContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 
 struct BuiltBundle {
   std::string name;
@@ -56,17 +52,18 @@ struct ContentSet {
   std::map<std::string, std::string> scenes;              // "<name>.scene.json" -> the scene document as written
 };
 
-// Reads and checks every source under `assetsDir`. Throws ContentError.
-ContentSet LoadContent(const std::filesystem::path& assetsDir);
+// Reads and checks every source under `assetsDir`; fails with a message for the author that names the
+// source.
+engine::Result<ContentSet> LoadContent(const std::filesystem::path& assetsDir);
 
 // Writes the shipped content into `outDir` (resources/ and bundles/): files whose bytes are unchanged are
 // left alone, files no longer produced are removed, then the settings index is rebuilt from resources/.
-// Throws ContentError.
-void WriteShippedContent(const ContentSet& content, const std::filesystem::path& outDir);
+// Stops at the first file that cannot be written.
+engine::Status WriteShippedContent(const ContentSet& content, const std::filesystem::path& outDir);
 
-// Writes `bytes` to `path` unless the file already holds exactly them (creates folders). Throws
-// ContentError when it cannot write.
-void WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
-void WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Writes `bytes` to `path` unless the file already holds exactly them (creates folders). Fails when it
+// cannot write.
+engine::Status WriteIfChanged(const std::filesystem::path& path, const std::string& bytes);
+engine::Status WriteIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace game

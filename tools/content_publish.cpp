@@ -30,69 +30,78 @@ std::vector<std::string> AssetLines(const std::vector<engine::AssetEntry>& entri
   return lines;
 }
 
-void PublishBundles(const ContentSet& content, const fs::path& folder, const std::string& platform) {
+engine::Status PublishBundles(const ContentSet& content, const fs::path& folder, const std::string& platform) {
   engine::BundleManifest manifest;
   for (const auto& bundle : content.bundles) {
-    if (const auto problem = BundleNameProblem(bundle.name)) throw ContentError("the bundle name " + *problem);
+    if (const engine::Status named = CheckBundleName(bundle.name); !named) {
+      return engine::Failure("the bundle name " + named.Error());
+    }
     const auto hash = engine::Hash128::Of(bundle.bytes);
     manifest.SetBundleHash(bundle.name, hash);
-    WriteIfChanged(folder / bundle.name, bundle.bytes);
-    WriteIfChanged(folder / (bundle.name + ".manifest"),
-                   engine::WriteTextManifest(bundle.name, hash, AssetLines(bundle.entries)));
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / bundle.name, bundle.bytes));
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / (bundle.name + ".manifest"),
+                                           engine::WriteTextManifest(bundle.name, hash, AssetLines(bundle.entries))));
   }
   engine::AssetBundleWriter writer;
   writer.Add(std::string(engine::BundleManifest::kAssetName), engine::AssetKind::Text, manifest.ToJson());
   std::string error;
   const auto bytes = writer.Finish(&error);
-  if (!bytes) throw ContentError("cannot write the manifest bundle: " + error);
-  WriteIfChanged(folder / platform, *bytes);
-  WriteIfChanged(folder / (platform + ".manifest"),
-                 engine::WriteTextManifest(platform, engine::Hash128::Of(*bytes), AssetLines(writer.Entries())));
+  if (!bytes) return engine::Failure("cannot write the manifest bundle: " + error);
+  ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / platform, *bytes));
+  return WriteIfChanged(folder / (platform + ".manifest"),
+                        engine::WriteTextManifest(platform, engine::Hash128::Of(*bytes), AssetLines(writer.Entries())));
 }
 
 }  // namespace
 
-void PublishContent(const ContentSet& content, const fs::path& out, int settingsVersion) {
+engine::Status PublishContent(const ContentSet& content, const fs::path& out, int settingsVersion) {
   std::error_code ec;
   fs::create_directories(out, ec);
-  if (ec) throw ContentError("cannot create " + out.string() + ": " + ec.message());
+  if (ec) return engine::Failure("cannot create " + out.string() + ": " + ec.message());
   const fs::path api = out / "api";
   const fs::path assetBundles = out / "AssetBundles";
   for (const fs::path& folder : {api, assetBundles}) {
     fs::remove_all(folder, ec);
-    if (ec)
-      throw ContentError("cannot replace the published tree: cannot remove " + folder.string() + ": " + ec.message());
+    if (ec) {
+      return engine::Failure("cannot replace the published tree: cannot remove " + folder.string() + ": " +
+                             ec.message());
+    }
   }
 
-  WriteIfChanged(api / "admin" / "SettingsFile" / "Version", std::to_string(settingsVersion));
+  ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "admin" / "SettingsFile" / "Version", std::to_string(settingsVersion)));
 
   const auto generalBytes = BinarySerializer::ToByteArray(*content.settings);
   const std::vector<SettingsMeta> settingsMetas{SettingsMeta("GeneralSettings", Md5Utils::GetMD5String(generalBytes))};
-  WriteIfChanged(api / "Settings" / "index.json", JsonArray(settingsMetas));
-  WriteIfChanged(api / "Settings" / "GeneralSettings", Base64::Encode(generalBytes));
+  ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Settings" / "index.json", JsonArray(settingsMetas)));
+  ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Settings" / "GeneralSettings", Base64::Encode(generalBytes)));
 
   std::vector<PuzzlePackMeta> packMetas;
   for (const auto& pack : content.packs) {
     const std::string uid = pack->packUID.Str();
-    if (!IsServedName(uid)) throw ContentError("the packUID \"" + uid + "\" is not a plain name that can be served");
+    if (!IsServedName(uid)) {
+      return engine::Failure("the packUID \"" + uid + "\" is not a plain name that can be served");
+    }
     const auto bytes = BinarySerializer::ToByteArray(*pack);
     packMetas.emplace_back(pack->packUID, Md5Utils::GetMD5String(bytes), pack->playCond);
     const std::vector<StrPair> body{StrPair(uid, Base64::Encode(bytes))};
-    WriteIfChanged(api / "PuzzlePack" / uid, JsonArray(body));
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "PuzzlePack" / uid, JsonArray(body)));
   }
-  WriteIfChanged(api / "PuzzlePack" / "index.json", JsonArray(packMetas));
+  ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "PuzzlePack" / "index.json", JsonArray(packMetas)));
 
   for (const auto& table : content.locales) {
     const std::string code = table->LanguageCode.Str();
     if (!IsServedName(code) || code == "hash") {
-      throw ContentError("the language code \"" + code + "\" cannot be published");
+      return engine::Failure("the language code \"" + code + "\" cannot be published");
     }
     const auto bytes = BinarySerializer::ToByteArray(*table);
-    WriteIfChanged(api / "Locale" / "hash" / code, Md5Utils::GetMD5String(bytes));
-    WriteIfChanged(api / "Locale" / code, Base64::Encode(bytes));
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Locale" / "hash" / code, Md5Utils::GetMD5String(bytes)));
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Locale" / code, Base64::Encode(bytes)));
   }
 
-  for (const char* platform : kPlatformFolders) PublishBundles(content, assetBundles / platform, platform);
+  for (const char* platform : kPlatformFolders) {
+    ENGINE_RETURN_IF_FAILED(PublishBundles(content, assetBundles / platform, platform));
+  }
+  return {};
 }
 
 }  // namespace game

@@ -22,12 +22,14 @@
 
 #include <filesystem>
 
+#include "engine/core/result.h"
 #include "tools/content_pipeline.h"
 #include "tools/published_names.h"
 
 namespace game {
 
-// Writes the published tree. Throws ContentError.
-void PublishContent(const ContentSet& content, const std::filesystem::path& out, int settingsVersion);
+// Writes the published tree; stops at the first name that cannot be published or file that cannot be
+// written.
+engine::Status PublishContent(const ContentSet& content, const std::filesystem::path& out, int settingsVersion);
 
 }  // namespace game

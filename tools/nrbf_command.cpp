@@ -15,74 +15,80 @@
 #include "content/md5_utils.h"
 #include "content/nrbf/description.h"
 #include "content/nrbf/stream_reader.h"
+#include "engine/core/result.h"
 #include "engine/platform/file_io.h"
 
 namespace game {
 namespace {
 
-// A failure already reported on stderr.
-struct Reported {};
-
-[[noreturn]] void Report(const std::string& message) {
-  std::cerr << message << "\n";
-  throw Reported{};
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
+engine::Result<std::vector<uint8_t>> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Report("Cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in) return engine::Failure("Cannot read " + path);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string& path, const void* data, std::size_t size) {
+engine::Status WriteBytes(const std::string& path, const void* data, std::size_t size) {
   // Atomic, and never over something that is not a regular file (a device node, a folder).
   const std::string error = engine::WriteFileAtomically(path, std::span(static_cast<const uint8_t*>(data), size));
-  if (!error.empty()) Report("Cannot write " + path + ": " + error);
+  if (!error.empty()) return engine::Failure("Cannot write " + path + ": " + error);
+  return {};
 }
 
-// The root of the stream in `bytes`; a malformed stream or one without a record root is reported.
-nrbf::AnyRecord ReadRoot(const std::vector<uint8_t>& bytes) {
+// The root of the stream in `bytes`; a malformed stream or one without a record root fails.
+engine::Result<nrbf::AnyRecord> ReadRoot(const std::vector<uint8_t>& bytes) {
   try {
     if (bytes.empty()) throw SerializationError("The stream is empty");
     nrbf::AnyRecord root = nrbf::ReadStream(bytes);
     if (std::holds_alternative<std::monostate>(root)) throw SerializationError("The root object is not a record");
     return root;
   } catch (const SerializationError& e) {
-    Report(std::string("Failed to deserialize. Reason: ") + e.what());
+    return engine::Failure(std::string("Failed to deserialize. Reason: ") + e.what());
   }
 }
 
-void Decode(const std::string& in, const std::string& out) {
-  const std::string text =
-      nrbf::Describe(ReadRoot(ReadBytes(in))).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-  if (out.empty()) {
-    std::cout << text;
-  } else {
-    WriteBytes(out, text.data(), text.size());
-  }
+// The root of the stream in the file `path`.
+engine::Result<nrbf::AnyRecord> ReadRoot(const std::string& path) {
+  const engine::Result<std::vector<uint8_t>> bytes = ReadBytes(path);
+  if (!bytes) return engine::Failure(bytes.Error());
+  return ReadRoot(*bytes);
 }
 
-void Encode(const std::string& in, const std::string& out) {
-  const std::vector<uint8_t> text = ReadBytes(in);
+engine::Status Decode(const std::string& in, const std::string& out) {
+  const engine::Result<nrbf::AnyRecord> root = ReadRoot(in);
+  if (!root) return engine::Failure(root.Error());
+  const std::string text = nrbf::Describe(*root).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  if (!out.empty()) return WriteBytes(out, text.data(), text.size());
+  std::cout << text;
+  return {};
+}
+
+engine::Status Encode(const std::string& in, const std::string& out) {
+  const engine::Result<std::vector<uint8_t>> text = ReadBytes(in);
+  if (!text) return engine::Failure(text.Error());
   nrbf::AnyRecord root;
   try {
-    root = nrbf::FromDescription(nlohmann::json::parse(text.begin(), text.end()));
+    root = nrbf::FromDescription(nlohmann::json::parse(text->begin(), text->end()));
   } catch (const nlohmann::json::exception& e) {
-    Report(in + ": " + e.what());
+    return engine::Failure(in + ": " + e.what());
   } catch (const nrbf::DescriptionError& e) {
-    Report(in + ": " + e.what());
+    return engine::Failure(in + ": " + e.what());
   }
   const std::vector<uint8_t> bytes = nrbf::WriteStream(root);
-  WriteBytes(out, bytes.data(), bytes.size());
+  return WriteBytes(out, bytes.data(), bytes.size());
 }
 
-void Roundtrip(const std::string& in, const std::string& out) {
-  const std::vector<uint8_t> bytes = nrbf::WriteStream(ReadRoot(ReadBytes(in)));
-  WriteBytes(out, bytes.data(), bytes.size());
+engine::Status Roundtrip(const std::string& in, const std::string& out) {
+  const engine::Result<nrbf::AnyRecord> root = ReadRoot(in);
+  if (!root) return engine::Failure(root.Error());
+  const std::vector<uint8_t> bytes = nrbf::WriteStream(*root);
+  return WriteBytes(out, bytes.data(), bytes.size());
 }
 
-void Md5(const std::string& in) {
-  std::cout << Md5Utils::GetMD5String(nrbf::WriteStream(ReadRoot(ReadBytes(in)))) << "\n";
+engine::Status Md5(const std::string& in) {
+  const engine::Result<nrbf::AnyRecord> root = ReadRoot(in);
+  if (!root) return engine::Failure(root.Error());
+  std::cout << Md5Utils::GetMD5String(nrbf::WriteStream(*root)) << "\n";
+  return {};
 }
 
 // Mean wall time of `f` over `iterations` runs, in microseconds.
@@ -94,9 +100,13 @@ double MeanMicroseconds(int iterations, F&& f) {
   return elapsed.count() / iterations;
 }
 
-void Bench(const std::string& in, int iterations) {
-  const std::vector<uint8_t> bytes = ReadBytes(in);
-  const nrbf::AnyRecord root = ReadRoot(bytes);
+engine::Status Bench(const std::string& in, int iterations) {
+  const engine::Result<std::vector<uint8_t>> file = ReadBytes(in);
+  if (!file) return engine::Failure(file.Error());
+  const std::vector<uint8_t>& bytes = *file;
+  const engine::Result<nrbf::AnyRecord> parsed = ReadRoot(bytes);
+  if (!parsed) return engine::Failure(parsed.Error());
+  const nrbf::AnyRecord& root = *parsed;
   std::size_t sink = 0;  // keeps the work observable
   const double read = MeanMicroseconds(iterations, [&] { sink += nrbf::ReadStream(bytes).index(); });
   const double write = MeanMicroseconds(iterations, [&] { sink += nrbf::WriteStream(root).size(); });
@@ -110,18 +120,22 @@ void Bench(const std::string& in, int iterations) {
   std::printf("read %.3f\nwrite %.3f\nmd5 %.3f\nmd5-only %.3f\nread-write-md5 %.3f\nratio %.2f\n", read, write, md5,
               md5Only, check, check / md5Only);
   if (sink == 0) std::fprintf(stderr, "(nothing measured)\n");
+  return {};
 }
 
-// Runs `body`, turning failures into exit code 1.
+// Runs `body`, turning a failure into exit code 1 with its message on stderr; what a step throws ends the
+// command the same way, after "Error: ".
 template <class F>
 std::function<void()> Guarded(F body) {
   return [body] {
+    engine::Status done;
     try {
-      body();
-    } catch (const Reported&) {
-      throw CLI::RuntimeError(1);
+      done = body();
     } catch (const std::exception& e) {
-      std::cerr << "Error: " << e.what() << "\n";
+      done = engine::Failure(std::string("Error: ") + e.what());
+    }
+    if (!done) {
+      std::cerr << done.Error() << "\n";
       throw CLI::RuntimeError(1);
     }
   };
@@ -142,26 +156,26 @@ void RegisterNrbfCommand(CLI::App& app) {
   CLI::App* decode = nrbf->add_subcommand("decode", "Print a stream's object graph in the description form");
   decode->add_option("IN", args->in, "stream (.bytes)")->required();
   decode->add_option("OUT", args->out, "output JSON (stdout when left out)");
-  decode->callback(Guarded([args] { Decode(args->in, args->out); }));
+  decode->callback(Guarded([args] { return Decode(args->in, args->out); }));
 
   CLI::App* encode = nrbf->add_subcommand("encode", "Write the stream of a description or plain JSON");
   encode->add_option("IN", args->in, "description or plain JSON")->required();
   encode->add_option("OUT", args->out, "output stream (.bytes)")->required();
-  encode->callback(Guarded([args] { Encode(args->in, args->out); }));
+  encode->callback(Guarded([args] { return Encode(args->in, args->out); }));
 
   CLI::App* roundtrip = nrbf->add_subcommand("roundtrip", "Read a stream and write it again");
   roundtrip->add_option("IN", args->in, "stream (.bytes)")->required();
   roundtrip->add_option("OUT", args->out, "output stream (.bytes)")->required();
-  roundtrip->callback(Guarded([args] { Roundtrip(args->in, args->out); }));
+  roundtrip->callback(Guarded([args] { return Roundtrip(args->in, args->out); }));
 
   CLI::App* md5 = nrbf->add_subcommand("md5", "The md5 string of a fresh serialization of a stream's object");
   md5->add_option("IN", args->in, "stream (.bytes)")->required();
-  md5->callback(Guarded([args] { Md5(args->in); }));
+  md5->callback(Guarded([args] { return Md5(args->in); }));
 
   CLI::App* bench = nrbf->add_subcommand("bench", "Mean microseconds per read, write and md5 of a stream");
   bench->add_option("IN", args->in, "stream (.bytes)")->required();
   bench->add_option("--iterations", args->iterations, "runs of each operation")->check(CLI::PositiveNumber);
-  bench->callback(Guarded([args] { Bench(args->in, args->iterations); }));
+  bench->callback(Guarded([args] { return Bench(args->in, args->iterations); }));
 }
 
 }  // namespace game

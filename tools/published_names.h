@@ -9,9 +9,10 @@
 // the manifest bundle).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/result.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ inline constexpr const char* kPlatformFolders[] = {"Android", "iOS"};
 // True when `name` may be one segment of a served path.
 bool IsServedName(std::string_view name);
 
-// None when `name` may name a bundle; otherwise why it may not.
-std::optional<std::string> BundleNameProblem(std::string_view name);
+// Succeeds when `name` may name a bundle; otherwise fails with why it may not.
+engine::Status CheckBundleName(std::string_view name);
 
 }  // namespace game

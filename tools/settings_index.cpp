@@ -24,27 +24,26 @@ constexpr std::string_view kPackFilePrefix = "pack_";
 constexpr std::string_view kLocaleFilePrefix = "Locale_";
 constexpr std::string_view kBytes = ".bytes";
 
-struct IndexFailure {
-  std::string message;
-};
-
-std::vector<uint8_t> ReadFileBytes(const fs::path& path) {
+engine::Result<std::vector<uint8_t>> ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw IndexFailure{"cannot read " + path.string()};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in) return engine::Failure("cannot read " + path.string());
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The record of class T in `path`; a stream that does not read as T stops the builder.
+// The record of class T in `path`; fails when the stream does not read as T.
 template <class T>
-std::shared_ptr<T> LoadRecord(const fs::path& path, std::string_view className) {
-  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+engine::Result<std::shared_ptr<T>> LoadRecord(const fs::path& path, std::string_view className) {
+  const engine::Result<std::vector<uint8_t>> bytes = ReadFileBytes(path);
+  if (!bytes) return engine::Failure(bytes.Error());
   std::shared_ptr<T> record;
   try {
-    record = BinarySerializer::FromByteArray<T>(bytes);
+    record = BinarySerializer::FromByteArray<T>(*bytes);
   } catch (const std::exception& e) {
-    throw IndexFailure{path.filename().string() + ": Failed to deserialize. Reason: " + e.what()};
+    return engine::Failure(path.filename().string() + ": Failed to deserialize. Reason: " + e.what());
   }
-  if (!record) throw IndexFailure{path.filename().string() + " does not hold a " + std::string(className) + " stream"};
+  if (!record) {
+    return engine::Failure(path.filename().string() + " does not hold a " + std::string(className) + " stream");
+  }
   return record;
 }
 
@@ -67,30 +66,35 @@ std::vector<std::string> Matching(const fs::path& folder, std::string_view prefi
   return names;
 }
 
-ResourcesSettingsMd5Info Build(const fs::path& folder) {
+engine::Result<ResourcesSettingsMd5Info> Build(const fs::path& folder) {
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) throw IndexFailure{folder.string() + " is not a folder"};
+  if (!fs::is_directory(folder, ec)) return engine::Failure(folder.string() + " is not a folder");
 
   ResourcesSettingsMd5Info index;
   const fs::path generalPath = folder / (std::string(kGeneralSettingsFile) + std::string(kBytes));
   if (!fs::is_regular_file(generalPath, ec)) {
-    throw IndexFailure{"no " + generalPath.filename().string() + " in " + folder.string() +
-                       ": the index needs the general settings"};
+    return engine::Failure("no " + generalPath.filename().string() + " in " + folder.string() +
+                           ": the index needs the general settings");
   }
   const auto settings = LoadRecord<GeneralSettings>(generalPath, "GeneralSettings");
-  index.GeneralSettings = std::make_shared<SettingsMeta>(std::string(kGeneralSettingsFile), Md5Of(*settings));
+  if (!settings) return engine::Failure(settings.Error());
+  index.GeneralSettings = std::make_shared<SettingsMeta>(std::string(kGeneralSettingsFile), Md5Of(**settings));
 
   const auto packFiles = Matching(folder, kPackFilePrefix);
-  if (packFiles.empty()) throw IndexFailure{"no pack_*.bytes in " + folder.string() + ": the index needs a pack"};
+  if (packFiles.empty()) {
+    return engine::Failure("no pack_*.bytes in " + folder.string() + ": the index needs a pack");
+  }
   index.PuzzlePackArray = MakeRecordList<PuzzlePackMeta>();
   std::set<std::string> packUIDs;
   for (const auto& file : packFiles) {
-    const auto pack = LoadRecord<PuzzlePackInfo>(folder / file, "PuzzlePackInfo");
+    const auto read = LoadRecord<PuzzlePackInfo>(folder / file, "PuzzlePackInfo");
+    if (!read) return engine::Failure(read.Error());
+    const std::shared_ptr<PuzzlePackInfo>& pack = *read;
     if (!engine::IsPlainName(pack->packUID.View())) {
-      throw IndexFailure{file + ": the packUID \"" + pack->packUID.Str() + "\" is not a plain name"};
+      return engine::Failure(file + ": the packUID \"" + pack->packUID.Str() + "\" is not a plain name");
     }
     if (!packUIDs.insert(pack->packUID.Str()).second) {
-      throw IndexFailure{file + ": the packUID " + pack->packUID.Str() + " is used by another pack file"};
+      return engine::Failure(file + ": the packUID " + pack->packUID.Str() + " is used by another pack file");
     }
     index.PuzzlePackArray->Add(std::make_shared<PuzzlePackMeta>(pack->packUID, Md5Of(*pack), pack->playCond));
   }
@@ -98,13 +102,15 @@ ResourcesSettingsMd5Info Build(const fs::path& folder) {
   index.LocaleSettings = MakeRecordList<SettingsMeta>();
   std::set<std::string> languages;
   for (const auto& file : Matching(folder, kLocaleFilePrefix)) {
-    const auto table = LoadRecord<LocaleData>(folder / file, "LocaleData");
+    const auto read = LoadRecord<LocaleData>(folder / file, "LocaleData");
+    if (!read) return engine::Failure(read.Error());
+    const std::shared_ptr<LocaleData>& table = *read;
     const std::string name = std::string(kLocaleFilePrefix) + table->LanguageCode.Str();
     if (table->LanguageCode.IsNoneOrEmpty() || !engine::IsPlainName(name)) {
-      throw IndexFailure{file + ": the language code \"" + table->LanguageCode.Str() + "\" is not a plain name"};
+      return engine::Failure(file + ": the language code \"" + table->LanguageCode.Str() + "\" is not a plain name");
     }
     if (!languages.insert(table->LanguageCode.Str()).second) {
-      throw IndexFailure{file + ": the language " + table->LanguageCode.Str() + " has another table already"};
+      return engine::Failure(file + ": the language " + table->LanguageCode.Str() + " has another table already");
     }
     index.LocaleSettings->Add(std::make_shared<SettingsMeta>(name, Md5Of(*table)));
   }
@@ -144,10 +150,9 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 }
 
 engine::Result<ResourcesSettingsMd5Info> BuildSettingsIndex(const fs::path& folder) {
+  // A folder that cannot be listed midway throws from the listing.
   try {
     return Build(folder);
-  } catch (const IndexFailure& f) {
-    return engine::Failure(f.message);
   } catch (const std::exception& e) {
     return engine::Failure(std::string("cannot build the index: ") + e.what());
   }

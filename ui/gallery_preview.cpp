@@ -35,8 +35,12 @@ std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& 
   auto preview = std::make_shared<GalleryPreview>();
   preview->solved = std::max(solved, 0);
   preview->scroll = std::clamp(scroll, 0.0f, 1.0f);
-  preview->generalUi = LoadTemplatePreview(contentDir, "general_ui/PackViewContainer", language, error);
-  if (!preview->generalUi) return nullptr;
+  auto generalUi = LoadTemplatePreview(contentDir, "general_ui/PackViewContainer", language);
+  if (!generalUi) {
+    error = generalUi.Error();
+    return nullptr;
+  }
+  preview->generalUi = std::move(*generalUi);
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(contentDir / "resources", ec)) {
@@ -48,10 +52,9 @@ std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& 
   preview->packs = std::make_shared<PackInfoDictionary>();
   for (const std::string& name : names) {
     if (!engine::IsPlainName(name)) continue;
-    std::string packError;
-    bool missing = false;
-    auto pack = ReadShippedStream<PuzzlePackInfo>(contentDir, name, "pack", packError, missing);
-    if (!pack || pack->packUID.IsNoneOrEmpty()) continue;
+    auto read = ReadShippedStream<PuzzlePackInfo>(contentDir, name, "pack");
+    if (!read || !*read || (*read)->packUID.IsNoneOrEmpty()) continue;
+    std::shared_ptr<PuzzlePackInfo> pack = std::move(*read);
     preview->packs->Set(pack->packUID.Str(), pack);
     if (auto bundle = engine::AssetBundle::LoadFromFile(contentDir / "bundles" / pack->packUID.Str())) {
       preview->packBundles.emplace_back(pack->packUID.Str(), std::move(bundle));

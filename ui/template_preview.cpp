@@ -64,49 +64,39 @@ void TranslateTree(engine::Transform& transform, const std::map<std::string, std
 
 }  // namespace
 
-std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path& contentDir, const std::string& name,
-                                                     const std::string& language, std::string& error) {
+engine::Result<std::shared_ptr<TemplatePreview>> LoadTemplatePreview(const std::filesystem::path& contentDir,
+                                                                     const std::string& name,
+                                                                     const std::string& language) {
   const size_t slash = name.find('/');
   auto preview = std::make_shared<TemplatePreview>();
   preview->bundleName = name.substr(0, slash);
   preview->templateName = slash == std::string::npos ? std::string() : name.substr(slash + 1);
   if (slash == std::string::npos || !engine::IsPlainName(preview->bundleName) ||
       !engine::IsPlainName(preview->templateName)) {
-    error = "the template must be named BUNDLE/NAME, got \"" + name + "\"";
-    return nullptr;
+    return engine::Failure("the template must be named BUNDLE/NAME, got \"" + name + "\"");
   }
-  if (!engine::IsPlainName(language)) {
-    error = "\"" + language + "\" is not a language code";
-    return nullptr;
-  }
+  if (!engine::IsPlainName(language)) return engine::Failure("\"" + language + "\" is not a language code");
   const std::filesystem::path bundlePath = contentDir / "bundles" / preview->bundleName;
   preview->bundle = engine::AssetBundle::LoadFromFile(bundlePath);
-  if (!preview->bundle) {
-    error = "the bundle " + bundlePath.string() + " cannot be opened";
-    return nullptr;
-  }
+  if (!preview->bundle) return engine::Failure("the bundle " + bundlePath.string() + " cannot be opened");
   if (!preview->bundle->Contains(preview->templateName, engine::AssetKind::Template)) {
-    error = "the bundle " + preview->bundleName + " has no template " + preview->templateName;
-    return nullptr;
+    return engine::Failure("the bundle " + preview->bundleName + " has no template " + preview->templateName);
   }
   preview->document = preview->bundle->LoadAsset<engine::TemplateDocument>(preview->templateName);
   if (!preview->document) {
-    error = "the template " + preview->templateName + " of " + preview->bundleName + " does not load";
-    return nullptr;
+    return engine::Failure("the template " + preview->templateName + " of " + preview->bundleName + " does not load");
   }
-  bool missing = false;
-  const auto table = ReadShippedStream<LocaleData>(contentDir, "Locale_" + language, "locale table", error, missing);
-  if (!table) {
-    if (missing) error = "no locale table for " + language + " (" + error + ")";
-    return nullptr;
+  const std::string tableName = "Locale_" + language;
+  auto table = ReadShippedStream<LocaleData>(contentDir, tableName, "locale table");
+  if (!table) return engine::Failure(table.Error());
+  if (!*table) {
+    return engine::Failure("no locale table for " + language + " (no " +
+                           ShippedStreamPath(contentDir, tableName).string() + ")");
   }
-  if (!table->Data) {
-    error = "the locale table for " + language + " has no entries";
-    return nullptr;
-  }
-  preview->table = table;
-  for (int i = 0; i < table->Data->Count(); ++i) {
-    const auto& entry = (*table->Data)[i];
+  if (!(*table)->Data) return engine::Failure("the locale table for " + language + " has no entries");
+  preview->table = std::move(*table);
+  for (int i = 0; i < preview->table->Data->Count(); ++i) {
+    const auto& entry = (*preview->table->Data)[i];
     if (entry && !entry->SID.IsNoneOrEmpty()) preview->texts.emplace(entry->SID.Str(), entry->LString.Str());
   }
   return preview;

@@ -24,6 +24,7 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
+#include "engine/core/result.h"
 
 namespace game {
 
@@ -39,10 +40,11 @@ struct TemplatePreview {
   std::shared_ptr<LocaleData> table;         // the chosen language's table, for the localization manager
 };
 
-// `name` is "BUNDLE/NAME"; `language` a locale table's language code. Null with `error` set (one line)
-// when a name is malformed, the bundle, the template or the table is missing or unreadable.
-std::shared_ptr<TemplatePreview> LoadTemplatePreview(const std::filesystem::path& contentDir, const std::string& name,
-                                                     const std::string& language, std::string& error);
+// `name` is "BUNDLE/NAME"; `language` a locale table's language code. Fails (one line) when a name is
+// malformed, the bundle, the template or the table is missing or unreadable.
+engine::Result<std::shared_ptr<TemplatePreview>> LoadTemplatePreview(const std::filesystem::path& contentDir,
+                                                                     const std::string& name,
+                                                                     const std::string& language);
 
 // Builds the preview into `scene`: the canvas, the backdrop and the template's copy (returned; null when
 // the template has no single root).

@@ -15,6 +15,13 @@
 //
 // `Result<void>` (also spelled `Status`) is success or a message. Reading the value of a failure, or the
 // message of a success, is a programmer error (it asserts).
+//
+// `ENGINE_RETURN_IF_FAILED(step)` passes a failed step's message up from a function that returns any
+// Result, for steps whose value the caller does not need (a file written, a rule checked):
+//
+//   engine::Status Publish(...) {
+//     ENGINE_RETURN_IF_FAILED(WriteIfChanged(path, bytes));
+//     ...
 #pragma once
 
 #include <cassert>
@@ -88,3 +95,12 @@ class [[nodiscard]] Result<void> {
 using Status = Result<void>;
 
 }  // namespace engine
+
+// Returns the failure of `step` (any Result) from the enclosing function, whose own Result may hold
+// another type; goes on when the step succeeded.
+#define ENGINE_RETURN_IF_FAILED(step)                                     \
+  do {                                                                    \
+    if (const auto& engine_step_result_ = (step); !engine_step_result_) { \
+      return ::engine::Failure(engine_step_result_.Error());              \
+    }                                                                     \
+  } while (false)

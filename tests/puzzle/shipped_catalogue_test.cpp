@@ -77,9 +77,9 @@ TEST(ShippedCatalogue, EveryPuzzleOpensWithItsPartsAndStartsAtEveryDifficulty) {
     for (int p = 0; p < pack->puzzles->Count(); ++p) {
       const std::string uid = (*pack->puzzles)[p]->puzzleUID.Str();
       SCOPED_TRACE(pack->packUID.Str() + "/" + uid);
-      std::string error;
-      auto shipped = game::LoadShippedPuzzle(kContent, pack->packUID.Str() + "/" + uid, error);
-      ASSERT_TRUE(shipped) << error;
+      auto loaded = game::LoadShippedPuzzle(kContent, pack->packUID.Str() + "/" + uid);
+      ASSERT_TRUE(loaded) << loaded.Error();
+      const std::shared_ptr<game::ShippedPuzzle> shipped = *loaded;
       EXPECT_EQ(shipped->info->packUID, pack->packUID) << "the art is in the pack's own bundle";
       EXPECT_TRUE(shipped->bundle->Contains(uid, engine::AssetKind::Mesh)) << "the gallery's thumbnail mesh";
       EXPECT_TRUE(shipped->document->Errors().empty()) << shipped->document->Errors().front();
@@ -94,8 +94,9 @@ TEST(ShippedCatalogue, EveryPuzzleOpensWithItsPartsAndStartsAtEveryDifficulty) {
         engine::HeadlessHarness harness;
         puzzle_test::AddMainCamera(harness.GetEngine());
         engine::LogCapture log;
-        game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
-        ASSERT_TRUE(prismora) << error;
+        auto made = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped);
+        ASSERT_TRUE(made) << made.Error();
+        game::Prismora* prismora = *made;
         if (difficulty == 0) ExpectPlayableParts(*prismora);
         ASSERT_TRUE(prismora->Init(shipped->info, static_cast<uint8_t>(difficulty), 5, false, 0));
         harness.StepFrames(3);

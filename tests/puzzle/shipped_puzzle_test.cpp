@@ -15,6 +15,7 @@
 #include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle_support.h"
+#include "shipped_content_support.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ TEST(ShippedPuzzle, OwnDrawnPuzzlesOpenWithTheirParts) {
   for (const char* uid : {"sunset", "flower", "target"}) {
     SCOPED_TRACE(uid);
     engine::HeadlessHarness harness;
-    std::string error;
-    auto shipped = game::LoadShippedPuzzle(kContent, std::string("pack_0/") + uid, error);
-    ASSERT_TRUE(shipped) << error << " (build the content: ninja prismora_content)";
+    auto loaded = game::LoadShippedPuzzle(kContent, std::string("pack_0/") + uid);
+    ASSERT_TRUE(loaded) << loaded.Error() << " (build the content: ninja prismora_content)";
+    const std::shared_ptr<game::ShippedPuzzle> shipped = *loaded;
     EXPECT_EQ(shipped->info->puzzleUID.Str(), uid);
     const auto& difficulties = shipped->info->difficulties;
     ASSERT_TRUE(difficulties);
@@ -40,8 +41,9 @@ TEST(ShippedPuzzle, OwnDrawnPuzzlesOpenWithTheirParts) {
     EXPECT_TRUE(shipped->info->puzzleSetup);
     EXPECT_TRUE(shipped->document->Errors().empty()) << shipped->document->Errors().front();
 
-    game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
-    ASSERT_TRUE(prismora) << error;
+    auto made = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped);
+    ASSERT_TRUE(made) << made.Error();
+    game::Prismora* prismora = *made;
     const engine::Transform& pieces = *prismora->PuzzlePiecesParent.Get();
     EXPECT_GT(pieces.ChildCount(), 20u);
     auto* piece = pieces.GetChild(0)->GetGameObject().GetComponent<game::PuzzlePiece>();
@@ -68,11 +70,10 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   config.messDeltaAngle = 0;  // no mess to work off by rolling: the check depends on the pose alone
   puzzle_test::LinksRecorder links;
   puzzle_test::AddMainCamera(harness.GetEngine());
-  std::string error;
-  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/sunset", error);
-  ASSERT_TRUE(shipped) << error;
-  game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
-  ASSERT_TRUE(prismora) << error;
+  const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(harness.GetEngine(), "pack_0/sunset");
+  ASSERT_TRUE(opened.prismora);
+  const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
+  game::Prismora* prismora = opened.prismora;
   int solves = 0, solveEnds = 0;
   prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
     EXPECT_EQ(info, shipped->info);
@@ -111,11 +112,10 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   config.messDeltaAngle = 0;
   puzzle_test::LinksRecorder links;
   engine::GameObject& cameraObject = puzzle_test::AddMainCamera(engine);
-  std::string error;
-  auto shipped = game::LoadShippedPuzzle(kContent, "pack_0/sunset", error);
-  ASSERT_TRUE(shipped) << error;
-  game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
-  ASSERT_TRUE(prismora) << error;
+  const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(engine, "pack_0/sunset");
+  ASSERT_TRUE(opened.prismora);
+  const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
+  game::Prismora* prismora = opened.prismora;
   int solves = 0, solveEnds = 0;
   prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
     EXPECT_EQ(info, shipped->info);
@@ -153,11 +153,10 @@ TEST(ShippedPuzzle, ADragStartingAnywhereOnThePlayAreaTurnsThePuzzle) {
   engine::Camera& camera = *cameraObject.GetComponent<engine::Camera>();
   camera.SetOrthographic(true);
   cameraObject.AddComponent<game::PuzzleFraming>();
-  std::string error;
-  auto shipped = game::LoadShippedPuzzle(kContent, "pack_1/kiwi", error);
-  ASSERT_TRUE(shipped) << error;
-  game::Prismora* prismora = game::InstantiateShippedPuzzle(engine, *shipped, error);
-  ASSERT_TRUE(prismora) << error;
+  const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(engine, "pack_1/kiwi");
+  ASSERT_TRUE(opened.prismora);
+  const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
+  game::Prismora* prismora = opened.prismora;
   ASSERT_TRUE(prismora->Init(shipped->info, 1, 10, false, 0));
   harness.StepSeconds(2.5);
   for (const glm::vec2 press :
@@ -179,9 +178,9 @@ TEST(ShippedPuzzle, BadNamesAreRefusedWithTheReason) {
        {Case{"pack_0", "PACK/PUZZLE"}, Case{"../pack_0/sunset", "PACK/PUZZLE"}, Case{"pack_0/../x", "PACK/PUZZLE"},
         Case{"pack_0/", "PACK/PUZZLE"}, Case{"pack_9/sunset", "unknown pack pack_9"},
         Case{"pack_0/unicorn", "has no puzzle unicorn"}, Case{"pack_1/fox", "has no puzzle fox"}}) {
-    std::string error;
-    EXPECT_FALSE(game::LoadShippedPuzzle(kContent, c.name, error)) << c.name;
-    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    const auto loaded = game::LoadShippedPuzzle(kContent, c.name);
+    ASSERT_FALSE(loaded) << c.name;
+    EXPECT_NE(loaded.Error().find(c.reason), std::string::npos) << c.name << ": " << loaded.Error();
   }
 }
 
@@ -195,14 +194,15 @@ TEST(ShippedPuzzle, AContentFileThatIsAFolderOrAPipeIsRefusedWithItsPath) {
   std::filesystem::create_directories(content / "resources" / "pack_0.bytes");
   std::filesystem::remove(content / "bundles" / "pack_1");
   ASSERT_EQ(mkfifo((content / "bundles" / "pack_1").c_str(), 0600), 0);
-  std::string error;
-  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_0/sunset", error));
+  const auto folder = game::LoadShippedPuzzle(content, "pack_0/sunset");
+  ASSERT_FALSE(folder);
+  const std::string& error = folder.Error();
   EXPECT_NE(error.find((content / "resources" / "pack_0.bytes").string()), std::string::npos) << error;
   EXPECT_NE(error.find("Not a regular file"), std::string::npos) << error;
   EXPECT_EQ(error.find("unknown pack"), std::string::npos) << "the file is there: " << error;
-  error.clear();
-  EXPECT_FALSE(game::LoadShippedPuzzle(content, "pack_1/sunflower", error));
-  EXPECT_NE(error, "");
+  const auto pipe = game::LoadShippedPuzzle(content, "pack_1/sunflower");
+  ASSERT_FALSE(pipe);
+  EXPECT_NE(pipe.Error(), "");
 }
 
 }  // namespace

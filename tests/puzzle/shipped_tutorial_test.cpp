@@ -29,11 +29,10 @@ TEST(ShippedTutorial, SelfSolvingPuzzlesCloseByThemselves) {
     SCOPED_TRACE(name);
     engine::HeadlessHarness harness;
     puzzle_test::AddMainCamera(harness.GetEngine());
-    std::string error;
-    auto shipped = game::LoadShippedPuzzle(kContent, name, error);
-    ASSERT_TRUE(shipped) << error;
-    game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
-    ASSERT_TRUE(prismora) << error;
+    const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(harness.GetEngine(), name);
+    ASSERT_TRUE(opened.prismora);
+    const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
+    game::Prismora* prismora = opened.prismora;
     int solveEnds = 0;
     prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
     ASSERT_TRUE(prismora->Init(shipped->info, 0, 0, true, 0));
@@ -61,11 +60,10 @@ TEST(ShippedTutorial, EachGuidedPuzzleIsSolvedByTheDragItsLockAllows) {
     puzzle_test::TestConfig config;  // the drag's 10 degrees per world unit
     puzzle_test::LinksRecorder links;
     const engine::Camera& camera = *puzzle_test::AddMainCamera(harness.GetEngine()).GetComponent<engine::Camera>();
-    std::string error;
-    auto shipped = game::LoadShippedPuzzle(kContent, name, error);
-    ASSERT_TRUE(shipped) << error;
-    game::Prismora* prismora = game::InstantiateShippedPuzzle(harness.GetEngine(), *shipped, error);
-    ASSERT_TRUE(prismora) << error;
+    const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(harness.GetEngine(), name);
+    ASSERT_TRUE(opened.prismora);
+    const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
+    game::Prismora* prismora = opened.prismora;
     int solves = 0;
     prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solves; });
     ASSERT_TRUE(prismora->Init(shipped->info, 0, 0, false, i + 1));

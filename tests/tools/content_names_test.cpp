@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 TEST(PublishedNames, TheOneRuleForBundleNames) {
   for (const char* good : {"pack_0", "general_ui", "a.b", "Android2"}) {
-    EXPECT_FALSE(game::BundleNameProblem(good).has_value()) << good;
+    EXPECT_TRUE(game::CheckBundleName(good)) << good;
   }
   const struct {
     const char* name;
@@ -24,25 +24,12 @@ TEST(PublishedNames, TheOneRuleForBundleNames) {
              {"a/b", "can be served"},
              {"", "can be served"}};
   for (const auto& b : bad) {
-    const auto problem = game::BundleNameProblem(b.name);
-    ASSERT_TRUE(problem.has_value()) << b.name;
-    EXPECT_NE(problem->find(b.reason), std::string::npos) << *problem;
+    const engine::Status named = game::CheckBundleName(b.name);
+    ASSERT_FALSE(named) << b.name;
+    EXPECT_NE(named.Error().find(b.reason), std::string::npos) << named.Error();
   }
   EXPECT_FALSE(game::IsServedName(".x"));
   EXPECT_TRUE(game::IsServedName("x."));
-}
-
-// A minimal assets tree with one bundle folder named `bundle` whose text asset is `file`.
-fs::path MinimalAssets(const fs::path& root, const std::string& bundle, const std::string& file) {
-  fs::create_directories(root / "settings");
-  fs::copy_file(tooltest::AssetsPath() / "settings" / "GeneralSettings.json",
-                root / "settings" / "GeneralSettings.json");
-  fs::create_directories(root / "packs");
-  fs::copy_file(tooltest::AssetsPath() / "packs" / "pack_0.json", root / "packs" / "pack_0.json");
-  fs::create_directories(root / "bundles" / bundle);
-  tooltest::WriteFile(root / "bundles" / bundle / "bundle.json",
-                      R"({"assets":[{"name":"note","type":"text","file":")" + file + R"("}]})");
-  return root;
 }
 
 TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
@@ -50,7 +37,7 @@ TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
   tooltest::WriteFile(dir.Path() / "outside.txt", "a file outside the assets tree");
   for (const auto& [bundle, reason] : std::vector<std::pair<std::string, std::string>>{
            {"pack_0.manifest", "ends in \".manifest\""}, {"iOS", "platform folder"}, {".hidden", "can be served"}}) {
-    const fs::path assets = MinimalAssets(dir.Path() / ("assets_" + bundle), bundle, "note.txt");
+    const fs::path assets = tooltest::MinimalAssets(dir.Path() / ("assets_" + bundle), bundle, "note.txt");
     tooltest::WriteFile(assets / "note.txt", "hello");
     const auto result =
         tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "out").string()});
@@ -58,7 +45,7 @@ TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
     EXPECT_NE(result.output.find(reason), std::string::npos) << result.output;
   }
   // A link inside assets/ to a file outside it.
-  const fs::path assets = MinimalAssets(dir.Path() / "assets_link", "notes", "link.txt");
+  const fs::path assets = tooltest::MinimalAssets(dir.Path() / "assets_link", "notes", "link.txt");
   fs::create_symlink(dir.Path() / "outside.txt", assets / "link.txt");
   const auto result =
       tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "out2").string()});

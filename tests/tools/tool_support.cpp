@@ -25,6 +25,18 @@ namespace fs = std::filesystem;
 fs::path ToolPath() { return fs::path(PRISMORA_BINARY_DIR) / "tools" / "prismora-content"; }
 fs::path AssetsPath() { return fs::path(PRISMORA_SOURCE_DIR) / "assets"; }
 
+fs::path MinimalAssets(const fs::path& root, const std::string& bundle, const std::string& file) {
+  fs::create_directories(root / "settings");
+  fs::copy_file(tooltest::AssetsPath() / "settings" / "GeneralSettings.json",
+                root / "settings" / "GeneralSettings.json");
+  fs::create_directories(root / "packs");
+  fs::copy_file(tooltest::AssetsPath() / "packs" / "pack_0.json", root / "packs" / "pack_0.json");
+  fs::create_directories(root / "bundles" / bundle);
+  tooltest::WriteFile(root / "bundles" / bundle / "bundle.json",
+                      R"({"assets":[{"name":"note","type":"text","file":")" + file + R"("}]})");
+  return root;
+}
+
 namespace {
 
 pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const fs::path& logFile) {

@@ -19,6 +19,10 @@ using TempDir = engine::testing::TempDir;  // removed with everything in it on d
 
 std::filesystem::path ToolPath();
 std::filesystem::path AssetsPath();
+// A minimal assets tree under `root` (the shipped general settings, pack_0, and one bundle folder named
+// `bundle` whose text asset "note" is the file `file`); returns `root`.
+std::filesystem::path MinimalAssets(const std::filesystem::path& root, const std::string& bundle,
+                                    const std::string& file);
 
 struct ToolResult {
   int exitCode = -1;

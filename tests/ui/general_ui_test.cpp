@@ -383,11 +383,11 @@ TEST(GeneralUi, TheBundleFontOpensFromMemoryAndCoversLatinAndCyrillic) {
 }
 
 TEST(TemplatePreview, ShowsATemplateOfTheBuiltContentInTheChosenLanguage) {
-  std::string error;
-  auto english = game::LoadTemplatePreview(kContent, "general_ui/InfoPanel", "en", error);
-  ASSERT_TRUE(english) << error;
-  auto russian = game::LoadTemplatePreview(kContent, "general_ui/InfoPanel", "ru", error);
-  ASSERT_TRUE(russian) << error;
+  auto englishLoaded = game::LoadTemplatePreview(kContent, "general_ui/InfoPanel", "en");
+  ASSERT_TRUE(englishLoaded) << englishLoaded.Error();
+  auto russianLoaded = game::LoadTemplatePreview(kContent, "general_ui/InfoPanel", "ru");
+  ASSERT_TRUE(russianLoaded) << russianLoaded.Error();
+  const std::shared_ptr<game::TemplatePreview> english = *englishLoaded, russian = *russianLoaded;
   ASSERT_TRUE(english->texts.count("SID_NO_INTERNET") && russian->texts.count("SID_NO_INTERNET"));
   EXPECT_NE(english->texts.at("SID_NO_INTERNET"), russian->texts.at("SID_NO_INTERNET"));
 
@@ -447,9 +447,9 @@ TEST(TemplatePreview, RefusesBadNamesWithTheReason) {
         Case{"general_ui/InfoPanel", "xx", "no locale table"},
         Case{"general_ui/InfoPanel", "../en", "not a language code"}}) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(game::LoadTemplatePreview(kContent, c.name, c.language, error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    const auto loaded = game::LoadTemplatePreview(kContent, c.name, c.language);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.Error().find(c.reason), std::string::npos) << loaded.Error();
   }
 }
 

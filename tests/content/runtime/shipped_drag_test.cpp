@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "puzzle/prismora.h"
 #include "puzzle/shipped_puzzle.h"
+#include "shipped_content_support.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ float SwipeDegrees(int frames) {
   view.SetOrthographic(true);
   view.SetOrthographicSize(4.5f);
 
-  std::string error;
-  const auto shipped = game::LoadShippedPuzzle(runtime_test::kShippedContent, "pack_0/fox", error);
-  EXPECT_TRUE(shipped) << error;
-  if (!shipped) return 0;
-  game::Prismora* puzzle = game::InstantiateShippedPuzzle(engine, *shipped, error);
-  EXPECT_TRUE(puzzle) << error;
-  if (!puzzle || !puzzle->Init(shipped->info, 0, 0, false, 0)) return 0;
+  const shipped_test::OpenedPuzzle opened = shipped_test::OpenShippedPuzzle(engine, "pack_0/fox");
+  game::Prismora* puzzle = opened.prismora;
+  if (!puzzle || !puzzle->Init(opened.shipped->info, 0, 0, false, 0)) return 0;
   run.Harness().StepSeconds(2.5);  // it appears
 
   engine::Transform& transform = puzzle->GetTransform();
