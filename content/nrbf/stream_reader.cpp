@@ -52,6 +52,14 @@ class ByteReader {
     p_ += 4;
     return v;
   }
+  // The byte `ahead` bytes on, and the int32 there, without reading them (the caller checked Remaining()).
+  uint8_t PeekU8(std::size_t ahead = 0) const { return p_[ahead]; }
+  int32_t PeekI32(std::size_t ahead) const {
+    int32_t v;
+    std::memcpy(&v, p_ + ahead, 4);
+    return v;
+  }
+  void Skip(std::size_t n) { p_ += n; }
   const uint8_t* Take(std::size_t n) {
     Need(n);
     const uint8_t* at = p_;
@@ -114,27 +122,35 @@ struct Entry {
 };
 
 // Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
-// a bound derived from the input size live in chunked arrays; any other id goes to a hash map.
+// a bound derived from the input size are indexed directly, in chunks made when an id first falls in
+// them (the chunk pointers for the whole bound are made up front: one pointer per 1,024 ids); any other
+// id goes to a hash map.
 class ObjectTable {
  public:
   explicit ObjectTable(std::size_t inputSize)
-      : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)), minRecordBytes_(MinRecordBytesTable()) {}
+      : denseLimit_(inputSize / 4 + 16),
+        chunkCount_((denseLimit_ >> kChunkBits) + 1),
+        positive_(std::make_unique<Chunk[]>(chunkCount_)),
+        negative_(std::make_unique<Chunk[]>(chunkCount_)),
+        minRecordBytes_(MinRecordBytesTable()) {}
 
   // The entry for `id`, created empty when absent.
   Entry& At(int32_t id) {
-    const int64_t key = id;
-    if (key > 0 && key <= denseLimit_) return Dense(positive_, static_cast<std::size_t>(key));
-    if (key < 0 && -key <= denseLimit_) return Dense(negative_, static_cast<std::size_t>(-key));
+    if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_)
+      return Dense(positive_.get(), static_cast<std::size_t>(id));
+    const auto negated = -static_cast<int64_t>(id);
+    if (negated > 0 && static_cast<std::size_t>(negated) <= denseLimit_)
+      return Dense(negative_.get(), static_cast<std::size_t>(negated));
     return sparse_[id];
   }
   // The entry for `id`, or null when it was never defined.
   const Entry* Find(int32_t id) const {
-    const int64_t key = id;
     const Entry* e = nullptr;
-    if (key > 0 && key <= denseLimit_) {
-      e = FindDense(positive_, static_cast<std::size_t>(key));
-    } else if (key < 0 && -key <= denseLimit_) {
-      e = FindDense(negative_, static_cast<std::size_t>(-key));
+    const auto negated = -static_cast<int64_t>(id);
+    if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_) {
+      e = FindDense(positive_.get(), static_cast<std::size_t>(id));
+    } else if (negated > 0 && static_cast<std::size_t>(negated) <= denseLimit_) {
+      e = FindDense(negative_.get(), static_cast<std::size_t>(negated));
     } else {
       const auto it = sparse_.find(id);
       if (it != sparse_.end()) e = &it->second;
@@ -146,22 +162,20 @@ class ObjectTable {
   // Defines `id`; a second definition of one id is malformed, and so is a definition of another class
   // than earlier references expected.
   Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
-    if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
+    if (id == 0) [[unlikely]]
+      Fail("Object id 0 at offset " + std::to_string(offset));
     Entry& e = At(id);
-    if (e.reserved) {
-      if (e.cls != cls) {
-        Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
-             Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) +
-             " where references to it expect " + Quote(Classes()[e.cls].name));
-      }
-      e.reserved = false;
-      --reserved_;
-      reservedBytes_ -= minRecordBytes_[cls];
+    if (e.cls == kNoClass) [[likely]] {
+      e.cls = cls;
       return e;
     }
-    if (e.cls != kNoClass)
+    if (!e.reserved) [[unlikely]]
       Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
-    e.cls = cls;
+    if (e.cls != cls) [[unlikely]]
+      WrongClass(id, cls, e.cls, offset);
+    e.reserved = false;
+    --reserved_;
+    reservedBytes_ -= minRecordBytes_[cls];
     return e;
   }
 
@@ -184,14 +198,12 @@ class ObjectTable {
   std::size_t ReservedBytes() const { return reservedBytes_; }
   // One such id (for the error message), 0 when there is none.
   int32_t AnyReserved() const {
-    for (std::size_t c = 0; c < positive_.size(); ++c) {
-      for (std::size_t i = 0; positive_[c] != nullptr && i < kChunkSize; ++i) {
-        if (positive_[c][i].reserved) return static_cast<int32_t>((c << kChunkBits) + i);
-      }
-    }
-    for (std::size_t c = 0; c < negative_.size(); ++c) {
-      for (std::size_t i = 0; negative_[c] != nullptr && i < kChunkSize; ++i) {
-        if (negative_[c][i].reserved) return -static_cast<int32_t>((c << kChunkBits) + i);
+    for (int sign : {1, -1}) {
+      const Chunk* chunks = sign > 0 ? positive_.get() : negative_.get();
+      for (std::size_t c = 0; c < chunkCount_; ++c) {
+        for (std::size_t i = 0; chunks[c] != nullptr && i < kChunkSize; ++i) {
+          if (chunks[c][i].reserved) return sign * static_cast<int32_t>((c << kChunkBits) + i);
+        }
       }
     }
     for (const auto& [id, e] : sparse_) {
@@ -203,23 +215,29 @@ class ObjectTable {
  private:
   static constexpr std::size_t kChunkBits = 10;  // 40 KB chunks: below the allocator's mmap threshold
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-  using Chunks = std::vector<std::unique_ptr<Entry[]>>;
+  using Chunk = std::unique_ptr<Entry[]>;
 
-  static Entry& Dense(Chunks& chunks, std::size_t index) {
-    const std::size_t chunk = index >> kChunkBits;
-    if (chunk >= chunks.size()) chunks.resize(chunk + 1);
-    if (chunks[chunk] == nullptr) chunks[chunk] = std::make_unique<Entry[]>(kChunkSize);
-    return chunks[chunk][index & (kChunkSize - 1)];
+  static Entry& Dense(Chunk* chunks, std::size_t index) {
+    Chunk& chunk = chunks[index >> kChunkBits];
+    if (chunk == nullptr) [[unlikely]]
+      chunk = std::make_unique<Entry[]>(kChunkSize);
+    return chunk[index & (kChunkSize - 1)];
   }
-  static const Entry* FindDense(const Chunks& chunks, std::size_t index) {
-    const std::size_t chunk = index >> kChunkBits;
-    if (chunk >= chunks.size() || chunks[chunk] == nullptr) return nullptr;
-    return &chunks[chunk][index & (kChunkSize - 1)];
+  static const Entry* FindDense(const Chunk* chunks, std::size_t index) {
+    const Chunk& chunk = chunks[index >> kChunkBits];
+    return chunk == nullptr ? nullptr : &chunk[index & (kChunkSize - 1)];
+  }
+  [[noreturn]] [[gnu::noinline, gnu::cold]] static void WrongClass(int32_t id, ClassId cls, ClassId expected,
+                                                                   std::size_t offset) {
+    Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
+         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
+         Quote(Classes()[expected].name));
   }
 
-  int64_t denseLimit_;
-  Chunks positive_;
-  Chunks negative_;
+  std::size_t denseLimit_;
+  std::size_t chunkCount_;
+  std::unique_ptr<Chunk[]> positive_;
+  std::unique_ptr<Chunk[]> negative_;
   std::unordered_map<int32_t, Entry> sparse_;
   std::size_t reserved_ = 0;
   std::size_t reservedBytes_ = 0;
@@ -364,11 +382,16 @@ struct ClassOps {
   void (*assign)(void* field, Entry& entry) = nullptr;                                             // records, lists
   std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;                                    // records
   std::shared_ptr<void> (*createArray)(RecordArena& arena, std::size_t length) = nullptr;          // slot arrays
-  void* (*slot)(void* array, std::size_t index) = nullptr;                                         // slot arrays
   std::size_t (*arrayLength)(const void* array) = nullptr;                                         // slot arrays
   void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
   ClassId arrayOfRecord = kNoClass;  // records with a list class
 };
+
+// The class id of the object a std::shared_ptr<X> field holds: a record or a list of records.
+template <class X>
+inline constexpr ClassId kObjectClass = kRecordClass<X>;
+template <class R>
+inline constexpr ClassId kObjectClass<engine::List<std::shared_ptr<R>>> = kListClass<R>;
 
 class Reader;
 using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
@@ -392,19 +415,37 @@ class Reader {
   Value ReadValue(const MemberType& type, std::string_view member);
   template <class F>
   void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
-  // The entry of the object `id` that a reference expecting class `cls` names, created now when the
-  // stream defines it only later. Null when the object is of another class.
-  Entry* Refer(int32_t id, ClassId cls);
+  // The entry of the object `id` that a reference from a std::shared_ptr<X> field (X a record or a list)
+  // names, created now when the stream defines it only later. Null when the object is of another class.
+  template <class X>
+  Entry* Refer(int32_t id);
+  // Each object referred to before it is written still needs its record in what is left of the
+  // stream, so what is held for such objects stays proportional to the bytes that remain.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] void ForwardReferencesDoNotFit(int32_t id) const;
+
+  // A member of a direct layout, read straight into its field: the forms writers use (a string written
+  // here, a reference, null, an enumeration value under a ClassWithId) are handled in place; anything
+  // else goes through ReadValue and Assign, which hold every check and message.
+  void ReadStringField(engine::SharedString& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class F>
+  void ReadObjectField(F& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class E>
+  void ReadEnumField(E& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class R>
+  void ReadSlots(std::vector<std::shared_ptr<R>>& slots, int32_t id, std::string_view elementName);
 
   // Sets `field` to the string of `e`, taking it over from the table the first time.
   void AssignString(engine::SharedString& field, Entry& e) {
     if (e.holder == nullptr) {
-      field = engine::SharedString::FromInstance(std::allocate_shared<const std::string>(
-          ArenaAllocator<std::string>(*arena_), strings_[static_cast<std::size_t>(e.index)]));
+      NewString(field, strings_[static_cast<std::size_t>(e.index)]);
       e.holder = &field;
     } else {
       field = *static_cast<const engine::SharedString*>(e.holder);
     }
+  }
+  void NewString(engine::SharedString& field, std::string_view text) {
+    field = engine::SharedString::FromInstance(
+        std::allocate_shared<const std::string>(ArenaAllocator<std::string>(*arena_), text));
   }
   template <class F>
   void ReadPrimitive(F& field) {
@@ -457,10 +498,15 @@ struct RecordBodyVisitor {
   void operator()(std::string_view name, F& f) {
     const int32_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
     if (values == nullptr) {
-      if constexpr (kIsPrimitiveField<F> && !std::is_enum_v<F>) {
+      const MemberType& type = layout.members[static_cast<std::size_t>(member)];
+      if constexpr (std::is_enum_v<F>) {
+        r.ReadEnumField(f, type, name, kRecordClass<T>);
+      } else if constexpr (kIsPrimitiveField<F>) {
         r.ReadPrimitive(f);  // the layout guarantees the stream's primitive kind
+      } else if constexpr (std::is_same_v<F, engine::SharedString>) {
+        r.ReadStringField(f, type, name, kRecordClass<T>);
       } else {
-        r.Assign(f, r.ReadValue(layout.members[static_cast<std::size_t>(member)], name), name, kRecordClass<T>);
+        r.ReadObjectField(f, type, name, kRecordClass<T>);
       }
     } else {
       r.Assign(f, (*values)[static_cast<std::size_t>(member)], name, kRecordClass<T>);
@@ -494,9 +540,12 @@ void AssignShared(void* field, Entry& e) {
   }
 }
 
+using ReadSlotsFn = void (*)(Reader&, void* array, int32_t id, std::string_view elementName);
+
 struct Tables {
   std::array<ClassOps, kClassCount> ops{};
   std::array<ReadBodyFn, kClassCount> readBody{};
+  std::array<ReadSlotsFn, kClassCount> readSlots{};  // slot arrays
 };
 
 const Tables& OpsTable() {
@@ -530,7 +579,9 @@ const Tables& OpsTable() {
       a.createArray = [](RecordArena& arena, std::size_t n) {
         return std::static_pointer_cast<void>(std::allocate_shared<ArrayT>(ArenaAllocator<ArrayT>(arena), n));
       };
-      a.slot = [](void* array, std::size_t i) -> void* { return &(*static_cast<ArrayT*>(array))[i]; };
+      t.readSlots[kArrayClass<R>] = [](Reader& r, void* array, int32_t id, std::string_view elementName) {
+        r.ReadSlots(*static_cast<ArrayT*>(array), id, elementName);
+      };
       a.arrayLength = [](const void* array) { return static_cast<const ArrayT*>(array)->size(); };
     });
     return t;
@@ -732,8 +783,8 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = nullptr;
         return;
       case ValueKind::kReference:
-        if (Entry* e = Refer(v.id, expected)) {
-          OpsTable().ops[expected].assign(&field, *e);
+        if (Entry* e = Refer<typename F::element_type>(v.id)) {
+          AssignShared<typename F::element_type>(&field, *e);
         } else {
           Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
                std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
@@ -747,21 +798,133 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
   }
 }
 
-Entry* Reader::Refer(int32_t id, ClassId cls) {
+void Reader::ForwardReferencesDoNotFit(int32_t id) const {
+  Fail("Reference to object " + std::to_string(id) + " at offset " + std::to_string(in_.Offset()) + ": " +
+       std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
+       std::to_string(in_.Remaining()) + " bytes left");
+}
+
+template <class X>
+Entry* Reader::Refer(int32_t id) {
+  constexpr ClassId cls = kObjectClass<X>;
   bool created = false;
   Entry& e = table_.Reserve(id, cls, created);
   if (created) {
-    // Each object referred to before it is written still needs its record in what is left of the
-    // stream, so what is held for such objects stays proportional to the bytes that remain.
-    if (table_.ReservedBytes() > in_.Remaining()) {
-      Fail("Reference to object " + std::to_string(id) + " at offset " + std::to_string(in_.Offset()) + ": " +
-           std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
-           std::to_string(in_.Remaining()) + " bytes left");
-    }
-    e.object = OpsTable().ops[cls].create(*arena_);
-    e.raw = e.object.get();
+    if (table_.ReservedBytes() > in_.Remaining()) [[unlikely]]
+      ForwardReferencesDoNotFit(id);
+    auto object = std::allocate_shared<X>(ArenaAllocator<X>(*arena_));
+    e.raw = object.get();
+    e.object = std::move(object);
   }
   return e.cls == cls ? &e : nullptr;
+}
+
+void Reader::ReadStringField(engine::SharedString& field, const MemberType& type, std::string_view member,
+                             ClassId owner) {
+  if (in_.Remaining() >= 5) [[likely]] {
+    const auto kind = static_cast<RecordType>(in_.PeekU8());
+    if (kind == RecordType::kBinaryObjectString) {
+      in_.Skip(1);
+      const std::size_t at = in_.Offset();
+      const int32_t id = in_.I32();
+      const std::string_view text = in_.String();
+      Entry& e = table_.Define(id, kStringClass, at);
+      NewString(field, text);
+      e.holder = &field;
+      return;
+    }
+    if (kind == RecordType::kMemberReference) {
+      const Value v{ValueKind::kReference, kNoClass, in_.PeekI32(1), 0};
+      in_.Skip(5);
+      return Assign(field, v, member, owner);
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class F>
+void Reader::ReadObjectField(F& field, const MemberType& type, std::string_view member, ClassId owner) {
+  if (in_.Remaining() >= 5) [[likely]] {
+    const auto kind = static_cast<RecordType>(in_.PeekU8());
+    if (kind == RecordType::kMemberReference) {
+      const Value v{ValueKind::kReference, kNoClass, in_.PeekI32(1), 0};
+      in_.Skip(5);
+      return Assign(field, v, member, owner);
+    }
+    if (kind == RecordType::kObjectNull) {
+      in_.Skip(1);
+      field = nullptr;
+      return;
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class E>
+void Reader::ReadEnumField(E& field, const MemberType& type, std::string_view member, ClassId owner) {
+  using U = std::underlying_type_t<E>;
+  // A ClassWithId naming this enumeration's class record: the kind, the object's id, the record's id,
+  // then the value.
+  if (in_.Remaining() >= 9 + sizeof(U) && static_cast<RecordType>(in_.PeekU8()) == RecordType::kClassWithId) {
+    const Entry* meta = table_.Find(in_.PeekI32(5));
+    if (meta != nullptr && !meta->reserved && meta->cls == kEnumClass<E> &&
+        layouts_[static_cast<std::size_t>(meta->index)].members.size() == 1) {
+      const int32_t layout = meta->index;
+      const std::size_t at = in_.Offset();
+      const int32_t id = in_.PeekI32(1);
+      in_.Skip(9);
+      table_.Define(id, kEnumClass<E>, at).index = layout;
+      U raw;
+      ReadPrimitive(raw);  // the layout guarantees the stream's primitive kind
+      field = static_cast<E>(raw);
+      return;
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class R>
+void Reader::ReadSlots(std::vector<std::shared_ptr<R>>& slots, int32_t id, std::string_view elementName) {
+  const auto length = static_cast<int64_t>(slots.size());
+  int64_t i = 0;
+  while (i < length) {
+    const std::size_t slotAt = in_.Offset();
+    const auto kind = static_cast<RecordType>(in_.U8());
+    int64_t run = 0;
+    switch (kind) {
+      case RecordType::kBinaryLibrary:
+        ReadLibrary();
+        continue;
+      case RecordType::kMemberReference: {
+        const int32_t ref = in_.I32();
+        if (Entry* target = Refer<R>(ref)) {
+          AssignShared<R>(&slots[static_cast<std::size_t>(i)], *target);
+        } else {
+          Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
+               std::to_string(ref) + " of another class than " + Quote(elementName));
+        }
+        ++i;
+        continue;
+      }
+      case RecordType::kObjectNull:
+        run = 1;
+        break;
+      case RecordType::kObjectNullMultiple256:
+        run = in_.U8();
+        break;
+      case RecordType::kObjectNullMultiple:
+        run = in_.I32();
+        break;
+      default:
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " +
+             std::to_string(slotAt) + " in array " + std::to_string(id));
+    }
+    if (run < 1 || run > length - i) {
+      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) +
+           " does not fit array " + std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
+    }
+    i += run;
+  }
 }
 
 Library Reader::LibraryOf(int32_t id, std::size_t at) const {
@@ -1019,50 +1182,10 @@ void Reader::ReadArray() {
     Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " +
          Quote(elementName));
   }
-  const ClassOps& ops = OpsTable().ops[arrayClass];
   Entry& e = table_.Define(id, arrayClass, at);
-  e.object = ops.createArray(*arena_, static_cast<std::size_t>(length));
-  void* array = e.raw = e.object.get();
-  int64_t i = 0;
-  while (i < length) {
-    const std::size_t slotAt = in_.Offset();
-    const auto kind = static_cast<RecordType>(in_.U8());
-    int64_t run = 0;
-    switch (kind) {
-      case RecordType::kBinaryLibrary:
-        ReadLibrary();
-        continue;
-      case RecordType::kMemberReference: {
-        const int32_t ref = in_.I32();
-        void* slot = ops.slot(array, static_cast<std::size_t>(i));
-        if (Entry* target = Refer(ref, element)) {
-          OpsTable().ops[element].assign(slot, *target);
-        } else {
-          Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
-               std::to_string(ref) + " of another class than " + Quote(elementName));
-        }
-        ++i;
-        continue;
-      }
-      case RecordType::kObjectNull:
-        run = 1;
-        break;
-      case RecordType::kObjectNullMultiple256:
-        run = in_.U8();
-        break;
-      case RecordType::kObjectNullMultiple:
-        run = in_.I32();
-        break;
-      default:
-        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " +
-             std::to_string(slotAt) + " in array " + std::to_string(id));
-    }
-    if (run < 1 || run > length - i) {
-      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) +
-           " does not fit array " + std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
-    }
-    i += run;
-  }
+  e.object = OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length));
+  e.raw = e.object.get();
+  OpsTable().readSlots[arrayClass](*this, e.raw, id, elementName);
 }
 
 void Reader::ResolveOne(const Fixup& f) {
