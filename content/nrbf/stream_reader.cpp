@@ -163,16 +163,14 @@ class ObjectTable {
   // than earlier references expected.
   Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
     if (id == 0) [[unlikely]]
-      Fail("Object id 0 at offset " + std::to_string(offset));
+      BadDefinition(id, cls, offset);
     Entry& e = At(id);
     if (e.cls == kNoClass) [[likely]] {
       e.cls = cls;
       return e;
     }
-    if (!e.reserved) [[unlikely]]
-      Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
-    if (e.cls != cls) [[unlikely]]
-      WrongClass(id, cls, e.cls, offset);
+    if (!e.reserved || e.cls != cls) [[unlikely]]
+      BadDefinition(id, cls, offset);
     e.reserved = false;
     --reserved_;
     reservedBytes_ -= minRecordBytes_[cls];
@@ -227,11 +225,15 @@ class ObjectTable {
     const Chunk& chunk = chunks[index >> kChunkBits];
     return chunk == nullptr ? nullptr : &chunk[index & (kChunkSize - 1)];
   }
-  [[noreturn]] [[gnu::noinline, gnu::cold]] static void WrongClass(int32_t id, ClassId cls, ClassId expected,
-                                                                   std::size_t offset) {
+  // Object id 0, a second definition, or a definition of another class than references expected.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] void BadDefinition(int32_t id, ClassId cls, std::size_t offset) {
+    if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
+    const Entry& e = At(id);
+    if (!e.reserved)
+      Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
     Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
-         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
-         Quote(Classes()[expected].name));
+         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) +
+         " where references to it expect " + Quote(Classes()[e.cls].name));
   }
 
   std::size_t denseLimit_;

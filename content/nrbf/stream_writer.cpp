@@ -21,6 +21,7 @@
 // and lists.
 #include "content/nrbf/stream_writer.h"
 
+#include <atomic>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -417,8 +418,13 @@ class StreamWriter {
 
 template <class T>
 std::vector<uint8_t> WriteRecordStream(const T& root) {
-  StreamWriter writer;
-  return writer.Write(root);
+  // The buffer starts at the size of the last stream of the same root class (streams of one kind of
+  // record are of a similar size), so a large stream is written without growing its buffer.
+  static std::atomic<std::size_t> lastSize{16384};
+  StreamWriter writer(lastSize.load(std::memory_order_relaxed) + 64);
+  std::vector<uint8_t> bytes = writer.Write(root);
+  lastSize.store(bytes.size(), std::memory_order_relaxed);
+  return bytes;
 }
 
 // Every record of the stream class table.
