@@ -109,16 +109,18 @@ std::string Quote(std::string_view s) {
 const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
 
 // >>object table
-// The table owns each object until the first reference to it takes it over (a move, not a copy, so
-// the graph is built without reference-count traffic); later references copy from that first holder.
+// An object made for the first reference to it goes straight into that reference's field, and later
+// references copy from that field (the holder), so the graph is built without reference-count traffic.
+// An object made before any reference (the root, slot arrays) is held by the reader until a field takes
+// it over (a move). The entry itself holds nothing: it is small and trivially destroyed.
 struct Entry {
-  std::shared_ptr<void> object;  // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
-  void* holder = nullptr;        // once `object` (or the string) moved out: the field that holds it
-  void* raw = nullptr;           // the object, whoever holds it
-  int32_t index = -1;            // objects with a class record: their layout; strings: their text
-  ClassId cls = kNoClass;        // kNoClass: not defined (yet)
-  bool listed = false;           // slot arrays: already taken by a list
-  bool reserved = false;         // referred to (so created, with the class the reference expects), not yet read
+  void* holder = nullptr;    // the std::shared_ptr (or SharedString) that holds the object; none yet: null
+  void* raw = nullptr;       // the object (records, lists, slot arrays: std::vector<std::shared_ptr<R>>)
+  int32_t index = -1;        // objects with a class record: their layout; strings: their text
+  ClassId cls = kNoClass;    // kNoClass: not defined (yet)
+  bool listed = false;       // slot arrays: already taken by a list
+  bool reserved = false;     // referred to (so created, with the class the reference expects), not yet read
+  bool readerHolds = false;  // `holder` is a std::shared_ptr<void> the reader holds, not a field
 };
 
 // Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
@@ -229,11 +231,10 @@ class ObjectTable {
   [[noreturn]] [[gnu::noinline, gnu::cold]] void BadDefinition(int32_t id, ClassId cls, std::size_t offset) {
     if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
     const Entry& e = At(id);
-    if (!e.reserved)
-      Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
+    if (!e.reserved) Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
     Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
-         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) +
-         " where references to it expect " + Quote(Classes()[e.cls].name));
+         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
+         Quote(Classes()[e.cls].name));
   }
 
   std::size_t denseLimit_;
@@ -417,10 +418,16 @@ class Reader {
   Value ReadValue(const MemberType& type, std::string_view member);
   template <class F>
   void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
-  // The entry of the object `id` that a reference from a std::shared_ptr<X> field (X a record or a list)
-  // names, created now when the stream defines it only later. Null when the object is of another class.
+  // Sets the std::shared_ptr<X> `field` (X a record or a list) to the object `id`, created now in the
+  // field when the stream defines it only later. False when the object is of another class.
   template <class X>
-  Entry* Refer(int32_t id);
+  bool ReferInto(int32_t id, std::shared_ptr<X>& field);
+  // The reader holds `object` for entry `e` until a field takes it.
+  void Hold(Entry& e, std::shared_ptr<void> object) {
+    e.raw = object.get();
+    e.holder = &held_.emplace_back(std::move(object));
+    e.readerHolds = true;
+  }
   // Each object referred to before it is written still needs its record in what is left of the
   // stream, so what is held for such objects stays proportional to the bytes that remain.
   [[noreturn]] [[gnu::noinline, gnu::cold]] void ForwardReferencesDoNotFit(int32_t id) const;
@@ -477,7 +484,8 @@ class Reader {
   ByteReader in_;
   ObjectTable table_;
   std::unordered_map<int32_t, Library> libraries_;
-  std::deque<Layout> layouts_;  // stable addresses: bodies are read while layouts are added
+  std::deque<Layout> layouts_;              // stable addresses: bodies are read while layouts are added
+  std::deque<std::shared_ptr<void>> held_;  // objects made before a field took them (stable addresses)
   std::vector<Fixup> fixups_;
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
@@ -534,9 +542,10 @@ void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
 template <class X>
 void AssignShared(void* field, Entry& e) {
   auto& f = *static_cast<std::shared_ptr<X>*>(field);
-  if (e.holder == nullptr) {
-    f = std::static_pointer_cast<X>(std::move(e.object));
+  if (e.readerHolds) {
+    f = std::static_pointer_cast<X>(std::move(*static_cast<std::shared_ptr<void>*>(e.holder)));
     e.holder = field;
+    e.readerHolds = false;
   } else {
     f = *static_cast<const std::shared_ptr<X>*>(e.holder);
   }
@@ -560,7 +569,8 @@ const Tables& OpsTable() {
       };
       o.assign = &AssignShared<T>;
       o.share = [](const Entry& e) -> std::shared_ptr<void> {
-        return e.holder == nullptr ? e.object : *static_cast<const std::shared_ptr<T>*>(e.holder);
+        if (e.readerHolds) return *static_cast<const std::shared_ptr<void>*>(e.holder);
+        return *static_cast<const std::shared_ptr<T>*>(e.holder);
       };
       t.readBody[kRecordClass<T>] = &ReadRecordBody<T>;
     });
@@ -785,9 +795,7 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = nullptr;
         return;
       case ValueKind::kReference:
-        if (Entry* e = Refer<typename F::element_type>(v.id)) {
-          AssignShared<typename F::element_type>(&field, *e);
-        } else {
+        if (!ReferInto(v.id, field)) {
           Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
                std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
         }
@@ -807,18 +815,21 @@ void Reader::ForwardReferencesDoNotFit(int32_t id) const {
 }
 
 template <class X>
-Entry* Reader::Refer(int32_t id) {
+bool Reader::ReferInto(int32_t id, std::shared_ptr<X>& field) {
   constexpr ClassId cls = kObjectClass<X>;
   bool created = false;
   Entry& e = table_.Reserve(id, cls, created);
   if (created) {
     if (table_.ReservedBytes() > in_.Remaining()) [[unlikely]]
       ForwardReferencesDoNotFit(id);
-    auto object = std::allocate_shared<X>(ArenaAllocator<X>(*arena_));
-    e.raw = object.get();
-    e.object = std::move(object);
+    field = std::allocate_shared<X>(ArenaAllocator<X>(*arena_));
+    e.raw = field.get();
+    e.holder = &field;
+    return true;
   }
-  return e.cls == cls ? &e : nullptr;
+  if (e.cls != cls) return false;
+  AssignShared<X>(&field, e);
+  return true;
 }
 
 void Reader::ReadStringField(engine::SharedString& field, const MemberType& type, std::string_view member,
@@ -899,9 +910,7 @@ void Reader::ReadSlots(std::vector<std::shared_ptr<R>>& slots, int32_t id, std::
         continue;
       case RecordType::kMemberReference: {
         const int32_t ref = in_.I32();
-        if (Entry* target = Refer<R>(ref)) {
-          AssignShared<R>(&slots[static_cast<std::size_t>(i)], *target);
-        } else {
+        if (!ReferInto(ref, slots[static_cast<std::size_t>(i)])) {
           Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
                std::to_string(ref) + " of another class than " + Quote(elementName));
         }
@@ -1118,10 +1127,7 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   int32_t layoutIndex;
   Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
-  if (entry.raw == nullptr) {  // else created by an earlier reference
-    entry.object = tables.ops[cls].create(*arena_);
-    entry.raw = entry.object.get();
-  }
+  if (entry.raw == nullptr) Hold(entry, tables.ops[cls].create(*arena_));  // else created by a reference
   void* object = entry.raw;
   const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
@@ -1185,8 +1191,7 @@ void Reader::ReadArray() {
          Quote(elementName));
   }
   Entry& e = table_.Define(id, arrayClass, at);
-  e.object = OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length));
-  e.raw = e.object.get();
+  Hold(e, OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length)));
   OpsTable().readSlots[arrayClass](*this, e.raw, id, elementName);
 }
 
