@@ -136,6 +136,10 @@ class StreamWriter {
   int32_t NumberOwned(const std::shared_ptr<P>& owner, const void* instance, bool& isNew) {
     if (owner.use_count() != 1) return Number(instance, isNew);
     isNew = true;
+    return NumberNew(instance);
+  }
+  // Numbers an instance that cannot have been met before.
+  int32_t NumberNew(const void* instance) {
     previous_ = instance;
     previousId_ = NextCandidate();
     return previousId_;
@@ -357,9 +361,9 @@ class StreamWriter {
       out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
     }
     // Each list owns its slot array, except that all lists with no slots share one empty array.
-    const void* slots = list.Capacity() == 0 ? EmptySlotArray<R>() : static_cast<const void*>(list.Slots().data());
-    bool isNew = false;
-    const int32_t arrayId = Number(slots, isNew);
+    // A list is written once, so its own slot array is new; only the shared empty one can be met again.
+    bool isNew = true;
+    const int32_t arrayId = list.Capacity() == 0 ? Number(EmptySlotArray<R>(), isNew) : NumberNew(list.Slots().data());
     if (isNew) Enqueue(&list, arrayId, &WriteSlotArrayThunk<R>);
     WriteMemberReference(arrayId);
     out_.Pack(list.Count(), list.Version());
