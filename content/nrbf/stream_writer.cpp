@@ -150,7 +150,8 @@ class StreamWriter {
     return counter_++;
   }
 
-  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.push_back({object, id, write}); }
+  // In place: an item built on the stack and copied in is read back before its stores have landed.
+  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.emplace_back(object, id, write); }
 
   // The library's number, declaring it (a BinaryLibrary record) the first time.
   int32_t DeclareLibrary(Library library) {
