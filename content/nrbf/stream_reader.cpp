@@ -136,17 +136,18 @@ class ObjectTable {
         negative_(std::make_unique<Chunk[]>(chunkCount_)),
         minRecordBytes_(MinRecordBytesTable()) {}
 
-  // The entry for `id`, created empty when absent.
-  Entry& At(int32_t id) {
+  // The entry for `id`, created empty when absent. At, Find, Define and Reserve run once or twice for
+  // every object of a stream, so they are inlined into their callers.
+  [[gnu::always_inline]] Entry& At(int32_t id) {
     if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_)
       return Dense(positive_.get(), static_cast<std::size_t>(id));
     const auto negated = -static_cast<int64_t>(id);
     if (negated > 0 && static_cast<std::size_t>(negated) <= denseLimit_)
       return Dense(negative_.get(), static_cast<std::size_t>(negated));
-    return sparse_[id];
+    return Sparse(id);
   }
   // The entry for `id`, or null when it was never defined.
-  const Entry* Find(int32_t id) const {
+  [[gnu::always_inline]] const Entry* Find(int32_t id) const {
     const Entry* e = nullptr;
     const auto negated = -static_cast<int64_t>(id);
     if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_) {
@@ -163,7 +164,7 @@ class ObjectTable {
 
   // Defines `id`; a second definition of one id is malformed, and so is a definition of another class
   // than earlier references expected.
-  Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
+  [[gnu::always_inline]] Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
     if (id == 0) [[unlikely]]
       BadDefinition(id, cls, offset);
     Entry& e = At(id);
@@ -181,7 +182,7 @@ class ObjectTable {
 
   // The entry for `id`, reserved for class `cls` when the stream has not defined it yet: the caller
   // then creates the object, and the record that comes later fills it in.
-  Entry& Reserve(int32_t id, ClassId cls, bool& created) {
+  [[gnu::always_inline]] Entry& Reserve(int32_t id, ClassId cls, bool& created) {
     Entry& e = At(id);
     created = e.cls == kNoClass;
     if (created) {
@@ -220,9 +221,11 @@ class ObjectTable {
   static Entry& Dense(Chunk* chunks, std::size_t index) {
     Chunk& chunk = chunks[index >> kChunkBits];
     if (chunk == nullptr) [[unlikely]]
-      chunk = std::make_unique<Entry[]>(kChunkSize);
+      NewChunk(chunk);
     return chunk[index & (kChunkSize - 1)];
   }
+  [[gnu::noinline]] static void NewChunk(Chunk& chunk) { chunk = std::make_unique<Entry[]>(kChunkSize); }
+  [[gnu::noinline]] Entry& Sparse(int32_t id) { return sparse_[id]; }
   static const Entry* FindDense(const Chunk* chunks, std::size_t index) {
     const Chunk& chunk = chunks[index >> kChunkBits];
     return chunk == nullptr ? nullptr : &chunk[index & (kChunkSize - 1)];
