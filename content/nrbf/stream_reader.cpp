@@ -472,6 +472,10 @@ class Reader {
   void ReadHeader();
   void ReadLibrary();
   Entry& ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout);
+  [[gnu::noinline]] int32_t ReadFullClassRecord(RecordType kind, std::size_t at, ClassId& cls);
+  // A ClassWithId naming no class record (cls kNoClass), or an object in the wrong place for its class.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] static void BadClassRecord(std::size_t at, int32_t metadataId, ClassId cls,
+                                                                       bool inPlace);
   void ReadTopLevelObject(RecordType kind);
   Value ReadInPlaceObject(RecordType kind, std::string_view member);
   void ReadArray();
@@ -487,8 +491,8 @@ class Reader {
   ByteReader in_;
   ObjectTable table_;
   std::unordered_map<int32_t, Library> libraries_;
-  std::deque<Layout> layouts_;              // stable addresses: bodies are read while layouts are added
-  std::deque<std::shared_ptr<void>> held_;  // objects made before a field took them (stable addresses)
+  std::vector<std::unique_ptr<Layout>> layouts_;  // stable addresses: bodies are read while layouts are added
+  std::deque<std::shared_ptr<void>> held_;        // objects made before a field took them (stable addresses)
   std::vector<Fixup> fixups_;
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
@@ -884,7 +888,7 @@ void Reader::ReadEnumField(E& field, const MemberType& type, std::string_view me
   if (in_.Remaining() >= 9 + sizeof(U) && static_cast<RecordType>(in_.PeekU8()) == RecordType::kClassWithId) {
     const Entry* meta = table_.Find(in_.PeekI32(5));
     if (meta != nullptr && !meta->reserved && meta->cls == kEnumClass<E> &&
-        layouts_[static_cast<std::size_t>(meta->index)].members.size() == 1) {
+        layouts_[static_cast<std::size_t>(meta->index)]->members.size() == 1) {
       const int32_t layout = meta->index;
       const std::size_t at = in_.Offset();
       const int32_t id = in_.PeekI32(1);
@@ -1057,8 +1061,59 @@ int32_t Reader::BindLayout(ClassId cls, std::vector<NameRef> names, std::vector<
   }
   layout.names = std::move(names);
   layout.members = std::move(types);
-  layouts_.push_back(std::move(layout));
+  layouts_.push_back(std::make_unique<Layout>(std::move(layout)));
   return static_cast<int32_t>(layouts_.size() - 1);
+}
+
+// The rest of a full class record (its name, members and library): binds and returns its layout.
+int32_t Reader::ReadFullClassRecord(RecordType kind, std::size_t at, ClassId& cls) {
+  const std::string_view name = in_.String();
+  const int32_t count = in_.I32();
+  if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining() / 2) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
+         std::to_string(count));
+  }
+  if (count > kMaxClassMembers) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " lists " + std::to_string(count) +
+         " members, more than the " + std::to_string(kMaxClassMembers) + " a settings class may have");
+  }
+  streamMembers_ += static_cast<std::size_t>(count);
+  if (streamMembers_ > kMaxStreamMembers) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " brings the stream's class records to " +
+         std::to_string(streamMembers_) + " members, more than the " + std::to_string(kMaxStreamMembers) +
+         " a settings stream may have");
+  }
+  std::vector<NameRef> names(static_cast<std::size_t>(count));
+  for (auto& n : names) {
+    const std::string_view text = in_.String();
+    n = {static_cast<uint32_t>(in_.Offset() - text.size()), static_cast<uint32_t>(text.size())};
+  }
+  std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
+  for (auto& k : kinds) k = in_.U8();
+  // The class is known once its library is read (after the member types), but the member types
+  // themselves name classes and libraries that must exist already.
+  std::vector<MemberType> types(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
+      Fail("Member " + Quote(Name(names[i])) + " of " + Quote(name) + " has unknown member kind " +
+           std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
+    }
+    types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), Name(names[i]), at);
+  }
+  Library library = Library::kPlatform;
+  if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
+  cls = FindClass(name, library);
+  if (cls == kNoClass) Fail("Unknown class " + Quote(name) + " at offset " + std::to_string(at));
+  return BindLayout(cls, std::move(names), std::move(types), at);
+}
+
+void Reader::BadClassRecord(std::size_t at, int32_t metadataId, ClassId cls, bool inPlace) {
+  if (cls == kNoClass) {
+    Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
+         ", which the stream has not defined");
+  }
+  Fail(std::string(inPlace ? "Object of class " : "Enumeration ") + Quote(Classes()[cls].name) + " at offset " +
+       std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
 }
 
 // Reads the head of a class record (the kind byte already read): defines the object's entry and sets
@@ -1069,56 +1124,15 @@ Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int3
   if (kind == RecordType::kClassWithId) {
     const int32_t metadataId = in_.I32();
     const Entry* meta = table_.Find(metadataId);
-    if (meta == nullptr || meta->reserved || meta->cls == kStringClass || IsArrayClass(meta->cls)) {
-      Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
-           ", which the stream has not defined");
-    }
+    if (meta == nullptr || meta->reserved || meta->cls == kStringClass || IsArrayClass(meta->cls)) [[unlikely]]
+      BadClassRecord(at, metadataId, kNoClass, inPlace);
     cls = meta->cls;
     layout = meta->index;
   } else {
-    const std::string_view name = in_.String();
-    const int32_t count = in_.I32();
-    if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining() / 2) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
-           std::to_string(count));
-    }
-    if (count > kMaxClassMembers) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " lists " + std::to_string(count) +
-           " members, more than the " + std::to_string(kMaxClassMembers) + " a settings class may have");
-    }
-    streamMembers_ += static_cast<std::size_t>(count);
-    if (streamMembers_ > kMaxStreamMembers) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " brings the stream's class records to " +
-           std::to_string(streamMembers_) + " members, more than the " + std::to_string(kMaxStreamMembers) +
-           " a settings stream may have");
-    }
-    std::vector<NameRef> names(static_cast<std::size_t>(count));
-    for (auto& n : names) {
-      const std::string_view text = in_.String();
-      n = {static_cast<uint32_t>(in_.Offset() - text.size()), static_cast<uint32_t>(text.size())};
-    }
-    std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
-    for (auto& k : kinds) k = in_.U8();
-    // The class is known once its library is read (after the member types), but the member types
-    // themselves name classes and libraries that must exist already.
-    std::vector<MemberType> types(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
-        Fail("Member " + Quote(Name(names[i])) + " of " + Quote(name) + " has unknown member kind " +
-             std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
-      }
-      types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), Name(names[i]), at);
-    }
-    Library library = Library::kPlatform;
-    if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
-    cls = FindClass(name, library);
-    if (cls == kNoClass) Fail("Unknown class " + Quote(name) + " at offset " + std::to_string(at));
-    layout = BindLayout(cls, std::move(names), std::move(types), at);
+    layout = ReadFullClassRecord(kind, at, cls);
   }
-  if (inPlace != IsEnumClass(cls)) {
-    Fail(std::string(inPlace ? "Object of class " : "Enumeration ") + Quote(Classes()[cls].name) + " at offset " +
-         std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
-  }
+  if (inPlace != IsEnumClass(cls)) [[unlikely]]
+    BadClassRecord(at, 0, cls, inPlace);
   Entry& e = table_.Define(id, cls, at);
   e.index = layout;
   return e;
@@ -1132,7 +1146,7 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   const Tables& tables = OpsTable();
   if (entry.raw == nullptr) Hold(entry, tables.ops[cls].create(*arena_));  // else created by a reference
   void* object = entry.raw;
-  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  const Layout& layout = *layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
     tables.readBody[cls](*this, object, layout);
     return;
@@ -1153,7 +1167,7 @@ Value Reader::ReadInPlaceObject(RecordType kind, std::string_view member) {
   int32_t layoutIndex;
   (void)ReadClassRecord(kind, true, cls, layoutIndex);
   // An enumeration has exactly its one "value__" member.
-  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  const Layout& layout = *layouts_[static_cast<std::size_t>(layoutIndex)];
   if (layout.members.size() != 1) {
     Fail("Enumeration " + Quote(Classes()[cls].name) + " in member " + Quote(member) + " has extra members");
   }
