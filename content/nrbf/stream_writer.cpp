@@ -113,6 +113,7 @@ class StreamWriter {
  private:
   using WriteFn = void (*)(StreamWriter&, const void*, int32_t);
   struct QueueItem {
+    QueueItem(const void* o, int32_t i, WriteFn w) : object(o), id(i), write(w) {}
     const void* object;
     int32_t id;
     WriteFn write;
