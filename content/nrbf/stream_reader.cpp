@@ -497,7 +497,13 @@ class Reader {
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
   std::vector<std::string_view> strings_;  // views into the input; a string is copied once a field takes it
-  std::size_t streamMembers_ = 0;          // members listed by all class records so far
+  struct ArrayElement {
+    std::string_view name;  // a view of the input
+    Library library = Library::kCount;
+    ClassId element = kNoClass;
+  };
+  ArrayElement lastArray_;         // the element class of the last slot array read, found by name
+  std::size_t streamMembers_ = 0;  // members listed by all class records so far
   int64_t slotBudget_;
   int32_t rootId_ = 0;
   RecordArena* arena_;  // every object of the stream is made in it; held until the reader goes
@@ -1200,7 +1206,11 @@ void Reader::ReadArray() {
   }
   const std::string_view elementName = in_.String();
   const Library library = LibraryOf(in_.I32(), at);
-  const ClassId element = FindClass(elementName, library);
+  // Slot arrays of one element class follow each other (every list of a class has one).
+  if (elementName != lastArray_.name || library != lastArray_.library) {
+    lastArray_ = {elementName, library, FindClass(elementName, library)};
+  }
+  const ClassId element = lastArray_.element;
   const ClassId arrayClass =
       element == kNoClass || !IsRecordClass(element) ? kNoClass : OpsTable().ops[element].arrayOfRecord;
   if (arrayClass == kNoClass) {
