@@ -115,13 +115,19 @@ const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
 // it over (a move). The entry itself holds nothing: it is small and trivially destroyed.
 struct Entry {
   void* holder = nullptr;    // the std::shared_ptr (or SharedString) that holds the object; none yet: null
-  void* raw = nullptr;       // the object (records, lists, slot arrays: std::vector<std::shared_ptr<R>>)
   int32_t index = -1;        // objects with a class record: their layout; strings: their text
   ClassId cls = kNoClass;    // kNoClass: not defined (yet)
   bool listed = false;       // slot arrays: already taken by a list
   bool reserved = false;     // referred to (so created, with the class the reference expects), not yet read
   bool readerHolds = false;  // `holder` is a std::shared_ptr<void> the reader holds, not a field
 };
+
+// The object of a record, list or slot array entry of type X (slot arrays: std::vector<std::shared_ptr<R>>).
+template <class X>
+X* ObjectOf(const Entry& e) {
+  if (e.readerHolds) return static_cast<X*>(static_cast<const std::shared_ptr<void>*>(e.holder)->get());
+  return static_cast<const std::shared_ptr<X>*>(e.holder)->get();
+}
 
 // Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
 // a bound derived from the input size are indexed directly, in chunks made when an id first falls in
@@ -384,9 +390,10 @@ struct ListFixup {
 
 // Per-class operations, filled from the type lists.
 struct ClassOps {
-  std::shared_ptr<void> (*create)(RecordArena& arena) = nullptr;                                   // records, lists
-  void (*assign)(void* field, Entry& entry) = nullptr;                                             // records, lists
-  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;                                    // records
+  std::shared_ptr<void> (*create)(RecordArena& arena) = nullptr;  // records, lists
+  void (*assign)(void* field, Entry& entry) = nullptr;            // records, lists
+  void* (*object)(const Entry& entry) = nullptr;                  // records, lists, slot arrays
+  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;   // records
   std::shared_ptr<void> (*createArray)(RecordArena& arena, std::size_t length) = nullptr;          // slot arrays
   std::size_t (*arrayLength)(const void* array) = nullptr;                                         // slot arrays
   void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
@@ -400,7 +407,7 @@ template <class R>
 inline constexpr ClassId kObjectClass<engine::List<std::shared_ptr<R>>> = kListClass<R>;
 
 class Reader;
-using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
+using ReadBodyFn = void (*)(Reader&, const Entry& entry, const Layout& layout);
 
 // >>reader
 class Reader {
@@ -427,7 +434,6 @@ class Reader {
   bool ReferInto(int32_t id, std::shared_ptr<X>& field);
   // The reader holds `object` for entry `e` until a field takes it.
   void Hold(Entry& e, std::shared_ptr<void> object) {
-    e.raw = object.get();
     e.holder = &held_.emplace_back(std::move(object));
     e.readerHolds = true;
   }
@@ -538,8 +544,8 @@ struct RecordBodyVisitor {
 };
 
 template <class T>
-void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
-  T& record = *static_cast<T*>(object);
+void ReadRecordBody(Reader& r, const Entry& entry, const Layout& layout) {
+  T& record = *ObjectOf<T>(entry);
   if (layout.direct) {
     RecordBodyVisitor<T> v{r, layout, nullptr, record};
     record.Reflect(v);
@@ -586,6 +592,7 @@ const Tables& OpsTable() {
         return *static_cast<const std::shared_ptr<T>*>(e.holder);
       };
       t.readBody[kRecordClass<T>] = &ReadRecordBody<T>;
+      o.object = [](const Entry& e) -> void* { return ObjectOf<T>(e); };
     });
     ForEachType(ListElementTypes{}, [&]<class R>(R*) {
       using ListT = engine::List<std::shared_ptr<R>>;
@@ -596,6 +603,7 @@ const Tables& OpsTable() {
         return std::static_pointer_cast<void>(std::allocate_shared<ListT>(ArenaAllocator<ListT>(arena)));
       };
       l.assign = &AssignShared<ListT>;
+      l.object = [](const Entry& e) -> void* { return ObjectOf<ListT>(e); };
       l.buildList = [](void* list, void* array, bool move, int32_t size, int32_t version) {
         ArrayT& slots = *static_cast<ArrayT*>(array);
         *static_cast<ListT*>(list) = ListT::FromSlots(move ? std::move(slots) : slots, size, version);
@@ -607,6 +615,7 @@ const Tables& OpsTable() {
       t.readSlots[kArrayClass<R>] = [](Reader& r, void* array, int32_t id, std::string_view elementName) {
         r.ReadSlots(*static_cast<ArrayT*>(array), id, elementName);
       };
+      a.object = [](const Entry& e) -> void* { return ObjectOf<ArrayT>(e); };
       a.arrayLength = [](const void* array) { return static_cast<const ArrayT*>(array)->size(); };
     });
     return t;
@@ -836,7 +845,6 @@ bool Reader::ReferInto(int32_t id, std::shared_ptr<X>& field) {
     if (table_.ReservedBytes() > in_.Remaining()) [[unlikely]]
       ForwardReferencesDoNotFit(id);
     field = std::allocate_shared<X>(ArenaAllocator<X>(*arena_));
-    e.raw = field.get();
     e.holder = &field;
     return true;
   }
@@ -1150,13 +1158,13 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   int32_t layoutIndex;
   Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
-  if (entry.raw == nullptr) Hold(entry, tables.ops[cls].create(*arena_));  // else created by a reference
-  void* object = entry.raw;
+  if (entry.holder == nullptr) Hold(entry, tables.ops[cls].create(*arena_));  // else created by a reference
   const Layout& layout = *layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
-    tables.readBody[cls](*this, object, layout);
+    tables.readBody[cls](*this, entry, layout);
     return;
   }
+  void* object = tables.ops[cls].object(entry);
   // A list: its slot array is resolved at the end.
   ReadMembers(layout, scratch_);
   const Value& items = scratch_[static_cast<std::size_t>(layout.memberOfField[0])];
@@ -1218,8 +1226,10 @@ void Reader::ReadArray() {
          Quote(elementName));
   }
   Entry& e = table_.Define(id, arrayClass, at);
-  Hold(e, OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length)));
-  OpsTable().readSlots[arrayClass](*this, e.raw, id, elementName);
+  std::shared_ptr<void> array = OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length));
+  void* slots = array.get();
+  Hold(e, std::move(array));
+  OpsTable().readSlots[arrayClass](*this, slots, id, elementName);
 }
 
 void Reader::ResolveOne(const Fixup& f) {
@@ -1253,12 +1263,13 @@ void Reader::Resolve() {
     // The platform shares one empty slot array among its empty lists; any other slot array belongs to
     // one list.
     if (items->listed) Fail(where() + " shares slot array " + std::to_string(l.itemsId) + " with another list");
-    const std::size_t length = tables.ops[elementArray].arrayLength(items->raw);
+    void* array = tables.ops[elementArray].object(*items);
+    const std::size_t length = tables.ops[elementArray].arrayLength(array);
     if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
       Fail(where() + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
     }
     items->listed = length != 0;
-    tables.ops[l.cls].buildList(l.list, items->raw, length != 0, l.size, l.version);
+    tables.ops[l.cls].buildList(l.list, array, length != 0, l.size, l.version);
   }
 }
 
