@@ -22,7 +22,6 @@
 #include "content/nrbf/stream_writer.h"
 
 #include <atomic>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -101,9 +100,8 @@ class StreamWriter {
     bool isNew = false;
     const int32_t rootId = Number(&root, isNew);
     Enqueue(&root, rootId, &WriteRecordThunk<T>);
-    while (!queue_.empty()) {
-      const QueueItem item = queue_.front();
-      queue_.pop_front();
+    while (!queue_.Empty()) {
+      const QueueItem item = queue_.Pop();
       item.write(*this, item.object, item.id);
     }
     out_.U8(static_cast<uint8_t>(RecordType::kMessageEnd));
@@ -113,10 +111,61 @@ class StreamWriter {
  private:
   using WriteFn = void (*)(StreamWriter&, const void*, int32_t);
   struct QueueItem {
-    QueueItem(const void* o, int32_t i, WriteFn w) : object(o), id(i), write(w) {}
     const void* object;
     int32_t id;
     WriteFn write;
+  };
+  // The objects numbered and not written yet, first in first out, in a chain of blocks: a block used
+  // up at the front is reused at the back, so only the frontier of the graph is held and, once the
+  // frontier stops growing, nothing more is allocated.
+  class Queue {
+   public:
+    bool Empty() const { return head_ == tail_ && headIndex_ == tailIndex_; }
+    void Push(const void* object, int32_t id, WriteFn write) {
+      if (tail_ == nullptr || tailIndex_ == kBlockSize) [[unlikely]]
+        AddBlock();
+      tail_->items[tailIndex_++] = {object, id, write};
+    }
+    QueueItem Pop() {
+      if (headIndex_ == kBlockSize) [[unlikely]] {
+        Block* used = head_;
+        head_ = head_->next;
+        headIndex_ = 0;
+        used->next = spare_;
+        spare_ = used;
+      }
+      return head_->items[headIndex_++];
+    }
+
+   private:
+    static constexpr std::size_t kBlockSize = 1024;
+    struct Block {
+      QueueItem items[kBlockSize];
+      Block* next = nullptr;
+    };
+    void AddBlock() {
+      Block* block = spare_;
+      if (block != nullptr) {
+        spare_ = block->next;
+        block->next = nullptr;
+      } else {
+        block = blocks_.emplace_back(std::make_unique_for_overwrite<Block>()).get();
+        block->next = nullptr;
+      }
+      if (tail_ == nullptr) {
+        head_ = block;
+      } else {
+        tail_->next = block;
+      }
+      tail_ = block;
+      tailIndex_ = 0;
+    }
+    std::vector<std::unique_ptr<Block>> blocks_;  // every block, for their release
+    Block* head_ = nullptr;
+    Block* tail_ = nullptr;
+    Block* spare_ = nullptr;
+    std::size_t headIndex_ = 0;
+    std::size_t tailIndex_ = 0;
   };
 
   // >>numbering
@@ -151,8 +200,7 @@ class StreamWriter {
     return counter_++;
   }
 
-  // In place: an item built on the stack and copied in is read back before its stores have landed.
-  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.emplace_back(object, id, write); }
+  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.Push(object, id, write); }
 
   // The library's number, declaring it (a BinaryLibrary record) the first time.
   int32_t DeclareLibrary(Library library) {
@@ -417,7 +465,7 @@ class StreamWriter {
   IdentityMap ids_;
   int32_t libraryIds_[kLibraryCount] = {};
   int32_t metadataIds_[kClassCount] = {};  // number of the first object of each class, 0 before it
-  std::deque<QueueItem> queue_;            // only the frontier of the graph is held at a time
+  Queue queue_;
 };
 
 }  // namespace
