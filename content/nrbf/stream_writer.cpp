@@ -21,6 +21,7 @@
 // and lists.
 #include "content/nrbf/stream_writer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -473,9 +474,10 @@ class StreamWriter {
 template <class T>
 std::vector<uint8_t> WriteRecordStream(const T& root) {
   // The buffer starts at the size of the last stream of the same root class (streams of one kind of
-  // record are of a similar size), so a large stream is written without growing its buffer.
+  // record are of a similar size), so a large stream is written without growing its buffer; at most
+  // 4 MB, so that a small stream after a huge one does not start with all of its room.
   static std::atomic<std::size_t> lastSize{16384};
-  StreamWriter writer(lastSize.load(std::memory_order_relaxed) + 64);
+  StreamWriter writer(std::min<std::size_t>(lastSize.load(std::memory_order_relaxed), std::size_t{4} << 20) + 64);
   std::vector<uint8_t> bytes = writer.Write(root);
   lastSize.store(bytes.size(), std::memory_order_relaxed);
   return bytes;
