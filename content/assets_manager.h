@@ -48,6 +48,9 @@ class AssetsManager : public AManager<AssetsManager> {
   std::shared_ptr<engine::TemplateDocument> GetPuzzleFromBundle(std::string_view puzzleUID, std::string_view packUID);
   // The mesh puzzleUID of the bundle packUID.
   std::shared_ptr<engine::Mesh> GetPuzzleMeshFromBundle(std::string_view puzzleUID, std::string_view packUID);
+  // True while that mesh is still being decoded on the bundle's worker thread (and puts it next in line):
+  // a caller that must not decode it on the main thread waits a frame and asks again.
+  bool IsPuzzleMeshDecoding(std::string_view puzzleUID, std::string_view packUID);
   // The template `name` of "general_ui".
   std::shared_ptr<engine::TemplateDocument> GetGeneralUITemplate(std::string_view name);
   // The picture `spriteName` of "general_ui".
