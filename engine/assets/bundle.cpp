@@ -1,5 +1,7 @@
 #include "engine/assets/bundle.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -134,6 +136,14 @@ std::optional<std::vector<uint8_t>> ReadAsset(zip_t* archive, std::string_view s
 }
 
 std::shared_ptr<Mesh> DecodeMesh(std::string_view source, const std::string& name, const std::vector<uint8_t>& bytes);
+
+// A background decode yields to the main thread: where the two share a core (a phone's few cores, a
+// busy machine) the frame is not held up by it.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);  // nice is per thread on Linux
+#endif
+}
 
 // Reads a mesh document straight into its arrays (no JSON tree: a tree of numbers costs twenty times
 // the text). Top-level keys other than the four arrays are skipped whatever they hold.
@@ -458,7 +468,10 @@ void AssetBundle::DecodeMeshesInBackground(BackgroundRunner runner) {
   if (runner) {
     runner(std::move(job));
   } else {
-    std::thread(std::move(job)).detach();
+    std::thread([job = std::move(job)] {
+      LowerThisThreadsPriority();
+      job();
+    }).detach();
   }
 }
 

@@ -92,12 +92,13 @@ TEST(BackgroundDecodeTest, TheWorkersMeshIsTheOneEveryLookUpShares) {
   HeldJob again;
   bundle->DecodeMeshesInBackground(again.Runner());
   EXPECT_FALSE(again.job);
-  auto texts = AssetBundle::LoadFromMemory(*[] {
-    engine::AssetBundleWriter writer;
-    writer.Add("notes", AssetKind::Text, "text only");
-    return writer.Finish();
-  }(),
-                                           "texts");
+  auto texts = AssetBundle::LoadFromMemory(
+      *[] {
+        engine::AssetBundleWriter writer;
+        writer.Add("notes", AssetKind::Text, "text only");
+        return writer.Finish();
+      }(),
+      "texts");
   ASSERT_TRUE(texts);
   HeldJob none;
   texts->DecodeMeshesInBackground(none.Runner());
