@@ -43,8 +43,14 @@ void InstallUntilScene(engine::Engine& engine, const std::string& scene,
 
 // The test-only solve loop: the terms are accepted through their button, then solves are stored.
 void InstallSolveLoop(engine::Engine& engine) {
+  // Each puzzle with the key of the pack that lists it: a solve is stored there, as the menu stores it
+  // (a tutorial puzzle listed by pack_0 belongs to pack_0's progress, not to the tutorial pack's).
+  struct Listed {
+    std::shared_ptr<PrismoraInfo> puzzle;
+    engine::SharedString packKey;
+  };
   struct State {
-    std::vector<std::shared_ptr<PrismoraInfo>> puzzles;
+    std::vector<Listed> puzzles;
     int64_t next = 0;
   };
   auto state = std::make_shared<State>();
@@ -58,19 +64,20 @@ void InstallSolveLoop(engine::Engine& engine) {
     Game& game = Game::Instance();
     if (state->puzzles.empty()) {
       for (const auto& [key, pack] : game.PackInfoDict()) {
-        if (!pack || !pack->puzzles) continue;
+        if (!pack || !pack->puzzles || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE) continue;
         for (const auto& puzzle : *pack->puzzles) {
-          if (puzzle) state->puzzles.push_back(puzzle);
+          if (puzzle) state->puzzles.push_back({puzzle, engine::SharedString(key)});
         }
       }
       if (state->puzzles.empty()) return;
     }
     const auto count = static_cast<int64_t>(state->puzzles.size());
     for (int i = 0; i < 8; ++i, ++state->next) {
-      const PrismoraInfo& puzzle = *state->puzzles[static_cast<size_t>(state->next % count)];
+      const Listed& listed = state->puzzles[static_cast<size_t>(state->next % count)];
       const auto difficulty = static_cast<uint8_t>((state->next / count) % 3);
-      game.SaveSolvedPuzzle(puzzle, difficulty);
-      std::printf("stored %s %s %d\n", puzzle.packUID.Str().c_str(), puzzle.puzzleUID.Str().c_str(), difficulty);
+      game.SaveSolvedPuzzle(*listed.puzzle, difficulty, listed.packKey);
+      std::printf("stored %s %s %d\n", listed.packKey.Str().c_str(), listed.puzzle->puzzleUID.Str().c_str(),
+                  difficulty);
       std::fflush(stdout);
     }
   });

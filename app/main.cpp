@@ -60,6 +60,7 @@
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/test_ad_network.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
@@ -121,6 +122,7 @@ bool HasDisplay() {
 
 int Run(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
+  engine::InstallStopSignalHandlers();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
   bool headless = false;
   int64_t frames = -1;
@@ -250,6 +252,7 @@ int Run(int argc, char** argv) {
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
     game::ApplyPlatformCommandLine(engine, platformOptions, headless);
     game::ApplyAdsCommandLine(engine, adsOptions);
+    engine::QuitOnStopSignal(engine);
 
     RegisterDemoScenes(engine);
     if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);

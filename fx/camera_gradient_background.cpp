@@ -72,7 +72,26 @@ void CameraGradientBackground::Awake() {
   plane.AddComponent<engine::MeshFilter>().SetMesh(MakeGradientMesh(w, h, TopColor, BottomColor));
   plane.AddComponent<engine::MeshRenderer>().SetSharedMaterial(std::move(material));
   plane.GetTransform().SetLocalPosition({0, 0, camera->FarClipPlane() - 2});
-  plane.GetTransform().SetLocalScale({2, 1, 1});
+  builtW_ = w;
+  builtH_ = h;
+  plane_ = plane.GetTransform();
+  plane.GetTransform().SetLocalScale(CoveringScale(w, h));
+}
+
+glm::vec3 CameraGradientBackground::CoveringScale(float w, float h) const {
+  // Twice as wide as the view, so a camera turned or moved sideways a little never shows an edge.
+  const float sx = builtW_ > 0.0f ? 2.0f * w / builtW_ : 2.0f;
+  const float sy = builtH_ > 0.0f ? h / builtH_ : 1.0f;
+  return {sx, sy, 1.0f};
+}
+
+void CameraGradientBackground::LateUpdate() {
+  engine::Transform* plane = plane_.Get();
+  engine::Camera* camera = plane ? GetComponent<engine::Camera>() : nullptr;
+  if (!camera) return;
+  const float h = camera->OrthographicSize();
+  const glm::vec3 scale = CoveringScale(h * camera->Aspect(), h);
+  if (plane->LocalScale() != scale) plane->SetLocalScale(scale);
 }
 
 }  // namespace game

@@ -3,9 +3,11 @@
 // At creation (Awake) it builds a quad as high as the camera's orthographic view and twice as wide,
 // places it as the camera's child "Gradient Plane" just in front of the far clip plane, on the render
 // layer `GradientLayer`, and colours it `TopColor` along its upper edge blending into `BottomColor`
-// along its lower one. The colours come from the general settings' `topColor` and `bottomColor` (HTML
-// notation, ConfigManager::BackColorPair()); when either is missing or empty the component's own colours
-// are kept and "Empty colors!" is logged. Without a camera on its object nothing is built and
+// along its lower one. When the camera's view changes later (the window is resized, or the puzzle's
+// framing widens the view of a tall screen), the plane is scaled to cover the new view. The colours come from the
+// general settings' `topColor` and `bottomColor` (HTML notation, ConfigManager::BackColorPair()); when either is
+// missing or empty the component's own colours are kept and "Empty colors!" is logged. Without a camera on its object
+// nothing is built and
 // "[ERROR] CameraGradientBackground must be attached to the Camera!" is logged.
 //
 // `Mat` is the plane's material (a vertex-colour shader; set in the scene); the plane draws with its own
@@ -16,6 +18,8 @@
 #include <string_view>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -39,9 +43,16 @@ class CameraGradientBackground : public engine::Component {
 
  protected:
   void Awake() override;
+  void LateUpdate() override;
 
  private:
   void ReadSettingsColors();
+  // The plane's scale that makes the quad built for (builtW_, builtH_) cover a view of half size (w, h).
+  glm::vec3 CoveringScale(float w, float h) const;
+
+  engine::Ref<engine::Transform> plane_;
+  float builtW_ = 0.0f;
+  float builtH_ = 0.0f;
 };
 
 }  // namespace game

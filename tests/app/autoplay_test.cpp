@@ -15,31 +15,15 @@
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/temp_dir.h"
+#include "game_run_support.h"
 
 namespace {
 
-const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
-
-struct GameRun {
-  int code = -1;
-  std::string output;
-};
+using game_run_test::GameRun;
 
 GameRun Autoplay(const std::string& dataDir, int puzzles, const std::string& more = "") {
-  const engine::testing::TempDir logDir("prismora-autoplay-log");
-  const std::string log = (logDir.Path() / "log.txt").string();
-  const std::string command = "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
-                              "/tests/lsan.supp:print_suppressions=0 " +
-                              kGame + " --headless --offline --autoplay --autoplay-puzzles " + std::to_string(puzzles) +
-                              " --data-dir " + dataDir + " " + more + " >" + log + " 2>&1";
-  const int status = std::system(command.c_str());
-  GameRun run;
-  run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-  std::ifstream file(log);
-  std::stringstream text;
-  text << file.rdbuf();
-  run.output = text.str();
-  return run;
+  return game_run_test::RunGame("", "--headless --offline --autoplay --autoplay-puzzles " + std::to_string(puzzles) +
+                                        " --data-dir " + dataDir + " " + more);
 }
 
 std::vector<std::string> Solves(const std::string& output) {

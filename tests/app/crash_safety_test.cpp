@@ -1,7 +1,8 @@
 // Progress is never lost: the game stores solves in a loop (its test-only --test-solve-loop) and is
 // killed with SIGKILL at random moments, 100 times over one data folder. Every solve the game reported
 // as stored (after its save returned) must be in the store afterwards, the store must open as it is, and
-// the next start must reach "Main".
+// the next start must reach "Main". A stop signal (SIGTERM, SIGINT) ends the same loop through the game's
+// normal quit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -126,6 +127,36 @@ TEST(CrashSafety, SolvesWhoseSaveReturnedSurviveAHundredKills) {
   waitpid(next.pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(text.find("Reached Main after"), std::string::npos) << text;
+}
+
+TEST(CrashSafety, AStopSignalEndsAHeadlessGameThroughItsQuit) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    engine::testing::TempDir dir("prismora-stop");
+    Child child = Spawn({"--headless", "--data-dir", dir.Path().string(), "--test-solve-loop"});
+    ASSERT_GT(child.pid, 0);
+    std::string text;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      ReadSome(child.out, text, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(child.pid, signal);
+    int status = 0;
+    pid_t ended = 0;
+    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ended = waitpid(child.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+      ReadSome(child.out, text, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == 0) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      ADD_FAILURE() << "the game went on after the signal";
+    }
+    close(child.out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
 }
 
 }  // namespace

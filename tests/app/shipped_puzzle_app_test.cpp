@@ -15,38 +15,21 @@
 #include <string>
 
 #include "engine/testing/temp_dir.h"
+#include "game_run_support.h"
 
 namespace {
-
-const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
 
 std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("prismora_shipped_" + std::to_string(getpid()) + "_" + name))
       .string();
 }
 
-struct GameRun {
-  int code = -1;
-  std::string output;  // stdout and stderr
-};
+using game_run_test::GameRun;
 
-// Sanitizer builds: Mesa keeps driver allocations until exit; only those are suppressed (tests/lsan.supp).
 // Every run keeps its files (the sound switches in the store) in a data folder of its own and asks no server.
 GameRun RunGame(const std::string& environment, const std::string& arguments) {
-  const std::string log = TempPath("log.txt");
   const engine::testing::TempDir data("prismora-shipped-data");
-  const std::string command =
-      environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
-      " " + arguments + " --offline --data-dir " + data.Path().string() + " >" + log + " 2>&1";
-  const int status = std::system(command.c_str());
-  GameRun run;
-  run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-  std::ifstream file(log);
-  std::stringstream text;
-  text << file.rdbuf();
-  run.output = text.str();
-  std::filesystem::remove(log);
-  return run;
+  return game_run_test::RunGame(environment, arguments + " --offline --data-dir " + data.Path().string());
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -85,6 +85,27 @@ TEST_F(Gradient, SettingsColorsPaintThePlaneTopToBottomBehindTheView) {
   EXPECT_FALSE(log.Contains(engine::LogLevel::ERROR, CameraGradientBackground::kEmptyColorsError));
 }
 
+TEST_F(Gradient, ThePlaneFollowsTheViewWhenTheCameraChanges) {
+  SetColors("#FF0000", "#0000FF");
+  engine::GameObject& object = CameraWithGradient();
+  auto& camera = *object.GetComponent<engine::Camera>();
+  // A taller screen: the framing widens the view (size 5 to 8), then a window of another shape.
+  struct Case {
+    float size, aspect;
+    glm::vec3 scale;
+  };
+  for (const Case& c : {Case{8, 0.5f, {3.2f, 1.6f, 1}}, Case{8, 2.0f, {12.8f, 1.6f, 1}}, Case{5, 0.5f, {2, 1, 1}}}) {
+    SCOPED_TRACE(testing::Message() << "size " << c.size << ", aspect " << c.aspect);
+    camera.SetOrthographicSize(c.size);
+    camera.SetAspect(c.aspect);
+    harness.StepFrame();
+    const glm::vec3 scale = Plane(object)->LocalScale();
+    EXPECT_NEAR(scale.x, c.scale.x, 1e-5f);
+    EXPECT_NEAR(scale.y, c.scale.y, 1e-5f);
+    EXPECT_EQ(scale.z, 1.0f);
+  }
+}
+
 TEST_F(Gradient, AnEmptyColourOrNoSettingsKeepBlueOverWhite) {
   for (bool withSettings : {true, false}) {
     SCOPED_TRACE(withSettings ? "empty bottomColor" : "no settings");

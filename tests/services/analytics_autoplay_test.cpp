@@ -13,15 +13,12 @@
 #include <vector>
 
 #include "engine/testing/temp_dir.h"
+#include "game_run_support.h"
 #include "services_support.h"
 
 namespace {
 
-const std::string kGame = PRISMORA_BINARY_DIR "/app/prismora";
-
-struct GameRun {
-  int code = -1;
-  std::string output;
+struct GameRun : game_run_test::GameRun {
   std::vector<nlohmann::ordered_json> events;  // analytics.jsonl
   std::vector<nlohmann::ordered_json> outbox;  // analytics_outbox.jsonl
 };
@@ -35,18 +32,9 @@ std::vector<nlohmann::ordered_json> ReadLines(const std::filesystem::path& file)
 
 GameRun Autoplay(const std::string& arguments) {
   const engine::testing::TempDir data("prismora-analytics-run");
-  const std::filesystem::path log = data.Path() / "log.txt";
-  const std::string command = "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
-                              "/tests/lsan.supp:print_suppressions=0 " +
-                              kGame + " --headless --offline --autoplay --autoplay-puzzles 5 --data-dir " +
-                              data.Path().string() + " " + arguments + " >" + log.string() + " 2>&1";
-  const int status = std::system(command.c_str());
   GameRun run;
-  run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
-  std::ifstream file(log);
-  std::stringstream text;
-  text << file.rdbuf();
-  run.output = text.str();
+  static_cast<game_run_test::GameRun&>(run) = game_run_test::RunGame(
+      "", "--headless --offline --autoplay --autoplay-puzzles 5 --data-dir " + data.Path().string() + " " + arguments);
   run.events = ReadLines(data.Path() / "data" / "analytics.jsonl");
   run.outbox = ReadLines(data.Path() / "data" / "analytics_outbox.jsonl");
   return run;
