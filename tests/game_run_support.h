@@ -26,9 +26,9 @@ struct GameRun {
 inline GameRun RunGame(const std::string& environment, const std::string& arguments) {
   const engine::testing::TempDir logDir("prismora-game-log");
   const std::string log = (logDir.Path() / "log.txt").string();
-  const std::string command = environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR
-                                            "/tests/lsan.supp:print_suppressions=0 " +
-                              kGame + " " + arguments + " >" + log + " 2>&1";
+  const std::string command =
+      environment + " LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 " + kGame +
+      " " + arguments + " >" + log + " 2>&1";
   const int status = std::system(command.c_str());
   GameRun run;
   run.code = (status != -1 && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;

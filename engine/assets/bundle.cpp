@@ -13,6 +13,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "engine/assets/template_document.h"
@@ -468,10 +469,16 @@ void AssetBundle::DecodeMeshesInBackground(BackgroundRunner runner) {
   if (runner) {
     runner(std::move(job));
   } else {
-    std::thread([job = std::move(job)] {
-      LowerThisThreadsPriority();
-      job();
-    }).detach();
+    try {
+      std::thread([job = std::move(job)] {
+        LowerThisThreadsPriority();
+        job();
+      }).detach();
+    } catch (const std::system_error& error) {
+      // No thread to be had: the meshes are decoded on first use, as without a background decode.
+      Log::Warning("Asset bundle " + source_ + ": no thread to decode its meshes on (" + error.what() + ")");
+      background_.reset();
+    }
   }
 }
 
