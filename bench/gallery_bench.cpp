@@ -1,9 +1,7 @@
 // Gallery: 20 packs of 24 puzzles made from the shipped puzzles (their meshes from the built bundles),
-// every puzzle solved, in a 1080 x 1400 scrolling list like the menu's (headless). The packs' bundles
-// are registered with the assets manager as the game does, which starts decoding their meshes on worker
-// threads; nothing is decoded beforehand by the bench. (The game opens them at start-up, long before
-// the menu; the scroll registers them only after building the gallery, so its first thumbnails race
-// the decode.)
+// every puzzle solved, in a 1080 x 1400 scrolling list like the menu's (headless). Nothing is decoded
+// beforehand: as in the game, a thumbnail has its mesh decoded on a worker thread of its bundle and waits
+// for it.
 //
 //   BM_GalleryBuild                   PuzzlesGaleryView::Init plus the first pass over the stored solves:
 //                                     480 buttons from the template, 240 rows, 20 pack views
@@ -68,7 +66,7 @@ class GalleryWorld {
       auto pack = game::ReadShippedStream<game::PuzzlePackInfo>(kContent, name, "pack", error, missing);
       auto bundle = engine::AssetBundle::LoadFromFile(kContent / "bundles" / name);
       if (!pack || !pack->puzzles || !bundle) continue;
-      packBundles_.emplace_back(name, std::move(bundle));
+      assets.AddNewBundle(name, bundle);
       for (int i = 0; i < pack->puzzles->Count(); ++i) {
         if ((*pack->puzzles)[i]) shipped.push_back((*pack->puzzles)[i]);
       }
@@ -97,11 +95,6 @@ class GalleryWorld {
   }
 
   bool IsReady() const { return general_ && !game::Game::Instance().PackInfoDict().Empty(); }
-  // Registers the packs' bundles with the assets manager, which starts decoding their meshes on worker
-  // threads. The scroll does it right after building, so the first thumbnails race the decode.
-  void RegisterPackBundles() {
-    for (auto& [name, bundle] : packBundles_) game::AssetsManager::Instance().AddNewBundle(name, bundle);
-  }
   engine::HeadlessHarness& Harness() { return harness_; }
 
   // A new list with the gallery built and the first pass over the solves run.
@@ -131,7 +124,6 @@ class GalleryWorld {
   engine::testing::TempDir dir_{"prismora-gallery-bench"};
   engine::Preferences store_{dir_.Path() / "prefs.sqlite"};
   std::shared_ptr<engine::AssetBundle> general_;
-  std::vector<std::pair<std::string, std::shared_ptr<engine::AssetBundle>>> packBundles_;
   engine::GameObject* canvas_ = nullptr;
   engine::ScrollView* scroll_ = nullptr;
 };
@@ -185,7 +177,6 @@ void BM_GalleryScrollWithThumbnails(benchmark::State& state) {
     return;
   }
   game::PuzzlesGaleryView& gallery = world.Build();
-  world.RegisterPackBundles();
   engine::HeadlessHarness& harness = world.Harness();
   engine::ScrollView& scroll = world.Scroll();
   double firstFrameMs = 0;

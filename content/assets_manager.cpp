@@ -42,10 +42,10 @@ std::shared_ptr<engine::Mesh> AssetsManager::GetPuzzleMeshFromBundle(std::string
   return GetAssetFromAssetBundle<engine::Mesh>(packUID, puzzleUID);
 }
 
-bool AssetsManager::IsPuzzleMeshDecoding(std::string_view puzzleUID, std::string_view packUID) {
+bool AssetsManager::DecodePuzzleMeshInBackground(std::string_view puzzleUID, std::string_view packUID) {
   const auto& loaded = Streaming().LoadedBundles;
   const auto it = loaded.find(packUID);
-  return it != loaded.end() && it->second && it->second->IsMeshDecodingInBackground(puzzleUID);
+  return it != loaded.end() && it->second && it->second->DecodeMeshInBackground(puzzleUID);
 }
 
 std::shared_ptr<engine::TemplateDocument> AssetsManager::GetGeneralUITemplate(std::string_view name) {

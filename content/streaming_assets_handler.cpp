@@ -35,7 +35,7 @@ engine::Routine StreamingAssetsHandler::LoadBundleFromFileOnDiskAsync(std::strin
   const std::shared_ptr<engine::AssetBundleLoad> load = engine::AssetBundle::LoadFromFileAsync(path);
   while (!load->IsDone()) co_await engine::NextFrame{};
   if (std::shared_ptr<engine::AssetBundle> bundle = load->Bundle(); bundle && !HasLoadedBundle(bundleName)) {
-    Hold(bundleName, std::move(bundle));
+    LoadedBundles.emplace(bundleName, std::move(bundle));
   }
 }
 
@@ -46,7 +46,7 @@ std::shared_ptr<engine::AssetBundle> StreamingAssetsHandler::GetBundle(std::stri
   std::error_code ec;
   if (!path.empty() && std::filesystem::is_regular_file(path, ec)) bundle = engine::AssetBundle::LoadFromFile(path);
   if (bundle) {
-    Hold(std::string(bundleName), bundle);
+    LoadedBundles.emplace(std::string(bundleName), bundle);
   } else {
     engine::Log::Error(std::string(msg::kUnableToLoadBundle) + std::string(bundleName));
   }
@@ -58,12 +58,7 @@ void StreamingAssetsHandler::AddBundle(const std::string& assetName, std::shared
     engine::Log::Error(std::string(msg::kAssetAlreadyLoaded) + assetName + std::string(msg::kHasAlreadyBeenLoaded));
     return;
   }
-  Hold(assetName, std::move(assetBundle));
-}
-
-void StreamingAssetsHandler::Hold(std::string name, std::shared_ptr<engine::AssetBundle> bundle) {
-  if (bundle) bundle->DecodeMeshesInBackground();
-  LoadedBundles.emplace(std::move(name), std::move(bundle));
+  LoadedBundles.emplace(assetName, std::move(assetBundle));
 }
 
 bool StreamingAssetsHandler::HasLoadedBundle(std::string_view bundleName) const {

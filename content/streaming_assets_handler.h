@@ -4,10 +4,8 @@
 // `LoadAssets` loads, without blocking, the shipped bundle of every shipped pack. `GetBundle` gives a
 // loaded bundle or loads the shipped file at once (so "general_ui" and other bundles no pack names are
 // loaded on first use). Bundles downloaded or taken from the cache are registered with `AddBundle`.
-// Names are never reused: registering a second bundle under a taken name keeps the first. Every bundle
-// it takes starts decoding its meshes on a worker thread (engine::AssetBundle::DecodeMeshesInBackground),
-// so the gallery's thumbnails find them decoded. When the handler goes it unloads every held bundle
-// (assets already taken from them stay valid).
+// Names are never reused: registering a second bundle under a taken name keeps the first. When the
+// handler goes it unloads every held bundle (assets already taken from them stay valid).
 // A component on the assets manager's object.
 #pragma once
 
@@ -47,10 +45,6 @@ class StreamingAssetsHandler : public engine::Component {
 
  protected:
   void OnDestroy() override;
-
- private:
-  // Holds the bundle under `name` and starts decoding its meshes.
-  void Hold(std::string name, std::shared_ptr<engine::AssetBundle> bundle);
 };
 
 template <class T>

@@ -216,6 +216,11 @@ engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
   std::vector<engine::Ref<PuzzleButtonView>> buttons;
   buttons.reserve(PuzzleViews.Count());
   for (const auto& [uid, ref] : PuzzleViews) buttons.push_back(ref);
+  // The meshes still to decode go to their bundles' workers at once, in walk order, so that they are
+  // ready by the time the walk gets to them.
+  for (const engine::Ref<PuzzleButtonView>& ref : buttons) {
+    if (PuzzleButtonView* button = ref.Get()) button->PrefetchPuzzleObjMesh();
+  }
   for (const engine::Ref<PuzzleButtonView>& ref : buttons) {
     for (PuzzleButtonView* button = ref.Get(); button; button = ref.Get()) {
       // One thumbnail a frame for the whole view, however many walks run.
@@ -229,7 +234,7 @@ engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
         break;
       }
       if (!button->IsWaitingForMesh()) break;
-      co_await engine::NextFrame{};  // its mesh is still being decoded (and is next in line): ask again
+      co_await engine::NextFrame{};  // its mesh is still being decoded (now next in line): ask again
     }
   }
 }

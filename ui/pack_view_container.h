@@ -14,10 +14,11 @@
 // Thumbnails are made lazily: when the view's probe (ui/pack_view_visibility_checker.h) reports it on
 // screen, a walk over its buttons makes the missing thumbnails of solved puzzles; a puzzle solved while
 // the view is on screen gets its thumbnail at once. The view makes at most one thumbnail a frame, also
-// when several walks run (a walk waits a frame after another one's thumbnail). A button whose mesh its
-// bundle's worker is still decoding holds the walk: it asks again each frame (the mesh is put next in
-// line), so no mesh is decoded on the main thread for a thumbnail; a puzzle solved on screen whose mesh
-// is not decoded yet gets a walk that makes it once it is.
+// when several walks run (a walk waits a frame after another one's thumbnail). A walk first hands the
+// meshes its buttons still need to their bundles' worker threads; a button whose mesh is not decoded
+// yet holds the walk, asking again each frame (the mesh is then next in line), so no mesh is decoded on
+// the main thread for a thumbnail. A puzzle solved on screen whose mesh is not decoded yet gets a walk
+// that makes its thumbnail once it is.
 //
 // The template "PackViewContainer" of the general interface bundle carries this component on its root.
 // A copy that the gallery never initialises (no PackInfo) only holds an opened nested pack's buttons

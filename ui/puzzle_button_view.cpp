@@ -85,7 +85,7 @@ bool PuzzleButtonView::CreatePuzzleObj() {
   std::shared_ptr<engine::Mesh> mesh;
   if (puzzleInfo_) {
     AssetsManager& assets = AssetsManager::Instance();
-    isWaitingForMesh_ = assets.IsPuzzleMeshDecoding(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
+    isWaitingForMesh_ = assets.DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
     if (isWaitingForMesh_) return false;
     mesh = assets.GetPuzzleMeshFromBundle(puzzleInfo_->puzzleUID.Str(), puzzleInfo_->packUID.Str());
   }
@@ -99,6 +99,11 @@ bool PuzzleButtonView::CreatePuzzleObj() {
   transform.SetLocalScale(glm::vec3(kPuzzleObjScale));
   transform.SetLocalPosition({0.0f, 10.0f, -0.1f});
   return true;
+}
+
+void PuzzleButtonView::PrefetchPuzzleObjMesh() {
+  if (!IsSolved || IsPuzzleObjImageCreated || !puzzleInfo_) return;
+  AssetsManager::Instance().DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
 }
 
 void PuzzleButtonView::SetHide(bool IsHide) {

@@ -6,8 +6,9 @@
 // mesh from its pack's bundle, drawn by the interface in the tile (engine/ui/ui_system.h: plain 3D
 // objects under a UI element are drawn flat in their place). The thumbnail costs a bundle look-up and a
 // new object, so the pack view asks for it (`CreatePuzzleObj`) only while it is on screen. The mesh is
-// never decoded for it on the main thread: while the bundle's worker is still decoding it, the tile
-// waits (`IsWaitingForMesh`) and the pack view asks again next frame.
+// never decoded for it on the main thread: a mesh not decoded yet is handed to a worker thread of its
+// bundle, the tile waits (`IsWaitingForMesh`) and the pack view asks again next frame; a pack view
+// coming on screen has its tiles' meshes decoded ahead (`PrefetchPuzzleObjMesh`).
 //
 // A click first hands the puzzle and this button to the gallery's click callback (the main scene
 // controller starts the puzzle or asks for a difficulty), then plays the gallery click sound. The main
@@ -82,6 +83,9 @@ class PuzzleButtonView : public engine::Component {
   // the mesh, while the mesh is being decoded in the background.
   bool CreatePuzzleObj();
   bool IsWaitingForMesh() const { return isWaitingForMesh_; }
+  // For a solved puzzle still without a thumbnail: has its mesh decoded in the background, ahead of
+  // CreatePuzzleObj.
+  void PrefetchPuzzleObjMesh();
   void SetHide(bool IsHide);
   void HideNumberLabel();
   void ClickSound();

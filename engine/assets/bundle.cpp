@@ -241,15 +241,17 @@ class MeshSax : public nlohmann::json::json_sax_t {
 
 // >>bundle
 
-// What the bundle and its background decode share. The worker holds it (and the archive's bytes) until
-// it ends, so the bundle may be unloaded or destroyed meanwhile.
+// What the bundle and its background decode share. A worker holds it (and the archive's bytes) until it
+// ends, so the bundle may be unloaded or destroyed meanwhile.
 struct AssetBundle::BackgroundMeshes {
   std::mutex mutex;
   std::condition_variable finished;                                // told whenever a mesh is done
   std::deque<std::string> queue;                                   // meshes to decode, next first
   std::string current;                                             // the mesh being decoded now (empty: none)
   std::map<std::string, std::shared_ptr<Mesh>, std::less<>> done;  // decoded, not yet taken (null: failed)
-  bool stop = false;
+  bool running = false;                                            // a worker is on the queue
+  bool broken = false;  // no worker can run (no thread, or the archive does not open): decode at once
+  bool stop = false;    // the bundle was unloaded
 };
 
 uint64_t AssetBundle::MaxAssetBytes(AssetKind kind) {
@@ -432,25 +434,52 @@ void AssetBundle::Unload() {
 
 // >>background
 
-void AssetBundle::DecodeMeshesInBackground(BackgroundRunner runner) {
-  if (background_ || archive_ == nullptr) return;
-  auto state = std::make_shared<BackgroundMeshes>();
-  std::map<std::string, AssetEntry, std::less<>> meshes;
+bool AssetBundle::DecodeMeshInBackground(std::string_view name) {
+  if (archive_ == nullptr || Find(name, AssetKind::Mesh) == nullptr) return false;
   const auto& decoded = decoded_[std::type_index(typeid(Mesh))];
-  for (const AssetEntry& entry : entries_) {
-    if (entry.kind != AssetKind::Mesh || decoded.count(entry.name) != 0) continue;
-    state->queue.push_back(entry.name);
-    meshes.emplace(entry.name, entry);
+  if (decoded.find(name) != decoded.end()) return false;
+  if (!background_) background_ = std::make_shared<BackgroundMeshes>();
+  BackgroundMeshes& state = *background_;
+  std::unique_lock lock(state.mutex);
+  if (state.broken || state.done.find(name) != state.done.end()) return false;
+  if (state.current == name) return true;
+  if (const auto it = std::find(state.queue.begin(), state.queue.end(), name); it != state.queue.end()) {
+    std::rotate(state.queue.begin(), it, std::next(it));  // waited for: next in line
+    return true;
   }
-  if (meshes.empty()) return;
-  background_ = state;
+  state.queue.emplace_back(name);
+  if (state.running) return true;
+  state.running = true;
+  lock.unlock();
+  StartBackgroundWorker();
+  lock.lock();  // a runner may have finished the job already
+  return !state.broken && state.done.find(name) == state.done.end();
+}
+
+void AssetBundle::StartBackgroundWorker() {
+  std::map<std::string, AssetEntry, std::less<>> meshes;
+  for (const AssetEntry& entry : entries_) {
+    if (entry.kind == AssetKind::Mesh) meshes.emplace(entry.name, entry);
+  }
+  const std::shared_ptr<BackgroundMeshes> state = background_;
+  const auto giveUp = [state] {
+    std::lock_guard lock(state->mutex);
+    state->broken = true;
+    state->running = false;
+    state->queue.clear();
+    state->finished.notify_all();
+  };
   // The worker's own copies: nothing of the bundle itself is touched off its thread.
-  auto job = [state, bytes = bytes_, source = source_, meshes = std::move(meshes)] {
+  auto job = [state, giveUp, bytes = bytes_, source = source_, meshes = std::move(meshes)] {
     std::string why;
     zip_t* archive = OpenArchive(*bytes, ZIP_RDONLY, why);
-    if (archive == nullptr) LogBundleError(source, why);
+    if (archive == nullptr) {
+      LogBundleError(source, why);
+      giveUp();
+      return;
+    }
     std::unique_lock lock(state->mutex);
-    while (archive != nullptr && !state->stop && !state->queue.empty()) {
+    while (!state->stop && !state->queue.empty()) {
       state->current = std::move(state->queue.front());
       state->queue.pop_front();
       const AssetEntry& entry = meshes.find(state->current)->second;
@@ -462,23 +491,23 @@ void AssetBundle::DecodeMeshesInBackground(BackgroundRunner runner) {
       state->current.clear();
       state->finished.notify_all();
     }
-    state->queue.clear();
+    state->running = false;
     lock.unlock();
-    if (archive != nullptr) zip_discard(archive);
+    zip_discard(archive);
   };
-  if (runner) {
-    runner(std::move(job));
-  } else {
-    try {
-      std::thread([job = std::move(job)] {
-        LowerThisThreadsPriority();
-        job();
-      }).detach();
-    } catch (const std::system_error& error) {
-      // No thread to be had: the meshes are decoded on first use, as without a background decode.
-      Log::Warning("Asset bundle " + source_ + ": no thread to decode its meshes on (" + error.what() + ")");
-      background_.reset();
-    }
+  if (runner_) {
+    runner_(std::move(job));
+    return;
+  }
+  try {
+    std::thread([job = std::move(job)] {
+      LowerThisThreadsPriority();
+      job();
+    }).detach();
+  } catch (const std::system_error& error) {
+    // No thread to be had: meshes are decoded where they are asked for, as without a worker.
+    Log::Warning("Asset bundle " + source_ + ": no thread to decode its meshes on (" + error.what() + ")");
+    giveUp();
   }
 }
 
@@ -501,21 +530,10 @@ std::shared_ptr<Mesh> AssetBundle::TakeBackgroundMesh(std::string_view name, boo
   return nullptr;
 }
 
-bool AssetBundle::IsMeshDecodingInBackground(std::string_view name) {
-  if (!background_) return false;
-  BackgroundMeshes& state = *background_;
-  std::lock_guard lock(state.mutex);
-  if (state.current == name) return true;
-  const auto it = std::find(state.queue.begin(), state.queue.end(), name);
-  if (it == state.queue.end()) return false;
-  std::rotate(state.queue.begin(), it, std::next(it));  // next in line
-  return true;
-}
-
 bool AssetBundle::IsDecodingInBackground() const {
   if (!background_) return false;
   std::lock_guard lock(background_->mutex);
-  return !background_->current.empty() || !background_->queue.empty();
+  return background_->running;
 }
 
 // >>async

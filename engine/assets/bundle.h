@@ -36,10 +36,10 @@
 // A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
-// hands it over through `AssetBundleLoad`, which the main thread polls once per frame. Once open, its
-// meshes may be decoded ahead of use on a worker thread (`DecodeMeshesInBackground`): the worker reads
-// the archive's bytes through a handle of its own, never the bundle's, and hands each mesh over under a
-// lock; `LoadAsset<Mesh>` takes it from there, so a mesh is still one object shared by every caller.
+// hands it over through `AssetBundleLoad`, which the main thread polls once per frame. Once open, a mesh
+// may be decoded ahead of use on a worker thread (`DecodeMeshInBackground`): the worker reads the
+// archive's bytes through a handle of its own, never the bundle's, and hands each mesh over under a lock;
+// `LoadAsset<Mesh>` takes it from there, so a mesh is still one object shared by every caller.
 #pragma once
 
 #include <cstdint>
@@ -135,19 +135,20 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // Names of the assets of one type, in archive order.
   std::vector<std::string> AssetNames(AssetKind kind) const;
 
+  // Has the mesh `name` decoded on a worker thread, for a caller that would rather wait than decode it
+  // on its own thread: it asks once a frame until this is false, then loads it with LoadAsset<Mesh>.
+  // True while the mesh is still to come (the first ask queues it; asking again while it waits puts it
+  // next in line); false once LoadAsset<Mesh> gives it without decoding, and for a name that is no
+  // mesh of the bundle (LoadAsset then says so). A worker runs while meshes are queued and then ends.
+  // While one runs, `LoadAsset<Mesh>` takes a mesh it has finished, waits for the one it is decoding if
+  // that is the one asked for, and otherwise decodes the mesh at once itself (the worker then skips it).
+  bool DecodeMeshInBackground(std::string_view name);
+  // True while a worker has meshes to decode.
+  bool IsDecodingInBackground() const;
   // Runs a job on some other thread.
   using BackgroundRunner = std::function<void(std::function<void()> job)>;
-  // Starts decoding every mesh not decoded yet, in archive order, on a thread of its own (or through
-  // `runner`). Once per bundle: later calls do nothing, and so does a bundle without meshes. While it
-  // runs, `LoadAsset<Mesh>` takes a mesh the worker has finished, waits for the one it is decoding if
-  // that is the one asked for, and otherwise decodes the mesh at once itself (the worker then skips it).
-  void DecodeMeshesInBackground(BackgroundRunner runner = {});
-  // True while the background decode has yet to finish the mesh `name` (never for a bundle that decodes
-  // none in the background). Asking moves the mesh to the front of the worker's queue, so a caller that
-  // would rather wait than decode on its own thread asks once a frame until this is false, then loads it.
-  bool IsMeshDecodingInBackground(std::string_view name);
-  // True while the background decode has meshes left.
-  bool IsDecodingInBackground() const;
+  // Where the workers run (by default each on a new thread of lowered priority); for tests.
+  void SetBackgroundRunner(BackgroundRunner runner) { runner_ = std::move(runner); }
 
   // Drops the archive and the shared decoded assets, and stops a background decode after its current
   // mesh (without waiting for it). Assets already taken stay valid; later lookups give null. Calling it
@@ -166,6 +167,8 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // The background decode's mesh `name`: `taken` when it came from there (null when it did not decode);
   // not taken when this thread is to decode it.
   std::shared_ptr<Mesh> TakeBackgroundMesh(std::string_view name, bool& taken);
+  // Starts a worker on the queue of `background_`.
+  void StartBackgroundWorker();
 
   struct BackgroundMeshes;  // the state shared with the worker (bundle.cpp)
 
@@ -176,7 +179,8 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   Hash128 hash_;
   std::vector<AssetEntry> entries_;
   std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> decoded_;
-  std::shared_ptr<BackgroundMeshes> background_;
+  std::shared_ptr<BackgroundMeshes> background_;  // made on the first mesh asked for in the background
+  BackgroundRunner runner_;
 };
 
 // A bundle being opened without blocking.

@@ -1,7 +1,7 @@
 // Decoding a bundle's meshes on a worker thread: the worker's mesh is the one every look-up shares, a
-// look-up that gets there first decodes the mesh itself, a waiting caller's mesh is put next in line,
-// unloading or dropping the bundle under a worker is safe, and look-ups racing the worker still give one
-// mesh per name (the race is for the sanitizer builds to see).
+// look-up that gets there first decodes the mesh itself, unloading or dropping the bundle under a
+// worker is safe, and look-ups racing the worker still give one mesh per name (the race is for the
+// sanitizer builds to see).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -54,7 +54,9 @@ struct HeldJob {
   }
   void RunOnAnotherThread() {
     ASSERT_TRUE(job);
-    std::thread(std::move(job)).join();
+    std::function<void()> run = std::move(job);
+    job = nullptr;
+    std::thread(std::move(run)).join();
   }
 };
 
@@ -64,16 +66,19 @@ TEST(BackgroundDecodeTest, TheWorkersMeshIsTheOneEveryLookUpShares) {
   auto bundle = MeshBundle(3, true);
   ASSERT_TRUE(bundle);
   HeldJob held;
-  bundle->DecodeMeshesInBackground(held.Runner());
+  bundle->SetBackgroundRunner(held.Runner());
+  EXPECT_FALSE(bundle->IsDecodingInBackground());
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("m2"));
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("m2")) << "still to come";
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("broken"));
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("notes")) << "only meshes are decoded there";
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("missing"));
   EXPECT_TRUE(bundle->IsDecodingInBackground());
-  EXPECT_TRUE(bundle->IsMeshDecodingInBackground("m2"));
-  EXPECT_FALSE(bundle->IsMeshDecodingInBackground("notes")) << "only meshes are decoded there";
-  EXPECT_FALSE(bundle->IsMeshDecodingInBackground("missing"));
 
   engine::LogCapture log;
   held.RunOnAnotherThread();
   EXPECT_FALSE(bundle->IsDecodingInBackground());
-  EXPECT_FALSE(bundle->IsMeshDecodingInBackground("m2"));
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("m2")) << "ready to take";
   EXPECT_EQ(log.Count(engine::LogLevel::ERROR,
                       "Asset broken (mesh) in bundle meshes: the vertex array is not made of x, y, z triples"),
             1u)
@@ -86,37 +91,34 @@ TEST(BackgroundDecodeTest, TheWorkersMeshIsTheOneEveryLookUpShares) {
   EXPECT_EQ(bundle->LoadAsset<Mesh>("m2"), mesh);
   EXPECT_EQ(bundle->FindAsset(AssetKind::Mesh, "m2"), mesh) << "templates resolve to the same mesh";
   EXPECT_FALSE(bundle->LoadAsset<Mesh>("broken"));
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("m2")) << "taken: decoded";
+
+  // A worker ends with its queue; the next mesh asked for starts another.
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("m0"));
+  held.RunOnAnotherThread();
   EXPECT_EQ(Vertices(bundle->LoadAsset<Mesh>("m0")), 4u);
 
-  // A second start does nothing, and neither does a bundle without meshes.
-  HeldJob again;
-  bundle->DecodeMeshesInBackground(again.Runner());
-  EXPECT_FALSE(again.job);
-  auto texts = AssetBundle::LoadFromMemory(
-      *[] {
-        engine::AssetBundleWriter writer;
-        writer.Add("notes", AssetKind::Text, "text only");
-        return writer.Finish();
-      }(),
-      "texts");
-  ASSERT_TRUE(texts);
-  HeldJob none;
-  texts->DecodeMeshesInBackground(none.Runner());
-  EXPECT_FALSE(none.job);
-  EXPECT_FALSE(texts->IsDecodingInBackground());
+  // A runner that is done before it returns: the mesh is ready at once.
+  auto quick = MeshBundle(1);
+  ASSERT_TRUE(quick);
+  quick->SetBackgroundRunner([](std::function<void()> job) { job(); });
+  EXPECT_FALSE(quick->DecodeMeshInBackground("m0"));
+  EXPECT_EQ(Vertices(quick->LoadAsset<Mesh>("m0")), 4u);
 }
 
 TEST(BackgroundDecodeTest, ALookUpAheadOfTheWorkerDecodesHereAndTheWorkerLeavesItAlone) {
   auto bundle = MeshBundle(3);
   ASSERT_TRUE(bundle);
-  const auto early = bundle->LoadAsset<Mesh>("m0");  // decoded before the start: never queued
   HeldJob held;
-  bundle->DecodeMeshesInBackground(held.Runner());
-  EXPECT_FALSE(bundle->IsMeshDecodingInBackground("m0"));
+  bundle->SetBackgroundRunner(held.Runner());
+  const auto early = bundle->LoadAsset<Mesh>("m0");
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("m0")) << "decoded already: nothing to queue";
+  EXPECT_FALSE(held.job);
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("m1"));
+  EXPECT_TRUE(bundle->DecodeMeshInBackground("m2"));
   const auto mine = bundle->LoadAsset<Mesh>("m1");
   EXPECT_EQ(Vertices(mine), 6u);
-  EXPECT_FALSE(bundle->IsMeshDecodingInBackground("m1")) << "taken off the worker's queue";
-  EXPECT_TRUE(bundle->IsMeshDecodingInBackground("m2"));
+  EXPECT_FALSE(bundle->DecodeMeshInBackground("m1")) << "taken off the worker's queue";
   held.RunOnAnotherThread();
   EXPECT_EQ(bundle->LoadAsset<Mesh>("m0"), early);
   EXPECT_EQ(bundle->LoadAsset<Mesh>("m1"), mine) << "no second copy replaces the mesh handed out";
@@ -128,13 +130,15 @@ TEST(BackgroundDecodeTest, AWorkerOutlivingItsBundleStopsWithoutTouchingIt) {
     auto bundle = MeshBundle(3);
     ASSERT_TRUE(bundle);
     HeldJob held;
-    bundle->DecodeMeshesInBackground(held.Runner());
+    bundle->SetBackgroundRunner(held.Runner());
+    EXPECT_TRUE(bundle->DecodeMeshInBackground("m0"));
+    EXPECT_TRUE(bundle->DecodeMeshInBackground("m1"));
     if (destroy) {
       bundle.reset();
     } else {
       bundle->Unload();
       EXPECT_FALSE(bundle->IsDecodingInBackground());
-      EXPECT_FALSE(bundle->IsMeshDecodingInBackground("m1"));
+      EXPECT_FALSE(bundle->DecodeMeshInBackground("m1"));
     }
     engine::LogCapture log;
     held.RunOnAnotherThread();  // the sanitizer build catches a read of freed archive bytes
@@ -146,13 +150,13 @@ TEST(BackgroundDecodeTest, LookUpsRacingTheWorkerGiveOneMeshPerName) {
   constexpr int kMeshes = 120;
   auto bundle = MeshBundle(kMeshes);
   ASSERT_TRUE(bundle);
-  bundle->DecodeMeshesInBackground();  // a real worker thread
-  // From the far end, so that the main thread and the worker meet in the middle; every few a
-  // caller that would rather wait puts a mesh next in line.
+  // A real worker thread is handed every mesh; the main thread takes them from the far end, so the two
+  // meet in the middle, and every few it asks again for one it would rather wait for.
+  for (int i = 0; i < kMeshes; ++i) bundle->DecodeMeshInBackground("m" + std::to_string(i));
   std::vector<std::shared_ptr<Mesh>> first(kMeshes);
   for (int i = kMeshes - 1; i >= 0; --i) {
     const std::string name = "m" + std::to_string(i);
-    if (i % 7 == 0) bundle->IsMeshDecodingInBackground(name);
+    if (i % 7 == 0) bundle->DecodeMeshInBackground(name);
     first[i] = bundle->LoadAsset<Mesh>(name);
     ASSERT_EQ(Vertices(first[i]), 2u * (i + 2)) << name;
   }
