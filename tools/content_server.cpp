@@ -1,12 +1,9 @@
 #include "tools/content_server.h"
 
-#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -44,38 +41,6 @@ std::string ContentType(const fs::path& file, const fs::path& relative) {
 }
 
 }  // namespace
-
-// Opens `path` once and reads what was opened: a file replaced meanwhile (publish renames new files into
-// place) is answered whole, old or new, never half or empty. Only regular files are read.
-ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
-  using ReadResult = ServedFileRead;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    why = std::string("cannot open: ") + std::strerror(errno);
-    return errno == ENOENT ? ReadResult::kGone : ReadResult::kFailed;
-  }
-  struct stat st {};
-  ReadResult result = ReadResult::kRead;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = "not a regular file";
-    result = ReadResult::kFailed;
-  } else {
-    body.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < body.size()) {
-      const ssize_t n = ::read(fd, body.data() + done, body.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        why = n == 0 ? "the file shrank while it was read" : std::string("read failed: ") + std::strerror(errno);
-        result = ReadResult::kFailed;
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  ::close(fd);
-  return result;
-}
 
 namespace {
 
@@ -240,7 +205,7 @@ bool RunContentServer(const fs::path& root, int port) {
   const ContentServerLimits& limits = kContentServerLimits;
   Deadlines deadlines(port, limits);
   httplib::Server server;
-  server.new_task_queue = [&limits] { return new httplib::ThreadPool(limits.workers); };
+  server.new_task_queue = [] { return new httplib::ThreadPool(kContentServerLimits.workers); };
   server.set_keep_alive_max_count(limits.keepAliveRequests);
   server.set_keep_alive_timeout(limits.keepAliveIdle.count());
   server.set_read_timeout(limits.readTimeout.count());
@@ -257,12 +222,13 @@ bool RunContentServer(const fs::path& root, int port) {
     listening = sock;
   });
 
-  const auto handler = [realRoot, &deadlines](const httplib::Request& request, httplib::Response& response) {
+  ServedFileCache files;
+  const auto handler = [realRoot, &deadlines, &files](const httplib::Request& request, httplib::Response& response) {
     deadlines.RequestArrived(request.remote_port);
     const auto file = ResolveRequestPath(realRoot, request.path);
-    std::string body;
+    ServedFileCache::Bytes bytes;
     std::string why;
-    const ServedFileRead read = file ? ReadServedFile(*file, body, why) : ServedFileRead::kGone;
+    const ServedFileRead read = file ? files.Read(*file, bytes, why) : ServedFileRead::kGone;
     if (read == ServedFileRead::kGone) {
       response.status = 404;
       response.set_content("Not found", "text/plain; charset=utf-8");
@@ -275,9 +241,18 @@ bool RunContentServer(const fs::path& root, int port) {
       return;
     }
     response.status = 200;
-    response.set_content(std::move(body), ContentType(*file, file->lexically_relative(realRoot)));
+    const std::string type = ContentType(*file, file->lexically_relative(realRoot));
+    if (bytes->empty()) {
+      response.set_content("", type);
+      return;
+    }
+    // The answer is written from the kept bytes themselves, not from a copy of them.
+    response.set_content_provider(bytes->size(), type,
+                                  [bytes](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                    return sink.write(bytes->data() + offset, length);
+                                  });
   };
-  server.set_pre_routing_handler([&limits](const httplib::Request& request, httplib::Response& response) {
+  server.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
     // GET and HEAD carry no body: one announced is refused before it is read.
     const std::string length = request.get_header_value("Content-Length");
     if ((!length.empty() && length != "0") || request.has_header("Transfer-Encoding")) {
@@ -285,7 +260,7 @@ bool RunContentServer(const fs::path& root, int port) {
       response.set_content("Request bodies are not accepted", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;
     }
-    if (request.headers.size() > limits.maxHeaders) {
+    if (request.headers.size() > kContentServerLimits.maxHeaders) {
       response.status = 431;
       response.set_content("Too many header fields", "text/plain; charset=utf-8");
       return httplib::Server::HandlerResponse::Handled;

@@ -6,8 +6,10 @@
 // NUL makes the answer 404; so does a file whose real path (symbolic links followed) lies outside the
 // tree. A path that names a folder, or ends in '/', is answered with the folder's index.json. A file is
 // opened once and what was opened is sent whole (a file replaced meanwhile gives the old or the new
-// bytes); a file that cannot be read is answered 500, never an empty 200. Each request is logged with its
-// method, path, "SettingsVersion" header and status, control characters escaped.
+// bytes); a file that cannot be read is answered 500, never an empty 200. The bytes of a file that stays
+// the same are kept and answered without reading or copying them again (tools/served_files.h). Each
+// request is logged with its method, path, "SettingsVersion" header and status, control characters
+// escaped.
 //
 // It is for one developer's machine, not for production (there the published tree is served by nginx or
 // any CDN), but it must not fall over either: every request must arrive whole within a deadline (slow
@@ -23,6 +25,7 @@
 #include <string_view>
 
 #include "tools/published_names.h"
+#include "tools/served_files.h"
 
 namespace game {
 
@@ -41,11 +44,6 @@ inline constexpr ContentServerLimits kContentServerLimits{};
 
 // `text` with control characters (and '\') written as \xNN, for log lines a request cannot forge.
 std::string EscapeForLog(std::string_view text);
-
-// Reads the file at `path` for an answer: opened once, only a regular file (a folder or a pipe is refused
-// without blocking), read whole. kGone when it does not exist (404), kFailed with `why` otherwise (500).
-enum class ServedFileRead { kRead, kGone, kFailed };
-ServedFileRead ReadServedFile(const std::filesystem::path& path, std::string& body, std::string& why);
 
 // The file that answers `requestPath` (as sent, already percent-decoded) under `root`, or none for 404.
 std::optional<std::filesystem::path> ResolveRequestPath(const std::filesystem::path& root,

@@ -11,7 +11,16 @@
 #include <thread>
 #include <vector>
 
+// GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define PRISMORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PRISMORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(PRISMORA_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #endif
 
@@ -61,7 +70,7 @@ Key MapKey(SDL_Scancode code) {
 // LeakSanitizer can still name the driver's own allocations (tests/lsan.supp suppresses those by
 // library). Without this they show as "<unknown module>" and cannot be told from ours.
 void PinDriverLibraries() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PRISMORA_ADDRESS_SANITIZER)
   std::ifstream maps("/proc/self/maps");
   std::set<std::string> pinned;
   for (std::string line; std::getline(maps, line);) {
