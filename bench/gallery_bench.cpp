@@ -1,16 +1,23 @@
 // Gallery: 20 packs of 24 puzzles made from the shipped puzzles (their meshes from the built bundles),
-// every puzzle solved, in a 1080 x 1400 scrolling list like the menu's (headless).
+// every puzzle solved, in a 1080 x 1400 scrolling list like the menu's (headless). Nothing is decoded
+// beforehand: as in the game, a thumbnail has its mesh decoded on a worker thread of its bundle and waits
+// for it.
 //
 //   BM_GalleryBuild                   PuzzlesGaleryView::Init plus the first pass over the stored solves:
 //                                     480 buttons from the template, 240 rows, 20 pack views
-//   BM_GalleryScrollWithThumbnails    whole engine frames while the list scrolls through under inertia and
-//                                     the pack views coming on screen make their thumbnails (one per frame
-//                                     per view), top to bottom over the run; counters: first_frame_ms
-//                                     (the first frame after building: the whole gallery's first layout),
-//                                     max_frame_ms of the frames after it (goal 4 ms), frames_over_4ms,
-//                                     thumbnails made, peak_rss_mb (goal 150 MB, the process's peak so far)
+//   BM_GalleryScrollWithThumbnails    whole engine frames while the list scrolls from top to bottom over
+//                                     the run and the pack views coming on screen make their thumbnails
+//                                     (one per frame per view); counters: first_frame_ms (the first frame
+//                                     after building: the whole gallery's first layout), of the frames
+//                                     after it max_frame_ms and frames_over_4ms (wall clock; goal: none
+//                                     over 4 ms) and max_frame_cpu_ms and frames_over_4ms_cpu (the main
+//                                     thread's own CPU time, which another process on a busy machine does
+//                                     not inflate), thumbnails made, thumbnail_wait_frames (frames in which
+//                                     some thumbnail waited for its mesh), peak_rss_mb (goal 150 MB, the
+//                                     process's peak so far)
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -120,12 +127,29 @@ class GalleryWorld {
   engine::ScrollView* scroll_ = nullptr;
 };
 
-int CountThumbnails(const game::PuzzlesGaleryView& gallery) {
-  int count = 0;
+// The thumbnails made, and whether some button waits for its mesh.
+struct ThumbnailCount {
+  int made = 0;
+  bool waiting = false;
+};
+ThumbnailCount CountThumbnails(const game::PuzzlesGaleryView& gallery) {
+  ThumbnailCount count;
   for (const auto& [uid, view] : gallery.PackViews) {
-    for (const auto& [puzzle, button] : view->PuzzleViews) count += button && button->IsPuzzleObjImageCreated ? 1 : 0;
+    for (const auto& [puzzle, ref] : view->PuzzleViews) {
+      const game::PuzzleButtonView* button = ref.Get();
+      if (!button) continue;
+      count.made += button->IsPuzzleObjImageCreated ? 1 : 0;
+      count.waiting = count.waiting || button->IsWaitingForMesh();
+    }
   }
   return count;
+}
+
+// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void BM_GalleryBuild(benchmark::State& state) {
@@ -156,26 +180,39 @@ void BM_GalleryScrollWithThumbnails(benchmark::State& state) {
   engine::ScrollView& scroll = world.Scroll();
   double firstFrameMs = 0;
   double maxFrameMs = 0;
+  double maxFrameCpuMs = 0;
   int slowFrames = 0;
+  int slowCpuFrames = 0;
+  int waitFrames = 0;
   int frame = 0;
   const int frames = static_cast<int>(state.max_iterations);
   for (auto _ : state) {
     // From the top to the bottom of the list over the run: a fast, steady scroll past every pack view.
     scroll.SetVerticalNormalizedPosition(1.0f - static_cast<float>(frame++) / static_cast<float>(frames));
+    const double cpuStart = ThreadCpuMs();
     const auto start = std::chrono::steady_clock::now();
     harness.StepFrame();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double cpuMs = ThreadCpuMs() - cpuStart;
     if (frame == 1) {
       firstFrameMs = ms;  // the first layout of the freshly built gallery (behind the menu's loader)
       continue;
     }
     maxFrameMs = std::max(maxFrameMs, ms);
+    maxFrameCpuMs = std::max(maxFrameCpuMs, cpuMs);
     slowFrames += ms > 4.0 ? 1 : 0;
+    slowCpuFrames += cpuMs > 4.0 ? 1 : 0;
+    state.PauseTiming();
+    waitFrames += CountThumbnails(gallery).waiting ? 1 : 0;
+    state.ResumeTiming();
   }
   state.counters["first_frame_ms"] = firstFrameMs;
   state.counters["frames_over_4ms"] = slowFrames;
   state.counters["max_frame_ms"] = maxFrameMs;
-  state.counters["thumbnails"] = CountThumbnails(gallery);
+  state.counters["frames_over_4ms_cpu"] = slowCpuFrames;
+  state.counters["max_frame_cpu_ms"] = maxFrameCpuMs;
+  state.counters["thumbnail_wait_frames"] = waitFrames;
+  state.counters["thumbnails"] = CountThumbnails(gallery).made;
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 BENCHMARK(BM_GalleryScrollWithThumbnails)->Iterations(1500)->Unit(benchmark::kMillisecond);

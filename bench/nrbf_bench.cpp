@@ -102,14 +102,13 @@ void BM_OpenSslMd5(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSslMd5)->Unit(benchmark::kMicrosecond);
 
-// What a content check does with a pack: read it, write it again, take the md5 of a fresh serialization.
+// What a content check does with a pack: read it, write it again, take the md5 of that freshly written
+// copy (as `prismora-content nrbf bench` measures it).
 void BM_PackReadWriteMd5(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = PackBytes();
   for (auto _ : state) {
     auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
-    auto written = BinarySerializer::ToByteArray(*pack);
     auto md5 = Md5Utils::GetMD5String(BinarySerializer::ToByteArray(*pack));
-    benchmark::DoNotOptimize(written);
     benchmark::DoNotOptimize(md5);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));

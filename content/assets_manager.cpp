@@ -42,6 +42,12 @@ std::shared_ptr<engine::Mesh> AssetsManager::GetPuzzleMeshFromBundle(std::string
   return GetAssetFromAssetBundle<engine::Mesh>(packUID, puzzleUID);
 }
 
+bool AssetsManager::DecodePuzzleMeshInBackground(std::string_view puzzleUID, std::string_view packUID) {
+  const auto& loaded = Streaming().LoadedBundles;
+  const auto it = loaded.find(packUID);
+  return it != loaded.end() && it->second && it->second->DecodeMeshInBackground(puzzleUID);
+}
+
 std::shared_ptr<engine::TemplateDocument> AssetsManager::GetGeneralUITemplate(std::string_view name) {
   return GetAssetFromAssetBundle<engine::TemplateDocument>(kGeneralUiBundle, name);
 }

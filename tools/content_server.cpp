@@ -226,18 +226,17 @@ bool RunContentServer(const fs::path& root, int port) {
   const auto handler = [realRoot, &deadlines, &files](const httplib::Request& request, httplib::Response& response) {
     deadlines.RequestArrived(request.remote_port);
     const auto file = ResolveRequestPath(realRoot, request.path);
-    ServedFileCache::Bytes bytes;
-    std::string why;
-    const ServedFileRead read = file ? files.Read(*file, bytes, why) : ServedFileRead::kGone;
-    if (read == ServedFileRead::kGone) {
-      response.status = 404;
-      response.set_content("Not found", "text/plain; charset=utf-8");
-      return;
-    }
-    if (read == ServedFileRead::kFailed) {
-      engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + why);
+    const engine::Result<ServedFileCache::Bytes> read = file ? files.Read(*file) : ServedFileCache::Bytes{};
+    if (!read) {
+      engine::Log::Error("Cannot serve " + EscapeForLog(file->string()) + ": " + read.Error());
       response.status = 500;
       response.set_content("Internal server error", "text/plain; charset=utf-8");
+      return;
+    }
+    const ServedFileCache::Bytes& bytes = *read;
+    if (!bytes) {
+      response.status = 404;
+      response.set_content("Not found", "text/plain; charset=utf-8");
       return;
     }
     response.status = 200;

@@ -24,47 +24,39 @@ struct OpenedFile {
   }
 };
 
-ServedFileRead Open(const fs::path& path, OpenedFile& file, std::string& why) {
+// Opens `path` for reading: true when opened, false when there is no such file, a failure otherwise.
+engine::Result<bool> Open(const fs::path& path, OpenedFile& file) {
   file.fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (file.fd < 0) {
-    why = std::string("cannot open: ") + std::strerror(errno);
-    return errno == ENOENT ? ServedFileRead::kGone : ServedFileRead::kFailed;
+    if (errno == ENOENT) return false;
+    return engine::Failure(std::string("cannot open: ") + std::strerror(errno));
   }
-  if (::fstat(file.fd, &file.st) != 0 || !S_ISREG(file.st.st_mode)) {
-    why = "not a regular file";
-    return ServedFileRead::kFailed;
-  }
-  return ServedFileRead::kRead;
+  if (::fstat(file.fd, &file.st) != 0 || !S_ISREG(file.st.st_mode)) return engine::Failure("not a regular file");
+  return true;
 }
 
-ServedFileRead ReadOpened(const OpenedFile& file, std::string& body, std::string& why) {
+engine::Status ReadOpened(const OpenedFile& file, std::string& body) {
   body.resize(static_cast<std::size_t>(file.st.st_size));
   std::size_t done = 0;
   while (done < body.size()) {
     const ssize_t n = ::read(file.fd, body.data() + done, body.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      why = n == 0 ? "the file shrank while it was read" : std::string("read failed: ") + std::strerror(errno);
-      return ServedFileRead::kFailed;
-    }
+    if (n == 0) return engine::Failure("the file shrank while it was read");
+    if (n < 0) return engine::Failure(std::string("read failed: ") + std::strerror(errno));
     done += static_cast<std::size_t>(n);
   }
-  return ServedFileRead::kRead;
+  return {};
 }
 
 long long Nanoseconds(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 }  // namespace
 
-ServedFileRead ReadServedFile(const fs::path& path, std::string& body, std::string& why) {
+engine::Result<ServedFileCache::Bytes> ServedFileCache::Read(const fs::path& path) {
   OpenedFile file;
-  const ServedFileRead opened = Open(path, file, why);
-  return opened == ServedFileRead::kRead ? ReadOpened(file, body, why) : opened;
-}
-
-ServedFileRead ServedFileCache::Read(const fs::path& path, Bytes& bytes, std::string& why) {
-  OpenedFile file;
-  if (const ServedFileRead opened = Open(path, file, why); opened != ServedFileRead::kRead) return opened;
+  const engine::Result<bool> opened = Open(path, file);
+  if (!opened) return engine::Failure(opened.Error());
+  if (!*opened) return Bytes{};
   const auto identityOf = [](const struct stat& st) {
     return Identity{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
                     static_cast<unsigned long long>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
@@ -74,13 +66,12 @@ ServedFileRead ServedFileCache::Read(const fs::path& path, Bytes& bytes, std::st
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (const auto it = kept_.find(key); it != kept_.end() && it->second.identity == identity) {
-      bytes = it->second.bytes;
-      return ServedFileRead::kRead;
+      return it->second.bytes;
     }
   }
   auto body = std::make_shared<std::string>();
-  if (const ServedFileRead read = ReadOpened(file, *body, why); read != ServedFileRead::kRead) return read;
-  bytes = body;
+  ENGINE_RETURN_IF_FAILED(ReadOpened(file, *body));
+  Bytes bytes = body;
 
   // Kept only when the file is settled and did not change while it was read.
   timespec now{};
@@ -90,7 +81,7 @@ ServedFileRead ServedFileCache::Read(const fs::path& path, Bytes& bytes, std::st
   if (body->size() > limits_.fileBytes ||
       Nanoseconds(now) - std::max(identity.modifiedNs, identity.changedNs) < settleNs ||
       ::fstat(file.fd, &after) != 0 || identityOf(after) != identity) {
-    return ServedFileRead::kRead;
+    return bytes;
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (const auto it = kept_.find(key); it != kept_.end()) {
@@ -103,7 +94,7 @@ ServedFileRead ServedFileCache::Read(const fs::path& path, Bytes& bytes, std::st
   }
   kept_[key] = Kept{identity, bytes};
   keptBytes_ += body->size();
-  return ServedFileRead::kRead;
+  return bytes;
 }
 
 }  // namespace game

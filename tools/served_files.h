@@ -19,13 +19,9 @@
 #include <mutex>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace game {
-
-// kGone when the file does not exist (404), kFailed with a reason otherwise (500).
-enum class ServedFileRead { kRead, kGone, kFailed };
-
-// Reads the file at `path` into `body` (opened once, only a regular file).
-ServedFileRead ReadServedFile(const std::filesystem::path& path, std::string& body, std::string& why);
 
 struct ServedFileCacheLimits {
   std::size_t totalBytes = 256u << 20;  // all kept bytes; when full, everything kept is dropped
@@ -40,8 +36,9 @@ class ServedFileCache {
   explicit ServedFileCache(ServedFileCacheLimits limits = {}) : limits_(limits) {}
 
   // The bytes of the file at `path` as it is now: the kept ones when the opened file is the one they were
-  // read from, else read from the opened file (and kept when the limits allow). Safe from any thread.
-  ServedFileRead Read(const std::filesystem::path& path, Bytes& bytes, std::string& why);
+  // read from, else read from the opened file (and kept when the limits allow); null when there is no such
+  // file (404), a failure saying why when it is there and cannot be served (500). Safe from any thread.
+  engine::Result<Bytes> Read(const std::filesystem::path& path);
 
  private:
   struct Identity {

@@ -188,7 +188,14 @@ bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t diff
     return false;
   }
   button->SetSolved(isSolved, difficulty, isNew);
-  return isSolved && IsVisible && button->CreatePuzzleObj();
+  if (!isSolved || !IsVisible) return false;
+  if (button->CreatePuzzleObj()) {
+    lastThumbnailFrame_ = GetEngine().GetClock().FrameCount();
+    return true;
+  }
+  // Its mesh is still being decoded: a walk makes the thumbnail once it is there.
+  if (button->IsWaitingForMesh()) StartRoutine(OnBecameVisibleCustomRoutine());
+  return false;
 }
 
 int PackViewContainer::GetLevelIndex(std::string_view UID) const {
@@ -209,9 +216,26 @@ engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
   std::vector<engine::Ref<PuzzleButtonView>> buttons;
   buttons.reserve(PuzzleViews.Count());
   for (const auto& [uid, ref] : PuzzleViews) buttons.push_back(ref);
+  // The meshes still to decode go to their bundles' workers at once, in walk order, so that they are
+  // ready by the time the walk gets to them.
   for (const engine::Ref<PuzzleButtonView>& ref : buttons) {
-    PuzzleButtonView* button = ref.Get();
-    if (button && button->CreatePuzzleObj()) co_await engine::NextFrame{};
+    if (PuzzleButtonView* button = ref.Get()) button->PrefetchPuzzleObjMesh();
+  }
+  for (const engine::Ref<PuzzleButtonView>& ref : buttons) {
+    for (PuzzleButtonView* button = ref.Get(); button; button = ref.Get()) {
+      // One thumbnail a frame for the whole view, however many walks run.
+      if (lastThumbnailFrame_ == GetEngine().GetClock().FrameCount()) {
+        co_await engine::NextFrame{};
+        continue;
+      }
+      if (button->CreatePuzzleObj()) {
+        lastThumbnailFrame_ = GetEngine().GetClock().FrameCount();
+        co_await engine::NextFrame{};
+        break;
+      }
+      if (!button->IsWaitingForMesh()) break;
+      co_await engine::NextFrame{};  // its mesh is still being decoded (now next in line): ask again
+    }
   }
 }
 

@@ -12,8 +12,13 @@
 // sticker. Their buttons are also kept in NestedPuzzleViews.
 //
 // Thumbnails are made lazily: when the view's probe (ui/pack_view_visibility_checker.h) reports it on
-// screen, a walk over its buttons makes the missing thumbnails of solved puzzles, one per frame; a
-// puzzle solved while the view is on screen gets its thumbnail at once.
+// screen, a walk over its buttons makes the missing thumbnails of solved puzzles; a puzzle solved while
+// the view is on screen gets its thumbnail at once. The view makes at most one thumbnail a frame, also
+// when several walks run (a walk waits a frame after another one's thumbnail). A walk first hands the
+// meshes its buttons still need to their bundles' worker threads; a button whose mesh is not decoded
+// yet holds the walk, asking again each frame (the mesh is then next in line), so no mesh is decoded on
+// the main thread for a thumbnail. A puzzle solved on screen whose mesh is not decoded yet gets a walk
+// that makes its thumbnail once it is.
 //
 // The template "PackViewContainer" of the general interface bundle carries this component on its root.
 // A copy that the gallery never initialises (no PackInfo) only holds an opened nested pack's buttons
@@ -104,6 +109,8 @@ class PackViewContainer : public engine::Component {
   int NestedRowPosition() const;
   // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
+
+  int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
 };
 
 }  // namespace game

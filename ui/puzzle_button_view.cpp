@@ -82,11 +82,14 @@ void PuzzleButtonView::SetBonusIcon(bool show) {
 
 bool PuzzleButtonView::CreatePuzzleObj() {
   if (!IsSolved || IsPuzzleObjImageCreated) return false;
-  IsPuzzleObjImageCreated = true;
   std::shared_ptr<engine::Mesh> mesh;
   if (puzzleInfo_) {
-    mesh = AssetsManager::Instance().GetPuzzleMeshFromBundle(puzzleInfo_->puzzleUID.Str(), puzzleInfo_->packUID.Str());
+    AssetsManager& assets = AssetsManager::Instance();
+    isWaitingForMesh_ = assets.DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
+    if (isWaitingForMesh_) return false;
+    mesh = assets.GetPuzzleMeshFromBundle(puzzleInfo_->puzzleUID.Str(), puzzleInfo_->packUID.Str());
   }
+  IsPuzzleObjImageCreated = true;
   engine::GameObject* parent = OpenStateView.Get();
   engine::GameObject& image = GetEngine().CreateObject(kPuzzleObjName, parent ? &parent->GetTransform() : nullptr);
   image.SetLayer(kPuzzleObjLayer);
@@ -96,6 +99,11 @@ bool PuzzleButtonView::CreatePuzzleObj() {
   transform.SetLocalScale(glm::vec3(kPuzzleObjScale));
   transform.SetLocalPosition({0.0f, 10.0f, -0.1f});
   return true;
+}
+
+void PuzzleButtonView::PrefetchPuzzleObjMesh() {
+  if (!IsSolved || IsPuzzleObjImageCreated || !puzzleInfo_) return;
+  AssetsManager::Instance().DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
 }
 
 void PuzzleButtonView::SetHide(bool IsHide) {

@@ -5,7 +5,10 @@
 // difficulty it was solved at and a small picture of the solved puzzle (the thumbnail): the puzzle's own
 // mesh from its pack's bundle, drawn by the interface in the tile (engine/ui/ui_system.h: plain 3D
 // objects under a UI element are drawn flat in their place). The thumbnail costs a bundle look-up and a
-// new object, so the pack view asks for it (`CreatePuzzleObj`) only while it is on screen.
+// new object, so the pack view asks for it (`CreatePuzzleObj`) only while it is on screen. The mesh is
+// never decoded for it on the main thread: a mesh not decoded yet is handed to a worker thread of its
+// bundle, the tile waits (`IsWaitingForMesh`) and the pack view asks again next frame; a pack view
+// coming on screen has its tiles' meshes decoded ahead (`PrefetchPuzzleObjMesh`).
 //
 // A click first hands the puzzle and this button to the gallery's click callback (the main scene
 // controller starts the puzzle or asks for a difficulty), then plays the gallery click sound. The main
@@ -76,8 +79,13 @@ class PuzzleButtonView : public engine::Component {
   void SetSolved(bool isSolved, uint8_t difficulty, bool isNew);
   void SetDifficultyStars(int difficulty);
   void SetBonusIcon(bool show);
-  // Makes the thumbnail of a solved puzzle once; true when this call made it.
+  // Makes the thumbnail of a solved puzzle once; true when this call made it. False, and waiting for
+  // the mesh, while the mesh is being decoded in the background.
   bool CreatePuzzleObj();
+  bool IsWaitingForMesh() const { return isWaitingForMesh_; }
+  // For a solved puzzle still without a thumbnail: has its mesh decoded in the background, ahead of
+  // CreatePuzzleObj.
+  void PrefetchPuzzleObjMesh();
   void SetHide(bool IsHide);
   void HideNumberLabel();
   void ClickSound();
@@ -90,6 +98,7 @@ class PuzzleButtonView : public engine::Component {
   int index_ = 0;
   int difficulty_ = -1;
   std::string packName_;
+  bool isWaitingForMesh_ = false;
 };
 
 }  // namespace game

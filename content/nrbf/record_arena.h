@@ -15,6 +15,11 @@
 // for the count of what it made when it is done. So no copy of an allocator touches a counter, and an
 // object costs one atomic step, when it goes. Blocks grow geometrically from a size fitted to the
 // stream, so the memory held beyond what the objects use is at most about one block.
+//
+// Blocks of the largest size that a released arena gives back are kept, a few (2 MB at most), for the
+// next arena: reading one large stream after another then reuses memory the process already has. Freed
+// instead, the C library hands the heap back to the system and the next read faults every page in again
+// (a content check of a large pack, read + write + md5, spent a third of its time in page faults).
 #pragma once
 
 #include <atomic>
@@ -51,6 +56,8 @@ class RecordArena {
 
   // Bytes held in blocks (for tests and measurements).
   std::size_t BlockBytes() const { return blockBytes_; }
+  // Frees the blocks kept for the next arena (memory pressure; measurements that count every block).
+  static void ReleaseCachedBlocks();
 
  private:
   // Larger than any number of objects one stream can make, so the count cannot reach zero while the
@@ -58,7 +65,7 @@ class RecordArena {
   static constexpr int64_t kReaderBias = int64_t{1} << 62;
 
   explicit RecordArena(std::size_t firstBlock) : nextBlock_(firstBlock) {}
-  ~RecordArena() = default;
+  ~RecordArena();
   void NewBlock(std::size_t atLeast);
   void Add(int64_t delta) noexcept {
     if (references_.fetch_add(delta, std::memory_order_acq_rel) + delta == 0) delete this;
@@ -67,6 +74,7 @@ class RecordArena {
   std::atomic<int64_t> references_{kReaderBias};
   int64_t made_ = 0;  // objects made (the reader's thread only)
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  std::vector<std::size_t> blockSizes_;  // of blocks_
   std::byte* block_ = nullptr;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;

@@ -34,8 +34,9 @@ const std::array<ClassInfo, kClassCount>& Classes() {
 ClassId FindClass(std::string_view name, Library library) {
   // Records, lists and enums are found by name; slot arrays are not classes of their own in a class
   // record (they only appear in member types and BinaryArray records), so they are left out.
-  static const std::unordered_map<std::string, ClassId> byName = [] {
-    std::unordered_map<std::string, ClassId> map;
+  // Keyed by views of the names in Classes(), which lives as long as the program.
+  static const std::unordered_map<std::string_view, ClassId> byName = [] {
+    std::unordered_map<std::string_view, ClassId> map;
     const auto& table = Classes();
     for (ClassId id = 0; id < kStringClass; ++id) {
       if (IsArrayClass(id)) continue;
@@ -43,7 +44,7 @@ ClassId FindClass(std::string_view name, Library library) {
     }
     return map;
   }();
-  const auto it = byName.find(std::string(name));
+  const auto it = byName.find(name);
   if (it == byName.end() || Classes()[it->second].library != library) return kNoClass;
   return it->second;
 }

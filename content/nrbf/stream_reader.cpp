@@ -52,6 +52,14 @@ class ByteReader {
     p_ += 4;
     return v;
   }
+  // The byte `ahead` bytes on, and the int32 there, without reading them (the caller checked Remaining()).
+  uint8_t PeekU8(std::size_t ahead = 0) const { return p_[ahead]; }
+  int32_t PeekI32(std::size_t ahead) const {
+    int32_t v;
+    std::memcpy(&v, p_ + ahead, 4);
+    return v;
+  }
+  void Skip(std::size_t n) { p_ += n; }
   const uint8_t* Take(std::size_t n) {
     Need(n);
     const uint8_t* at = p_;
@@ -101,40 +109,57 @@ std::string Quote(std::string_view s) {
 const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
 
 // >>object table
-// The table owns each object until the first reference to it takes it over (a move, not a copy, so
-// the graph is built without reference-count traffic); later references copy from that first holder.
+// An object made for the first reference to it goes straight into that reference's field, and later
+// references copy from that field (the holder), so the graph is built without reference-count traffic.
+// An object made before any reference (the root, slot arrays) is held by the reader until a field takes
+// it over (a move). The entry itself holds nothing: it is small and trivially destroyed.
 struct Entry {
-  std::shared_ptr<void> object;  // records, lists, slot arrays (std::vector<std::shared_ptr<R>>)
-  void* holder = nullptr;        // once `object` (or the string) moved out: the field that holds it
-  void* raw = nullptr;           // the object, whoever holds it
-  int32_t index = -1;            // objects with a class record: their layout; strings: their text
-  ClassId cls = kNoClass;        // kNoClass: not defined (yet)
-  bool listed = false;           // slot arrays: already taken by a list
-  bool reserved = false;         // referred to (so created, with the class the reference expects), not yet read
+  void* holder = nullptr;    // the std::shared_ptr (or SharedString) that holds the object; none yet: null
+  int32_t index = -1;        // objects with a class record: their layout; strings: their text
+  ClassId cls = kNoClass;    // kNoClass: not defined (yet)
+  bool listed = false;       // slot arrays: already taken by a list
+  bool reserved = false;     // referred to (so created, with the class the reference expects), not yet read
+  bool readerHolds = false;  // `holder` is a std::shared_ptr<void> the reader holds, not a field
 };
 
+// The object of a record, list or slot array entry of type X (slot arrays: std::vector<std::shared_ptr<R>>).
+template <class X>
+X* ObjectOf(const Entry& e) {
+  if (e.readerHolds) return static_cast<X*>(static_cast<const std::shared_ptr<void>*>(e.holder)->get());
+  return static_cast<const std::shared_ptr<X>*>(e.holder)->get();
+}
+
 // Ids a writer hands out are dense and small (each costs the stream at least five bytes), so ids up to
-// a bound derived from the input size live in chunked arrays; any other id goes to a hash map.
+// a bound derived from the input size are indexed directly, in chunks made when an id first falls in
+// them (the chunk pointers for the whole bound are made up front: one pointer per 1,024 ids); any other
+// id goes to a hash map.
 class ObjectTable {
  public:
   explicit ObjectTable(std::size_t inputSize)
-      : denseLimit_(static_cast<int64_t>(inputSize / 4 + 16)), minRecordBytes_(MinRecordBytesTable()) {}
+      : denseLimit_(inputSize / 4 + 16),
+        chunkCount_((denseLimit_ >> kChunkBits) + 1),
+        positive_(std::make_unique<Chunk[]>(chunkCount_)),
+        negative_(std::make_unique<Chunk[]>(chunkCount_)),
+        minRecordBytes_(MinRecordBytesTable()) {}
 
-  // The entry for `id`, created empty when absent.
-  Entry& At(int32_t id) {
-    const int64_t key = id;
-    if (key > 0 && key <= denseLimit_) return Dense(positive_, static_cast<std::size_t>(key));
-    if (key < 0 && -key <= denseLimit_) return Dense(negative_, static_cast<std::size_t>(-key));
-    return sparse_[id];
+  // The entry for `id`, created empty when absent. At, Find, Define and Reserve run once or twice for
+  // every object of a stream, so they are inlined into their callers.
+  [[gnu::always_inline]] Entry& At(int32_t id) {
+    if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_)
+      return Dense(positive_.get(), static_cast<std::size_t>(id));
+    const auto negated = -static_cast<int64_t>(id);
+    if (negated > 0 && static_cast<std::size_t>(negated) <= denseLimit_)
+      return Dense(negative_.get(), static_cast<std::size_t>(negated));
+    return Sparse(id);
   }
   // The entry for `id`, or null when it was never defined.
-  const Entry* Find(int32_t id) const {
-    const int64_t key = id;
+  [[gnu::always_inline]] const Entry* Find(int32_t id) const {
     const Entry* e = nullptr;
-    if (key > 0 && key <= denseLimit_) {
-      e = FindDense(positive_, static_cast<std::size_t>(key));
-    } else if (key < 0 && -key <= denseLimit_) {
-      e = FindDense(negative_, static_cast<std::size_t>(-key));
+    const auto negated = -static_cast<int64_t>(id);
+    if (id > 0 && static_cast<std::size_t>(id) <= denseLimit_) {
+      e = FindDense(positive_.get(), static_cast<std::size_t>(id));
+    } else if (negated > 0 && static_cast<std::size_t>(negated) <= denseLimit_) {
+      e = FindDense(negative_.get(), static_cast<std::size_t>(negated));
     } else {
       const auto it = sparse_.find(id);
       if (it != sparse_.end()) e = &it->second;
@@ -145,29 +170,25 @@ class ObjectTable {
 
   // Defines `id`; a second definition of one id is malformed, and so is a definition of another class
   // than earlier references expected.
-  Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
-    if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
+  [[gnu::always_inline]] Entry& Define(int32_t id, ClassId cls, std::size_t offset) {
+    if (id == 0) [[unlikely]]
+      BadDefinition(id, cls, offset);
     Entry& e = At(id);
-    if (e.reserved) {
-      if (e.cls != cls) {
-        Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
-             Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) +
-             " where references to it expect " + Quote(Classes()[e.cls].name));
-      }
-      e.reserved = false;
-      --reserved_;
-      reservedBytes_ -= minRecordBytes_[cls];
+    if (e.cls == kNoClass) [[likely]] {
+      e.cls = cls;
       return e;
     }
-    if (e.cls != kNoClass)
-      Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
-    e.cls = cls;
+    if (!e.reserved || e.cls != cls) [[unlikely]]
+      BadDefinition(id, cls, offset);
+    e.reserved = false;
+    --reserved_;
+    reservedBytes_ -= minRecordBytes_[cls];
     return e;
   }
 
   // The entry for `id`, reserved for class `cls` when the stream has not defined it yet: the caller
   // then creates the object, and the record that comes later fills it in.
-  Entry& Reserve(int32_t id, ClassId cls, bool& created) {
+  [[gnu::always_inline]] Entry& Reserve(int32_t id, ClassId cls, bool& created) {
     Entry& e = At(id);
     created = e.cls == kNoClass;
     if (created) {
@@ -184,14 +205,12 @@ class ObjectTable {
   std::size_t ReservedBytes() const { return reservedBytes_; }
   // One such id (for the error message), 0 when there is none.
   int32_t AnyReserved() const {
-    for (std::size_t c = 0; c < positive_.size(); ++c) {
-      for (std::size_t i = 0; positive_[c] != nullptr && i < kChunkSize; ++i) {
-        if (positive_[c][i].reserved) return static_cast<int32_t>((c << kChunkBits) + i);
-      }
-    }
-    for (std::size_t c = 0; c < negative_.size(); ++c) {
-      for (std::size_t i = 0; negative_[c] != nullptr && i < kChunkSize; ++i) {
-        if (negative_[c][i].reserved) return -static_cast<int32_t>((c << kChunkBits) + i);
+    for (int sign : {1, -1}) {
+      const Chunk* chunks = sign > 0 ? positive_.get() : negative_.get();
+      for (std::size_t c = 0; c < chunkCount_; ++c) {
+        for (std::size_t i = 0; chunks[c] != nullptr && i < kChunkSize; ++i) {
+          if (chunks[c][i].reserved) return sign * static_cast<int32_t>((c << kChunkBits) + i);
+        }
       }
     }
     for (const auto& [id, e] : sparse_) {
@@ -203,23 +222,34 @@ class ObjectTable {
  private:
   static constexpr std::size_t kChunkBits = 10;  // 40 KB chunks: below the allocator's mmap threshold
   static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
-  using Chunks = std::vector<std::unique_ptr<Entry[]>>;
+  using Chunk = std::unique_ptr<Entry[]>;
 
-  static Entry& Dense(Chunks& chunks, std::size_t index) {
-    const std::size_t chunk = index >> kChunkBits;
-    if (chunk >= chunks.size()) chunks.resize(chunk + 1);
-    if (chunks[chunk] == nullptr) chunks[chunk] = std::make_unique<Entry[]>(kChunkSize);
-    return chunks[chunk][index & (kChunkSize - 1)];
+  static Entry& Dense(Chunk* chunks, std::size_t index) {
+    Chunk& chunk = chunks[index >> kChunkBits];
+    if (chunk == nullptr) [[unlikely]]
+      NewChunk(chunk);
+    return chunk[index & (kChunkSize - 1)];
   }
-  static const Entry* FindDense(const Chunks& chunks, std::size_t index) {
-    const std::size_t chunk = index >> kChunkBits;
-    if (chunk >= chunks.size() || chunks[chunk] == nullptr) return nullptr;
-    return &chunks[chunk][index & (kChunkSize - 1)];
+  [[gnu::noinline]] static void NewChunk(Chunk& chunk) { chunk = std::make_unique<Entry[]>(kChunkSize); }
+  [[gnu::noinline]] Entry& Sparse(int32_t id) { return sparse_[id]; }
+  static const Entry* FindDense(const Chunk* chunks, std::size_t index) {
+    const Chunk& chunk = chunks[index >> kChunkBits];
+    return chunk == nullptr ? nullptr : &chunk[index & (kChunkSize - 1)];
+  }
+  // Object id 0, a second definition, or a definition of another class than references expected.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] void BadDefinition(int32_t id, ClassId cls, std::size_t offset) {
+    if (id == 0) Fail("Object id 0 at offset " + std::to_string(offset));
+    const Entry& e = At(id);
+    if (!e.reserved) Fail("Object id " + std::to_string(id) + " defined twice (offset " + std::to_string(offset) + ")");
+    Fail("Object " + std::to_string(id) + " at offset " + std::to_string(offset) + " is a " +
+         Quote(cls == kStringClass ? std::string("string") : Classes()[cls].name) + " where references to it expect " +
+         Quote(Classes()[e.cls].name));
   }
 
-  int64_t denseLimit_;
-  Chunks positive_;
-  Chunks negative_;
+  std::size_t denseLimit_;
+  std::size_t chunkCount_;
+  std::unique_ptr<Chunk[]> positive_;
+  std::unique_ptr<Chunk[]> negative_;
   std::unordered_map<int32_t, Entry> sparse_;
   std::size_t reserved_ = 0;
   std::size_t reservedBytes_ = 0;
@@ -360,18 +390,24 @@ struct ListFixup {
 
 // Per-class operations, filled from the type lists.
 struct ClassOps {
-  std::shared_ptr<void> (*create)(RecordArena& arena) = nullptr;                                   // records, lists
-  void (*assign)(void* field, Entry& entry) = nullptr;                                             // records, lists
-  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;                                    // records
+  std::shared_ptr<void> (*create)(RecordArena& arena) = nullptr;  // records, lists
+  void (*assign)(void* field, Entry& entry) = nullptr;            // records, lists
+  void* (*object)(const Entry& entry) = nullptr;                  // records, lists, slot arrays
+  std::shared_ptr<void> (*share)(const Entry& entry) = nullptr;   // records
   std::shared_ptr<void> (*createArray)(RecordArena& arena, std::size_t length) = nullptr;          // slot arrays
-  void* (*slot)(void* array, std::size_t index) = nullptr;                                         // slot arrays
   std::size_t (*arrayLength)(const void* array) = nullptr;                                         // slot arrays
   void (*buildList)(void* list, void* array, bool move, int32_t size, int32_t version) = nullptr;  // lists
   ClassId arrayOfRecord = kNoClass;  // records with a list class
 };
 
+// The class id of the object a std::shared_ptr<X> field holds: a record or a list of records.
+template <class X>
+inline constexpr ClassId kObjectClass = kRecordClass<X>;
+template <class R>
+inline constexpr ClassId kObjectClass<engine::List<std::shared_ptr<R>>> = kListClass<R>;
+
 class Reader;
-using ReadBodyFn = void (*)(Reader&, void* object, const Layout& layout);
+using ReadBodyFn = void (*)(Reader&, const Entry& entry, const Layout& layout);
 
 // >>reader
 class Reader {
@@ -392,19 +428,42 @@ class Reader {
   Value ReadValue(const MemberType& type, std::string_view member);
   template <class F>
   void Assign(F& field, const Value& v, std::string_view member, ClassId owner);
-  // The entry of the object `id` that a reference expecting class `cls` names, created now when the
-  // stream defines it only later. Null when the object is of another class.
-  Entry* Refer(int32_t id, ClassId cls);
+  // Sets the std::shared_ptr<X> `field` (X a record or a list) to the object `id`, created now in the
+  // field when the stream defines it only later. False when the object is of another class.
+  template <class X>
+  bool ReferInto(int32_t id, std::shared_ptr<X>& field);
+  // The reader holds `object` for entry `e` until a field takes it.
+  void Hold(Entry& e, std::shared_ptr<void> object) {
+    e.holder = &held_.emplace_back(std::move(object));
+    e.readerHolds = true;
+  }
+  // Each object referred to before it is written still needs its record in what is left of the
+  // stream, so what is held for such objects stays proportional to the bytes that remain.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] void ForwardReferencesDoNotFit(int32_t id) const;
+
+  // A member of a direct layout, read straight into its field: the forms writers use (a string written
+  // here, a reference, null, an enumeration value under a ClassWithId) are handled in place; anything
+  // else goes through ReadValue and Assign, which hold every check and message.
+  void ReadStringField(engine::SharedString& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class F>
+  void ReadObjectField(F& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class E>
+  void ReadEnumField(E& field, const MemberType& type, std::string_view member, ClassId owner);
+  template <class R>
+  void ReadSlots(std::vector<std::shared_ptr<R>>& slots, int32_t id, std::string_view elementName);
 
   // Sets `field` to the string of `e`, taking it over from the table the first time.
   void AssignString(engine::SharedString& field, Entry& e) {
     if (e.holder == nullptr) {
-      field = engine::SharedString::FromInstance(std::allocate_shared<const std::string>(
-          ArenaAllocator<std::string>(*arena_), strings_[static_cast<std::size_t>(e.index)]));
+      NewString(field, strings_[static_cast<std::size_t>(e.index)]);
       e.holder = &field;
     } else {
       field = *static_cast<const engine::SharedString*>(e.holder);
     }
+  }
+  void NewString(engine::SharedString& field, std::string_view text) {
+    field = engine::SharedString::FromInstance(
+        std::allocate_shared<const std::string>(ArenaAllocator<std::string>(*arena_), text));
   }
   template <class F>
   void ReadPrimitive(F& field) {
@@ -419,6 +478,10 @@ class Reader {
   void ReadHeader();
   void ReadLibrary();
   Entry& ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int32_t& layout);
+  [[gnu::noinline]] int32_t ReadFullClassRecord(RecordType kind, std::size_t at, ClassId& cls);
+  // A ClassWithId naming no class record (cls kNoClass), or an object in the wrong place for its class.
+  [[noreturn]] [[gnu::noinline, gnu::cold]] static void BadClassRecord(std::size_t at, int32_t metadataId, ClassId cls,
+                                                                       bool inPlace);
   void ReadTopLevelObject(RecordType kind);
   Value ReadInPlaceObject(RecordType kind, std::string_view member);
   void ReadArray();
@@ -434,12 +497,19 @@ class Reader {
   ByteReader in_;
   ObjectTable table_;
   std::unordered_map<int32_t, Library> libraries_;
-  std::deque<Layout> layouts_;  // stable addresses: bodies are read while layouts are added
+  std::vector<std::unique_ptr<Layout>> layouts_;  // stable addresses: bodies are read while layouts are added
+  std::deque<std::shared_ptr<void>> held_;        // objects made before a field took them (stable addresses)
   std::vector<Fixup> fixups_;
   std::vector<ListFixup> lists_;
   std::vector<Value> scratch_;
   std::vector<std::string_view> strings_;  // views into the input; a string is copied once a field takes it
-  std::size_t streamMembers_ = 0;          // members listed by all class records so far
+  struct ArrayElement {
+    std::string_view name;  // a view of the input
+    Library library = Library::kCount;
+    ClassId element = kNoClass;
+  };
+  ArrayElement lastArray_;         // the element class of the last slot array read, found by name
+  std::size_t streamMembers_ = 0;  // members listed by all class records so far
   int64_t slotBudget_;
   int32_t rootId_ = 0;
   RecordArena* arena_;  // every object of the stream is made in it; held until the reader goes
@@ -457,10 +527,15 @@ struct RecordBodyVisitor {
   void operator()(std::string_view name, F& f) {
     const int32_t member = layout.memberOfField[static_cast<std::size_t>(field++)];
     if (values == nullptr) {
-      if constexpr (kIsPrimitiveField<F> && !std::is_enum_v<F>) {
+      const MemberType& type = layout.members[static_cast<std::size_t>(member)];
+      if constexpr (std::is_enum_v<F>) {
+        r.ReadEnumField(f, type, name, kRecordClass<T>);
+      } else if constexpr (kIsPrimitiveField<F>) {
         r.ReadPrimitive(f);  // the layout guarantees the stream's primitive kind
+      } else if constexpr (std::is_same_v<F, engine::SharedString>) {
+        r.ReadStringField(f, type, name, kRecordClass<T>);
       } else {
-        r.Assign(f, r.ReadValue(layout.members[static_cast<std::size_t>(member)], name), name, kRecordClass<T>);
+        r.ReadObjectField(f, type, name, kRecordClass<T>);
       }
     } else {
       r.Assign(f, (*values)[static_cast<std::size_t>(member)], name, kRecordClass<T>);
@@ -469,8 +544,8 @@ struct RecordBodyVisitor {
 };
 
 template <class T>
-void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
-  T& record = *static_cast<T*>(object);
+void ReadRecordBody(Reader& r, const Entry& entry, const Layout& layout) {
+  T& record = *ObjectOf<T>(entry);
   if (layout.direct) {
     RecordBodyVisitor<T> v{r, layout, nullptr, record};
     record.Reflect(v);
@@ -486,17 +561,21 @@ void ReadRecordBody(Reader& r, void* object, const Layout& layout) {
 template <class X>
 void AssignShared(void* field, Entry& e) {
   auto& f = *static_cast<std::shared_ptr<X>*>(field);
-  if (e.holder == nullptr) {
-    f = std::static_pointer_cast<X>(std::move(e.object));
+  if (e.readerHolds) {
+    f = std::static_pointer_cast<X>(std::move(*static_cast<std::shared_ptr<void>*>(e.holder)));
     e.holder = field;
+    e.readerHolds = false;
   } else {
     f = *static_cast<const std::shared_ptr<X>*>(e.holder);
   }
 }
 
+using ReadSlotsFn = void (*)(Reader&, void* array, int32_t id, std::string_view elementName);
+
 struct Tables {
   std::array<ClassOps, kClassCount> ops{};
   std::array<ReadBodyFn, kClassCount> readBody{};
+  std::array<ReadSlotsFn, kClassCount> readSlots{};  // slot arrays
 };
 
 const Tables& OpsTable() {
@@ -509,9 +588,11 @@ const Tables& OpsTable() {
       };
       o.assign = &AssignShared<T>;
       o.share = [](const Entry& e) -> std::shared_ptr<void> {
-        return e.holder == nullptr ? e.object : *static_cast<const std::shared_ptr<T>*>(e.holder);
+        if (e.readerHolds) return *static_cast<const std::shared_ptr<void>*>(e.holder);
+        return *static_cast<const std::shared_ptr<T>*>(e.holder);
       };
       t.readBody[kRecordClass<T>] = &ReadRecordBody<T>;
+      o.object = [](const Entry& e) -> void* { return ObjectOf<T>(e); };
     });
     ForEachType(ListElementTypes{}, [&]<class R>(R*) {
       using ListT = engine::List<std::shared_ptr<R>>;
@@ -522,6 +603,7 @@ const Tables& OpsTable() {
         return std::static_pointer_cast<void>(std::allocate_shared<ListT>(ArenaAllocator<ListT>(arena)));
       };
       l.assign = &AssignShared<ListT>;
+      l.object = [](const Entry& e) -> void* { return ObjectOf<ListT>(e); };
       l.buildList = [](void* list, void* array, bool move, int32_t size, int32_t version) {
         ArrayT& slots = *static_cast<ArrayT*>(array);
         *static_cast<ListT*>(list) = ListT::FromSlots(move ? std::move(slots) : slots, size, version);
@@ -530,7 +612,10 @@ const Tables& OpsTable() {
       a.createArray = [](RecordArena& arena, std::size_t n) {
         return std::static_pointer_cast<void>(std::allocate_shared<ArrayT>(ArenaAllocator<ArrayT>(arena), n));
       };
-      a.slot = [](void* array, std::size_t i) -> void* { return &(*static_cast<ArrayT*>(array))[i]; };
+      t.readSlots[kArrayClass<R>] = [](Reader& r, void* array, int32_t id, std::string_view elementName) {
+        r.ReadSlots(*static_cast<ArrayT*>(array), id, elementName);
+      };
+      a.object = [](const Entry& e) -> void* { return ObjectOf<ArrayT>(e); };
       a.arrayLength = [](const void* array) { return static_cast<const ArrayT*>(array)->size(); };
     });
     return t;
@@ -732,9 +817,7 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
         field = nullptr;
         return;
       case ValueKind::kReference:
-        if (Entry* e = Refer(v.id, expected)) {
-          OpsTable().ops[expected].assign(&field, *e);
-        } else {
+        if (!ReferInto(v.id, field)) {
           Fail("Member " + Quote(member) + " of " + Quote(Classes()[owner].name) + " refers to object " +
                std::to_string(v.id) + " of another class than " + Quote(Classes()[expected].name));
         }
@@ -747,21 +830,133 @@ void Reader::Assign(F& field, const Value& v, std::string_view member, ClassId o
   }
 }
 
-Entry* Reader::Refer(int32_t id, ClassId cls) {
+void Reader::ForwardReferencesDoNotFit(int32_t id) const {
+  Fail("Reference to object " + std::to_string(id) + " at offset " + std::to_string(in_.Offset()) + ": " +
+       std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
+       std::to_string(in_.Remaining()) + " bytes left");
+}
+
+template <class X>
+bool Reader::ReferInto(int32_t id, std::shared_ptr<X>& field) {
+  constexpr ClassId cls = kObjectClass<X>;
   bool created = false;
   Entry& e = table_.Reserve(id, cls, created);
   if (created) {
-    // Each object referred to before it is written still needs its record in what is left of the
-    // stream, so what is held for such objects stays proportional to the bytes that remain.
-    if (table_.ReservedBytes() > in_.Remaining()) {
-      Fail("Reference to object " + std::to_string(id) + " at offset " + std::to_string(in_.Offset()) + ": " +
-           std::to_string(table_.Reserved()) + " objects referred to and not yet written cannot fit in the " +
-           std::to_string(in_.Remaining()) + " bytes left");
-    }
-    e.object = OpsTable().ops[cls].create(*arena_);
-    e.raw = e.object.get();
+    if (table_.ReservedBytes() > in_.Remaining()) [[unlikely]]
+      ForwardReferencesDoNotFit(id);
+    field = std::allocate_shared<X>(ArenaAllocator<X>(*arena_));
+    e.holder = &field;
+    return true;
   }
-  return e.cls == cls ? &e : nullptr;
+  if (e.cls != cls) return false;
+  AssignShared<X>(&field, e);
+  return true;
+}
+
+void Reader::ReadStringField(engine::SharedString& field, const MemberType& type, std::string_view member,
+                             ClassId owner) {
+  if (in_.Remaining() >= 5) [[likely]] {
+    const auto kind = static_cast<RecordType>(in_.PeekU8());
+    if (kind == RecordType::kBinaryObjectString) {
+      in_.Skip(1);
+      const std::size_t at = in_.Offset();
+      const int32_t id = in_.I32();
+      const std::string_view text = in_.String();
+      Entry& e = table_.Define(id, kStringClass, at);
+      NewString(field, text);
+      e.holder = &field;
+      return;
+    }
+    if (kind == RecordType::kMemberReference) {
+      const Value v{ValueKind::kReference, kNoClass, in_.PeekI32(1), 0};
+      in_.Skip(5);
+      return Assign(field, v, member, owner);
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class F>
+void Reader::ReadObjectField(F& field, const MemberType& type, std::string_view member, ClassId owner) {
+  if (in_.Remaining() >= 5) [[likely]] {
+    const auto kind = static_cast<RecordType>(in_.PeekU8());
+    if (kind == RecordType::kMemberReference) {
+      const Value v{ValueKind::kReference, kNoClass, in_.PeekI32(1), 0};
+      in_.Skip(5);
+      return Assign(field, v, member, owner);
+    }
+    if (kind == RecordType::kObjectNull) {
+      in_.Skip(1);
+      field = nullptr;
+      return;
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class E>
+void Reader::ReadEnumField(E& field, const MemberType& type, std::string_view member, ClassId owner) {
+  using U = std::underlying_type_t<E>;
+  // A ClassWithId naming this enumeration's class record: the kind, the object's id, the record's id,
+  // then the value.
+  if (in_.Remaining() >= 9 + sizeof(U) && static_cast<RecordType>(in_.PeekU8()) == RecordType::kClassWithId) {
+    const Entry* meta = table_.Find(in_.PeekI32(5));
+    if (meta != nullptr && !meta->reserved && meta->cls == kEnumClass<E> &&
+        layouts_[static_cast<std::size_t>(meta->index)]->members.size() == 1) {
+      const int32_t layout = meta->index;
+      const std::size_t at = in_.Offset();
+      const int32_t id = in_.PeekI32(1);
+      in_.Skip(9);
+      table_.Define(id, kEnumClass<E>, at).index = layout;
+      U raw;
+      ReadPrimitive(raw);  // the layout guarantees the stream's primitive kind
+      field = static_cast<E>(raw);
+      return;
+    }
+  }
+  Assign(field, ReadValue(type, member), member, owner);
+}
+
+template <class R>
+void Reader::ReadSlots(std::vector<std::shared_ptr<R>>& slots, int32_t id, std::string_view elementName) {
+  const auto length = static_cast<int64_t>(slots.size());
+  int64_t i = 0;
+  while (i < length) {
+    const std::size_t slotAt = in_.Offset();
+    const auto kind = static_cast<RecordType>(in_.U8());
+    int64_t run = 0;
+    switch (kind) {
+      case RecordType::kBinaryLibrary:
+        ReadLibrary();
+        continue;
+      case RecordType::kMemberReference: {
+        const int32_t ref = in_.I32();
+        if (!ReferInto(ref, slots[static_cast<std::size_t>(i)])) {
+          Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
+               std::to_string(ref) + " of another class than " + Quote(elementName));
+        }
+        ++i;
+        continue;
+      }
+      case RecordType::kObjectNull:
+        run = 1;
+        break;
+      case RecordType::kObjectNullMultiple256:
+        run = in_.U8();
+        break;
+      case RecordType::kObjectNullMultiple:
+        run = in_.I32();
+        break;
+      default:
+        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " +
+             std::to_string(slotAt) + " in array " + std::to_string(id));
+    }
+    if (run < 1 || run > length - i) {
+      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) +
+           " does not fit array " + std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
+    }
+    i += run;
+  }
 }
 
 Library Reader::LibraryOf(int32_t id, std::size_t at) const {
@@ -880,8 +1075,59 @@ int32_t Reader::BindLayout(ClassId cls, std::vector<NameRef> names, std::vector<
   }
   layout.names = std::move(names);
   layout.members = std::move(types);
-  layouts_.push_back(std::move(layout));
+  layouts_.push_back(std::make_unique<Layout>(std::move(layout)));
   return static_cast<int32_t>(layouts_.size() - 1);
+}
+
+// The rest of a full class record (its name, members and library): binds and returns its layout.
+int32_t Reader::ReadFullClassRecord(RecordType kind, std::size_t at, ClassId& cls) {
+  const std::string_view name = in_.String();
+  const int32_t count = in_.I32();
+  if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining() / 2) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
+         std::to_string(count));
+  }
+  if (count > kMaxClassMembers) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " lists " + std::to_string(count) +
+         " members, more than the " + std::to_string(kMaxClassMembers) + " a settings class may have");
+  }
+  streamMembers_ += static_cast<std::size_t>(count);
+  if (streamMembers_ > kMaxStreamMembers) {
+    Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " brings the stream's class records to " +
+         std::to_string(streamMembers_) + " members, more than the " + std::to_string(kMaxStreamMembers) +
+         " a settings stream may have");
+  }
+  std::vector<NameRef> names(static_cast<std::size_t>(count));
+  for (auto& n : names) {
+    const std::string_view text = in_.String();
+    n = {static_cast<uint32_t>(in_.Offset() - text.size()), static_cast<uint32_t>(text.size())};
+  }
+  std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
+  for (auto& k : kinds) k = in_.U8();
+  // The class is known once its library is read (after the member types), but the member types
+  // themselves name classes and libraries that must exist already.
+  std::vector<MemberType> types(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
+      Fail("Member " + Quote(Name(names[i])) + " of " + Quote(name) + " has unknown member kind " +
+           std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
+    }
+    types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), Name(names[i]), at);
+  }
+  Library library = Library::kPlatform;
+  if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
+  cls = FindClass(name, library);
+  if (cls == kNoClass) Fail("Unknown class " + Quote(name) + " at offset " + std::to_string(at));
+  return BindLayout(cls, std::move(names), std::move(types), at);
+}
+
+void Reader::BadClassRecord(std::size_t at, int32_t metadataId, ClassId cls, bool inPlace) {
+  if (cls == kNoClass) {
+    Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
+         ", which the stream has not defined");
+  }
+  Fail(std::string(inPlace ? "Object of class " : "Enumeration ") + Quote(Classes()[cls].name) + " at offset " +
+       std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
 }
 
 // Reads the head of a class record (the kind byte already read): defines the object's entry and sets
@@ -892,56 +1138,15 @@ Entry& Reader::ReadClassRecord(RecordType kind, bool inPlace, ClassId& cls, int3
   if (kind == RecordType::kClassWithId) {
     const int32_t metadataId = in_.I32();
     const Entry* meta = table_.Find(metadataId);
-    if (meta == nullptr || meta->reserved || meta->cls == kStringClass || IsArrayClass(meta->cls)) {
-      Fail("ClassWithId at offset " + std::to_string(at) + " refers to class record " + std::to_string(metadataId) +
-           ", which the stream has not defined");
-    }
+    if (meta == nullptr || meta->reserved || meta->cls == kStringClass || IsArrayClass(meta->cls)) [[unlikely]]
+      BadClassRecord(at, metadataId, kNoClass, inPlace);
     cls = meta->cls;
     layout = meta->index;
   } else {
-    const std::string_view name = in_.String();
-    const int32_t count = in_.I32();
-    if (count < 0 || static_cast<std::size_t>(count) > in_.Remaining() / 2) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " has an impossible member count " +
-           std::to_string(count));
-    }
-    if (count > kMaxClassMembers) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " lists " + std::to_string(count) +
-           " members, more than the " + std::to_string(kMaxClassMembers) + " a settings class may have");
-    }
-    streamMembers_ += static_cast<std::size_t>(count);
-    if (streamMembers_ > kMaxStreamMembers) {
-      Fail("Class " + Quote(name) + " at offset " + std::to_string(at) + " brings the stream's class records to " +
-           std::to_string(streamMembers_) + " members, more than the " + std::to_string(kMaxStreamMembers) +
-           " a settings stream may have");
-    }
-    std::vector<NameRef> names(static_cast<std::size_t>(count));
-    for (auto& n : names) {
-      const std::string_view text = in_.String();
-      n = {static_cast<uint32_t>(in_.Offset() - text.size()), static_cast<uint32_t>(text.size())};
-    }
-    std::vector<uint8_t> kinds(static_cast<std::size_t>(count));
-    for (auto& k : kinds) k = in_.U8();
-    // The class is known once its library is read (after the member types), but the member types
-    // themselves name classes and libraries that must exist already.
-    std::vector<MemberType> types(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < types.size(); ++i) {
-      if (kinds[i] > static_cast<uint8_t>(BinaryType::kPrimitiveArray)) {
-        Fail("Member " + Quote(Name(names[i])) + " of " + Quote(name) + " has unknown member kind " +
-             std::to_string(kinds[i]) + " (offset " + std::to_string(at) + ")");
-      }
-      types[i] = ReadMemberType(static_cast<BinaryType>(kinds[i]), Name(names[i]), at);
-    }
-    Library library = Library::kPlatform;
-    if (kind == RecordType::kClassWithMembersAndTypes) library = LibraryOf(in_.I32(), at);
-    cls = FindClass(name, library);
-    if (cls == kNoClass) Fail("Unknown class " + Quote(name) + " at offset " + std::to_string(at));
-    layout = BindLayout(cls, std::move(names), std::move(types), at);
+    layout = ReadFullClassRecord(kind, at, cls);
   }
-  if (inPlace != IsEnumClass(cls)) {
-    Fail(std::string(inPlace ? "Object of class " : "Enumeration ") + Quote(Classes()[cls].name) + " at offset " +
-         std::to_string(at) + (inPlace ? " written in place of a member" : " written outside a member"));
-  }
+  if (inPlace != IsEnumClass(cls)) [[unlikely]]
+    BadClassRecord(at, 0, cls, inPlace);
   Entry& e = table_.Define(id, cls, at);
   e.index = layout;
   return e;
@@ -953,16 +1158,13 @@ void Reader::ReadTopLevelObject(RecordType kind) {
   int32_t layoutIndex;
   Entry& entry = ReadClassRecord(kind, false, cls, layoutIndex);
   const Tables& tables = OpsTable();
-  if (entry.raw == nullptr) {  // else created by an earlier reference
-    entry.object = tables.ops[cls].create(*arena_);
-    entry.raw = entry.object.get();
-  }
-  void* object = entry.raw;
-  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  if (entry.holder == nullptr) Hold(entry, tables.ops[cls].create(*arena_));  // else created by a reference
+  const Layout& layout = *layouts_[static_cast<std::size_t>(layoutIndex)];
   if (IsRecordClass(cls)) {
-    tables.readBody[cls](*this, object, layout);
+    tables.readBody[cls](*this, entry, layout);
     return;
   }
+  void* object = tables.ops[cls].object(entry);
   // A list: its slot array is resolved at the end.
   ReadMembers(layout, scratch_);
   const Value& items = scratch_[static_cast<std::size_t>(layout.memberOfField[0])];
@@ -979,7 +1181,7 @@ Value Reader::ReadInPlaceObject(RecordType kind, std::string_view member) {
   int32_t layoutIndex;
   (void)ReadClassRecord(kind, true, cls, layoutIndex);
   // An enumeration has exactly its one "value__" member.
-  const Layout& layout = layouts_[static_cast<std::size_t>(layoutIndex)];
+  const Layout& layout = *layouts_[static_cast<std::size_t>(layoutIndex)];
   if (layout.members.size() != 1) {
     Fail("Enumeration " + Quote(Classes()[cls].name) + " in member " + Quote(member) + " has extra members");
   }
@@ -1012,57 +1214,22 @@ void Reader::ReadArray() {
   }
   const std::string_view elementName = in_.String();
   const Library library = LibraryOf(in_.I32(), at);
-  const ClassId element = FindClass(elementName, library);
+  // Slot arrays of one element class follow each other (every list of a class has one).
+  if (elementName != lastArray_.name || library != lastArray_.library) {
+    lastArray_ = {elementName, library, FindClass(elementName, library)};
+  }
+  const ClassId element = lastArray_.element;
   const ClassId arrayClass =
       element == kNoClass || !IsRecordClass(element) ? kNoClass : OpsTable().ops[element].arrayOfRecord;
   if (arrayClass == kNoClass) {
     Fail("Array " + std::to_string(id) + " at offset " + std::to_string(at) + " holds unknown class " +
          Quote(elementName));
   }
-  const ClassOps& ops = OpsTable().ops[arrayClass];
   Entry& e = table_.Define(id, arrayClass, at);
-  e.object = ops.createArray(*arena_, static_cast<std::size_t>(length));
-  void* array = e.raw = e.object.get();
-  int64_t i = 0;
-  while (i < length) {
-    const std::size_t slotAt = in_.Offset();
-    const auto kind = static_cast<RecordType>(in_.U8());
-    int64_t run = 0;
-    switch (kind) {
-      case RecordType::kBinaryLibrary:
-        ReadLibrary();
-        continue;
-      case RecordType::kMemberReference: {
-        const int32_t ref = in_.I32();
-        void* slot = ops.slot(array, static_cast<std::size_t>(i));
-        if (Entry* target = Refer(ref, element)) {
-          OpsTable().ops[element].assign(slot, *target);
-        } else {
-          Fail("Array " + std::to_string(id) + " slot " + std::to_string(i) + " refers to object " +
-               std::to_string(ref) + " of another class than " + Quote(elementName));
-        }
-        ++i;
-        continue;
-      }
-      case RecordType::kObjectNull:
-        run = 1;
-        break;
-      case RecordType::kObjectNullMultiple256:
-        run = in_.U8();
-        break;
-      case RecordType::kObjectNullMultiple:
-        run = in_.I32();
-        break;
-      default:
-        Fail("Unexpected record kind " + std::to_string(static_cast<int>(kind)) + " at offset " +
-             std::to_string(slotAt) + " in array " + std::to_string(id));
-    }
-    if (run < 1 || run > length - i) {
-      Fail("Run of " + std::to_string(run) + " empty slots at offset " + std::to_string(slotAt) +
-           " does not fit array " + std::to_string(id) + " (" + std::to_string(length - i) + " slots left)");
-    }
-    i += run;
-  }
+  std::shared_ptr<void> array = OpsTable().ops[arrayClass].createArray(*arena_, static_cast<std::size_t>(length));
+  void* slots = array.get();
+  Hold(e, std::move(array));
+  OpsTable().readSlots[arrayClass](*this, slots, id, elementName);
 }
 
 void Reader::ResolveOne(const Fixup& f) {
@@ -1096,12 +1263,13 @@ void Reader::Resolve() {
     // The platform shares one empty slot array among its empty lists; any other slot array belongs to
     // one list.
     if (items->listed) Fail(where() + " shares slot array " + std::to_string(l.itemsId) + " with another list");
-    const std::size_t length = tables.ops[elementArray].arrayLength(items->raw);
+    void* array = tables.ops[elementArray].object(*items);
+    const std::size_t length = tables.ops[elementArray].arrayLength(array);
     if (l.size < 0 || static_cast<std::size_t>(l.size) > length) {
       Fail(where() + " has size " + std::to_string(l.size) + " outside its " + std::to_string(length) + " slots");
     }
     items->listed = length != 0;
-    tables.ops[l.cls].buildList(l.list, items->raw, length != 0, l.size, l.version);
+    tables.ops[l.cls].buildList(l.list, array, length != 0, l.size, l.version);
   }
 }
 

@@ -21,7 +21,8 @@
 // and lists.
 #include "content/nrbf/stream_writer.h"
 
-#include <deque>
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -100,9 +101,8 @@ class StreamWriter {
     bool isNew = false;
     const int32_t rootId = Number(&root, isNew);
     Enqueue(&root, rootId, &WriteRecordThunk<T>);
-    while (!queue_.empty()) {
-      const QueueItem item = queue_.front();
-      queue_.pop_front();
+    while (!queue_.Empty()) {
+      const QueueItem item = queue_.Pop();
       item.write(*this, item.object, item.id);
     }
     out_.U8(static_cast<uint8_t>(RecordType::kMessageEnd));
@@ -115,6 +115,58 @@ class StreamWriter {
     const void* object;
     int32_t id;
     WriteFn write;
+  };
+  // The objects numbered and not written yet, first in first out, in a chain of blocks: a block used
+  // up at the front is reused at the back, so only the frontier of the graph is held and, once the
+  // frontier stops growing, nothing more is allocated.
+  class Queue {
+   public:
+    bool Empty() const { return head_ == tail_ && headIndex_ == tailIndex_; }
+    void Push(const void* object, int32_t id, WriteFn write) {
+      if (tail_ == nullptr || tailIndex_ == kBlockSize) [[unlikely]]
+        AddBlock();
+      tail_->items[tailIndex_++] = {object, id, write};
+    }
+    QueueItem Pop() {
+      if (headIndex_ == kBlockSize) [[unlikely]] {
+        Block* used = head_;
+        head_ = head_->next;
+        headIndex_ = 0;
+        used->next = spare_;
+        spare_ = used;
+      }
+      return head_->items[headIndex_++];
+    }
+
+   private:
+    static constexpr std::size_t kBlockSize = 1024;
+    struct Block {
+      QueueItem items[kBlockSize];
+      Block* next = nullptr;
+    };
+    void AddBlock() {
+      Block* block = spare_;
+      if (block != nullptr) {
+        spare_ = block->next;
+        block->next = nullptr;
+      } else {
+        block = blocks_.emplace_back(std::make_unique_for_overwrite<Block>()).get();
+        block->next = nullptr;
+      }
+      if (tail_ == nullptr) {
+        head_ = block;
+      } else {
+        tail_->next = block;
+      }
+      tail_ = block;
+      tailIndex_ = 0;
+    }
+    std::vector<std::unique_ptr<Block>> blocks_;  // every block, for their release
+    Block* head_ = nullptr;
+    Block* tail_ = nullptr;
+    Block* spare_ = nullptr;
+    std::size_t headIndex_ = 0;
+    std::size_t tailIndex_ = 0;
   };
 
   // >>numbering
@@ -135,6 +187,10 @@ class StreamWriter {
   int32_t NumberOwned(const std::shared_ptr<P>& owner, const void* instance, bool& isNew) {
     if (owner.use_count() != 1) return Number(instance, isNew);
     isNew = true;
+    return NumberNew(instance);
+  }
+  // Numbers an instance that cannot have been met before.
+  int32_t NumberNew(const void* instance) {
     previous_ = instance;
     previousId_ = NextCandidate();
     return previousId_;
@@ -145,7 +201,7 @@ class StreamWriter {
     return counter_++;
   }
 
-  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.push_back({object, id, write}); }
+  void Enqueue(const void* object, int32_t id, WriteFn write) { queue_.Push(object, id, write); }
 
   // The library's number, declaring it (a BinaryLibrary record) the first time.
   int32_t DeclareLibrary(Library library) {
@@ -356,9 +412,9 @@ class StreamWriter {
       out_.U8(static_cast<uint8_t>(PrimitiveType::kInt32));
     }
     // Each list owns its slot array, except that all lists with no slots share one empty array.
-    const void* slots = list.Capacity() == 0 ? EmptySlotArray<R>() : static_cast<const void*>(list.Slots().data());
-    bool isNew = false;
-    const int32_t arrayId = Number(slots, isNew);
+    // A list is written once, so its own slot array is new; only the shared empty one can be met again.
+    bool isNew = true;
+    const int32_t arrayId = list.Capacity() == 0 ? Number(EmptySlotArray<R>(), isNew) : NumberNew(list.Slots().data());
     if (isNew) Enqueue(&list, arrayId, &WriteSlotArrayThunk<R>);
     WriteMemberReference(arrayId);
     out_.Pack(list.Count(), list.Version());
@@ -410,15 +466,21 @@ class StreamWriter {
   IdentityMap ids_;
   int32_t libraryIds_[kLibraryCount] = {};
   int32_t metadataIds_[kClassCount] = {};  // number of the first object of each class, 0 before it
-  std::deque<QueueItem> queue_;            // only the frontier of the graph is held at a time
+  Queue queue_;
 };
 
 }  // namespace
 
 template <class T>
 std::vector<uint8_t> WriteRecordStream(const T& root) {
-  StreamWriter writer;
-  return writer.Write(root);
+  // The buffer starts at the size of the last stream of the same root class (streams of one kind of
+  // record are of a similar size), so a large stream is written without growing its buffer; at most
+  // 4 MB, so that a small stream after a huge one does not start with all of its room.
+  static std::atomic<std::size_t> lastSize{16384};
+  StreamWriter writer(std::min<std::size_t>(lastSize.load(std::memory_order_relaxed), std::size_t{4} << 20) + 64);
+  std::vector<uint8_t> bytes = writer.Write(root);
+  lastSize.store(bytes.size(), std::memory_order_relaxed);
+  return bytes;
 }
 
 // Every record of the stream class table.

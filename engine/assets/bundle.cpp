@@ -1,12 +1,20 @@
 #include "engine/assets/bundle.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <system_error>
+#include <thread>
 
 #include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
@@ -49,6 +57,94 @@ std::optional<nlohmann::json> ParseJsonObject(const std::vector<uint8_t>& bytes)
 }
 
 std::string TextOf(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The bytes of `file` (`size` of them) in `archive`; none, logged under `source` as `what`, when the
+// archive cannot give them all or gives more.
+std::optional<std::vector<uint8_t>> ReadArchiveFile(zip_t* archive, std::string_view source, const std::string& file,
+                                                    uint64_t size, std::string_view what) {
+  zip_file_t* handle = zip_fopen(archive, file.c_str(), 0);
+  if (handle == nullptr) {
+    Log::Error(std::string("Asset bundle ")
+                   .append(source)
+                   .append(": cannot open ")
+                   .append(what)
+                   .append(" (")
+                   .append(zip_strerror(archive))
+                   .append(")"));
+    return std::nullopt;
+  }
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  uint64_t done = 0;
+  std::string problem;
+  while (done < size) {
+    const zip_int64_t n = zip_fread(handle, data.data() + done, size - done);
+    if (n <= 0) {
+      problem = "the archive gave " + std::to_string(done) + " of its " + std::to_string(size) + " bytes";
+      break;
+    }
+    done += static_cast<uint64_t>(n);
+  }
+  // One more read must report the end; libzip checks the CRC there.
+  uint8_t extra = 0;
+  if (problem.empty()) {
+    const zip_int64_t n = zip_fread(handle, &extra, 1);
+    if (n > 0) problem = "it holds more than its listed " + std::to_string(size) + " bytes";
+    if (n < 0) problem = "its end cannot be read";
+  }
+  if (!problem.empty()) {
+    // libzip's own reason when it has one (a CRC error, a broken stream), else only what was seen.
+    zip_error_t* zerror = zip_file_get_error(handle);
+    if (zerror != nullptr && zip_error_code_zip(zerror) != ZIP_ER_OK)
+      problem += ": " + std::string(zip_error_strerror(zerror));
+    Log::Error(std::string("Asset bundle ")
+                   .append(source)
+                   .append(": ")
+                   .append(what)
+                   .append(" is damaged (")
+                   .append(problem)
+                   .append(")"));
+  }
+  const bool ok = problem.empty();
+  zip_fclose(handle);
+  if (!ok) return std::nullopt;
+  return data;
+}
+
+// An archive over `bytes` (which must outlive it); null and `why` set when libzip refuses it.
+zip_t* OpenArchive(const std::vector<uint8_t>& bytes, int flags, std::string& why) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, flags, &error) : nullptr;
+  if (archive == nullptr) {
+    why = source ? std::string("not a valid archive (").append(zip_error_strerror(&error)).append(")")
+                 : zip_error_strerror(&error);
+    if (source) zip_source_free(source);
+  }
+  zip_error_fini(&error);
+  return archive;
+}
+
+// The stored bytes of the asset `entry` of `archive`, refused (logged) beyond its kind's limit.
+std::optional<std::vector<uint8_t>> ReadAsset(zip_t* archive, std::string_view source, const AssetEntry& entry) {
+  if (entry.size > AssetBundle::MaxAssetBytes(entry.kind)) {
+    LogAssetError(source, entry.name, entry.kind,
+                  "stores " + std::to_string(entry.size) + " bytes, more than the " +
+                      std::to_string(AssetBundle::MaxAssetBytes(entry.kind)) + " an asset of its kind may hold");
+    return std::nullopt;
+  }
+  return ReadArchiveFile(archive, source, entry.file, entry.size, "asset " + entry.name);
+}
+
+std::shared_ptr<Mesh> DecodeMesh(std::string_view source, const std::string& name, const std::vector<uint8_t>& bytes);
+
+// A background decode yields to the main thread: where the two share a core (a phone's few cores, a
+// busy machine) the frame is not held up by it.
+void LowerThisThreadsPriority() {
+#if defined(__linux__)
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);  // nice is per thread on Linux
+#endif
+}
 
 // Reads a mesh document straight into its arrays (no JSON tree: a tree of numbers costs twenty times
 // the text). Top-level keys other than the four arrays are skipped whatever they hold.
@@ -145,6 +241,19 @@ class MeshSax : public nlohmann::json::json_sax_t {
 
 // >>bundle
 
+// What the bundle and its background decode share. A worker holds it (and the archive's bytes) until it
+// ends, so the bundle may be unloaded or destroyed meanwhile.
+struct AssetBundle::BackgroundMeshes {
+  std::mutex mutex;
+  std::condition_variable finished;                                // told whenever a mesh is done
+  std::deque<std::string> queue;                                   // meshes to decode, next first
+  std::string current;                                             // the mesh being decoded now (empty: none)
+  std::map<std::string, std::shared_ptr<Mesh>, std::less<>> done;  // decoded, not yet taken (null: failed)
+  bool running = false;                                            // a worker is on the queue
+  bool broken = false;  // no worker can run (no thread, or the archive does not open): decode at once
+  bool stop = false;    // the bundle was unloaded
+};
+
 uint64_t AssetBundle::MaxAssetBytes(AssetKind kind) {
   switch (kind) {
     case AssetKind::Template:
@@ -190,29 +299,19 @@ std::shared_ptr<AssetBundleLoad> AssetBundle::LoadFromFileAsync(std::filesystem:
 
 bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
   source_ = std::move(source);
-  bytes_ = std::move(bytes);
-  if (bytes_.empty()) {
+  if (bytes.empty()) {
     LogBundleError(source_, "it is empty");
     return false;
   }
-  hash_ = Hash128::Of(bytes_);
-
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* zipSource = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-  if (zipSource == nullptr) {
-    LogBundleError(source_, zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return false;
-  }
-  archive_ = zip_open_from_source(zipSource, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  hash_ = Hash128::Of(bytes);
+  bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  std::string why;
+  archive_ = OpenArchive(*bytes_, ZIP_RDONLY | ZIP_CHECKCONS, why);
   if (archive_ == nullptr) {
-    LogBundleError(source_, std::string("not a valid archive (").append(zip_error_strerror(&error)).append(")"));
-    zip_error_fini(&error);
-    zip_source_free(zipSource);
+    LogBundleError(source_, why);
+    bytes_.reset();
     return false;
   }
-  zip_error_fini(&error);
 
   const auto fail = [this](std::string_view why) {
     LogBundleError(source_, why);
@@ -224,7 +323,8 @@ bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
   zip_stat_init(&tocStat);
   if (zip_stat(archive_, std::string(kTocFile).c_str(), 0, &tocStat) != 0) return fail("no table of contents");
   if (!(tocStat.valid & ZIP_STAT_SIZE) || tocStat.size > kMaxTocBytes) return fail("the table of contents is too big");
-  const auto tocBytes = ReadFile(std::string(kTocFile), tocStat.size, "the table of contents");
+  const auto tocBytes =
+      ReadArchiveFile(archive_, source_, std::string(kTocFile), tocStat.size, "the table of contents");
   if (!tocBytes) return fail("the table of contents cannot be read");
   const auto toc = ParseJsonObject(*tocBytes);
   if (!toc) return fail("the table of contents is not a JSON object");
@@ -272,56 +372,6 @@ bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
   return true;
 }
 
-std::optional<std::vector<uint8_t>> AssetBundle::ReadFile(const std::string& file, uint64_t size,
-                                                          std::string_view what) {
-  zip_file_t* handle = zip_fopen(archive_, file.c_str(), 0);
-  if (handle == nullptr) {
-    Log::Error(std::string("Asset bundle ")
-                   .append(source_)
-                   .append(": cannot open ")
-                   .append(what)
-                   .append(" (")
-                   .append(zip_strerror(archive_))
-                   .append(")"));
-    return std::nullopt;
-  }
-  std::vector<uint8_t> data(static_cast<size_t>(size));
-  uint64_t done = 0;
-  std::string problem;
-  while (done < size) {
-    const zip_int64_t n = zip_fread(handle, data.data() + done, size - done);
-    if (n <= 0) {
-      problem = "the archive gave " + std::to_string(done) + " of its " + std::to_string(size) + " bytes";
-      break;
-    }
-    done += static_cast<uint64_t>(n);
-  }
-  // One more read must report the end; libzip checks the CRC there.
-  uint8_t extra = 0;
-  if (problem.empty()) {
-    const zip_int64_t n = zip_fread(handle, &extra, 1);
-    if (n > 0) problem = "it holds more than its listed " + std::to_string(size) + " bytes";
-    if (n < 0) problem = "its end cannot be read";
-  }
-  if (!problem.empty()) {
-    // libzip's own reason when it has one (a CRC error, a broken stream), else only what was seen.
-    zip_error_t* zerror = zip_file_get_error(handle);
-    if (zerror != nullptr && zip_error_code_zip(zerror) != ZIP_ER_OK)
-      problem += ": " + std::string(zip_error_strerror(zerror));
-    Log::Error(std::string("Asset bundle ")
-                   .append(source_)
-                   .append(": ")
-                   .append(what)
-                   .append(" is damaged (")
-                   .append(problem)
-                   .append(")"));
-  }
-  const bool ok = problem.empty();
-  zip_fclose(handle);
-  if (!ok) return std::nullopt;
-  return data;
-}
-
 const AssetEntry* AssetBundle::Find(std::string_view name, AssetKind kind) const {
   for (const auto& entry : entries_) {
     if (entry.kind == kind && entry.name == name) return &entry;
@@ -351,14 +401,7 @@ std::optional<std::vector<uint8_t>> AssetBundle::LoadRaw(std::string_view name, 
     LogAssetError(source_, name, kind, "no such asset");
     return std::nullopt;
   }
-  const AssetEntry copy = *entry;
-  if (copy.size > MaxAssetBytes(kind)) {
-    LogAssetError(source_, name, kind,
-                  "stores " + std::to_string(copy.size) + " bytes, more than the " +
-                      std::to_string(MaxAssetBytes(kind)) + " an asset of its kind may hold");
-    return std::nullopt;
-  }
-  return ReadFile(copy.file, copy.size, "asset " + copy.name);
+  return ReadAsset(archive_, source_, *entry);
 }
 
 std::shared_ptr<void> AssetBundle::FindAsset(AssetKind kind, std::string_view name) const {
@@ -380,7 +423,117 @@ void AssetBundle::Unload() {
     archive_ = nullptr;
   }
   decoded_.clear();
-  std::vector<uint8_t>().swap(bytes_);
+  bytes_.reset();
+  if (background_) {
+    std::lock_guard lock(background_->mutex);
+    background_->stop = true;
+    background_->queue.clear();
+  }
+  background_.reset();
+}
+
+// >>background
+
+bool AssetBundle::DecodeMeshInBackground(std::string_view name) {
+  if (archive_ == nullptr || Find(name, AssetKind::Mesh) == nullptr) return false;
+  const auto& decoded = decoded_[std::type_index(typeid(Mesh))];
+  if (decoded.find(name) != decoded.end()) return false;
+  if (!background_) background_ = std::make_shared<BackgroundMeshes>();
+  BackgroundMeshes& state = *background_;
+  std::unique_lock lock(state.mutex);
+  if (state.broken || state.done.find(name) != state.done.end()) return false;
+  if (state.current == name) return true;
+  if (const auto it = std::find(state.queue.begin(), state.queue.end(), name); it != state.queue.end()) {
+    std::rotate(state.queue.begin(), it, std::next(it));  // waited for: next in line
+    return true;
+  }
+  state.queue.emplace_back(name);
+  if (state.running) return true;
+  state.running = true;
+  lock.unlock();
+  StartBackgroundWorker();
+  lock.lock();  // a runner may have finished the job already
+  return !state.broken && state.done.find(name) == state.done.end();
+}
+
+void AssetBundle::StartBackgroundWorker() {
+  std::map<std::string, AssetEntry, std::less<>> meshes;
+  for (const AssetEntry& entry : entries_) {
+    if (entry.kind == AssetKind::Mesh) meshes.emplace(entry.name, entry);
+  }
+  const std::shared_ptr<BackgroundMeshes> state = background_;
+  const auto giveUp = [state] {
+    std::lock_guard lock(state->mutex);
+    state->broken = true;
+    state->running = false;
+    state->queue.clear();
+    state->finished.notify_all();
+  };
+  // The worker's own copies: nothing of the bundle itself is touched off its thread.
+  auto job = [state, giveUp, bytes = bytes_, source = source_, meshes = std::move(meshes)] {
+    std::string why;
+    zip_t* archive = OpenArchive(*bytes, ZIP_RDONLY, why);
+    if (archive == nullptr) {
+      LogBundleError(source, why);
+      giveUp();
+      return;
+    }
+    std::unique_lock lock(state->mutex);
+    while (!state->stop && !state->queue.empty()) {
+      state->current = std::move(state->queue.front());
+      state->queue.pop_front();
+      const AssetEntry& entry = meshes.find(state->current)->second;
+      lock.unlock();
+      std::shared_ptr<Mesh> mesh;
+      if (auto stored = ReadAsset(archive, source, entry)) mesh = DecodeMesh(source, entry.name, *stored);
+      lock.lock();
+      if (!state->stop) state->done.emplace(std::move(state->current), std::move(mesh));
+      state->current.clear();
+      state->finished.notify_all();
+    }
+    state->running = false;
+    lock.unlock();
+    zip_discard(archive);
+  };
+  if (runner_) {
+    runner_(std::move(job));
+    return;
+  }
+  try {
+    std::thread([job = std::move(job)] {
+      LowerThisThreadsPriority();
+      job();
+    }).detach();
+  } catch (const std::system_error& error) {
+    // No thread to be had: meshes are decoded where they are asked for, as without a worker.
+    Log::Warning("Asset bundle " + source_ + ": no thread to decode its meshes on (" + error.what() + ")");
+    giveUp();
+  }
+}
+
+std::shared_ptr<Mesh> AssetBundle::TakeBackgroundMesh(std::string_view name, bool& taken) {
+  BackgroundMeshes& state = *background_;
+  std::unique_lock lock(state.mutex);
+  // The mesh under way is waited for: decoding it here as well would only give a second copy.
+  state.finished.wait(lock, [&] { return state.current != name; });
+  taken = false;
+  if (const auto it = state.done.find(name); it != state.done.end()) {
+    taken = true;
+    std::shared_ptr<Mesh> mesh = std::move(it->second);
+    state.done.erase(it);
+    return mesh;
+  }
+  // Not reached yet (or not a mesh of this bundle): this thread decodes it, the worker leaves it out.
+  if (const auto it = std::find(state.queue.begin(), state.queue.end(), name); it != state.queue.end()) {
+    state.queue.erase(it);
+  }
+  return nullptr;
+}
+
+bool AssetBundle::IsDecodingInBackground() const {
+  if (!background_) return false;
+  std::lock_guard lock(background_->mutex);
+  return background_->running;
 }
 
 // >>async
@@ -545,8 +698,15 @@ std::shared_ptr<TemplateDocument> AssetTraits<TemplateDocument>::Decode(AssetBun
 template <>
 std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::string& name,
                                                 std::vector<uint8_t> bytes) {
+  return DecodeMesh(bundle.Source(), name, bytes);
+}
+
+namespace {
+
+// Touches nothing but its arguments: background decodes run it on their worker thread.
+std::shared_ptr<Mesh> DecodeMesh(std::string_view source, const std::string& name, const std::vector<uint8_t>& bytes) {
   const auto fail = [&](std::string_view why) -> std::shared_ptr<Mesh> {
-    LogAssetError(bundle.Source(), name, AssetKind::Mesh, why);
+    LogAssetError(source, name, AssetKind::Mesh, why);
     return nullptr;
   };
   MeshSax sax;
@@ -591,6 +751,8 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::
   mesh->SetTriangles(std::move(triangles));
   return mesh;
 }
+
+}  // namespace
 
 template <>
 std::shared_ptr<Sprite> AssetTraits<Sprite>::Decode(AssetBundle& bundle, const std::string& name,

@@ -36,17 +36,22 @@
 // A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
-// hands it over through `AssetBundleLoad`, which the main thread polls once per frame.
+// hands it over through `AssetBundleLoad`, which the main thread polls once per frame. Once open, a mesh
+// may be decoded ahead of use on a worker thread (`DecodeMeshInBackground`): the worker reads the
+// archive's bytes through a handle of its own, never the bundle's, and hands each mesh over under a lock;
+// `LoadAsset<Mesh>` takes it from there, so a mesh is still one object shared by every caller.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -130,8 +135,24 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // Names of the assets of one type, in archive order.
   std::vector<std::string> AssetNames(AssetKind kind) const;
 
-  // Drops the archive and the shared decoded assets. Assets already taken stay valid; later lookups
-  // give null. Calling it again does nothing.
+  // Has the mesh `name` decoded on a worker thread, for a caller that would rather wait than decode it
+  // on its own thread: it asks once a frame until this is false, then loads it with LoadAsset<Mesh>.
+  // True while the mesh is still to come (the first ask queues it; asking again while it waits puts it
+  // next in line); false once LoadAsset<Mesh> gives it without decoding, and for a name that is no
+  // mesh of the bundle (LoadAsset then says so). A worker runs while meshes are queued and then ends.
+  // While one runs, `LoadAsset<Mesh>` takes a mesh it has finished, waits for the one it is decoding if
+  // that is the one asked for, and otherwise decodes the mesh at once itself (the worker then skips it).
+  bool DecodeMeshInBackground(std::string_view name);
+  // True while a worker has meshes to decode.
+  bool IsDecodingInBackground() const;
+  // Runs a job on some other thread.
+  using BackgroundRunner = std::function<void(std::function<void()> job)>;
+  // Where the workers run (by default each on a new thread of lowered priority); for tests.
+  void SetBackgroundRunner(BackgroundRunner runner) { runner_ = std::move(runner); }
+
+  // Drops the archive and the shared decoded assets, and stops a background decode after its current
+  // mesh (without waiting for it). Assets already taken stay valid; later lookups give null. Calling it
+  // again does nothing.
   void Unload();
   bool IsUnloaded() const { return archive_ == nullptr; }
 
@@ -143,14 +164,23 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   AssetBundle() = default;
   const AssetEntry* Find(std::string_view name, AssetKind kind) const;
   bool Open(std::vector<uint8_t> bytes, std::string source);
-  std::optional<std::vector<uint8_t>> ReadFile(const std::string& file, uint64_t size, std::string_view what);
+  // The background decode's mesh `name`: `taken` when it came from there (null when it did not decode);
+  // not taken when this thread is to decode it.
+  std::shared_ptr<Mesh> TakeBackgroundMesh(std::string_view name, bool& taken);
+  // Starts a worker on the queue of `background_`.
+  void StartBackgroundWorker();
+
+  struct BackgroundMeshes;  // the state shared with the worker (bundle.cpp)
 
   std::string source_;
-  std::vector<uint8_t> bytes_;
+  // The archive's bytes; shared with a background decode, which may outlive the archive.
+  std::shared_ptr<const std::vector<uint8_t>> bytes_;
   zip_t* archive_ = nullptr;
   Hash128 hash_;
   std::vector<AssetEntry> entries_;
   std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> decoded_;
+  std::shared_ptr<BackgroundMeshes> background_;  // made on the first mesh asked for in the background
+  BackgroundRunner runner_;
 };
 
 // A bundle being opened without blocking.
@@ -205,6 +235,16 @@ std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
   // Decoded objects are kept per C++ type: one stored asset may be read as more than one type.
   auto& decoded = decoded_[std::type_index(typeid(T))];
   if (const auto it = decoded.find(name); it != decoded.end()) return std::static_pointer_cast<T>(it->second);
+  if constexpr (std::is_same_v<T, Mesh>) {
+    if (background_) {
+      bool taken = false;
+      std::shared_ptr<Mesh> mesh = TakeBackgroundMesh(name, taken);
+      if (taken) {
+        if (mesh) decoded.emplace(std::string(name), mesh);
+        return mesh;
+      }
+    }
+  }
   auto bytes = LoadRaw(name, kind);
   if (!bytes) return nullptr;
   std::string key(name);

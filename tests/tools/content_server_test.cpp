@@ -48,13 +48,16 @@ TEST(ContentServer, ReadsOnlyRegularFilesAndSaysWhyNot) {
   tooltest::WriteFile(dir.Path() / "file", "bytes");
   fs::create_directories(dir.Path() / "folder");
   ASSERT_EQ(mkfifo((dir.Path() / "fifo").c_str(), 0600), 0);
-  std::string body, why;
-  EXPECT_EQ(game::ReadServedFile(dir.Path() / "file", body, why), game::ServedFileRead::kRead);
-  EXPECT_EQ(body, "bytes");
-  EXPECT_EQ(game::ReadServedFile(dir.Path() / "missing", body, why), game::ServedFileRead::kGone);
+  game::ServedFileCache files;
+  const engine::Result<game::ServedFileCache::Bytes> read = files.Read(dir.Path() / "file");
+  ASSERT_TRUE(read && *read);
+  EXPECT_EQ(**read, "bytes");
+  const engine::Result<game::ServedFileCache::Bytes> missing = files.Read(dir.Path() / "missing");
+  EXPECT_TRUE(missing && !*missing) << "no such file: not found, not a failure";
   for (const char* name : {"folder", "fifo"}) {  // a FIFO must not block the worker
-    EXPECT_EQ(game::ReadServedFile(dir.Path() / name, body, why), game::ServedFileRead::kFailed) << name;
-    EXPECT_NE(why, "") << name;
+    const engine::Result<game::ServedFileCache::Bytes> refused = files.Read(dir.Path() / name);
+    ASSERT_FALSE(refused) << name;
+    EXPECT_NE(refused.Error(), "") << name;
   }
 }
 

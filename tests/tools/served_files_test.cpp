@@ -11,14 +11,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using game::ServedFileCache;
-using game::ServedFileRead;
 
 std::string Served(ServedFileCache& cache, const fs::path& path, ServedFileCache::Bytes* bytes = nullptr) {
-  ServedFileCache::Bytes read;
-  std::string why;
-  if (cache.Read(path, read, why) != ServedFileRead::kRead) return "(refused: " + why + ")";
-  if (bytes != nullptr) *bytes = read;
-  return *read;
+  const engine::Result<ServedFileCache::Bytes> read = cache.Read(path);
+  if (!read) return "(refused: " + read.Error() + ")";
+  if (!*read) return "(no such file)";
+  if (bytes != nullptr) *bytes = *read;
+  return **read;
 }
 
 TEST(ServedFileCache, KeepsASettledFileAndReadsItAnewWhenReplaced) {
@@ -38,12 +37,10 @@ TEST(ServedFileCache, KeepsASettledFileAndReadsItAnewWhenReplaced) {
   tooltest::WriteFile(file, "cc");  // rewritten in place, shorter
   EXPECT_EQ(Served(cache, file), "cc");
 
-  ServedFileCache::Bytes bytes;
-  std::string why;
   fs::remove(file);
-  EXPECT_EQ(cache.Read(file, bytes, why), ServedFileRead::kGone);
+  EXPECT_EQ(Served(cache, file), "(no such file)");
   fs::create_directory(file);
-  EXPECT_EQ(cache.Read(file, bytes, why), ServedFileRead::kFailed);
+  EXPECT_EQ(Served(cache, file), "(refused: not a regular file)");
 }
 
 TEST(ServedFileCache, AFileChangedJustNowIsNotKept) {

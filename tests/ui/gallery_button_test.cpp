@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/template_document.h"
+#include "engine/render/mesh_filter.h"
 #include "engine/ui/ui_test_support.h"
 #include "gallery_support.h"
 #include "ui/puzzle_button_view.h"
@@ -16,7 +17,8 @@ bool Active(const engine::GameObject* object) { return object && object->IsActiv
 
 class GalleryButtonTest : public GalleryFixture {
  protected:
-  game::PuzzleButtonView& MakeButton(int index, const std::string& puzzle = "cactus") {
+  game::PuzzleButtonView& MakeButton(int index, const std::string& puzzle = "cactus",
+                                     const std::string& pack = "pack_1") {
     engine::Engine& engine = harness.GetEngine();
     if (!canvas) {
       canvas = &engine.CreateObject("Canvas").AddComponent<engine::Canvas>();
@@ -28,7 +30,7 @@ class GalleryButtonTest : public GalleryFixture {
     EXPECT_NE(copy, nullptr);
     auto* button = copy->GetComponent<game::PuzzleButtonView>();
     EXPECT_NE(button, nullptr);
-    button->Init(index, gallery_test::Puzzle("pack_1", puzzle), "",
+    button->Init(index, gallery_test::Puzzle(pack, puzzle), "",
                  [this](const auto& info, auto* view) { clicks.emplace_back(info->puzzleUID.Str(), view); });
     return *button;
   }
@@ -91,6 +93,28 @@ TEST_F(GalleryButtonTest, TheThumbnailIsMadeOnceAndOnlyForASolvedPuzzle) {
   engine::GameObject& thumbnail = button.OpenStateView->GetTransform().GetChild(0)->GetGameObject();
   EXPECT_EQ(thumbnail.GetName(), "PuzzleObjImage");
   EXPECT_EQ(thumbnail.GetLayer(), game::PuzzleButtonView::kPuzzleObjLayer);
+}
+
+TEST_F(GalleryButtonTest, TheThumbnailWaitsForAMeshStillBeingDecoded) {
+  const auto bundle = AddHeldBundle("held", {"kiwi", "corn"});
+  game::PuzzleButtonView& button = MakeButton(0, "corn", "held");
+  button.SetSolved(true, 0, false);
+  for (int ask = 0; ask < 2; ++ask) {
+    EXPECT_FALSE(button.CreatePuzzleObj());
+    EXPECT_TRUE(button.IsWaitingForMesh());
+    EXPECT_FALSE(button.IsPuzzleObjImageCreated);
+    EXPECT_EQ(button.OpenStateView->GetTransform().ChildCount(), 0u);
+  }
+  RunHeldDecode();
+  EXPECT_TRUE(button.CreatePuzzleObj());
+  EXPECT_FALSE(button.IsWaitingForMesh());
+  ASSERT_EQ(button.OpenStateView->GetTransform().ChildCount(), 1u);
+  const auto* filter =
+      button.OpenStateView->GetTransform().GetChild(0)->GetGameObject().GetComponent<engine::MeshFilter>();
+  ASSERT_NE(filter, nullptr);
+  ASSERT_NE(filter->GetMesh(), nullptr);
+  EXPECT_EQ(filter->GetMesh(), bundle->LoadAsset<engine::Mesh>("corn")) << "the worker's mesh, shared";
+  EXPECT_EQ(filter->GetMesh()->VertexCount(), pack1->LoadAsset<engine::Mesh>("corn")->VertexCount());
 }
 
 TEST_F(GalleryButtonTest, ALockedTileTakesNoClicks) {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "content/assets_manager.h"
@@ -75,6 +77,9 @@ class GalleryFixture : public ::testing::Test {
     ASSERT_TRUE(general && pack1) << "build the content: ninja prismora_content";
     game::AssetsManager::Instance().AddNewBundle("general_ui", general);
     game::AssetsManager::Instance().AddNewBundle("pack_1", pack1);
+    // The pack's meshes asked for in the background are decoded at once, where they are asked for: the
+    // tests need not wait for threads (AddHeldBundle makes a bundle whose worker waits).
+    pack1->SetBackgroundRunner([](std::function<void()> job) { job(); });
     game::LocaleManager::Instance().CurrentLocaleDictionary =
         std::make_shared<std::unordered_map<std::string, std::string>>(std::unordered_map<std::string, std::string>{
             {"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"}, {"SID_bonus", "Sweets"}});
@@ -85,6 +90,24 @@ class GalleryFixture : public ::testing::Test {
   }
 
   void AddPack(const PackDesc& desc) { packs->Set(desc.uid, MakePack(desc)); }
+
+  // Registers a bundle `name` holding pack_1's meshes `puzzles`, whose background decode waits for
+  // `RunHeldDecode` (which runs what was asked for until then).
+  std::shared_ptr<engine::AssetBundle> AddHeldBundle(const std::string& name, const std::vector<std::string>& puzzles) {
+    engine::AssetBundleWriter writer;
+    for (const std::string& uid : puzzles)
+      writer.Add(uid, engine::AssetKind::Mesh, *pack1->LoadRaw(uid, engine::AssetKind::Mesh));
+    auto bundle = engine::AssetBundle::LoadFromMemory(*writer.Finish(), name);
+    bundle->SetBackgroundRunner([this](std::function<void()> job) { heldDecode = std::move(job); });
+    game::AssetsManager::Instance().AddNewBundle(name, bundle);
+    return bundle;
+  }
+  void RunHeldDecode() {
+    ASSERT_TRUE(heldDecode);
+    std::function<void()> run = std::move(heldDecode);
+    heldDecode = nullptr;
+    std::thread(std::move(run)).join();
+  }
   game::PuzzlePackInfo& Pack(const std::string& uid) { return *packs->Get(uid); }
 
   // Stores solves the way a run before this one did, then loads the progress as start-up does.
@@ -135,6 +158,7 @@ class GalleryFixture : public ::testing::Test {
   engine::ScrollView* scroll = nullptr;
   game::PuzzlesGaleryView* gallery = nullptr;
   std::vector<std::pair<std::string, game::PuzzleButtonView*>> clicks;
+  std::function<void()> heldDecode;
 };
 
 }  // namespace gallery_test

@@ -357,4 +357,31 @@ TEST_F(GalleryViewTest, ThumbnailsAreMadeForVisiblePackViewsOnlyOnePerFrame) {
   EXPECT_EQ(Thumbnails(first), 4) << "and nothing was made twice";
 }
 
+TEST_F(GalleryViewTest, AWalkWaitsForMeshesStillBeingDecodedThenGoesOnOnePerFrame) {
+  const std::vector<std::string> names(kPack1Puzzles.begin(), kPack1Puzzles.begin() + 4);
+  AddHeldBundle("held", names);
+  AddPack({.uid = "pack_0", .puzzlePack = "held", .names = names});
+  StoreSolved("pack_0", {names[0], names[1], names[2]});
+  BuildGallery();
+  gallery->StartRoutine(gallery->UpdateAllSolvedPuzzles());
+  game::PackViewContainer& view = View("pack_0");
+  harness.StepFrames(5);
+  EXPECT_TRUE(view.IsVisible);
+  EXPECT_EQ(Thumbnails(view), 0) << "no mesh is decoded on the main thread for a thumbnail";
+  EXPECT_TRUE(Button("pack_0", names[0]).IsWaitingForMesh());
+  // A solve on screen while its mesh waits: nothing at once, a second walk for it.
+  gallery->SetPuzzleSolved("pack_0", names[3], 0);
+  harness.StepFrame();
+  EXPECT_EQ(Thumbnails(view), 0);
+
+  RunHeldDecode();
+  std::vector<int> made = {Thumbnails(view)};
+  for (int frame = 0; frame < 8; ++frame) {
+    harness.StepFrame();
+    made.push_back(Thumbnails(view));
+  }
+  EXPECT_EQ(made.back(), 4);
+  for (size_t i = 1; i < made.size(); ++i) EXPECT_LE(made[i] - made[i - 1], 1) << "two walks, still one a frame";
+}
+
 }  // namespace

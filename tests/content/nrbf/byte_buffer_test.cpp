@@ -35,8 +35,8 @@ TEST(ByteBuffer, EveryAppendGrowsTheBufferWhenItIsFull) {
   EXPECT_EQ(buffer.Take(), expected);
 }
 
-TEST(ByteBuffer, AStreamLargerThanTheWritersFirstBlockIsWrittenWhole) {
-  // 16 KB is the writer's first block: a locale table of a few hundred KB crosses it many times.
+// A locale table of a few hundred KB.
+LocaleData LargeTable() {
   LocaleData table;
   table.LanguageCode = "en";
   for (int i = 0; i < 5000; ++i) {
@@ -45,11 +45,30 @@ TEST(ByteBuffer, AStreamLargerThanTheWritersFirstBlockIsWrittenWhole) {
     entry->LString = std::string(40, 'x');
     table.Data->Add(entry);
   }
+  return table;
+}
+
+TEST(ByteBuffer, AStreamLargerThanTheWritersFirstBlockIsWrittenWhole) {
+  // 16 KB is the writer's first block: a locale table of a few hundred KB crosses it many times.
+  const LocaleData table = LargeTable();
   const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(table);
   EXPECT_GT(bytes.size(), 200000u);
   const auto again = BinarySerializer::FromByteArray<LocaleData>(bytes);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(BinarySerializer::ToByteArray(*again), bytes);
+}
+
+TEST(ByteBuffer, ASmallStreamAfterALargeOneKeepsNoRoomOfTheLargeOne) {
+  // The writer starts at the size of the last stream of the same class; what it hands over for a
+  // small stream must not carry the large one's room.
+  ASSERT_GT(BinarySerializer::ToByteArray(LargeTable()).size(), 200000u);
+  LocaleData small;
+  small.LanguageCode = "en";
+  const std::vector<uint8_t> bytes = BinarySerializer::ToByteArray(small);
+  EXPECT_LE(bytes.capacity(), 2 * bytes.size() + 4096);
+  const auto again = BinarySerializer::FromByteArray<LocaleData>(bytes);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->LanguageCode, "en");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "content/binary_serializer.h"
+#include "content/nrbf/record_arena.h"
 #include "content/nrbf/stream_reader.h"
 #include "nrbf_support.h"
 
@@ -57,6 +58,7 @@ using testing::Lps;
 
 // Peak heap bytes held while reading `bytes` (refused or not), as a multiple of its size.
 double PeakRatio(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+  RecordArena::ReleaseCachedBlocks();  // every block the read takes is then counted
   gLive = 0;
   gPeak = 0;
   gCounting = true;

@@ -1,5 +1,6 @@
 // The arena the stream reader makes a stream's objects in: the parts of a read graph that are kept stay
-// whole after the rest is gone, wherever they are released, and objects of any size and alignment fit.
+// whole after the rest is gone, wherever they are released, the blocks a released stream gives back
+// serve the next one, and objects of any size and alignment fit.
 // Freeing (exactly once, after the last object) is checked by the sanitizer build's leak and
 // use-after-free detection.
 #include "content/nrbf/record_arena.h"
@@ -62,6 +63,20 @@ TEST(RecordArena, KeptPartsOfAReadGraphOutliveTheRestOnAnyThread) {
   last.reset();
   other.join();
   EXPECT_EQ(uid.Str(), "a_puzzle_with_a_long_name_2999");
+}
+
+TEST(RecordArena, BlocksOfAReleasedStreamServeTheNextOneAndNoBlockInUse) {
+  const std::vector<uint8_t> bytes = LargePackStream(3000);
+  const auto kept = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+  ASSERT_NE(kept, nullptr);
+  for (int round = 0; round < 3; ++round) {
+    // Each read after the first takes the blocks the previous round released; a block handed to two
+    // live arenas would show in the written streams of both graphs.
+    const auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+    ASSERT_NE(pack, nullptr);
+    EXPECT_EQ(BinarySerializer::ToByteArray(*pack), bytes);
+    EXPECT_EQ(BinarySerializer::ToByteArray(*kept), bytes);
+  }
 }
 
 TEST(RecordArena, ObjectsLargerThanABlockAndOfEveryAlignmentFit) {
