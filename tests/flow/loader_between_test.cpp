@@ -62,6 +62,30 @@ TEST_F(LoaderTest, ShowCoversAndHideUncoversOverTheFadeTime) {
   EXPECT_FALSE(loader->GetGameObject().IsActiveSelf());
 }
 
+TEST_F(LoaderTest, TheScreenBehindTakesTapsWhileTheLoaderFadesAndAShowTakesOverAFadeOut) {
+  auto settings = std::make_shared<GeneralSettings>();
+  settings->timeLoaderBetween = 0.5f;
+  ConfigManager::Instance().GeneralSettings = settings;
+  FramesOf(loader->Show());
+  EXPECT_TRUE(image->IsRaycastTarget()) << "a covered screen takes no taps";
+
+  runner->StartRoutine(loader->Hide());
+  harness.StepFrames(10);
+  EXPECT_FALSE(image->IsRaycastTarget()) << "the screen behind is ready while the loader fades out";
+  const float left = image->GetAlpha();
+  EXPECT_GT(left, 0.0f);
+  EXPECT_LT(left, 1.0f);
+
+  // A change of screen meanwhile: the fade-out is broken off and the loader covers again, in the time the
+  // rest of the way takes.
+  const int frames = FramesOf(loader->Show());
+  EXPECT_NEAR(frames, 30 * (1 - left), 1.5);
+  harness.StepFrames(40);
+  EXPECT_TRUE(loader->GetGameObject().IsActiveSelf()) << "the broken-off Hide() does not deactivate it";
+  EXPECT_FLOAT_EQ(image->GetAlpha(), 1);
+  EXPECT_TRUE(image->IsRaycastTarget());
+}
+
 TEST_F(LoaderTest, HalfASecondWithoutSettings) {
   ConfigManager::Instance().GeneralSettings = nullptr;
   FramesOf(loader->Show());
