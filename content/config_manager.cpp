@@ -76,9 +76,10 @@ bool ConfigManager::SaveBytesToFile(std::string_view name, std::span<const uint8
                        "\"");
     return false;
   }
-  const std::string error = engine::WriteFileAtomically(PersistentDataPath() / (std::string(name) + ".bytes"), data);
-  if (!error.empty()) {
-    engine::Log::Error("Can't write " + std::string(name) + ".bytes: " + error);
+  const engine::Status written =
+      engine::WriteFileAtomically(PersistentDataPath() / (std::string(name) + ".bytes"), data);
+  if (!written) {
+    engine::Log::Error("Can't write " + std::string(name) + ".bytes: " + written.Error());
     return false;
   }
   return true;
@@ -236,8 +237,9 @@ void ConfigManager::SaveCurrentSettingsMd5Info() {
   const fs::path path = PersistentDataPath() / kPersistentIndexFile;
   // Most starts find the index of the last start unchanged: no write (and no wait for the disk) then.
   if (const auto old = ReadFileBytes(path); old && *old == bytes) return;
-  const std::string error = engine::WriteFileAtomically(path, bytes);
-  if (!error.empty()) engine::Log::Error("Can't write " + std::string(kPersistentIndexFile) + ": " + error);
+  if (const engine::Status written = engine::WriteFileAtomically(path, bytes); !written) {
+    engine::Log::Error("Can't write " + std::string(kPersistentIndexFile) + ": " + written.Error());
+  }
 }
 
 // ---- server refresh ----

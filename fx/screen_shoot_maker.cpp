@@ -57,9 +57,8 @@ bool ScreenShootMaker::WritePicture(const std::filesystem::path& file) {
   camObject.SetActive(false);
 
   const std::vector<uint8_t> png = image.EncodeToPNG();
-  const std::string error = engine::WriteFileAtomically(file, std::span<const uint8_t>(png));
-  if (!error.empty()) {
-    engine::Log::Error("The shared picture could not be written to " + file.string() + ": " + error);
+  if (const engine::Status written = engine::WriteFileAtomically(file, std::span<const uint8_t>(png)); !written) {
+    engine::Log::Error("The shared picture could not be written to " + file.string() + ": " + written.Error());
     return false;
   }
   return true;

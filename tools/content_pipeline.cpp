@@ -184,8 +184,9 @@ engine::Status WriteBytesIfChanged(const fs::path& path, const char* data, size_
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.
-  const std::string error = engine::WriteFileAtomically(path, std::string_view(data, size));
-  if (!error.empty()) return engine::Failure("cannot write " + path.string() + ": " + error);
+  if (const engine::Status written = engine::WriteFileAtomically(path, std::string_view(data, size)); !written) {
+    return engine::Failure("cannot write " + path.string() + ": " + written.Error());
+  }
   return {};
 }
 

@@ -29,8 +29,11 @@ engine::Result<std::vector<uint8_t>> ReadBytes(const std::string& path) {
 
 engine::Status WriteBytes(const std::string& path, const void* data, std::size_t size) {
   // Atomic, and never over something that is not a regular file (a device node, a folder).
-  const std::string error = engine::WriteFileAtomically(path, std::span(static_cast<const uint8_t*>(data), size));
-  if (!error.empty()) return engine::Failure("Cannot write " + path + ": " + error);
+  if (const engine::Status written =
+          engine::WriteFileAtomically(path, std::span(static_cast<const uint8_t*>(data), size));
+      !written) {
+    return engine::Failure("Cannot write " + path + ": " + written.Error());
+  }
   return {};
 }
 

@@ -164,8 +164,9 @@ engine::Status WriteSettingsIndex(const fs::path& folder) {
   const std::string json = engine::JsonSerializer::ToJson(*index);
   const fs::path path = folder / (std::string(kResultFile) + ".json");
   // Atomic, and never over something that is not a regular file.
-  const std::string error = engine::WriteFileAtomically(path, std::string_view(json));
-  if (!error.empty()) return engine::Failure("cannot write " + path.string() + ": " + error);
+  if (const engine::Status written = engine::WriteFileAtomically(path, std::string_view(json)); !written) {
+    return engine::Failure("cannot write " + path.string() + ": " + written.Error());
+  }
   return {};
 }
 

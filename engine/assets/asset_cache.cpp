@@ -85,10 +85,10 @@ bool AssetCache::Store(std::string_view bundleName, const Hash128& hash, std::sp
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string stamp = std::to_string(NextStamp(bundleName));
-  std::string error = ec ? ec.message() : WriteFileAtomically(folder / kBundleFile, bytes);
-  if (error.empty()) error = WriteFileAtomically(folder / kStampFile, std::string_view(stamp));
-  if (!error.empty()) {
-    Log::Error(std::string("Bundle cache: cannot write ").append(folder.string()).append(": ").append(error));
+  Status written = ec ? Status(Failure(ec.message())) : WriteFileAtomically(folder / kBundleFile, bytes);
+  if (written) written = WriteFileAtomically(folder / kStampFile, std::string_view(stamp));
+  if (!written) {
+    Log::Error(std::string("Bundle cache: cannot write ").append(folder.string()).append(": ").append(written.Error()));
     return false;
   }
   return true;

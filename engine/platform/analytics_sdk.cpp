@@ -117,8 +117,8 @@ std::vector<std::string> AnalyticsSdk::ReadOutbox() {
 void AnalyticsSdk::WriteOutbox(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + '\n';
-  if (const std::string error = WriteFileAtomically(OutboxFile(), std::string_view(text)); !error.empty()) {
-    Log::Error("[ERROR] Analytics: cannot write the outbox: " + error);
+  if (const Status written = WriteFileAtomically(OutboxFile(), std::string_view(text)); !written) {
+    Log::Error("[ERROR] Analytics: cannot write the outbox: " + written.Error());
   }
 }
 

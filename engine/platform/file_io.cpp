@@ -15,7 +15,7 @@ namespace engine {
 
 namespace {
 
-std::string Failure(std::string_view what, const std::filesystem::path& path, int error) {
+std::string ErrorText(std::string_view what, const std::filesystem::path& path, int error) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(error);
 }
 
@@ -60,12 +60,12 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO without a writer must not hang; a regular file ignores it.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) {
-    result.error = Failure("Cannot open", path, errno);
+    result.error = ErrorText("Cannot open", path, errno);
     return result;
   }
   struct stat info {};
   if (::fstat(file.Get(), &info) != 0) {
-    result.error = Failure("Cannot read", path, errno);
+    result.error = ErrorText("Cannot read", path, errno);
     return result;
   }
   if (!S_ISREG(info.st_mode)) {
@@ -78,7 +78,7 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
     ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      result.error = Failure("Cannot read", path, errno);
+      result.error = ErrorText("Cannot read", path, errno);
       result.bytes.clear();
       return result;
     }
@@ -88,19 +88,21 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
   return result;
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+Status WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "Not a regular file: " + path.string();
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return engine::Failure("Not a regular file: " + path.string());
+  }
 
   static std::atomic<uint64_t> counter{0};
   std::filesystem::path temporary = path;
   temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (file.Get() < 0) return Failure("Cannot create", temporary, errno);
+  if (file.Get() < 0) return engine::Failure(ErrorText("Cannot create", temporary, errno));
   auto fail = [&](std::string_view what, int error) {
-    std::string message = Failure(what, temporary, error);
+    engine::Failure failure(ErrorText(what, temporary, error));
     ::unlink(temporary.c_str());
-    return message;
+    return failure;
   };
   if (!WriteAll(file.Get(), bytes.data(), bytes.size())) return fail("Cannot write", errno);
   if (::fsync(file.Get()) != 0) return fail("Cannot flush", errno);
@@ -115,7 +117,7 @@ std::string WriteFileAtomically(const std::filesystem::path& path, std::span<con
   return {};
 }
 
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 

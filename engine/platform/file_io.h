@@ -6,7 +6,8 @@
 // target ("<name>.tmp-<pid>-<n>"), flushes it to the disk (fsync), renames it over the target and
 // syncs the folder: after a crash or power loss the target holds either the old or the new bytes,
 // never a mix or a truncated file. A target that exists and is not a regular file (a folder, a link to
-// a device) is refused. Both return an error message for the log instead of throwing.
+// a device) is refused. A failed read carries the reason in `error`; a failed write returns a failed
+// `Status` whose message says what failed and for which path (neither throws).
 // `ListFiles(dir, "pack_*.bytes")` lists the regular files of one folder whose names match a wildcard
 // (`*` any run of characters, `?` one character), sorted by name.
 #pragma once
@@ -17,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -30,9 +33,9 @@ struct FileReadResult {
 
 FileReadResult ReadWholeFile(const std::filesystem::path& path);
 
-// Empty on success, otherwise the reason (the target is left as it was).
-std::string WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
-std::string WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
+// Success, or the reason (the target is left as it was).
+Status WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Regular files directly in `dir` whose file name matches `wildcard`, sorted by name; empty when the
 // folder does not exist.

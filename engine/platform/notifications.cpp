@@ -127,8 +127,8 @@ void Notifications::Save() {
   }
   nlohmann::json json = {{"notifications", list}};
   // Invalid UTF-8 in a text is replaced rather than failing the whole schedule.
-  std::string error = WriteFileAtomically(file_, json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
-  if (!error.empty()) Log::Error("Cannot save the scheduled notifications: " + error);
+  const Status written = WriteFileAtomically(file_, json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (!written) Log::Error("Cannot save the scheduled notifications: " + written.Error());
 }
 
 void Notifications::Schedule(ScheduledNotification notification) {

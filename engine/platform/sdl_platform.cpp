@@ -170,9 +170,8 @@ void SdlPlatform::SavePlacement() {
   SDL_GetWindowPosition(window_, &rect.x, &rect.y);
   SDL_GetWindowSize(window_, &rect.width, &rect.height);
   if (rect == lastSaved_) return;
-  const std::string error = WriteWindowPlacement(placementFile_, rect);
-  if (!error.empty()) {
-    Log::Warning("The window's place was not stored: " + error);
+  if (const Status written = WriteWindowPlacement(placementFile_, rect); !written) {
+    Log::Warning("The window's place was not stored: " + written.Error());
     return;
   }
   lastSaved_ = rect;

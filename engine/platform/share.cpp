@@ -33,8 +33,10 @@ class DesktopShareBackend : public Share::Backend {
     for (int n = 2; std::filesystem::exists(target, ec); ++n) {
       target = folder / (stem + "-" + std::to_string(n) + extension);
     }
-    error = WriteFileAtomically(target, std::span<const uint8_t>(read.bytes));
-    if (!error.empty()) return {};
+    if (const Status written = WriteFileAtomically(target, std::span<const uint8_t>(read.bytes)); !written) {
+      error = written.Error();
+      return {};
+    }
     if (openFolder_ && desktop::HasDesktopSession()) desktop::StartDetached({"xdg-open", folder.string()});
     return target;
   }

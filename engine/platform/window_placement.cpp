@@ -70,7 +70,7 @@ std::optional<WindowRect> ReadWindowPlacement(const std::filesystem::path& file)
   return rect;
 }
 
-std::string WriteWindowPlacement(const std::filesystem::path& file, const WindowRect& rect) {
+Status WriteWindowPlacement(const std::filesystem::path& file, const WindowRect& rect) {
   std::ostringstream out;
   out << rect.x << ' ' << rect.y << ' ' << rect.width << ' ' << rect.height << '\n';
   return WriteFileAtomically(file, out.str());

@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 struct WindowRect {
@@ -33,8 +35,8 @@ WindowRect ChooseWindowRect(const std::optional<WindowRect>& saved, std::span<co
                             int preferredWidth, int preferredHeight);
 
 // Reading and writing the stored placement; nullopt when the file is missing or unreadable. Writing
-// returns an error message, empty on success.
+// returns success or the reason it failed.
 std::optional<WindowRect> ReadWindowPlacement(const std::filesystem::path& file);
-std::string WriteWindowPlacement(const std::filesystem::path& file, const WindowRect& rect);
+Status WriteWindowPlacement(const std::filesystem::path& file, const WindowRect& rect);
 
 }  // namespace engine

@@ -116,7 +116,7 @@ TEST(Share, TheDesktopSavesADatedCopyWhereThePlayerFindsIt) {
   ScopedEnv config("XDG_CONFIG_HOME", (home.Path() / ".config").c_str());
   TempDir dir;
   std::filesystem::path picture = dir.Path() / "shared img.png";
-  ASSERT_EQ(engine::WriteFileAtomically(picture, std::string_view("\x89PNG picture")), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(picture, std::string_view("\x89PNG picture")).Ok());
 
   // No Pictures folder: the fallback folder.
   engine::Engine engine;

@@ -19,17 +19,17 @@ using engine::testing::TempDir;
 TEST(FileIo, ReadsBackWhatWasWrittenAndReplacesItWithoutLeftovers) {
   TempDir dir;
   std::filesystem::path file = dir.Path() / "GeneralSettings.bytes";
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view("first")), "");
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view("second, longer")), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view("first")).Ok());
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view("second, longer")).Ok());
   engine::FileReadResult read = engine::ReadWholeFile(file);
   ASSERT_TRUE(read.Ok()) << read.error;
   EXPECT_EQ(read.Text(), "second, longer");
   EXPECT_EQ(engine::ListFiles(dir.Path(), "*").size(), 1u) << "no temporary file is left beside the target";
 
   std::vector<uint8_t> bytes{0, 1, 2, 255};
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::span<const uint8_t>(bytes)), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::span<const uint8_t>(bytes)).Ok());
   EXPECT_EQ(engine::ReadWholeFile(file).bytes, bytes);
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view()), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view()).Ok());
   EXPECT_TRUE(engine::ReadWholeFile(file).Ok());
   EXPECT_TRUE(engine::ReadWholeFile(file).bytes.empty());
 }
@@ -45,10 +45,19 @@ TEST(FileIo, RefusesWhatIsNotARegularFile) {
   EXPECT_FALSE(engine::ReadWholeFile(fifo).Ok()) << "a pipe without a writer must not hang the reader";
   EXPECT_FALSE(engine::ReadWholeFile("/dev/zero").Ok()) << "a device must not flood the reader";
 
-  EXPECT_NE(engine::WriteFileAtomically(dir.Path() / "folder", std::string_view("x")), "");
+  struct Refused {
+    std::filesystem::path target;
+    std::string messageStart;
+  };
+  for (const Refused& c : {Refused{dir.Path() / "folder", "Not a regular file: " + (dir.Path() / "folder").string()},
+                           Refused{fifo, "Not a regular file: " + fifo.string()},
+                           Refused{dir.Path() / "no" / "such" / "folder",
+                                   "Cannot create " + (dir.Path() / "no" / "such" / "folder").string() + ".tmp-"}}) {
+    const engine::Status written = engine::WriteFileAtomically(c.target, std::string_view("x"));
+    ASSERT_FALSE(written.Ok()) << c.target;
+    EXPECT_EQ(written.Error().rfind(c.messageStart, 0), 0u) << written.Error();
+  }
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
-  EXPECT_NE(engine::WriteFileAtomically(fifo, std::string_view("x")), "");
-  EXPECT_NE(engine::WriteFileAtomically(dir.Path() / "no" / "such" / "folder", std::string_view("x")), "");
 }
 
 TEST(FileIo, WildcardMatching) {
@@ -77,11 +86,11 @@ TEST(FileIo, WildcardMatching) {
 TEST(FileIo, ListsRegularFilesOfOneFolderSortedByName) {
   TempDir dir;
   for (const char* name : {"pack_2.bytes", "pack_0.bytes", "GeneralSettings.bytes", "pack_1.bytes.part"}) {
-    ASSERT_EQ(engine::WriteFileAtomically(dir.Path() / name, std::string_view("x")), "");
+    ASSERT_TRUE(engine::WriteFileAtomically(dir.Path() / name, std::string_view("x")).Ok());
   }
   std::filesystem::create_directory(dir.Path() / "pack_9.bytes");  // a folder is not listed
   std::filesystem::create_directory(dir.Path() / "sub");
-  ASSERT_EQ(engine::WriteFileAtomically(dir.Path() / "sub" / "pack_5.bytes", std::string_view("x")), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(dir.Path() / "sub" / "pack_5.bytes", std::string_view("x")).Ok());
 
   std::vector<std::filesystem::path> files = engine::ListFiles(dir.Path(), "pack_*.bytes");
   ASSERT_EQ(files.size(), 2u);
@@ -95,7 +104,7 @@ TEST(FileIo, ListsRegularFilesOfOneFolderSortedByName) {
 TEST(FileIo, AtomicWriteKilledMidWayLeavesTheOldOrTheNewFile) {
   TempDir dir;
   std::filesystem::path file = dir.Path() / "settings.bytes";
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::string(200000, 'a')), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(200000, 'a')).Ok());
   std::mt19937 random(15);
   for (int round = 0; round < 30; ++round) {
     int pipeEnds[2];

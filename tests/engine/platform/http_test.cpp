@@ -144,7 +144,7 @@ TEST(Http, DownloadToAFileReportsProgressUpToTheFullSize) {
   TestServer server;
   engine::testing::TempDir dir;
   std::filesystem::path file = dir.Path() / "pack_0.bundle";
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view("old")), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view("old")).Ok());
   Http http;
   HttpRequest request = http.Send({.url = server.Url("/big"), .downloadTo = file});
   std::vector<int64_t> seen;
@@ -220,7 +220,7 @@ TEST(Http, TheServiceAbortsWhatStillRunsWhenItGoes) {
 TEST(Http, TalksToTheContentServer) {
   engine::testing::TempDir dir;
   std::filesystem::create_directories(dir.Path() / "api" / "admin" / "SettingsFile");
-  ASSERT_EQ(engine::WriteFileAtomically(dir.Path() / "api" / "admin" / "SettingsFile" / "Version", "7"), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(dir.Path() / "api" / "admin" / "SettingsFile" / "Version", "7").Ok());
   int port = httptest::UnusedPort();
   std::string program = std::string(PRISMORA_BINARY_DIR) + "/tools/prismora-content";
   std::vector<std::string> args{program, "serve", dir.Path().string(), "--port", std::to_string(port)};

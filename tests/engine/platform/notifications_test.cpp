@@ -82,7 +82,7 @@ TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
   int64_t past = std::chrono::duration_cast<std::chrono::seconds>(InHours(1).time_since_epoch()).count();
   int64_t earlier = std::chrono::duration_cast<std::chrono::seconds>(InHours(-1).time_since_epoch()).count();
   text.replace(text.find(std::to_string(past)), std::to_string(past).size(), std::to_string(earlier));
-  ASSERT_EQ(engine::WriteFileAtomically(file, text), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, text).Ok());
   {
     engine::LogCapture log;
     Notifications notifications(file);
@@ -90,17 +90,18 @@ TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
     EXPECT_EQ(notifications.Pending()[0].title, "Future");
   }
   for (const char* junk : {"not json", "[1,2]", R"({"notifications":[{"id":"x"}]})", R"({"notifications":7})"}) {
-    ASSERT_EQ(engine::WriteFileAtomically(file, std::string_view(junk)), "");
+    ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view(junk)).Ok());
     engine::LogCapture log;
     EXPECT_TRUE(Notifications(file).Pending().empty()) << junk;
   }
   // A text of the wrong kind reads as empty rather than stopping the game.
-  ASSERT_EQ(engine::WriteFileAtomically(
-                file, R"({"notifications":[{"id":1,"title":5,"text":null,"fireTime":)" +
-                          std::to_string(
-                              std::chrono::duration_cast<std::chrono::seconds>(InHours(9).time_since_epoch()).count()) +
-                          "}]}"),
-            "");
+  ASSERT_TRUE(
+      engine::WriteFileAtomically(
+          file,
+          R"({"notifications":[{"id":1,"title":5,"text":null,"fireTime":)" +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(InHours(9).time_since_epoch()).count()) +
+              "}]}")
+          .Ok());
   Notifications odd(file);
   ASSERT_EQ(odd.Pending().size(), 1u);
   EXPECT_EQ(odd.Pending()[0].title, "");

@@ -102,7 +102,7 @@ TEST(Preferences, ADamagedFileIsKeptAsideAndANewStoreStarts) {
   std::vector<uint8_t> junk(8192);
   std::mt19937 random(3);
   for (uint8_t& byte : junk) byte = static_cast<uint8_t>(random());
-  ASSERT_EQ(engine::WriteFileAtomically(file, std::span<const uint8_t>(junk)), "");
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::span<const uint8_t>(junk)).Ok());
 
   engine::LogCapture log;
   {

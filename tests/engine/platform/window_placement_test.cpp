@@ -58,7 +58,7 @@ TEST(WindowPlacement, TheFileIsWrittenAndReadBackAndBadFilesAreIgnored) {
   engine::testing::TempDir dir;
   const auto file = dir.Path() / engine::kWindowPlacementFile;
   EXPECT_FALSE(engine::ReadWindowPlacement(file)) << "no file yet";
-  ASSERT_EQ(engine::WriteWindowPlacement(file, {-20, 30, 640, 480}), "");
+  ASSERT_TRUE(engine::WriteWindowPlacement(file, {-20, 30, 640, 480}).Ok());
   EXPECT_EQ(engine::ReadWindowPlacement(file), (WindowRect{-20, 30, 640, 480}));
   for (const char* text :
        {"", "1 2 3", "a b c d", "0 0 0 480", "0 0 640 -1", "0 0 999999 480", "99999999999 0 640 480"}) {
