@@ -137,9 +137,8 @@ engine::Result<BuiltBundle> BuildBundle(const fs::path& assetsDir, const fs::pat
       return engine::Failure(listPath.string() + ": asset \"" + name + "\" is not a plain name or is listed twice");
     }
   }
-  std::string error;
-  auto bytes = writer.Finish(&error);
-  if (!bytes) return engine::Failure(listPath.string() + ": cannot write the bundle: " + error);
+  auto bytes = writer.Finish();
+  if (!bytes) return engine::Failure(listPath.string() + ": cannot write the bundle: " + bytes.Error());
   bundle.bytes = std::move(*bytes);
   bundle.entries = writer.Entries();
 

@@ -44,9 +44,8 @@ engine::Status PublishBundles(const ContentSet& content, const fs::path& folder,
   }
   engine::AssetBundleWriter writer;
   writer.Add(std::string(engine::BundleManifest::kAssetName), engine::AssetKind::Text, manifest.ToJson());
-  std::string error;
-  const auto bytes = writer.Finish(&error);
-  if (!bytes) return engine::Failure("cannot write the manifest bundle: " + error);
+  const auto bytes = writer.Finish();
+  if (!bytes) return engine::Failure("cannot write the manifest bundle: " + bytes.Error());
   ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / platform, *bytes));
   return WriteIfChanged(folder / (platform + ".manifest"),
                         engine::WriteTextManifest(platform, engine::Hash128::Of(*bytes), AssetLines(writer.Entries())));

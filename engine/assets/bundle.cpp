@@ -573,11 +573,8 @@ bool AssetBundleWriter::Add(std::string name, AssetKind kind, std::string_view t
   return Add(std::move(name), kind, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-std::optional<std::vector<uint8_t>> AssetBundleWriter::Finish(std::string* error) const {
-  const auto fail = [error](std::string why) -> std::optional<std::vector<uint8_t>> {
-    if (error != nullptr) *error = std::move(why);
-    return std::nullopt;
-  };
+Result<std::vector<uint8_t>> AssetBundleWriter::Finish() const {
+  const auto fail = [](std::string why) { return Failure(std::move(why)); };
 
   nlohmann::ordered_json assets = nlohmann::ordered_json::array();
   for (const auto& entry : entries_) {

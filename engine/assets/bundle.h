@@ -59,6 +59,7 @@
 #include "engine/assets/asset_resolver.h"
 #include "engine/assets/manifest.h"
 #include "engine/assets/text_asset.h"
+#include "engine/core/result.h"
 
 typedef struct zip zip_t;
 
@@ -205,8 +206,8 @@ class AssetBundleWriter {
   // Adds an asset; false when the name is not plain or the name is already used for that type.
   bool Add(std::string name, AssetKind kind, std::vector<uint8_t> data);
   bool Add(std::string name, AssetKind kind, std::string_view text);
-  // The archive bytes; none (and `error` set) when libzip fails.
-  std::optional<std::vector<uint8_t>> Finish(std::string* error = nullptr) const;
+  // The archive bytes, or libzip's reason when it fails.
+  Result<std::vector<uint8_t>> Finish() const;
   const std::vector<AssetEntry>& Entries() const { return entries_; }
 
  private:

@@ -51,9 +51,8 @@ std::vector<uint8_t> SampleBundle() {
   EXPECT_TRUE(writer.Add("quad", AssetKind::Text, "a text may share a mesh's name"));
   EXPECT_FALSE(writer.Add("quad", AssetKind::Mesh, kMesh)) << "a name is used once per kind";
   EXPECT_FALSE(writer.Add("../quad", AssetKind::Mesh, kMesh)) << "names are never paths";
-  std::string error;
-  auto bytes = writer.Finish(&error);
-  EXPECT_TRUE(bytes) << error;
+  auto bytes = writer.Finish();
+  EXPECT_TRUE(bytes) << bytes.Error();
   return bytes ? *bytes : std::vector<uint8_t>{};
 }
 
