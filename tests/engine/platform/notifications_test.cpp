@@ -72,14 +72,17 @@ TEST(Notifications, DueOnesAreShownOnceAndLeaveTheSchedule) {
 TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
   TempDir dir;
   std::filesystem::path file = dir.Path() / Notifications::kFileName;
+  // Taken once: the file must be searched for the second it was written with, even when the clock has
+  // ticked over since.
+  const SystemClock::time_point pastFireTime = InHours(1);
   {
     Notifications notifications(file);
-    notifications.Schedule({.id = 1, .title = "Past", .text = "", .fireTime = InHours(1)});
+    notifications.Schedule({.id = 1, .title = "Past", .text = "", .fireTime = pastFireTime});
     notifications.Schedule({.id = 2, .title = "Future", .text = "", .fireTime = InHours(100)});
   }
   // The first one falls due while the game is not running: pretend an hour went by.
   std::string text(engine::ReadWholeFile(file).Text());
-  int64_t past = std::chrono::duration_cast<std::chrono::seconds>(InHours(1).time_since_epoch()).count();
+  int64_t past = std::chrono::duration_cast<std::chrono::seconds>(pastFireTime.time_since_epoch()).count();
   int64_t earlier = std::chrono::duration_cast<std::chrono::seconds>(InHours(-1).time_since_epoch()).count();
   text.replace(text.find(std::to_string(past)), std::to_string(past).size(), std::to_string(earlier));
   ASSERT_TRUE(engine::WriteFileAtomically(file, text).Ok());
