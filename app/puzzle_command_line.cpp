@@ -188,13 +188,13 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
 
 bool ReadReplay(PuzzleCommandLine& options) {
   if (options.replay.empty() || options.replayRecording) return true;
-  auto recording = std::make_shared<InputRecording>();
-  std::string error;
-  if (!LoadInputRecording(options.replay, *recording, error)) {
-    std::fprintf(stderr, "prismora: cannot read the input recording %s: %s\n", options.replay.c_str(), error.c_str());
+  engine::Result<InputRecording> recording = LoadInputRecording(options.replay);
+  if (!recording) {
+    std::fprintf(stderr, "prismora: cannot read the input recording %s: %s\n", options.replay.c_str(),
+                 recording.Error().c_str());
     return false;
   }
-  options.replayRecording = std::move(recording);
+  options.replayRecording = std::make_shared<InputRecording>(std::move(*recording));
   return true;
 }
 

@@ -159,32 +159,22 @@ bool ParseInputRecording(std::string_view text, InputRecording& out) {
   return true;
 }
 
-bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error) {
+engine::Result<InputRecording> LoadInputRecording(const std::filesystem::path& path) {
+  const std::string tooLarge =
+      "larger than the " + std::to_string(kMaxRecordingBytes >> 20) + " MB a recording may have";
   std::error_code code;
-  if (!std::filesystem::is_regular_file(path, code)) {
-    error = "not a regular file";
-    return false;
-  }
+  if (!std::filesystem::is_regular_file(path, code)) return engine::Failure("not a regular file");
   const uintmax_t size = std::filesystem::file_size(path, code);
-  if (code || size > kMaxRecordingBytes) {
-    error = code ? code.message()
-                 : "larger than the " + std::to_string(kMaxRecordingBytes >> 20) + " MB a recording may have";
-    return false;
-  }
+  if (code) return engine::Failure(code.message());
+  if (size > kMaxRecordingBytes) return engine::Failure(tooLarge);
   const engine::FileReadResult read = engine::ReadWholeFile(path);
-  if (!read.Ok()) {
-    error = read.error;
-    return false;
+  if (!read.Ok()) return engine::Failure(read.error);
+  if (read.bytes.size() > kMaxRecordingBytes) return engine::Failure(tooLarge);  // grew since it was looked at
+  InputRecording recording;
+  if (!ParseInputRecording(read.Text(), recording)) {
+    return engine::Failure("not a readable input recording (see the log)");
   }
-  if (read.bytes.size() > kMaxRecordingBytes) {  // grew since it was looked at
-    error = "larger than the " + std::to_string(kMaxRecordingBytes >> 20) + " MB a recording may have";
-    return false;
-  }
-  if (!ParseInputRecording(read.Text(), out)) {
-    error = "not a readable input recording (see the log)";
-    return false;
-  }
-  return true;
+  return recording;
 }
 
 // ---- recorder ----

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/result.h"
 #include "engine/input/input.h"
 
 namespace game {
@@ -62,9 +63,9 @@ struct InputRecording {
 // a frame number beyond kMaxRecordedFrame makes the whole text unreadable (returns false, logged).
 std::string FormatInputRecording(const InputRecording& recording);
 bool ParseInputRecording(std::string_view text, InputRecording& out);
-// Reads and parses a recording file; false with `error` set when it is not a regular file, is larger
-// than kMaxRecordingBytes or cannot be parsed.
-bool LoadInputRecording(const std::filesystem::path& path, InputRecording& out, std::string& error);
+// Reads and parses a recording file; fails when it is not a regular file, is larger than
+// kMaxRecordingBytes or cannot be parsed.
+engine::Result<InputRecording> LoadInputRecording(const std::filesystem::path& path);
 
 class InputRecorder {
  public:

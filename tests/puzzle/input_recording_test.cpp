@@ -120,13 +120,14 @@ TEST(InputRecording, FramesAndFilesBeyondTheBoundsAreRefused) {
     EXPECT_EQ(back.step, 1.0 / 60.0) << line;
   }
 
-  std::string error;
-  EXPECT_FALSE(game::LoadInputRecording("/dev/zero", back, error));
-  EXPECT_EQ(error, "not a regular file");
+  const auto loadError = [](const std::filesystem::path& path) {
+    const engine::Result<game::InputRecording> loaded = game::LoadInputRecording(path);
+    return loaded ? std::string("loaded") : loaded.Error();
+  };
+  EXPECT_EQ(loadError("/dev/zero"), "not a regular file");
   const std::filesystem::path big = TempFile("big");
   std::filesystem::resize_file((std::ofstream(big) << "prismora-input 1\n", big), game::kMaxRecordingBytes + 1);
-  EXPECT_FALSE(game::LoadInputRecording(big, back, error));
-  EXPECT_EQ(error, "larger than the 64 MB a recording may have");
+  EXPECT_EQ(loadError(big), "larger than the 64 MB a recording may have");
   std::filesystem::remove(big);
 }
 

@@ -77,9 +77,9 @@ TEST(WindowRecording, ASolveRecordedInAWindowReplaysHeadlessAtTheSameFrame) {
     recorded.pose = puzzle.GetTransform().Rotation();
   }
 
-  game::InputRecording recording;
-  std::string error;
-  ASSERT_TRUE(game::LoadInputRecording(path, recording, error)) << error;
+  const engine::Result<game::InputRecording> loaded = game::LoadInputRecording(path);
+  ASSERT_TRUE(loaded) << loaded.Error();
+  const game::InputRecording& recording = *loaded;
   EXPECT_EQ(recording.step, 1.0 / 50.0);
   // A headless replay (a 1080 x 1920 screen unless the recording says otherwise) of `input`.
   const auto replay = [&](const game::InputRecording& input) {
