@@ -65,9 +65,9 @@ std::vector<fs::path> ConfigManager::ListPersistentFiles(const fs::path& path, s
 }
 
 std::optional<std::vector<uint8_t>> ConfigManager::ReadFileBytes(const fs::path& path) {
-  engine::FileReadResult result = engine::ReadWholeFile(path);
+  engine::Result<std::vector<uint8_t>> result = engine::ReadWholeFile(path);
   if (!result.Ok()) return std::nullopt;
-  return std::move(result.bytes);
+  return std::move(*result);
 }
 
 bool ConfigManager::SaveBytesToFile(std::string_view name, std::span<const uint8_t> data) {

@@ -15,12 +15,12 @@ engine::Result<std::optional<std::vector<uint8_t>>> ReadShippedStreamBytes(const
   const std::filesystem::path path = ShippedStreamPath(contentDir, name);
   std::error_code ec;
   const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-  engine::FileReadResult read = engine::ReadWholeFile(path);
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(path);
   if (!read.Ok()) {
     if (!exists) return std::optional<std::vector<uint8_t>>();
-    return engine::Failure(read.error);
+    return engine::Failure(read.Error());
   }
-  return std::optional<std::vector<uint8_t>>(std::move(read.bytes));
+  return std::optional<std::vector<uint8_t>>(std::move(*read));
 }
 
 }  // namespace game

@@ -32,12 +32,13 @@ class GeneralUiResolver final : public engine::AssetResolver {
 std::shared_ptr<engine::TemplateDocument> ReadSceneDocument(const std::filesystem::path& contentFolder,
                                                             const std::string& name) {
   const std::filesystem::path file = contentFolder / "scenes" / (name + ".scene.json");
-  const engine::FileReadResult read = engine::ReadWholeFile(file);
+  const engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
   if (!read.Ok()) {
-    engine::Log::Error("[ERROR] The scene " + name + " cannot be read: " + read.error);
+    engine::Log::Error("[ERROR] The scene " + name + " cannot be read: " + read.Error());
     return nullptr;
   }
-  std::shared_ptr<engine::TemplateDocument> document = engine::TemplateDocument::Parse(read.Text(), name);
+  std::shared_ptr<engine::TemplateDocument> document =
+      engine::TemplateDocument::Parse(engine::BytesAsText(*read), name);
   if (!document->IsReadable()) {
     engine::Log::Error("[ERROR] The scene " + name + " is not a scene document: " + file.string());
     return nullptr;

@@ -167,11 +167,11 @@ engine::Result<InputRecording> LoadInputRecording(const std::filesystem::path& p
   const uintmax_t size = std::filesystem::file_size(path, code);
   if (code) return engine::Failure(code.message());
   if (size > kMaxRecordingBytes) return engine::Failure(tooLarge);
-  const engine::FileReadResult read = engine::ReadWholeFile(path);
-  if (!read.Ok()) return engine::Failure(read.error);
-  if (read.bytes.size() > kMaxRecordingBytes) return engine::Failure(tooLarge);  // grew since it was looked at
+  const engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(path);
+  if (!read.Ok()) return engine::Failure(read.Error());
+  if (read->size() > kMaxRecordingBytes) return engine::Failure(tooLarge);  // grew since it was looked at
   InputRecording recording;
-  if (!ParseInputRecording(read.Text(), recording)) {
+  if (!ParseInputRecording(engine::BytesAsText(*read), recording)) {
     return engine::Failure("not a readable input recording (see the log)");
   }
   return recording;

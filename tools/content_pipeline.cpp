@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 engine::Result<std::string> ReadText(const fs::path& path) {
-  const engine::FileReadResult read = engine::ReadWholeFile(path);
-  if (!read.Ok()) return engine::Failure(read.error);
-  return std::string(read.Text());
+  const engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(path);
+  if (!read.Ok()) return engine::Failure(read.Error());
+  return std::string(engine::BytesAsText(*read));
 }
 
 template <class T>
@@ -178,8 +178,8 @@ engine::Status AddStream(ContentSet& content, const std::string& name, const T& 
 engine::Status WriteBytesIfChanged(const fs::path& path, const char* data, size_t size) {
   std::error_code ec;
   if (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == size) {
-    const engine::FileReadResult old = engine::ReadWholeFile(path);
-    if (old.Ok() && old.bytes.size() == size && std::memcmp(old.bytes.data(), data, size) == 0) return {};
+    const engine::Result<std::vector<uint8_t>> old = engine::ReadWholeFile(path);
+    if (old.Ok() && old->size() == size && std::memcmp(old->data(), data, size) == 0) return {};
   }
   fs::create_directories(path.parent_path(), ec);
   // Refuses a target that exists and is not a regular file.

@@ -97,10 +97,9 @@ bool AssetCache::Store(std::string_view bundleName, const Hash128& hash, std::sp
 std::shared_ptr<AssetBundle> AssetCache::Load(std::string_view bundleName, const Hash128& hash) {
   if (!CheckName(bundleName) || !IsCached(bundleName, hash)) return nullptr;
   const fs::path folder = VersionFolder(bundleName, hash);
-  FileReadResult read = ReadWholeFile(folder / kBundleFile);
-  if (read.Ok() && Hash128::Of(read.bytes) == hash) {
-    if (auto bundle = AssetBundle::LoadFromMemory(std::move(read.bytes), (folder / kBundleFile).string()))
-      return bundle;
+  Result<std::vector<uint8_t>> read = ReadWholeFile(folder / kBundleFile);
+  if (read.Ok() && Hash128::Of(*read) == hash) {
+    if (auto bundle = AssetBundle::LoadFromMemory(std::move(*read), (folder / kBundleFile).string())) return bundle;
   } else {
     Log::Error(std::string("Bundle cache: the cached file of ")
                    .append(bundleName)

@@ -278,12 +278,12 @@ AssetBundle::~AssetBundle() { Unload(); }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromFile(const std::filesystem::path& path) {
   // Only a regular file is read: a folder or a pipe in its place is refused, never read or waited on.
-  FileReadResult read = ReadWholeFile(path);
+  Result<std::vector<uint8_t>> read = ReadWholeFile(path);
   if (!read.Ok()) {
-    LogBundleError(path.string(), "the file cannot be read (" + read.error + ")");
+    LogBundleError(path.string(), "the file cannot be read (" + read.Error() + ")");
     return nullptr;
   }
-  return LoadFromMemory(std::move(read.bytes), path.string());
+  return LoadFromMemory(std::move(*read), path.string());
 }
 
 std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> bytes, std::string source) {

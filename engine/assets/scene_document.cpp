@@ -41,12 +41,12 @@ int RegisterSceneFolder(Engine& engine, const std::filesystem::path& folder,
     if (error) break;
     const std::string file = it->path().filename().string();
     if (!it->is_regular_file(error) || file.size() <= kSuffix.size() || !file.ends_with(kSuffix)) continue;
-    const FileReadResult read = ReadWholeFile(it->path());
+    const Result<std::vector<uint8_t>> read = ReadWholeFile(it->path());
     if (!read.Ok()) {
-      Log::Error("Scene file '" + it->path().string() + "' cannot be read: " + read.error);
+      Log::Error("Scene file '" + it->path().string() + "' cannot be read: " + read.Error());
       continue;
     }
-    if (RegisterSceneDocument(engine, file.substr(0, file.size() - kSuffix.size()), std::string(read.Text()),
+    if (RegisterSceneDocument(engine, file.substr(0, file.size() - kSuffix.size()), std::string(BytesAsText(*read)),
                               resolver)) {
       ++count;
     }

@@ -239,12 +239,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(const std::vector<uint8_t>&
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Hold hold) {
-  const FileReadResult read = ReadWholeFile(path);
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(path);
   if (!read.Ok()) {
-    Log::Errorf("Audio clip file '{}' could not be read ({})", path, read.error);
+    Log::Errorf("Audio clip file '{}' could not be read ({})", path, read.Error());
     return nullptr;
   }
-  return LoadFromMemory(read.bytes, std::filesystem::path(path).stem().string(), hold);
+  return LoadFromMemory(*read, std::filesystem::path(path).stem().string(), hold);
 }
 
 }  // namespace engine

@@ -55,37 +55,26 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-FileReadResult ReadWholeFile(const std::filesystem::path& path) {
-  FileReadResult result;
+Result<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO without a writer must not hang; a regular file ignores it.
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (file.Get() < 0) {
-    result.error = ErrorText("Cannot open", path, errno);
-    return result;
-  }
+  if (file.Get() < 0) return engine::Failure(ErrorText("Cannot open", path, errno));
   struct stat info {};
-  if (::fstat(file.Get(), &info) != 0) {
-    result.error = ErrorText("Cannot read", path, errno);
-    return result;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    result.error = "Not a regular file: " + path.string();
-    return result;
-  }
-  result.bytes.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(file.Get(), &info) != 0) return engine::Failure(ErrorText("Cannot read", path, errno));
+  if (!S_ISREG(info.st_mode)) return engine::Failure("Not a regular file: " + path.string());
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(info.st_size));
   uint8_t buffer[64 * 1024];
   for (;;) {
     ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      result.error = ErrorText("Cannot read", path, errno);
-      result.bytes.clear();
-      return result;
+      return engine::Failure(ErrorText("Cannot read", path, errno));
     }
     if (got == 0) break;
-    result.bytes.insert(result.bytes.end(), buffer, buffer + got);
+    bytes.insert(bytes.end(), buffer, buffer + got);
   }
-  return result;
+  return bytes;
 }
 
 Status WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

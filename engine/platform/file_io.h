@@ -6,8 +6,8 @@
 // target ("<name>.tmp-<pid>-<n>"), flushes it to the disk (fsync), renames it over the target and
 // syncs the folder: after a crash or power loss the target holds either the old or the new bytes,
 // never a mix or a truncated file. A target that exists and is not a regular file (a folder, a link to
-// a device) is refused. A failed read carries the reason in `error`; a failed write returns a failed
-// `Status` whose message says what failed and for which path (neither throws).
+// a device) is refused. Both return a Result whose failure says what failed and for which path
+// (neither throws).
 // `ListFiles(dir, "pack_*.bytes")` lists the regular files of one folder whose names match a wildcard
 // (`*` any run of characters, `?` one character), sorted by name.
 #pragma once
@@ -23,15 +23,13 @@
 
 namespace engine {
 
-struct FileReadResult {
-  std::vector<uint8_t> bytes;  // the file's contents when `error` is empty
-  std::string error;           // empty on success; otherwise says what failed and for which path
+// The file's contents, or what failed and for which path.
+Result<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
 
-  bool Ok() const { return error.empty(); }
-  std::string_view Text() const { return {reinterpret_cast<const char*>(bytes.data()), bytes.size()}; }
-};
-
-FileReadResult ReadWholeFile(const std::filesystem::path& path);
+// Bytes read from a file seen as text (a view: it lives as long as `bytes`).
+inline std::string_view BytesAsText(const std::vector<uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
 // Success, or the reason (the target is left as it was).
 Status WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes);

@@ -78,12 +78,12 @@ std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem
   std::vector<ScheduledNotification> list;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return list;
-  FileReadResult read = ReadWholeFile(file);
+  Result<std::vector<uint8_t>> read = ReadWholeFile(file);
   if (!read.Ok()) {
-    Log::Warning("Cannot read the scheduled notifications: " + read.error);
+    Log::Warning("Cannot read the scheduled notifications: " + read.Error());
     return list;
   }
-  nlohmann::json json = nlohmann::json::parse(read.Text(), nullptr, /*allow_exceptions=*/false);
+  nlohmann::json json = nlohmann::json::parse(BytesAsText(*read), nullptr, /*allow_exceptions=*/false);
   if (!json.is_object() || !json.contains("notifications") || !json["notifications"].is_array()) {
     Log::Warning("The scheduled notifications in " + file.string() + " are not readable; starting without them");
     return list;

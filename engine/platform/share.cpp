@@ -19,9 +19,9 @@ class DesktopShareBackend : public Share::Backend {
       : fallbackFolder_(std::move(fallbackFolder)), openFolder_(openFolder) {}
 
   std::filesystem::path ShareFile(const std::filesystem::path& file, std::string& error) override {
-    FileReadResult read = ReadWholeFile(file);
+    Result<std::vector<uint8_t>> read = ReadWholeFile(file);
     if (!read.Ok()) {
-      error = read.error;
+      error = read.Error();
       return {};
     }
     std::filesystem::path folder = UserPicturesFolder();
@@ -33,7 +33,7 @@ class DesktopShareBackend : public Share::Backend {
     for (int n = 2; std::filesystem::exists(target, ec); ++n) {
       target = folder / (stem + "-" + std::to_string(n) + extension);
     }
-    if (const Status written = WriteFileAtomically(target, std::span<const uint8_t>(read.bytes)); !written) {
+    if (const Status written = WriteFileAtomically(target, std::span<const uint8_t>(*read)); !written) {
       error = written.Error();
       return {};
     }

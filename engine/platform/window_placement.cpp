@@ -57,9 +57,9 @@ WindowRect ChooseWindowRect(const std::optional<WindowRect>& saved, std::span<co
 }
 
 std::optional<WindowRect> ReadWindowPlacement(const std::filesystem::path& file) {
-  const FileReadResult read = ReadWholeFile(file);
-  if (!read.Ok() || read.bytes.size() > 256) return std::nullopt;
-  std::istringstream in{std::string(read.Text())};
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(file);
+  if (!read.Ok() || read->size() > 256) return std::nullopt;
+  std::istringstream in{std::string(BytesAsText(*read))};
   WindowRect rect;
   if (!(in >> rect.x >> rect.y >> rect.width >> rect.height)) return std::nullopt;
   constexpr int kLimit = 100000;  // screen coordinates beyond any display

@@ -28,9 +28,9 @@ ShaderCache& Cache() {
 }
 
 bool ReadFile(const std::filesystem::path& path, std::string& out) {
-  const FileReadResult read = ReadWholeFile(path);  // a folder or a pipe in place of a shader is refused
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(path);  // a folder or a pipe in place of a shader is refused
   if (!read.Ok()) return false;
-  out = std::string(read.Text());
+  out = std::string(BytesAsText(*read));
   return true;
 }
 

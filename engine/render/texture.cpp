@@ -63,12 +63,12 @@ std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>&
 }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromFile(const std::string& path) {
-  const FileReadResult read = ReadWholeFile(path);
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(path);
   if (!read.Ok()) {
-    Log::Errorf("Texture file '{}' could not be read: {}", path, read.error);
+    Log::Errorf("Texture file '{}' could not be read: {}", path, read.Error());
     return nullptr;
   }
-  return LoadFromMemory(read.bytes, std::filesystem::path(path).stem().string());
+  return LoadFromMemory(*read, std::filesystem::path(path).stem().string());
 }
 
 Color32 Texture2D::GetPixel(int x, int y) const {

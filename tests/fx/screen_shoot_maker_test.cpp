@@ -39,17 +39,17 @@ struct PngHeader {
   int bitDepth = 0, colorType = -1;
 };
 PngHeader ReadPngHeader(const std::filesystem::path& file) {
-  engine::FileReadResult read = engine::ReadWholeFile(file);
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
   PngHeader header;
-  if (!read.Ok() || read.bytes.size() < 26) return header;
+  if (!read.Ok() || read->size() < 26) return header;
   auto be32 = [&](size_t at) {
-    return (uint32_t{read.bytes[at]} << 24) | (uint32_t{read.bytes[at + 1]} << 16) |
-           (uint32_t{read.bytes[at + 2]} << 8) | read.bytes[at + 3];
+    return (uint32_t{(*read)[at]} << 24) | (uint32_t{(*read)[at + 1]} << 16) | (uint32_t{(*read)[at + 2]} << 8) |
+           (*read)[at + 3];
   };
   header.width = be32(16);
   header.height = be32(20);
-  header.bitDepth = read.bytes[24];
-  header.colorType = read.bytes[25];
+  header.bitDepth = (*read)[24];
+  header.colorType = (*read)[25];
   return header;
 }
 

@@ -109,9 +109,9 @@ TEST(AudioClip, LongOggClipsAreStreamedAndTheRestDecodedWhole) {
 // A file that is no WAV or OGG at all, or a music stream that does not open, gives null at once; a clip
 // whose decode fails on the worker logs there and then plays nothing.
 TEST(AudioClip, DamagedClipsLogAndGiveNullOrSilence) {
-  const engine::FileReadResult read = engine::ReadWholeFile(kToneOgg);
+  const engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(kToneOgg);
   ASSERT_TRUE(read.Ok());
-  const std::vector<uint8_t>& ogg = read.bytes;
+  const std::vector<uint8_t>& ogg = *read;
   ASSERT_GT(ogg.size(), 400u);
   const std::vector<uint8_t> truncated(ogg.begin(), ogg.begin() + 200);  // cut inside the headers
   std::vector<uint8_t> garbled = ogg;
@@ -263,7 +263,7 @@ TEST_F(Source, AStreamedClipStartedElsewhereCutsTheOnePlaying) {
 TEST_F(Source, AClipPlayedBeforeItsDecodeFinishesPlaysAtOnce) {
   // Decodes run one after the other: a minute of audio queued first keeps the worker busy while the
   // short clip behind it is played.
-  const auto readBytes = [](const std::filesystem::path& path) { return engine::ReadWholeFile(path).bytes; };
+  const auto readBytes = [](const std::filesystem::path& path) { return *engine::ReadWholeFile(path); };
   const std::vector<uint8_t> longBytes = readBytes(WriteTone("prismora_long.wav", 60.0));
   const std::vector<uint8_t> shortBytes = readBytes(WriteTone("prismora_queued.wav", 0.5));
   const auto first = engine::AudioClip::LoadFromMemory(longBytes, "long");

@@ -129,7 +129,7 @@ TEST(Share, TheDesktopSavesADatedCopyWhereThePlayerFindsIt) {
   ASSERT_EQ(first.parent_path(), dir.Path() / "fallback");
   EXPECT_TRUE(first.filename().string().starts_with("prismora-"));
   EXPECT_EQ(first.extension(), ".png");
-  EXPECT_EQ(engine::ReadWholeFile(first).Text(), "\x89PNG picture");
+  EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(first)), "\x89PNG picture");
   EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "Saved the shared picture to " + first.string()));
 
   // With a Pictures folder: there, and a second share in the same second does not overwrite the first.

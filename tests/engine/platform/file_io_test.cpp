@@ -21,17 +21,17 @@ TEST(FileIo, ReadsBackWhatWasWrittenAndReplacesItWithoutLeftovers) {
   std::filesystem::path file = dir.Path() / "GeneralSettings.bytes";
   ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view("first")).Ok());
   ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view("second, longer")).Ok());
-  engine::FileReadResult read = engine::ReadWholeFile(file);
-  ASSERT_TRUE(read.Ok()) << read.error;
-  EXPECT_EQ(read.Text(), "second, longer");
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
+  ASSERT_TRUE(read.Ok()) << read.Error();
+  EXPECT_EQ(engine::BytesAsText(*read), "second, longer");
   EXPECT_EQ(engine::ListFiles(dir.Path(), "*").size(), 1u) << "no temporary file is left beside the target";
 
   std::vector<uint8_t> bytes{0, 1, 2, 255};
   ASSERT_TRUE(engine::WriteFileAtomically(file, std::span<const uint8_t>(bytes)).Ok());
-  EXPECT_EQ(engine::ReadWholeFile(file).bytes, bytes);
+  EXPECT_EQ(*engine::ReadWholeFile(file), bytes);
   ASSERT_TRUE(engine::WriteFileAtomically(file, std::string_view()).Ok());
   EXPECT_TRUE(engine::ReadWholeFile(file).Ok());
-  EXPECT_TRUE(engine::ReadWholeFile(file).bytes.empty());
+  EXPECT_TRUE(engine::ReadWholeFile(file)->empty());
 }
 
 TEST(FileIo, RefusesWhatIsNotARegularFile) {
@@ -133,10 +133,10 @@ TEST(FileIo, AtomicWriteKilledMidWayLeavesTheOldOrTheNewFile) {
     int status = 0;
     waitpid(child, &status, 0);
 
-    engine::FileReadResult read = engine::ReadWholeFile(file);
-    ASSERT_TRUE(read.Ok()) << read.error;
-    ASSERT_GE(read.bytes.size(), 100000u);
-    std::string_view text = read.Text();
+    engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
+    ASSERT_TRUE(read.Ok()) << read.Error();
+    ASSERT_GE(read->size(), 100000u);
+    std::string_view text = engine::BytesAsText(*read);
     ASSERT_EQ(text.find_first_not_of(text[0]), std::string_view::npos) << "round " << round << ": a mixed file";
   }
 }

@@ -152,7 +152,8 @@ TEST(Http, DownloadToAFileReportsProgressUpToTheFullSize) {
     http.Poll(10);
     if (seen.empty() || seen.back() != request.ReceivedBytes()) seen.push_back(request.ReceivedBytes());
     if (!request.IsDone()) {
-      EXPECT_EQ(engine::ReadWholeFile(file).Text(), "old") << "the file changes only once the download is whole";
+      EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(file)), "old")
+          << "the file changes only once the download is whole";
     }
   }
   ASSERT_EQ(request.Result(), HttpResult::Success) << request.Error();
@@ -161,9 +162,9 @@ TEST(Http, DownloadToAFileReportsProgressUpToTheFullSize) {
   EXPECT_EQ(request.ReceivedBytes(), static_cast<int64_t>(httptest::kBigSize));
   EXPECT_FLOAT_EQ(request.Progress(), 1.0f);
   EXPECT_TRUE(request.Body().empty()) << "a download goes to the file, not to memory";
-  engine::FileReadResult read = engine::ReadWholeFile(file);
-  ASSERT_EQ(read.bytes.size(), httptest::kBigSize);
-  for (size_t i = 0; i < read.bytes.size(); i += 4099) ASSERT_EQ(read.bytes[i], httptest::BigByte(i)) << i;
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
+  ASSERT_EQ(read->size(), httptest::kBigSize);
+  for (size_t i = 0; i < read->size(); i += 4099) ASSERT_EQ((*read)[i], httptest::BigByte(i)) << i;
   EXPECT_FALSE(std::filesystem::exists(file.string() + ".part"));
 
   HttpRequest broken = http.Send({.url = server.Url("/short"), .downloadTo = dir.Path() / "broken.bundle"});

@@ -81,7 +81,7 @@ TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
     notifications.Schedule({.id = 2, .title = "Future", .text = "", .fireTime = InHours(100)});
   }
   // The first one falls due while the game is not running: pretend an hour went by.
-  std::string text(engine::ReadWholeFile(file).Text());
+  std::string text(engine::BytesAsText(*engine::ReadWholeFile(file)));
   int64_t past = std::chrono::duration_cast<std::chrono::seconds>(pastFireTime.time_since_epoch()).count();
   int64_t earlier = std::chrono::duration_cast<std::chrono::seconds>(InHours(-1).time_since_epoch()).count();
   text.replace(text.find(std::to_string(past)), std::to_string(past).size(), std::to_string(earlier));

@@ -110,7 +110,7 @@ TEST(Preferences, ADamagedFileIsKeptAsideAndANewStoreStarts) {
     EXPECT_EQ(prefs.File(), file);
     ASSERT_FALSE(prefs.BrokenCopy().empty());
     EXPECT_EQ(prefs.BrokenCopy().filename().string().rfind("prefs.sqlite.broken-", 0), 0u);
-    EXPECT_EQ(engine::ReadWholeFile(prefs.BrokenCopy()).bytes, junk) << "the copy keeps the damaged bytes";
+    EXPECT_EQ(*engine::ReadWholeFile(prefs.BrokenCopy()), junk) << "the copy keeps the damaged bytes";
     EXPECT_FALSE(prefs.Has("anything"));
     EXPECT_TRUE(prefs.SetInt("VIBRATION", 2));
   }
