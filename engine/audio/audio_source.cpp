@@ -43,7 +43,7 @@ bool AudioSource::Owns(const Voice& voice) {
          g_slotSerial[static_cast<size_t>(voice.channel)] == voice.serial && Sounding(voice.channel);
 }
 
-AudioSource::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, int loops, float volumeScale) {
+AudioSource::Voice AudioSource::StartVoice(const std::shared_ptr<AudioClip>& clip, int loops, float volumeScale) {
   if (!clip || !AudioDevice::Open()) return {};
   int slot = -1;
   if (clip->IsStreamed()) {
@@ -78,13 +78,13 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::Play() {
   if (Owns(main_)) Halt(main_.channel);
-  main_ = Start(clip_, loop_ ? -1 : 0, 1.0f);
+  main_ = StartVoice(clip_, loop_ ? -1 : 0, 1.0f);
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
   std::erase_if(oneShots_, [](const Voice& voice) { return !Owns(voice); });
   if (oneShots_.empty()) held_.clear();
-  const Voice voice = Start(clip, 0, volumeScale);
+  const Voice voice = StartVoice(clip, 0, volumeScale);
   if (voice.channel >= 0) {
     oneShots_.push_back(voice);
     held_.push_back(clip);

@@ -51,7 +51,7 @@ class AudioSource : public Component {
     float volumeScale = 1.0f;
   };
   static bool Owns(const Voice& voice);
-  Voice Start(const std::shared_ptr<AudioClip>& clip, int loops, float volumeScale);
+  Voice StartVoice(const std::shared_ptr<AudioClip>& clip, int loops, float volumeScale);
   void ApplyVolume(const Voice& voice) const;
 
   std::shared_ptr<AudioClip> clip_;
