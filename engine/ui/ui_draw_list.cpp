@@ -30,7 +30,11 @@ bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
   }
   Color color = quad.color;
   color.a *= alpha_;
-  if (color.a <= 0.0f) return false;
+  Color outline = quad.outlineColor;
+  outline.a *= alpha_;
+  const bool outlined = quad.mode == UiShapeMode::OutlinedShape;
+  // Nothing would change on the screen: the quad is left out rather than blended in at zero alpha.
+  if (color.a <= 0.0f && !(outlined && outline.a > 0.0f)) return false;
 
   UiDrawCommand* command = list_.commands.empty() ? nullptr : &list_.commands.back();
   if (!command || command->texture != texture || command->scissor != clip_) {
@@ -43,8 +47,12 @@ bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
                            {quad.uv.x + quad.uv.width, quad.uv.y + quad.uv.height},
                            {quad.uv.x + quad.uv.width, quad.uv.y}};
   const glm::vec4 shape{quad.halfSize, quad.radius, static_cast<float>(static_cast<int>(quad.mode))};
+  const Color32 outline32 = outlined ? outline.ToColor32() : Color32{0, 0, 0, 0};
+  const glm::vec2 offset = outlined ? glm::abs(quad.outlineOffset) : glm::vec2(0.0f);
   const auto base = static_cast<uint32_t>(list_.vertices.size());
-  for (int i = 0; i < 4; ++i) list_.vertices.push_back({screen[i], c32, uv[i], local[i] - quad.centre, shape});
+  for (int i = 0; i < 4; ++i) {
+    list_.vertices.push_back({screen[i], c32, uv[i], local[i] - quad.centre, shape, outline32, offset});
+  }
   for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_.indices.push_back(base + i);
   command->indexCount += 6;
   if (object_ != lastObject_) {
@@ -80,7 +88,7 @@ bool UiMeshBuilder::AddMesh(const Mesh& mesh, const Color& tint, Texture* textur
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Color c = i < colors.size() ? colors[i] : Color::White();
     const Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha_};
-    list_.vertices.push_back({screen[i], color.ToColor32(), uv, glm::vec2(0.0f), glm::vec4(0.0f)});
+    list_.vertices.push_back({screen[i], color.ToColor32(), uv, glm::vec2(0.0f), glm::vec4(0.0f), {0, 0, 0, 0}});
   }
   for (int index : triangles) list_.indices.push_back(base + static_cast<uint32_t>(index));
   command->indexCount += static_cast<uint32_t>(triangles.size());

@@ -31,14 +31,20 @@ enum class UiShapeMode : int {
   Textured = 0,     // texture colour times vertex colour (sprites, plain colour via the atlas' white texel)
   Glyph = 1,        // vertex colour with the texture's alpha (text)
   RoundedRect = 2,  // Textured, cut to a rounded rectangle by a signed distance (circles: radius = half size)
+  // RoundedRect (radius 0: a plain rectangle) over its outline, in one pass: behind the shape, four copies
+  // of it offset by (±x, ±y) of the outline offset in the outline colour, composed as if each were drawn
+  // on its own. The quad covers the shape grown by the offset.
+  OutlinedShape = 3,
 };
 
 struct UiVertex {
   glm::vec2 position;  // screen pixels, origin bottom-left
   Color32 color;
   glm::vec2 uv;
-  glm::vec2 local;  // position relative to the shape's centre, in the element's units (RoundedRect)
-  glm::vec4 shape;  // half width, half height, corner radius, mode
+  glm::vec2 local;             // position relative to the shape's centre, in the element's units (RoundedRect)
+  glm::vec4 shape;             // half width, half height, corner radius, mode
+  Color32 outlineColor;        // OutlinedShape: the outline's colour, group alpha included
+  glm::vec2 outlineOffset{0};  // OutlinedShape: the copies' offset, in the element's units (never negative)
 };
 
 struct UiDrawCommand {
@@ -65,10 +71,12 @@ struct UiQuad {
   UiRect uv{0, 0, 1, 1};         // texture rectangle (0..1, v up)
   Color color = Color::White();  // before the group alpha
   UiShapeMode mode = UiShapeMode::Textured;
-  glm::vec2 halfSize{0.0f};    // RoundedRect: half the shape's size
-  glm::vec2 centre{0.0f};      // RoundedRect: the shape's centre in local space
-  float radius = 0;            // RoundedRect: corner radius
-  Texture* texture = nullptr;  // null: the glyph atlas' first page (its white block for plain shapes)
+  glm::vec2 halfSize{0.0f};        // RoundedRect, OutlinedShape: half the shape's size
+  glm::vec2 centre{0.0f};          // RoundedRect, OutlinedShape: the shape's centre in local space
+  float radius = 0;                // RoundedRect, OutlinedShape: corner radius
+  Color outlineColor{0, 0, 0, 0};  // OutlinedShape: before the group alpha
+  glm::vec2 outlineOffset{0.0f};   // OutlinedShape: the copies' offset (absolute values)
+  Texture* texture = nullptr;      // null: the glyph atlas' first page (its white block for plain shapes)
 };
 
 class UiMeshBuilder {
@@ -83,7 +91,7 @@ class UiMeshBuilder {
   void SetCurrentObject(const GameObject* object) { object_ = object; }
 
   // Adds a quad sampling `texture` (the quad's own texture is not looked at); returns false when it was
-  // culled by the clip rectangle or is fully transparent.
+  // culled by the clip rectangle or is fully transparent (an OutlinedShape: shape and outline both).
   bool AddQuad(const UiQuad& quad, Texture* texture);
   // Adds a mesh's triangles (local positions, z dropped after the matrix; vertex colours times `tint`),
   // flat and in index order, sampling the white texel `whiteUV` of `texture`. False when culled.

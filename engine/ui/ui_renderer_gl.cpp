@@ -18,16 +18,22 @@ layout(location = 1) in vec4 a_Color;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec2 a_Local;
 layout(location = 4) in vec4 a_Shape;
+layout(location = 5) in vec4 a_OutlineColor;
+layout(location = 6) in vec2 a_OutlineOffset;
 uniform vec2 u_Screen;
 out vec4 v_Color;
 out vec2 v_UV;
 out vec2 v_Local;
 out vec4 v_Shape;
+out vec4 v_OutlineColor;
+out vec2 v_OutlineOffset;
 void main() {
   v_Color = a_Color;
   v_UV = a_UV;
   v_Local = a_Local;
   v_Shape = a_Shape;
+  v_OutlineColor = a_OutlineColor;
+  v_OutlineOffset = a_OutlineOffset;
   gl_Position = vec4(a_Position / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -38,8 +44,27 @@ in vec4 v_Color;
 in vec2 v_UV;
 in vec2 v_Local;
 in vec4 v_Shape;
+in vec4 v_OutlineColor;
+in vec2 v_OutlineOffset;
 uniform sampler2D u_Texture;
 out vec4 fragColor;
+// How much of the pixel at `p` the rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z
+// covers, from its signed distance, antialiased over one pixel inside its edge (a square-cornered one
+// edge by edge, so that its corners stay sharp). A pixel whose centre lies outside the rectangle gets
+// nothing, as when the shape's own quad is rasterised.
+float Coverage(vec2 p) {
+  vec2 q = abs(p) - (v_Shape.xy - vec2(v_Shape.z));
+  vec2 inside = step(abs(p), v_Shape.xy);
+  float covered;
+  if (v_Shape.z > 0.0) {
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
+    covered = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+  } else {
+    vec2 edges = clamp(0.5 - q / max(fwidth(p), vec2(1e-4)), 0.0, 1.0);
+    covered = edges.x * edges.y;
+  }
+  return covered * inside.x * inside.y;
+}
 void main() {
   vec4 tex = texture(u_Texture, v_UV);
   float mode = v_Shape.w;
@@ -48,13 +73,21 @@ void main() {
     return;
   }
   vec4 color = tex * v_Color;
-  if (mode > 1.5) {
-    // Signed distance to a rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z.
-    vec2 q = abs(v_Local) - (v_Shape.xy - vec2(v_Shape.z));
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
-    float aa = max(fwidth(d), 1e-4);
-    color.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+  if (mode > 2.5) {
+    // The shape over four copies of it in the outline colour: each copy would have blended over what
+    // was under it, so together they leave 1 - (product of 1 - copy alpha) of the outline colour.
+    vec2 o = v_OutlineOffset;
+    float a = v_OutlineColor.a;
+    float under = (1.0 - a * Coverage(v_Local - o)) * (1.0 - a * Coverage(v_Local - vec2(o.x, -o.y))) *
+                  (1.0 - a * Coverage(v_Local + vec2(o.x, -o.y))) * (1.0 - a * Coverage(v_Local + o));
+    float outline = 1.0 - under;
+    float shape = color.a * Coverage(v_Local);
+    float total = shape + outline * (1.0 - shape);
+    vec3 rgb = color.rgb * shape + v_OutlineColor.rgb * (outline * (1.0 - shape));
+    fragColor = vec4(rgb / max(total, 1e-5), total);
+    return;
   }
+  if (mode > 1.5) color.a *= Coverage(v_Local);
   fragColor = color;
 }
 )";
@@ -92,6 +125,11 @@ bool UiGlRenderer::EnsureBuffers() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, outlineColor)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outlineOffset)));
   glBindVertexArray(0);
   return vertexArray_ != 0;
 }

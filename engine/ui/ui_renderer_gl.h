@@ -1,8 +1,8 @@
 // UiGlRenderer: draws a UiDrawList with OpenGL ES 3.0 over whatever the window holds.
 //
 // One dynamic vertex and index buffer, refilled each frame; one program (built from the sources in
-// ui_renderer_gl.cpp) that handles sprites, glyphs and the signed-distance rounded shapes; alpha
-// blending, no depth test, scissor per command. Resources belong to the GL context current when they
+// ui_renderer_gl.cpp) that handles sprites, glyphs and the signed-distance rounded shapes and their
+// outlines; alpha blending, no depth test, scissor per command. Resources belong to the GL context current when they
 // were made (engine/render/gl_context.h) and are made again in a new one.
 #pragma once
 
