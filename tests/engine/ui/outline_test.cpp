@@ -49,8 +49,8 @@ TEST(Outline, TextIsDrawnFourMoreTimesBehind) {
   engine::HeadlessHarness harness;
   engine::Engine& engine = harness.GetEngine();
   engine::Canvas& canvas = ui_test::MakeCanvas(engine);
-  engine::RectTransform& rect = ui_test::MakeRect(engine, "Label", &canvas.GetTransform(), {0.5f, 0.5f},
-                                                  {0.5f, 0.5f}, {600, 200});
+  engine::RectTransform& rect =
+      ui_test::MakeRect(engine, "Label", &canvas.GetTransform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 200});
   auto& text = rect.GetGameObject().AddComponent<engine::Text>();
   text.SetText("Hello");
   harness.StepFrame();
