@@ -27,8 +27,7 @@ void main() { fragColor = vec4(16.0 / 255.0, 16.0 / 255.0, 16.0 / 255.0, 1.0); }
 
 }  // namespace
 
-OverdrawView::OverdrawView()
-    : shader_(std::make_unique<Shader>("overdraw_view", kVertexSource, kFragmentSource)) {}
+OverdrawView::OverdrawView() : shader_(std::make_unique<Shader>("overdraw_view", kVertexSource, kFragmentSource)) {}
 
 OverdrawView::~OverdrawView() {
   if (vertexArray_ && gl::HasContext() && context_ == gl::CurrentContext()) glDeleteVertexArrays(1, &vertexArray_);

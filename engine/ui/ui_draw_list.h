@@ -3,8 +3,11 @@
 // The UI system fills it each frame (PreRender stage) by walking the canvases in drawing order: every
 // Graphic adds quads in its local space through UiMeshBuilder, which carries them to the screen with the
 // element's world matrix, multiplies in the canvas-group alpha, drops quads that lie wholly outside the
-// current mask and starts a new command only when the texture or the scissor rectangle changes. So a
-// screen of shapes and text, which all sample the glyph atlas, is one draw call per mask.
+// current mask and starts a new command only when the texture, the scissor rectangle, the shape mode or
+// the need to blend changes. So a screen of shapes and text, which all sample the glyph atlas, is a few
+// draw calls per mask. A large rounded (or outlined) shape goes in as a plain middle and a thin shaped
+// frame, so that most of its pixels are drawn with the plain program (software renderers pay per pixel
+// for every instruction of a fragment program).
 //
 // The list is plain data: headless tests read it to check what would be drawn, and the GL renderer
 // (ui_renderer_gl.h) draws it.
@@ -52,6 +55,11 @@ struct UiDrawCommand {
   std::optional<UiRect> scissor;  // screen pixels; none: unclipped
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
+  // Every quad of a command has this mode: the renderer draws each mode with a program of its own, so a
+  // plain quad does not pay for the signed distances of the rounded ones.
+  UiShapeMode mode = UiShapeMode::Textured;
+  // Plain colour at full alpha all over (drawn without blending: it would change nothing).
+  bool opaque = false;
 };
 
 struct UiDrawList {
@@ -104,6 +112,16 @@ class UiMeshBuilder {
   std::optional<UiRect> clip_;
   const GameObject* object_ = nullptr;
   const GameObject* lastObject_ = nullptr;
+
+  // A rounded or outlined shape big enough, on an element that is not rotated, as a plain middle and a
+  // shaped frame around it: only the frame pays for the signed distances. False: not done.
+  bool AddSlicedShape(const UiQuad& quad, const Color& color, const Color& outline, Texture* texture);
+  // One quad over `rect` (a part of quad.rect) with the given texture part, mode and colours, unless the
+  // clip rectangle culls it.
+  void Emit(const UiQuad& quad, const UiRect& rect, const UiRect& uv, UiShapeMode mode, const Color& color,
+            const Color& outline, Texture* texture);
+  // The command the next primitive goes into: the last one, or a new one when it draws differently.
+  UiDrawCommand& CommandFor(Texture* texture, UiShapeMode mode, bool opaque);
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <cstddef>
+#include <string>
 
 #include "engine/render/gl_context.h"
 #include "engine/render/shader.h"
@@ -38,7 +40,10 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 300 es
+// The fragment stage, one program per UiShapeMode (MODE is defined before it): the software renderers
+// this runs on evaluate every branch of a shader for every pixel, so a plain quad must not carry the
+// signed distances of the rounded ones.
+const char* kFragmentSource = R"(
 precision mediump float;
 in vec4 v_Color;
 in vec2 v_UV;
@@ -48,6 +53,7 @@ in vec4 v_OutlineColor;
 in vec2 v_OutlineOffset;
 uniform sampler2D u_Texture;
 out vec4 fragColor;
+#if MODE >= 2
 // How much of the pixel at `p` the rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z
 // covers, from its signed distance, antialiased over one pixel inside its edge (a square-cornered one
 // edge by edge, so that its corners stay sharp). A pixel whose centre lies outside the rectangle gets
@@ -65,36 +71,44 @@ float Coverage(vec2 p) {
   }
   return covered * inside.x * inside.y;
 }
+#endif
 void main() {
-  vec4 tex = texture(u_Texture, v_UV);
-  float mode = v_Shape.w;
-  if (mode > 0.5 && mode < 1.5) {
-    fragColor = vec4(v_Color.rgb, v_Color.a * tex.a);
-    return;
-  }
-  vec4 color = tex * v_Color;
-  if (mode > 2.5) {
-    // The shape over four copies of it in the outline colour: each copy would have blended over what
-    // was under it, so together they leave 1 - (product of 1 - copy alpha) of the outline colour.
-    vec2 o = v_OutlineOffset;
-    float a = v_OutlineColor.a;
-    float under = (1.0 - a * Coverage(v_Local - o)) * (1.0 - a * Coverage(v_Local - vec2(o.x, -o.y))) *
-                  (1.0 - a * Coverage(v_Local + vec2(o.x, -o.y))) * (1.0 - a * Coverage(v_Local + o));
-    float outline = 1.0 - under;
-    float shape = color.a * Coverage(v_Local);
-    float total = shape + outline * (1.0 - shape);
-    vec3 rgb = color.rgb * shape + v_OutlineColor.rgb * (outline * (1.0 - shape));
-    fragColor = vec4(rgb / max(total, 1e-5), total);
-    return;
-  }
-  if (mode > 1.5) color.a *= Coverage(v_Local);
-  fragColor = color;
+#if MODE == 0
+  fragColor = texture(u_Texture, v_UV) * v_Color;
+#elif MODE == 1
+  fragColor = vec4(v_Color.rgb, v_Color.a * texture(u_Texture, v_UV).a);
+#elif MODE == 2
+  vec4 color = texture(u_Texture, v_UV) * v_Color;
+  fragColor = vec4(color.rgb, color.a * Coverage(v_Local));
+#else
+  // The shape over four copies of it in the outline colour: each copy would have blended over what
+  // was under it, so together they leave 1 - (product of 1 - copy alpha) of the outline colour.
+  vec4 color = texture(u_Texture, v_UV) * v_Color;
+  vec2 o = v_OutlineOffset;
+  float a = v_OutlineColor.a;
+  float under = (1.0 - a * Coverage(v_Local - o)) * (1.0 - a * Coverage(v_Local - vec2(o.x, -o.y))) *
+                (1.0 - a * Coverage(v_Local + vec2(o.x, -o.y))) * (1.0 - a * Coverage(v_Local + o));
+  float outline = 1.0 - under;
+  float shape = color.a * Coverage(v_Local);
+  float total = shape + outline * (1.0 - shape);
+  vec3 rgb = color.rgb * shape + v_OutlineColor.rgb * (outline * (1.0 - shape));
+  fragColor = vec4(rgb / max(total, 1e-5), total);
+#endif
 }
 )";
 
+std::string FragmentSource(UiShapeMode mode) {
+  return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n" + kFragmentSource;
+}
+
 }  // namespace
 
-UiGlRenderer::UiGlRenderer() : shader_(std::make_unique<Shader>("ui", kVertexSource, kFragmentSource)) {}
+UiGlRenderer::UiGlRenderer() {
+  for (size_t mode = 0; mode < shaders_.size(); ++mode) {
+    shaders_[mode] = std::make_unique<Shader>("ui_mode" + std::to_string(mode), kVertexSource,
+                                              FragmentSource(static_cast<UiShapeMode>(mode)));
+  }
+}
 
 UiGlRenderer::~UiGlRenderer() {
   if (gl::HasContext() && context_ == gl::CurrentContext()) {
@@ -137,16 +151,13 @@ bool UiGlRenderer::EnsureBuffers() {
 bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
   if (!gl::HasContext() || screen.x <= 0 || screen.y <= 0) return false;
   if (list.commands.empty()) return true;
-  if (!shader_->Bind() || !EnsureBuffers()) return false;
+  if (!EnsureBuffers()) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.x, screen.y);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform2f(shader_->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
-  glUniform1i(shader_->UniformLocation("u_Texture"), 0);
   glActiveTexture(GL_TEXTURE0);
 
   glBindVertexArray(vertexArray_);
@@ -157,8 +168,31 @@ bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                list.indices.data(), GL_STREAM_DRAW);
 
+  std::array<bool, kModes> prepared{};  // uniforms set this frame
+  Shader* bound = nullptr;
+  int blend = -1;  // unknown
   for (const UiDrawCommand& command : list.commands) {
     if (command.indexCount == 0) continue;
+    const auto mode = static_cast<size_t>(command.mode);
+    if (mode >= kModes) continue;
+    Shader* shader = shaders_[mode].get();
+    if (shader != bound) {
+      if (!shader->Bind()) continue;
+      bound = shader;
+      if (!prepared[mode]) {
+        prepared[mode] = true;
+        glUniform2f(shader->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
+        glUniform1i(shader->UniformLocation("u_Texture"), 0);
+      }
+    }
+    if (const int wanted = command.opaque ? 0 : 1; wanted != blend) {
+      blend = wanted;
+      if (blend) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
     const GLuint texture = command.texture ? command.texture->GpuTexture() : 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     if (command.scissor) {
