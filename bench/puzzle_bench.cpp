@@ -52,8 +52,9 @@ struct BenchPuzzle {
     const float cell = 6.0f / static_cast<float>(side);
     for (int i = 0; i < pieceCount; ++i) {
       engine::GameObject& piece = engine.CreateObject("Piece", &pieces.GetTransform());
-      piece.GetTransform().SetLocalPosition({-3.0f + cell * (static_cast<float>(i % side) + 0.5f),
-                                             -3.0f + cell * (static_cast<float>(i / side) + 0.5f),
+      const int row = i / side, column = i % side;
+      piece.GetTransform().SetLocalPosition({-3.0f + cell * (static_cast<float>(column) + 0.5f),
+                                             -3.0f + cell * (static_cast<float>(row) + 0.5f),
                                              static_cast<float>(i % 7) * 0.3f - 1.0f});
       piece.AddComponent<engine::MeshFilter>();
       piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);

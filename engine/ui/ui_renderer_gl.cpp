@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -198,8 +199,8 @@ bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
     if (command.scissor) {
       const UiRect& s = *command.scissor;
       glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(s.x), static_cast<GLint>(s.y), static_cast<GLsizei>(s.width + 0.5f),
-                static_cast<GLsizei>(s.height + 0.5f));
+      glScissor(static_cast<GLint>(s.x), static_cast<GLint>(s.y), static_cast<GLsizei>(std::lround(s.width)),
+                static_cast<GLsizei>(std::lround(s.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

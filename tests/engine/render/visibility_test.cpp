@@ -99,7 +99,9 @@ TEST(GroupCulling, EachPieceComesOutAsItWouldAlone) {
   root.GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
   std::vector<engine::MeshRenderer*> grouped, alone;
   for (int i = 0; i < 400; ++i) {
-    const glm::vec3 local{static_cast<float>(i % 20) - 9.5f, static_cast<float>(i / 20) - 9.5f, (i % 3) * 0.7f};
+    const int row = i / 20, column = i % 20;
+    const glm::vec3 local{static_cast<float>(column) - 9.5f, static_cast<float>(row) - 9.5f,
+                          static_cast<float>(i % 3) * 0.7f};
     const glm::quat spin = glm::angleAxis(0.1f * static_cast<float>(i), glm::vec3(0, 0, 1));
     engine::MeshRenderer& a = AddRenderer(engine, "Piece", Triangle(), material, local, &root.GetTransform());
     a.GetTransform().SetLocalRotation(spin);
