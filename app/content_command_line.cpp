@@ -8,7 +8,8 @@ namespace game {
 
 void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options) {
   cli.add_option("--server", options.serverUrl,
-                 "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)");
+                 "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)")
+      ->option_text("URL");
   cli.add_flag("--offline", options.offline, "Send no request to the content server");
 }
 

@@ -1,8 +1,18 @@
 #include "engine/platform/install_layout.h"
 
+#ifndef PRISMORA_INSTALLED_DATA_FOLDER
+#define PRISMORA_INSTALLED_DATA_FOLDER "../share/games/prismora"
+#endif
+#ifndef PRISMORA_INSTALLED_ICON_FOLDER
+#define PRISMORA_INSTALLED_ICON_FOLDER "../share/icons/hicolor"
+#endif
+
 namespace engine {
 
 namespace fs = std::filesystem;
+
+std::string_view InstalledDataFolder() { return PRISMORA_INSTALLED_DATA_FOLDER; }
+std::string_view InstalledIconFolder() { return PRISMORA_INSTALLED_ICON_FOLDER; }
 
 fs::path ExecutableFolder() {
   std::error_code ec;
