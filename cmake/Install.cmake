@@ -22,6 +22,12 @@ set(PRISMORA_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/games/prismora CACHE S
 set(PRISMORA_HOMEPAGE_URL "" CACHE STRING "The game's home page (metainfo, package); empty: none is named")
 set(PRISMORA_SCREENSHOT_BASE_URL "" CACHE STRING
     "Where docs/screenshots/ is published; the metainfo names its screenshots under it (empty: none)")
+# Build folders configured before these had placeholder addresses as their defaults: those go.
+foreach(setting PRISMORA_HOMEPAGE_URL PRISMORA_SCREENSHOT_BASE_URL)
+  if(${setting} MATCHES "^https://prismora\\.example/")
+    set_property(CACHE ${setting} PROPERTY VALUE "")
+  endif()
+endforeach()
 set(PRISMORA_DEBIAN_REVISION 1 CACHE STRING "The Debian revision of the packages (version ${PROJECT_VERSION}-<revision>)")
 if(DEFINED ENV{DEBEMAIL} AND DEFINED ENV{DEBFULLNAME})
   set(maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
@@ -126,10 +132,15 @@ add_custom_command(OUTPUT ${PRISMORA_DOC_BUILD_DIR}/changelog.gz ${PRISMORA_DOC_
   COMMENT "Compressing the changelogs" VERBATIM)
 add_custom_target(prismora_changelogs ALL DEPENDS ${PRISMORA_DOC_BUILD_DIR}/changelog.gz
                                                   ${PRISMORA_DOC_BUILD_DIR}/changelog.Debian.gz)
-foreach(component package IN ZIP_LISTS "game;data;content" "prismora;prismora-data;prismora-content")
+set(components game data content)
+set(packages prismora prismora-data prismora-content)
+foreach(component package IN ZIP_LISTS components packages)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${PRISMORA_DOC_BUILD_DIR}/changelog.gz
                 ${PRISMORA_DOC_BUILD_DIR}/changelog.Debian.gz
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
+  # lintian's overrides, each with its reason (packaging/lintian/).
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian/${package} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          COMPONENT ${component})
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/assets/CREDITS.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/prismora-data
         COMPONENT data)
@@ -137,12 +148,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/LICENSES/CC-BY
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/prismora COMPONENT licenses)
 
 # The Debian packages. Their library dependencies come from dpkg-shlibdeps; named here is only what the
-# game needs at run time that shlibdeps cannot see: its data and the system's DejaVu Sans. The GL and EGL
-# drivers come with libegl1 and libgles2 (libglvnd picks the vendor), so no one driver is required.
+# game needs at run time that shlibdeps cannot see: its data, the system's DejaVu Sans and libEGL, which
+# SDL opens to make the OpenGL ES context (libglvnd's libegl1, which brings its vendor driver; no one GPU
+# driver is named).
 set(CPACK_PACKAGE_NAME prismora)
 set(CPACK_PACKAGE_VENDOR "The Prismora developers")
 set(CPACK_PACKAGE_CONTACT "${PRISMORA_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "3D rotation puzzle: turn a scattered low-poly picture until it closes")
+# Each package's description: its first line is the summary (CPACK_PACKAGE_DESCRIPTION_SUMMARY is left
+# unset, or CPack would put it in front of every one).
 if(PRISMORA_HOMEPAGE_URL)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PRISMORA_HOMEPAGE_URL})
 endif()
@@ -156,7 +169,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME prismora)
 set(CPACK_DEBIAN_GAME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "prismora-data (= ${PRISMORA_PACKAGE_VERSION}), fonts-dejavu-core")
+set(CPACK_DEBIAN_GAME_PACKAGE_DEPENDS "prismora-data (= ${PRISMORA_PACKAGE_VERSION}), fonts-dejavu-core, libegl1")
 set(CPACK_DEBIAN_GAME_PACKAGE_SUGGESTS "libnotify-bin, xdg-user-dirs")
 set(CPACK_DEBIAN_GAME_DESCRIPTION "3D rotation puzzle: turn a scattered low-poly picture until it closes
 Each puzzle is a flat low-poly picture cut into triangular pieces at
@@ -172,7 +185,6 @@ The puzzles, pictures, sounds, music, interface, shaders and icons of
 Prismora, a 3D rotation puzzle: turn a scattered low-poly picture until it
 closes.")
 set(CPACK_DEBIAN_CONTENT_PACKAGE_NAME prismora-content)
-set(CPACK_DEBIAN_CONTENT_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_CONTENT_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_CONTENT_DESCRIPTION "3D rotation puzzle - content authoring tool
 prismora-content builds the content of Prismora, a 3D rotation puzzle,

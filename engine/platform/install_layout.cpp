@@ -21,6 +21,8 @@ fs::path ExecutableFolder() {
   return exe.parent_path();
 }
 
+bool RunsInstalled() { return !FindFolderBesideExecutable({InstalledDataFolder()}).empty(); }
+
 fs::path FindFolderBesideExecutable(std::initializer_list<std::string_view> candidates) {
   const fs::path base = ExecutableFolder();
   if (base.empty()) return {};

@@ -24,6 +24,10 @@ namespace engine {
 std::string_view InstalledDataFolder();
 std::string_view InstalledIconFolder();
 
+// True when the executable runs from an installed layout (its data folder lies beside it), false in
+// the build tree.
+bool RunsInstalled();
+
 // The folder of the running executable (/proc/self/exe); empty when it cannot be read.
 std::filesystem::path ExecutableFolder();
 
