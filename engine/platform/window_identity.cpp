@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <stb_image.h>
 
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -15,11 +16,11 @@ namespace engine {
 namespace fs = std::filesystem;
 
 void SetWindowClassHints() {
+  // SDL 2.26 reads the class from these environment variables when it creates a window (X11, Wayland);
+  // one the user has set is kept.
   const std::string id(ApplicationIdentifier());
-  // SDL reads both hints when it creates a window (SDL 2.0.22 and later have names for them only in
-  // their documentation).
-  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", id.c_str());
-  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str());
+  setenv("SDL_VIDEO_X11_WMCLASS", id.c_str(), 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.c_str(), 0);
 }
 
 fs::path WindowIconFile() {

@@ -14,7 +14,8 @@ struct SDL_Window;
 
 namespace engine {
 
-// Names the window class after the application id; call before SDL's video starts.
+// Names the window class after the application id (unless SDL_VIDEO_X11_WMCLASS or
+// SDL_VIDEO_WAYLAND_WMCLASS is set already); call before SDL's video starts.
 void SetWindowClassHints();
 
 // The icon file the window shows, or empty when none is found.

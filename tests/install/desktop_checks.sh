@@ -6,6 +6,7 @@
 #   check_man_pages ROOT
 #   check_command_line ROOT VERSION
 #   check_no_placeholder_addresses ROOT BUILD
+#   check_window_identity ROOT      (needs xvfb-run, xwininfo and xprop)
 
 # The project's version, as the build knows it.
 version_of() {
@@ -74,4 +75,30 @@ check_no_placeholder_addresses() {
     [ -z "$allowed" ] || found="$(grep -vxF "$allowed" <<<"$found" || true)"
   done
   [ -z "$found" ] || fail "placeholder addresses installed: $found"
+}
+
+# Under Xvfb the game's window has the desktop id as its class and the shipped icon, so a dock matches
+# it to the desktop entry and shows the game's picture.
+check_window_identity() {
+  local root="$1"
+  cat >"$HARNESS/window-probe" <<'PROBE'
+#!/usr/bin/env bash
+"$1" --data-dir "$2" --frames 600 --realtime >"$3" 2>&1 &
+game=$!
+for _ in $(seq 100); do
+  window="$(xwininfo -root -tree 2>/dev/null | awk '/"Prismora"/ { print $1; exit }')"
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] && xprop -id "$window" WM_CLASS _NET_WM_ICON | head -c 300
+kill "$game" 2>/dev/null
+wait "$game" 2>/dev/null
+exit 0
+PROBE
+  chmod +x "$HARNESS/window-probe"
+  (cd "$ELSEWHERE" && env -u DISPLAY -u SDL_VIDEODRIVER xvfb-run -a "$HARNESS/window-probe" "$root/games/prismora" \
+    "$HARNESS/window-data" "$HARNESS/window.log") >"$HARNESS/window-props" 2>&1 || true
+  grep -qF 'WM_CLASS(STRING) = "com.prismora.game", "com.prismora.game"' "$HARNESS/window-props" ||
+    fail "the window's class is not the desktop id: $(cat "$HARNESS/window-props") $(tail -n 5 "$HARNESS/window.log")"
+  grep -qF 'Icon (128 x 128)' "$HARNESS/window-props" || fail "the window has no icon: $(cat "$HARNESS/window-props")"
 }
