@@ -148,11 +148,13 @@ int Run(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders")
       ->option_text("DIR");
-  cli.add_option("--max-fps", maxFps, "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
+  cli.add_option("--max-fps", maxFps,
+                 "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
-  cli.add_option("--window-size", windowSize,
-                 "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
+  cli.add_option(
+         "--window-size", windowSize,
+         "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
       ->option_text("WxH")
       ->check(CLI::Validator(
           [](std::string& value) {

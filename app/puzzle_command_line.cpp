@@ -180,14 +180,14 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
       ->check(CLI::Range(0, 3))
       ->option_text("0-3");
   cli.add_option(
-      "--content", options.contentDir,
-      "Shipped content folder for --puzzle (default: the build's content, or the installed one beside the game)")
+         "--content", options.contentDir,
+         "Shipped content folder for --puzzle (default: the build's content, or the installed one beside the game)")
       ->option_text("DIR");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
-  auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE (not with --replay)")
-                     ->option_text("FILE");
-  auto* replay =
-      cli.add_option("--replay", options.replay, "Play back input recorded with --record")
+  auto* record =
+      cli.add_option("--record", options.record, "Write the pointer and key input to FILE (not with --replay)")
+          ->option_text("FILE");
+  auto* replay = cli.add_option("--replay", options.replay, "Play back input recorded with --record")
                      ->check(CLI::ExistingFile)
                      ->option_text("FILE");
   record->excludes(replay);

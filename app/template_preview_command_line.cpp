@@ -25,10 +25,12 @@ void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLin
       ->check(CLI::IsMember({"menu", "puzzle"}))
       ->option_text("menu|puzzle");
   cli.add_flag("--ui-gallery", options.gallery, "Show the gallery of the shipped content, some puzzles solved");
-  cli.add_option("--ui-gallery-solved", options.gallerySolved, "N puzzles solved in --ui-gallery, 0 to 1000 (default: 6)")
+  cli.add_option("--ui-gallery-solved", options.gallerySolved,
+                 "N puzzles solved in --ui-gallery, 0 to 1000 (default: 6)")
       ->check(CLI::Range(0, 1000))
       ->option_text("N");
-  cli.add_option("--ui-gallery-scroll", options.galleryScroll, "How far down --ui-gallery is scrolled, 0 to 1 (default: 0)")
+  cli.add_option("--ui-gallery-scroll", options.galleryScroll,
+                 "How far down --ui-gallery is scrolled, 0 to 1 (default: 0)")
       ->check(CLI::Range(0.0, 1.0))
       ->option_text("FRACTION");
 }

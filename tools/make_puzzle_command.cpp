@@ -45,8 +45,10 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
       ->option_text("N");
   cmd->add_option("--seed", options.seed, "seed of the cut and of the template's depths (default 1)")->option_text("N");
   cmd->add_option("--pieces-material", options.piecesMaterial, "material shared by the pieces")->option_text("NAME");
-  cmd->add_option("--wireframe-material", options.wireframeMaterial, "whole-picture material before the solve")->option_text("NAME");
-  cmd->add_option("--unframed-material", options.unframedMaterial, "material of the unframe animation")->option_text("NAME");
+  cmd->add_option("--wireframe-material", options.wireframeMaterial, "whole-picture material before the solve")
+      ->option_text("NAME");
+  cmd->add_option("--unframed-material", options.unframedMaterial, "material of the unframe animation")
+      ->option_text("NAME");
   cmd->add_option("--glare-material", options.glareMaterial, "material of the glare")->option_text("NAME");
   cmd->add_option("--bundle-prefix", args->request.bundlePrefix, "folder prefix of the printed bundle.json entries")
       ->option_text("PREFIX");

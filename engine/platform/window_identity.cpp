@@ -27,8 +27,8 @@ fs::path WindowIconFile() {
   const fs::path exe = ExecutableFolder();
   if (exe.empty()) return {};
   const std::string file = std::string(ApplicationIdentifier()) + ".png";
-  for (const fs::path& candidate : {exe / "icons" / file,
-                                    exe / std::string(InstalledIconFolder()) / "128x128" / "apps" / file}) {
+  for (const fs::path& candidate :
+       {exe / "icons" / file, exe / std::string(InstalledIconFolder()) / "128x128" / "apps" / file}) {
     std::error_code ec;
     if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal();
   }
@@ -44,8 +44,7 @@ bool SetWindowIcon(SDL_Window* window) {
     Log::Warningf("The window icon {} could not be read: {}", file.string(), stbi_failure_reason());
     return false;
   }
-  SDL_Surface* icon =
-      SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon) {
     SDL_SetWindowIcon(window, icon);  // SDL copies the pixels
     SDL_FreeSurface(icon);

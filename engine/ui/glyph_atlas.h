@@ -12,8 +12,8 @@
 // `DefaultFont()` is the shipped DejaVu Sans (Latin and Cyrillic), found by `DefaultFontPath()`:
 // $PRISMORA_FONT_DIR, then `fonts/` beside the executable, then `assets/fonts/` one and two folders
 // above it (the source tree's), then the system copy in /usr/share/fonts/truetype/dejavu (an installed
-// game's: the package depends on fonts-dejavu-core instead of shipping a second copy). A font that cannot be opened logs
-// an error once and its text draws nothing.
+// game's: the package depends on fonts-dejavu-core instead of shipping a second copy). A font that cannot be opened
+// logs an error once and its text draws nothing.
 #pragma once
 
 #include <cstdint>

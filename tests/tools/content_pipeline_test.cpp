@@ -81,7 +81,8 @@ TEST(ContentPipeline, AnOutputThatCannotBeWrittenStopsBuildAndPublish) {
   tooltest::WriteFile(assets / "locale" / "hash.json", R"({"LanguageCode":"hash","Data":[]})");
   const auto publish = tooltest::RunTool({"publish", (dir.Path() / "tree").string(), "--assets", assets.string()});
   EXPECT_EQ(publish.exitCode, 1) << publish.output;
-  EXPECT_NE(publish.output.find("prismora-content: publish: the language code \"hash\" cannot be published"), std::string::npos)
+  EXPECT_NE(publish.output.find("prismora-content: publish: the language code \"hash\" cannot be published"),
+            std::string::npos)
       << publish.output;
   EXPECT_FALSE(fs::exists(dir.Path() / "tree" / "AssetBundles")) << "publishing stopped there";
 }
