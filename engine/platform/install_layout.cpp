@@ -27,7 +27,7 @@ fs::path FindFolderBesideExecutable(std::initializer_list<std::string_view> cand
   const fs::path base = ExecutableFolder();
   if (base.empty()) return {};
   for (const std::string_view candidate : candidates) {
-    const fs::path folder = (base / candidate).lexically_normal();
+    fs::path folder = (base / candidate).lexically_normal();
     std::error_code ec;
     if (fs::is_directory(folder, ec)) return folder;
   }
