@@ -7,6 +7,7 @@
 #   check_command_line ROOT VERSION
 #   check_no_placeholder_addresses ROOT BUILD
 #   check_window_identity ROOT      (needs xvfb-run, xwininfo and xprop)
+#   check_completion ROOT
 
 # The project's version, as the build knows it.
 version_of() {
@@ -101,4 +102,22 @@ PROBE
   grep -qF 'WM_CLASS(STRING) = "com.prismora.game", "com.prismora.game"' "$HARNESS/window-props" ||
     fail "the window's class is not the desktop id: $(cat "$HARNESS/window-props") $(tail -n 5 "$HARNESS/window.log")"
   grep -qF 'Icon (128 x 128)' "$HARNESS/window-props" || fail "the window has no icon: $(cat "$HARNESS/window-props")"
+}
+
+# The bash completion offers what the installed programs' help names: options, commands and values.
+check_completion() {
+  local root="$1" got
+  got="$(PATH="$root/games:$PATH" bash -c '
+    source "$1/share/bash-completion/completions/prismora-content"
+    complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _prismora_complete; echo "${COMPREPLY[*]}"; }
+    complete_words prismora --data-d
+    complete_words prismora --language ""
+    complete_words prismora-content ""
+    complete_words prismora-content nrbf ""
+    complete_words prismora-content publish /tmp --ver' _ "$root")"
+  [ "$got" = "--data-dir
+en ru
+nrbf build index publish serve make-puzzle
+decode encode roundtrip md5 bench
+--version" ] || fail "bash completion offers: $got"
 }
