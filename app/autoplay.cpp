@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay_drag.h"
+#include "app/text_watch.h"
 #include "core/game.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -50,6 +51,8 @@ constexpr double kStuckWallSeconds = 60;
 constexpr int kTapCooldownFrames = 45;
 // Frames a new pop-up is left to finish its opening before it is answered.
 constexpr int kPanelSettleFrames = 40;
+// Frames between two looks at the texts on screen (TextWatch).
+constexpr int kTextWatchFrames = 10;
 // Largest turn of one drag step, degrees (the puzzle's own speed limit is higher).
 constexpr float kMaxTurnStep = 6.0f;
 
@@ -94,7 +97,8 @@ engine::Button* FindButtonNamed(engine::Transform& root, std::string_view name) 
 
 class Autoplay {
  public:
-  Autoplay(engine::Engine& engine, AutoplayCommandLine options) : engine_(engine), options_(options) {}
+  Autoplay(engine::Engine& engine, AutoplayCommandLine options)
+      : engine_(engine), options_(options), textWatch_(engine) {}
 
   void Step();
   int ExitCode() const { return exitCode_; }
@@ -127,6 +131,7 @@ class Autoplay {
 
   engine::Engine& engine_;
   AutoplayCommandLine options_;
+  TextWatch textWatch_;  // checks what the player reads, every kTextWatchFrames
   int exitCode_ = 0;
   bool finished_ = false;
   double lastProgress_ = 0;
@@ -179,6 +184,7 @@ void Autoplay::Tap(glm::vec2 position, const std::string& what) {
 
 void Autoplay::Step() {
   if (finished_) return;
+  if (engine_.GetClock().FrameCount() % kTextWatchFrames == 0) textWatch_.Check();
   if (upNextFrame_) {
     Push(engine::PointerEvent::Up, tapPosition_);
     upNextFrame_ = false;
@@ -285,10 +291,13 @@ constexpr TourStep kDialogTour[] = {
     {"SettingsPanel", "TapticButton"},
     {"SettingsPanel", "TapticButton"},
     {"SettingsPanel", "LanguageButton"},
-    {"SettingsPanel", "LanguageButton"},
     {"SettingsPanel", "RateUsButton"},
     {"RateUsPanel", "StarButton_4"},
     {"RateUsPanel", "CloseButton"},
+    {"SettingsPanel", "CloseButton"},
+    // The menu in the other language, then back to the first one.
+    {"", "SettingsButton"},
+    {"SettingsPanel", "LanguageButton"},
     {"SettingsPanel", "CloseButton"},
     {"", "solved"},
     {"ChooseDifficultyPanel", "CloseButton"},

@@ -16,8 +16,10 @@
 // With 0 a returning player's run ends at the menu, a newcomer's after the tutorial.
 //
 // With --autoplay-dialogs it first tours the dialogs once the menu shows: the settings (each switch off
-// and on again, the language to the other one and back, the rate-us dialog from there with a star, then
-// closed), and the difficulty dialog of a solved puzzle, closed without choosing. Each tap is logged. A run that makes
+// and on again, the language to the other one, the rate-us dialog from there with a star, then
+// closed; the menu in the other language; the settings again and the language back), and the difficulty dialog of a solved puzzle, closed without choosing. Each tap is logged. A run that makes
+// Every few frames it checks the texts on screen (app/text_watch.h): a raw string id or a text of the other
+// language is logged as a warning. A run that makes
 // no progress for `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it
 // stood.
 #pragma once

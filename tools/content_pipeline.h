@@ -50,6 +50,8 @@ struct ContentSet {
   std::map<std::string, std::vector<uint8_t>> resources;  // shipped file name -> bytes (".bytes" streams)
   std::vector<BuiltBundle> bundles;                       // in name order
   std::map<std::string, std::string> scenes;              // "<name>.scene.json" -> the scene document as written
+  std::map<std::string, std::filesystem::path> packSources;    // packUID -> its source file
+  std::map<std::string, std::filesystem::path> localeSources;  // language code -> its source file
 };
 
 // Reads and checks every source under `assetsDir`; fails with a message for the author that names the

@@ -50,13 +50,19 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   const int solved = game.NumSolvedPuzzles();
   const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
   if (engine::Slider* slider = ProgressSlider.Get()) slider->SetMaxValue(static_cast<float>(PackInfo->needToUnlock));
-  const bool hasTitle = index != 0;
-  SetActive(TitleContainer.Get(), hasTitle);
-  SetActive(TitleContainerEmpty.Get(), !hasTitle);
-  if (hasTitle) {
+  hasTitle_ = index != 0;
+  SetActive(TitleContainer.Get(), hasTitle_);
+  SetActive(TitleContainerEmpty.Get(), !hasTitle_);
+  if (hasTitle_) {
     if (engine::Text* title = TitleLabel.Get())
-      title->SetText(LocaleManager::Instance().Get("SID_" + PackInfo->packUID.Str()));
+      title->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
     ShowProgress(solved);
+  }
+  if (!languageToken_.IsValid()) {
+    engine::Ref<PackViewContainer> self(this);
+    languageToken_ = LocaleManager::Instance().OnLanguageChanged.Add([self] {
+      if (PackViewContainer* view = self.Get()) view->RefreshTexts();
+    });
   }
 
   PuzzleViews = {};
@@ -258,6 +264,22 @@ void PackViewContainer::ShowProgress(int solved) {
   }
   if (engine::Slider* slider = ProgressSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(shown));
   UpdateProgressExplainLabel(static_cast<int64_t>(solved) < static_cast<int64_t>(need), shown);
+}
+
+void PackViewContainer::RefreshTexts() {
+  if (!PackInfo) return;
+  if (hasTitle_) {
+    if (engine::Text* title = TitleLabel.Get()) {
+      title->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
+    }
+    ShowProgress(Game::Instance().NumSolvedPuzzles());
+  }
+  if (game::NestedPack* card = NestedPack.Get()) card->RefreshTexts();
+}
+
+void PackViewContainer::OnDestroy() {
+  if (languageToken_.IsValid() && LocaleManager::Exist()) LocaleManager::Instance().OnLanguageChanged.Remove(languageToken_);
+  languageToken_ = {};
 }
 
 int PackViewContainer::NestedRowPosition() const { return PackInfo ? PuzzleCount(*PackInfo) / 4 : 0; }

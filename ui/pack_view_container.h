@@ -11,6 +11,9 @@
 // nested puzzles stand there instead as extra rows of unnumbered, never-locked buttons with a bonus
 // sticker. Their buttons are also kept in NestedPuzzleViews.
 //
+// The title, the explain label and the nested card's name follow a language switch at once
+// (LocaleManager::OnLanguageChanged); a title missing from the table shows empty (LocaleManager::GetTitle).
+//
 // Thumbnails are made lazily: when the view's probe (ui/pack_view_visibility_checker.h) reports it on
 // screen, a walk over its buttons makes the missing thumbnails of solved puzzles; a puzzle solved while
 // the view is on screen gets its thumbnail at once. The view makes at most one thumbnail a frame, also
@@ -97,9 +100,13 @@ class PackViewContainer : public engine::Component {
   int GetLevelIndex(std::string_view UID) const;
   void OnBecameVisibleCustom(bool isVisible);
   engine::Routine OnBecameVisibleCustomRoutine();
+  // Puts the texts of the language in use on the title, the explain label and the nested card (the
+  // language was switched).
+  void RefreshTexts();
 
  protected:
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   void StartProbe();
@@ -111,6 +118,8 @@ class PackViewContainer : public engine::Component {
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
   int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
+  bool hasTitle_ = false;            // the view shows TitleContainer (every pack but the first)
+  engine::EventToken languageToken_;  // on LocaleManager::OnLanguageChanged, once initialised
 };
 
 }  // namespace game
