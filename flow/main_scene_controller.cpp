@@ -136,7 +136,11 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
     HidePuzzleResult();
   }
   if (!AssetsManager::Instance().HasAssetBundleDownloaded(puzzleInfo->packUID.Str())) {
-    UIManager::Instance().ShowDownloadPopupPanel(puzzleInfo->packUID.Str());
+    // The puzzle opens by itself once its pack's art has arrived.
+    engine::Ref<MainSceneController> self(this);
+    UIManager::Instance().ShowDownloadPopupPanel(puzzleInfo->packUID.Str(), [self, puzzleInfo, button] {
+      if (MainSceneController* controller = self.Get()) controller->LoadPuzzle(puzzleInfo, button.Get());
+    });
     co_return;
   }
   PuzzleButtonView* view = button.Get();
