@@ -341,6 +341,26 @@ TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
   }
 }
 
+// The share's message names where the picture went, says it was handed on, or that it failed, in the
+// table in use.
+TEST_F(PuzzleUITest, TheShareMessageSaysWhereThePictureWent) {
+  LocaleManager& locale = LocaleManager::Instance();
+  locale.CurrentLocaleDictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kSharedSavedSid] = "Saved to {0}";
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kSharedHandedSid] = "Handed on";
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kShareFailedSid] = "Not shared";
+  const struct {
+    engine::Result<std::filesystem::path> outcome;
+    std::string message;
+  } cases[] = {
+      {std::filesystem::path("/home/p/Pictures/prismora-20270104-060000.png"),
+       "Saved to /home/p/Pictures/prismora-20270104-060000.png"},
+      {std::filesystem::path(), "Handed on"},
+      {engine::Failure("disk full"), "Not shared"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResultPanel::ShareMessage(c.outcome), c.message);
+}
+
 TEST_F(PuzzleUITest, GoOnAndBackLetThePuzzleDisappearThenGoOn) {
   struct Case {
     const char* name;
