@@ -149,6 +149,18 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
   if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
   engine::Transform* currentRow = nullptr;
   int rowPosition = NestedRowPosition();
+  // The open bonus pack keeps its name: a copy of the title label heads its rows.
+  openNestedPack_ = NestedPackInfo;
+  if (engine::Text* title = TitleLabel.Get(); title && PacksContainer) {
+    engine::GameObject& copy = engine::Instantiate(title->GetGameObject(), PacksContainer.Get());
+    copy.SetName(kNestedTitleName);
+    copy.SetActive(true);
+    copy.GetTransform().SetSiblingIndex(rowPosition++);
+    NestedTitleLabel = copy.GetComponent<engine::Text>();
+    if (engine::Text* label = NestedTitleLabel.Get()) {
+      label->SetText(LocaleManager::Instance().GetTitle("SID_" + NestedPackInfo->packUID.Str()));
+    }
+  }
   for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
     const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
     if (!puzzle) continue;
@@ -156,6 +168,7 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
     if (!button) continue;
     button->SetLock(false);
     button->SetBonusIcon(true);
+    button->ShowBonusNumber(i + 1);
     AddButton(*NestedPuzzleViews, puzzle->puzzleUID.Str(), *button);
     AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
   }
@@ -275,6 +288,9 @@ void PackViewContainer::RefreshTexts() {
     ShowProgress(Game::Instance().NumSolvedPuzzles());
   }
   if (game::NestedPack* card = NestedPack.Get()) card->RefreshTexts();
+  if (engine::Text* nestedTitle = NestedTitleLabel.Get(); nestedTitle && openNestedPack_) {
+    nestedTitle->SetText(LocaleManager::Instance().GetTitle("SID_" + openNestedPack_->packUID.Str()));
+  }
 }
 
 void PackViewContainer::OnDestroy() {

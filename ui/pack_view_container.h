@@ -8,8 +8,8 @@
 //
 // A pack with a nested (bonus) pack shows the nested pack's card (ui/nested_pack.h) about half way
 // down its rows, at row position (puzzles / 4), while the nested pack is closed; once it is open the
-// nested puzzles stand there instead as extra rows of unnumbered, never-locked buttons with a bonus
-// sticker. Their buttons are also kept in NestedPuzzleViews.
+// nested puzzles stand there instead, under the nested pack's name, as extra rows of never-locked buttons
+// with a bonus sticker, numbered within the bonus pack. Their buttons are also kept in NestedPuzzleViews.
 //
 // The title, the explain label and the nested card's name follow a language switch at once
 // (LocaleManager::OnLanguageChanged); a title missing from the table shows empty (LocaleManager::GetTitle).
@@ -62,6 +62,7 @@ class PackViewContainer : public engine::Component {
   static constexpr int kFirstPackButtons = 4;
   static constexpr const char* kFirstPackName = "pack_0";
   static constexpr const char* kExplainSid = "SID_COMPLETE_TO_PROGRESS";
+  static constexpr const char* kNestedTitleName = "NestedTitle";  // the open bonus pack's name above its rows
 
   // ---- set in the template ----
   engine::Ref<engine::GameObject> TitleContainerEmpty;  // header of the first pack
@@ -82,6 +83,7 @@ class PackViewContainer : public engine::Component {
   std::shared_ptr<PuzzlePackInfo> PackInfo;
   bool IsVisible = false;                    // last state the probe reported
   engine::Ref<game::NestedPack> NestedPack;  // the card while the nested pack is closed
+  engine::Ref<engine::Text> NestedTitleLabel;  // the open nested pack's name (a copy of TitleLabel)
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;
   engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
@@ -118,6 +120,7 @@ class PackViewContainer : public engine::Component {
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
   int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
+  std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
   bool hasTitle_ = false;            // the view shows TitleContainer (every pack but the first)
   engine::EventToken languageToken_;  // on LocaleManager::OnLanguageChanged, once initialised
 };
