@@ -40,6 +40,8 @@ void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cli.add_flag("--autoplay-dialogs", options.dialogs, "With --autoplay: open and close each dialog first");
+  cli.add_flag("--autoplay-medium", options.medium,
+               "With --autoplay: after the tutorial, replay a solved puzzle at medium first");
 }
 
 namespace {
@@ -145,6 +147,8 @@ class Autoplay {
   int panelFrames_ = 0;
   int solved_ = 0;
   size_t tourStep_ = 0;
+  bool mediumChosen_ = false;  // --autoplay-medium: medium was tapped in the difficulty dialog on top
+  bool mediumSolved_ = false;  // --autoplay-medium: a medium solve is stored
   int tourWaitFrames_ = 0;
 
   // The drag under way.
@@ -264,6 +268,13 @@ bool Autoplay::AnswerPanels() {
   BasePanel* top = panels.Panels.back().Get();
   if (!top || top->IsClosing) return true;
   if (!Settled(*top)) return true;
+  if (options_.medium && !mediumChosen_ && top->GetGameObject().GetName() == "ChooseDifficultyPanel(Clone)") {
+    if (engine::Button* medium = FindButtonNamed(top->GetTransform(), "Button_1"); medium && medium->Interactable()) {
+      mediumChosen_ = true;
+      Tap(ScreenCentre(*medium), "medium in ChooseDifficultyPanel");
+      return true;
+    }
+  }
   for (const char* name : {"OkButton", "CloseButton", "noButton"}) {
     if (engine::Button* button = FindButtonNamed(top->GetTransform(), name); button && button->Interactable()) {
       Tap(ScreenCentre(*button), std::string(name) + " of " + top->GetGameObject().GetName());
@@ -395,6 +406,18 @@ bool Autoplay::PlayFromMenu() {
                           firstTap_ < 0 ? 0.0 : Now() - firstTap_));
     return true;
   }
+  // With --autoplay-medium, a solved puzzle's button first (the difficulty dialog then asks).
+  if (options_.medium && !mediumSolved_) {
+    const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+    for (PuzzleButtonView* view : engine_.FindObjectsOfType<PuzzleButtonView>()) {
+      const glm::vec2 centre = ScreenCentre(*view);
+      if (view->Difficulty() >= 0 && IsShown(view) && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
+        mediumChosen_ = false;
+        Tap(centre, "the solved puzzle's button, to replay it at medium");
+        return true;
+      }
+    }
+  }
   // The next puzzle's own button when the gallery shows it well inside the screen, else Play.
   if (std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true)) {
     const glm::vec2 screen = glm::vec2(Input().ScreenSize());
@@ -498,8 +521,9 @@ void Autoplay::WatchForSolve() {
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
   ++solved_;
   Progress();
-  engine::Log::Infof("Autoplay solved {}/{} at {}", solving_->packUID.Str(), solving_->puzzleUID.Str(),
-                     DifficultyName(solvingDifficulty_));
+  engine::Log::Infof("Autoplay solved {}/{} at {}, {:.1f} s of game time from the start", solving_->packUID.Str(),
+                     solving_->puzzleUID.Str(), DifficultyName(solvingDifficulty_), Now());
+  if (solvingDifficulty_ == 1) mediumSolved_ = true;
   solving_ = nullptr;
 }
 
