@@ -18,9 +18,10 @@
 //
 // With --autoplay-dialogs it first tours the dialogs once the menu shows: the settings (each switch off
 // and on again, the language to the other one, the rate-us dialog from there with a star, then
-// closed; the menu in the other language; the settings again and the language back), and the difficulty dialog of a solved puzzle, closed without choosing. Each tap is logged. A run that makes
-// With --autoplay-medium the first puzzle it plays from the menu is a solved one, replayed at medium (it
-// taps medium in the difficulty dialog); the newcomer's way to a first medium solve (docs/performance.md).
+// closed; the menu in the other language; the settings again and the language back), and the difficulty dialog of a
+// solved puzzle, closed without choosing. Each tap is logged. A run that makes With --autoplay-medium the first puzzle
+// it plays from the menu is a solved one, replayed at medium (it taps medium in the difficulty dialog); the newcomer's
+// way to a first medium solve (docs/performance.md).
 //
 // Every few frames it checks the texts on screen (app/text_watch.h): a raw string id or a text of the other
 // language is logged as a warning. A run that makes

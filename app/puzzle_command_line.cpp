@@ -8,7 +8,6 @@
 
 #include "app/dev_keys_command_line.h"
 #include "app/stored_progress.h"
-#include "puzzle/puzzle_config.h"
 #include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -24,6 +23,7 @@
 #include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/puzzle_config.h"
 #include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"

@@ -2,7 +2,8 @@
 // screen (ui/template_preview.h), without the game around it.
 //
 //   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
-//   prismora --ui-gallery [--ui-gallery-solved N] [--ui-gallery-scroll F] [--ui-gallery-bonus] [--ui-language en|ru] [--content DIR]
+//   prismora --ui-gallery [--ui-gallery-solved N] [--ui-gallery-scroll F] [--ui-gallery-bonus] [--ui-language en|ru]
+//   [--content DIR]
 //
 // The second shows the gallery of the built content with N puzzles solved, scrolled F of the way down
 // (ui/gallery_preview.h).

@@ -29,7 +29,8 @@ const std::vector<std::string>& TextWatch::OtherLanguageTexts() {
   otherTexts_.clear();
   if (!ConfigManager::CurrentSettingsMd5Info) return otherTexts_;
   const std::string_view other = otherFor_ == LocaleManager::RU ? LocaleManager::EN : LocaleManager::RU;
-  std::shared_ptr<LocaleData> table = locale.LoadLanguageData(other, ConfigManager::CurrentSettingsMd5Info->LocaleSettings);
+  std::shared_ptr<LocaleData> table =
+      locale.LoadLanguageData(other, ConfigManager::CurrentSettingsMd5Info->LocaleSettings);
   if (!table || !table->Data) return otherTexts_;
   for (const auto& entry : *table->Data) {
     if (!entry || entry->LString.IsNoneOrEmpty()) continue;

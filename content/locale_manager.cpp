@@ -1,8 +1,8 @@
 #include "content/locale_manager.h"
 
-#include <cctype>
-
 #include <fmt/format.h>
+
+#include <cctype>
 
 #include "content/base64.h"
 #include "content/binary_serializer.h"

@@ -53,7 +53,8 @@ class LocaleManager : public AManager<LocaleManager> {
   // For a title the player reads (a pack's name): the text of `SID`, or "" when the table in use lacks
   // it, with one warning (kMissingTitleWarning) per SID and table, so a raw id never shows.
   std::string GetTitle(std::string_view SID);
-  static constexpr const char* kMissingTitleWarning = "The text id {} is missing from the locale table {}: the title is left empty";
+  static constexpr const char* kMissingTitleWarning =
+      "The text id {} is missing from the locale table {}: the title is left empty";
 
   // The language code of the table loaded at start-up ("" before).
   const std::string& CurrentLanguage() const { return currentLanguage_; }

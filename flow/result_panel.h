@@ -4,9 +4,9 @@
 // callback the puzzle screen set (back to the menu); the share button shares a picture of the solved
 // puzzle (fx/screen_shoot_maker.h) and tells the player in a short message where the picture went (the
 // desktop's folder: "SID_SHARE_SAVED" with the path) or that it was handed on (a phone's share sheet:
-// "SID_SHARE_HANDED"), or that it could not be shared ("SID_SHARE_FAILED"). A fast solve also shows the exclamation (fx/exclamation_vfx.h picks
-// its text each time it is shown). The panel's visibility is its canvas group, which the puzzle screen
-// fades.
+// "SID_SHARE_HANDED"), or that it could not be shared ("SID_SHARE_FAILED"). A fast solve also shows the exclamation
+// (fx/exclamation_vfx.h picks its text each time it is shown). The panel's visibility is its canvas group, which the
+// puzzle screen fades.
 #pragma once
 
 #include <filesystem>
@@ -15,8 +15,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/core/result.h"
 #include "engine/core/ref.h"
+#include "engine/core/result.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 

@@ -15,8 +15,8 @@
 #include <functional>
 
 #include "engine/core/component.h"
-#include "engine/core/result.h"
 #include "engine/core/ref.h"
+#include "engine/core/result.h"
 #include "engine/core/routine.h"
 #include "engine/render/camera.h"
 

@@ -32,9 +32,9 @@ engine::Status CheckTitles(const ContentSet& content) {
                          });
       if (found) continue;
       const std::string code = table->LanguageCode.Str();
-      return engine::Failure(SourceOf(content.packSources, pack->packUID.Str()) + ": pack " +
-                             pack->packUID.Str() + ": its title id " + sid + " is missing from the locale table " +
-                             code + " (" + SourceOf(content.localeSources, code) + ")");
+      return engine::Failure(SourceOf(content.packSources, pack->packUID.Str()) + ": pack " + pack->packUID.Str() +
+                             ": its title id " + sid + " is missing from the locale table " + code + " (" +
+                             SourceOf(content.localeSources, code) + ")");
     }
   }
   return {};

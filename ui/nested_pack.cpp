@@ -46,7 +46,8 @@ void NestedPack::Init(std::shared_ptr<PuzzlePackInfo> packInfo, const std::share
 
 void NestedPack::RefreshTexts() {
   if (!PackInfo) return;
-  if (engine::Text* name = label.Get()) name->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
+  if (engine::Text* name = label.Get())
+    name->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
 }
 
 void NestedPack::OnAdClick() {

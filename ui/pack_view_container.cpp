@@ -294,7 +294,8 @@ void PackViewContainer::RefreshTexts() {
 }
 
 void PackViewContainer::OnDestroy() {
-  if (languageToken_.IsValid() && LocaleManager::Exist()) LocaleManager::Instance().OnLanguageChanged.Remove(languageToken_);
+  if (languageToken_.IsValid() && LocaleManager::Exist())
+    LocaleManager::Instance().OnLanguageChanged.Remove(languageToken_);
   languageToken_ = {};
 }
 

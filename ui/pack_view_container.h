@@ -81,8 +81,8 @@ class PackViewContainer : public engine::Component {
   PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
   std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
   std::shared_ptr<PuzzlePackInfo> PackInfo;
-  bool IsVisible = false;                    // last state the probe reported
-  engine::Ref<game::NestedPack> NestedPack;  // the card while the nested pack is closed
+  bool IsVisible = false;                      // last state the probe reported
+  engine::Ref<game::NestedPack> NestedPack;    // the card while the nested pack is closed
   engine::Ref<engine::Text> NestedTitleLabel;  // the open nested pack's name (a copy of TitleLabel)
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;
@@ -119,10 +119,10 @@ class PackViewContainer : public engine::Component {
   // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
-  int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
+  int64_t lastThumbnailFrame_ = -1;                 // the frame of the view's last thumbnail
   std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
-  bool hasTitle_ = false;            // the view shows TitleContainer (every pack but the first)
-  engine::EventToken languageToken_;  // on LocaleManager::OnLanguageChanged, once initialised
+  bool hasTitle_ = false;                           // the view shows TitleContainer (every pack but the first)
+  engine::EventToken languageToken_;                // on LocaleManager::OnLanguageChanged, once initialised
 };
 
 }  // namespace game

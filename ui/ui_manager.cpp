@@ -136,7 +136,7 @@ WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> CloseCallback) {
 }
 
 DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packUID,
-                                                       std::function<void()> onDownloaded) {
+                                                        std::function<void()> onDownloaded) {
   DownloadBundlesPanel* panel = MakePanel<DownloadBundlesPanel>(kDownloadBundlesPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
   panel->Init(packUID, CloseCallback());

@@ -58,13 +58,16 @@ TEST(ShippedPuzzleApp, APuzzlePlaysWithTheShippedSettingsAndTheStoredProgress) {
     engine::Preferences store(folders.PersistentDataPath() / engine::Preferences::kFileName);
     store.SetString("pack_0", R"({"packUID":"pack_0","puzzles":[{"puzzleUID":"fox","difficulty":0},)"
                               R"({"puzzleUID":"cat","difficulty":1}],"adsWatched":0})");
-    store.SetString("pack_1", R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"sunflower","difficulty":0}],"adsWatched":0})");
+    store.SetString("pack_1",
+                    R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"sunflower","difficulty":0}],"adsWatched":0})");
   }
   const GameRun run = game_run_test::RunGame(
-      "env", "--puzzle pack_0/flower --difficulty 1 --headless --frames 30 --offline --data-dir " + data.Path().string());
+      "env",
+      "--puzzle pack_0/flower --difficulty 1 --headless --frames 30 --offline --data-dir " + data.Path().string());
   ASSERT_EQ(run.code, 0) << run.output;
-  EXPECT_TRUE(Contains(run.output, "Puzzle: 3 solved in the stored progress; drag coefficient 30, medium solution "
-                                   "count 4, check every 0.5 s, fast under 8 s, precision (6, 6, 12)"))
+  EXPECT_TRUE(Contains(run.output,
+                       "Puzzle: 3 solved in the stored progress; drag coefficient 30, medium solution "
+                       "count 4, check every 0.5 s, fast under 8 s, precision (6, 6, 12)"))
       << run.output;
 }
 

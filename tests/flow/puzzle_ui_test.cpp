@@ -10,7 +10,10 @@
 #include "core/interface_registry.h"
 #include "engine/animation/animator.h"
 #include "engine/containers/list.h"
+#include "engine/log/log_capture.h"
 #include "engine/math/euler.h"
+#include "engine/platform/ad_mediation.h"
+#include "engine/platform/test_ad_network.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -25,9 +28,6 @@
 #include "services/ad_network_comp.h"
 #include "services/ads_manager.h"
 #include "services/ads_panels.h"
-#include "engine/log/log_capture.h"
-#include "engine/platform/ad_mediation.h"
-#include "engine/platform/test_ad_network.h"
 
 namespace game {
 namespace {
@@ -460,8 +460,8 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
       {"ad showing", State::AD_SHOWING, HintType::NONE},
       {"hint active", State::HINT_ACTIVE, HintType::FIRST},
   };
-  auto* network = dynamic_cast<engine::TestAdNetwork*>(
-      &harness.GetEngine().Service<engine::AdMediationService>().Sdk());
+  auto* network =
+      dynamic_cast<engine::TestAdNetwork*>(&harness.GetEngine().Service<engine::AdMediationService>().Sdk());
   ASSERT_NE(network, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -504,7 +504,8 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
     EXPECT_FALSE(slider->GetGameObject().IsActiveSelf()) << "no hint view over the result";
     EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
     EXPECT_EQ(screen->hintType, c.hintAfter) << "an ad ending after the solution grants nothing";
-    EXPECT_EQ(log.Count(engine::LogLevel::INFO, PuzzleUI::kAdAfterSolveMessage), c.state == State::AD_SHOWING ? 1u : 0u);
+    EXPECT_EQ(log.Count(engine::LogLevel::INFO, PuzzleUI::kAdAfterSolveMessage),
+              c.state == State::AD_SHOWING ? 1u : 0u);
     hintButton->Press();
     harness.PressKey(engine::Key::H);
     harness.StepFrame();

@@ -97,13 +97,17 @@ TEST(ContentPipeline, EachBrokenRecordStopsTheBuildWithItsFileRecordAndReason) {
   } cases[] = {
       {"a locale table without a shown pack's title",
        [](const fs::path& a) {
-         tooltest::WriteFile(a / "locale" / "ru.json", R"({"LanguageCode":"ru","Data":[{"SID":"SID_X","LString":"x"}]})");
+         tooltest::WriteFile(a / "locale" / "ru.json",
+                             R"({"LanguageCode":"ru","Data":[{"SID":"SID_X","LString":"x"}]})");
        },
        "pack_0.json: pack pack_0: its title id SID_pack_0 is missing from the locale table ru"},
-      {"a nested pack that is not there", [](const fs::path& a) { EditPack0(a, [](auto& p) { p["nestedPack"] = "pack_9"; }); },
+      {"a nested pack that is not there",
+       [](const fs::path& a) { EditPack0(a, [](auto& p) { p["nestedPack"] = "pack_9"; }); },
        "pack_0.json: pack pack_0: its nested pack pack_9 is not a pack of the content"},
       {"a puzzle with an empty list of difficulties",
-       [](const fs::path& a) { EditPack0(a, [](auto& p) { p["puzzles"][1]["difficulties"] = nlohmann::json::array(); }); },
+       [](const fs::path& a) {
+         EditPack0(a, [](auto& p) { p["puzzles"][1]["difficulties"] = nlohmann::json::array(); });
+       },
        "pack_0.json: pack pack_0, puzzle cat: it has no difficulties"},
       {"a puzzle without difficulties",
        [](const fs::path& a) { EditPack0(a, [](auto& p) { p["puzzles"][0]["difficulties"] = nullptr; }); },
@@ -141,8 +145,10 @@ TEST(ContentPipeline, EachBrokenRecordStopsTheBuildWithItsFileRecordAndReason) {
   const fs::path assets = tooltest::MinimalAssets(dir.Path() / "whole" / "assets", "notes", "note.txt");
   tooltest::WriteFile(assets / "note.txt", "hello");
   WritePack0Bundle(assets, Pack0Templates(assets));
-  tooltest::WriteFile(assets / "locale" / "ru.json", R"({"LanguageCode":"ru","Data":[{"SID":"SID_pack_0","LString":"x"}]})");
-  const auto result = tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "whole" / "out").string()});
+  tooltest::WriteFile(assets / "locale" / "ru.json",
+                      R"({"LanguageCode":"ru","Data":[{"SID":"SID_pack_0","LString":"x"}]})");
+  const auto result =
+      tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "whole" / "out").string()});
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
 
@@ -162,7 +168,8 @@ TEST(ContentPipeline, AnOutputThatCannotBeWrittenStopsBuildAndPublish) {
   EXPECT_FALSE(fs::exists(out / "resources" / "ResourcesSettingsInfo.json"));
 
   // A language code the published tree cannot hold, found after the settings are published.
-  tooltest::WriteFile(assets / "locale" / "hash.json", R"({"LanguageCode":"hash","Data":[{"SID":"SID_pack_0","LString":"x"}]})");
+  tooltest::WriteFile(assets / "locale" / "hash.json",
+                      R"({"LanguageCode":"hash","Data":[{"SID":"SID_pack_0","LString":"x"}]})");
   const auto publish = tooltest::RunTool({"publish", (dir.Path() / "tree").string(), "--assets", assets.string()});
   EXPECT_EQ(publish.exitCode, 1) << publish.output;
   EXPECT_NE(publish.output.find("Error: the language code \"hash\" cannot be published"), std::string::npos)

@@ -99,7 +99,8 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
       std::unordered_map<std::string, std::string>{{"SID_pack_1", "Сад"}, {"SID_COMPLETE_TO_PROGRESS", "Ещё {0}"}});
   locale.OnLanguageChanged.Invoke();
   EXPECT_EQ(View("pack_1").TitleLabel->GetText(), "Сад");
-  EXPECT_TRUE(View("pack_1").ProgressExplainLabel->GetText().starts_with("Ещё ")) << View("pack_1").ProgressExplainLabel->GetText();
+  EXPECT_TRUE(View("pack_1").ProgressExplainLabel->GetText().starts_with("Ещё "))
+      << View("pack_1").ProgressExplainLabel->GetText();
 
   // A click hands the puzzle and its button to the callback.
   Button("pack_0", "pack_0_1").button->Press();

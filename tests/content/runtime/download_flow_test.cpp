@@ -1,6 +1,7 @@
 // A pack whose art only the content server has, played as a player would: the game starts against a
 // development server, a puzzle of that pack opens the download dialog instead, the player says yes, the
-// art downloads with its percentage shown, and the same puzzle then opens by itself and stays playable at the next start without a server.
+// art downloads with its percentage shown, and the same puzzle then opens by itself and stays playable at the next
+// start without a server.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,6 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "engine/ui/text.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
 #include "content_runtime_support.h"
@@ -22,6 +22,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
+#include "engine/ui/text.h"
 #include "flow/main_scene_controller.h"
 #include "puzzle/prismora.h"
 #include "ui/download_bundles_panel.h"
