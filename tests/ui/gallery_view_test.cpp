@@ -43,6 +43,7 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
   AddPack({.uid = "closed", .puzzles = 2, .playCond = game::PuzzlePlayConditions::NOT_AVAILABLE});
   AddPack({.uid = "bonus", .puzzles = 2, .isNested = true});
   AddPack({.uid = "pack_1", .puzzles = 3, .needToUnlock = 2});
+  engine::LogCapture log;
   BuildGallery();
 
   ASSERT_EQ(gallery->PackViews.Count(), 2u) << "not available and nested packs get no view of their own";
@@ -92,6 +93,11 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
   EXPECT_TRUE(Active(View("pack_1").TitleContainer.Get()));
   EXPECT_FALSE(Active(View("pack_1").TitleContainerEmpty.Get()));
   EXPECT_EQ(View("pack_1").TitleLabel->GetText(), "") << "not in the table: empty, never the id";
+  size_t warnings = 0;
+  for (const engine::LogEntry& entry : log.Entries()) {
+    warnings += entry.level == engine::LogLevel::WARNING && entry.text.find("SID_pack_1") != std::string::npos;
+  }
+  EXPECT_EQ(warnings, 1u) << "one warning for the missing title";
 
   // A language switch puts the new table's texts on the titles and the unlock labels at once.
   game::LocaleManager& locale = game::LocaleManager::Instance();
