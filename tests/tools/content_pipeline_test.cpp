@@ -138,7 +138,7 @@ TEST(ContentPipeline, EachBrokenRecordStopsTheBuildWithItsFileRecordAndReason) {
     c.make(assets);
     const auto result = tooltest::RunTool({"build", "--assets", assets.string(), "--out", (root / "out").string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("Error: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("prismora-content: build: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(root / "out" / "resources")) << "a broken record writes nothing";
   }
