@@ -16,7 +16,7 @@ constexpr std::size_t kSmallestBlock = 4 * 1024;
 constexpr std::size_t kLargestBlock = 256 * 1024;
 constexpr std::size_t kCachedBlocks = 8;
 // A stream of many megabytes grows its blocks further, to a quarter of its size (at most 64 MB), so it
-// takes a few dozen blocks too; blocks from 2 MB on are laid on huge pages where the system offers them,
+// takes a few dozen blocks too; blocks from 4 MB on are laid on huge pages where the system offers them,
 // so that filling them faults one page per 2 MB instead of one per 4 KB, and the cost of a read per
 // byte holds as the stream grows.
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;

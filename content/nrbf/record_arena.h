@@ -15,7 +15,7 @@
 // for the count of what it made when it is done. So no copy of an allocator touches a counter, and an
 // object costs one atomic step, when it goes. Blocks grow geometrically from a size fitted to the
 // stream, so the memory held beyond what the objects use is at most about one block: up to 256 KB, or for a
-// stream of megabytes up to a quarter of its size (64 MB at most), on huge pages from 2 MB on, so that a
+// stream of megabytes up to a quarter of its size (64 MB at most), on huge pages from 4 MB on, so that a
 // large stream faults a page per 2 MB rather than per 4 KB and its cost per byte stays that of a small one.
 //
 // Blocks of the largest size that a released arena gives back are kept, a few (2 MB at most), for the
