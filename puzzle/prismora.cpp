@@ -11,6 +11,7 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/tween/sequence.h"
+#include "fx/closeness_feedback.h"
 #include "fx/mesh_effect_changer.h"
 #include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"
@@ -208,6 +209,7 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
 void Prismora::OnAppearComplete() {
   AppearTween.Kill(false);
   AppearTween = engine::Tween();
+  isPlaying_ = true;
   RecalculateSolutionCountVariable(false);
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
@@ -234,8 +236,23 @@ void Prismora::Update() {
     CalculatePuzzlePieceRollAngle();
     UpdateSolutionTimers();
     WorkOffMess();
+    UpdateLook();
   }
   RollPieces();
+}
+
+void Prismora::UpdateLook() {
+  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  const glm::quat rotation = GetTransform().Rotation();
+  const float closeness = ClosenessOf(rotation, SolutionCount());
+  const float strength = ClosenessFeedback::Strength(Difficulty);
+  if (effects) effects->SetPieceLook(closeness, strength, BackViewOf(rotation));
+  // The ticks only while the player turns the puzzle: not while it appears, solves itself or closes.
+  if (!isPlaying_ || IsSolved || IsSelfSolvable || strength <= 0.0f) {
+    closenessSteps_.Reset(closeness);
+  } else if (closenessSteps_.Update(closeness)) {
+    Vibration::VibrateTick();
+  }
 }
 
 void Prismora::OnDisable() {

@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/platform/preferences.h"
+#include "fx/closeness_feedback.h"
 #include "fx/sound_manager.h"
 #include "fx/vibration.h"
 #include "ui/ui_manager.h"
@@ -17,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(SettingsPanel, engine::Field("CloseButton", &SettingsP
                           engine::Field("SoundButton", &SettingsPanel::SoundButton),
                           engine::Field("MusicButton", &SettingsPanel::MusicButton),
                           engine::Field("TapticButton", &SettingsPanel::TapticButton),
+                          engine::Field("ClosenessButton", &SettingsPanel::ClosenessButton),
                           engine::Field("ButtonTurnOffArray", &SettingsPanel::ButtonTurnOffArray),
                           engine::Field("TermsAndPrivacyButton", &SettingsPanel::TermsAndPrivacyButton),
                           engine::Field("LanguageButton", &SettingsPanel::LanguageButton),
@@ -35,6 +37,7 @@ void SettingsPanel::Init(PanelCloseCallback closeCallback) {
   OnClick(SoundButton, [this] { OnSoundButtonClick(); });
   OnClick(MusicButton, [this] { OnMusicButtonClick(); });
   OnClick(TapticButton, [this] { OnTapticButtonClick(); });
+  OnClick(ClosenessButton, [this] { OnClosenessButtonClick(); });
   OnClick(TermsAndPrivacyButton, [this] { OnTermsAndPrivacyButtonClick(); });
   OnClick(RateUsButton, [this] { OnRateUsButtonClick(); });
   OnClick(LanguageButton, [this] { OnLanguageButtonClick(); });
@@ -52,6 +55,7 @@ void SettingsPanel::InitButtonTurnOffs() {
   SetIndicator(kSoundIndicator, sound.IsMuted);
   SetIndicator(kMusicIndicator, sound.IsBGMuted);
   SetIndicator(kVibrationIndicator, !Vibration::IsOn);
+  SetIndicator(kClosenessIndicator, !ClosenessFeedback::IsOn);
 }
 
 void SettingsPanel::OnSoundButtonClick() {
@@ -71,6 +75,14 @@ void SettingsPanel::OnTapticButtonClick() {
   GetEngine().Service<engine::Preferences>().SetInt(ConfigManager::VIBRATION,
                                                     Vibration::IsOn ? kVibrationOn : kVibrationOff);
   SetIndicator(kVibrationIndicator, !Vibration::IsOn);
+}
+
+void SettingsPanel::OnClosenessButtonClick() {
+  ClosenessFeedback::IsOn = !ClosenessFeedback::IsOn;
+  GetEngine().Service<engine::Preferences>().SetInt(
+      ClosenessFeedback::CLOSENESS_FEEDBACK,
+      ClosenessFeedback::IsOn ? ClosenessFeedback::kOn : ClosenessFeedback::kOff);
+  SetIndicator(kClosenessIndicator, !ClosenessFeedback::IsOn);
 }
 
 void SettingsPanel::OnTermsAndPrivacyButtonClick() { Game::Instance().OpenTermsAndPrivacyUrl(); }

@@ -1,11 +1,12 @@
 // SettingsPanel: the full-screen settings page (the only full panel), opened from the menu's settings
 // button behind the loader (UIManager::ShowSettingsPanel).
 //
-// Rows, top to bottom: three switches, each with an on/off indicator (ButtonTurnOffMaker, fx/), that
+// Rows, top to bottom: four switches, each with an on/off indicator (ButtonTurnOffMaker, fx/), that
 // show the stored state when the panel opens and flip it when tapped:
 //   sound      interface sounds   SoundManager::MuteUISounds, stored "SOUND_VOLUME" (IsMuted)
 //   music      background music   SoundManager::MuteBG, stored "BG_MUSIC_VOLUME" (IsBGMuted)
 //   vibration  Vibration::IsOn    stored "VIBRATION": 2 on, 1 off
+//   warmer and colder  ClosenessFeedback::IsOn  stored "CLOSENESS_FEEDBACK": 2 on, 1 off (fx/closeness_feedback.h)
 // then the terms and privacy page (opened by the root manager), the language (English and Russian in
 // turn, LocaleManager::SwitchLanguage: every label on screen follows at once and the choice is kept for
 // the next runs) and rate us (the rate-us pop-up over this page, at once).
@@ -14,8 +15,9 @@
 // manager takes the page away behind the loader and shows what was beneath.
 //
 // The template "SettingsPanel" of the general interface bundle carries this component on its root, wired
-// to `CloseButton`, `SoundButton`, `MusicButton`, `TapticButton`, `ButtonTurnOffArray` (the three
-// indicators: sound, music, vibration), `TermsAndPrivacyButton`, `LanguageButton` and `RateUsButton`.
+// to `CloseButton`, `SoundButton`, `MusicButton`, `TapticButton`, `ClosenessButton`, `ButtonTurnOffArray`
+// (the four indicators: sound, music, vibration, warmer and colder), `TermsAndPrivacyButton`, `LanguageButton` and
+// `RateUsButton`.
 #pragma once
 
 #include <vector>
@@ -33,19 +35,22 @@ class SettingsPanel : public BasePanel {
   static constexpr size_t kSoundIndicator = 0;
   static constexpr size_t kMusicIndicator = 1;
   static constexpr size_t kVibrationIndicator = 2;
+  static constexpr size_t kClosenessIndicator = 3;
   // Stored "VIBRATION" values.
   static constexpr int kVibrationOn = 2;
   static constexpr int kVibrationOff = 1;
 
-  engine::Ref<engine::Button> CloseButton;                          // set in the template
-  engine::Ref<engine::Button> SoundButton;                          // set in the template
-  engine::Ref<engine::Button> MusicButton;                          // set in the template
-  engine::Ref<engine::Button> TapticButton;                         // set in the template
-  std::vector<engine::Ref<ButtonTurnOffMaker>> ButtonTurnOffArray;  // set in the template: sound, music, vibration
-  engine::Ref<engine::Button> TermsAndPrivacyButton;                // set in the template
-  engine::Ref<engine::Button> LanguageButton;                       // set in the template
-  engine::Ref<engine::Button> RateUsButton;                         // set in the template
-  PanelCloseCallback OnCloseCallback;                               // the manager's close callback, given to Init
+  engine::Ref<engine::Button> CloseButton;      // set in the template
+  engine::Ref<engine::Button> SoundButton;      // set in the template
+  engine::Ref<engine::Button> MusicButton;      // set in the template
+  engine::Ref<engine::Button> TapticButton;     // set in the template
+  engine::Ref<engine::Button> ClosenessButton;  // set in the template
+  std::vector<engine::Ref<ButtonTurnOffMaker>>
+      ButtonTurnOffArray;                             // set in the template: sound, music, vibration, closeness
+  engine::Ref<engine::Button> TermsAndPrivacyButton;  // set in the template
+  engine::Ref<engine::Button> LanguageButton;         // set in the template
+  engine::Ref<engine::Button> RateUsButton;           // set in the template
+  PanelCloseCallback OnCloseCallback;                 // the manager's close callback, given to Init
 
   void Init(PanelCloseCallback OnCloseCallback);
   // Every indicator shows its switch's current state.
@@ -53,6 +58,7 @@ class SettingsPanel : public BasePanel {
   void OnSoundButtonClick();
   void OnMusicButtonClick();
   void OnTapticButtonClick();
+  void OnClosenessButtonClick();
   void OnTermsAndPrivacyButtonClick();
   void OnRateUsButtonClick();
   // Switches between English and Russian.

@@ -145,6 +145,9 @@ def main():
     buzz = union(segment(0.2, 0.36, 0.2, 0.64, 0.03), segment(0.8, 0.36, 0.8, 0.64, 0.03),
                  segment(0.09, 0.42, 0.09, 0.58, 0.03), segment(0.91, 0.42, 0.91, 0.58, 0.03))
     icon("ui_vibration", 128, [(union(phone, buzz), white)])
+    # Warmer and colder: a target, closer rings round a warm centre.
+    icon("ui_closeness", 128, [(union(ring(0.5, 0.5, 0.36, 0.045), ring(0.5, 0.5, 0.22, 0.045),
+                                      circle(0.5, 0.5, 0.09)), white)])
     arrow = union(box(0.5, 0.36, 0.07, 0.2, 0.02), polygon([(0.26, 0.5), (0.74, 0.5), (0.5, 0.74)]))
     tray = subtract(box(0.5, 0.8, 0.34, 0.1, 0.04), box(0.5, 0.72, 0.24, 0.1))
     icon("ui_download", 160, [(union(arrow, tray), white)])

@@ -8,7 +8,7 @@ namespace engine {
 OutputLimiter::OutputLimiter(const Desc& desc)
     : ceiling_(desc.ceiling > 0 ? desc.ceiling : kCeiling),
       release_(1.0f - std::exp(-1.0f / ((desc.releaseSeconds > 0 ? desc.releaseSeconds : kReleaseSeconds) *
-                                         static_cast<float>(desc.rate > 0 ? desc.rate : 44100)))) {}
+                                        static_cast<float>(desc.rate > 0 ? desc.rate : 44100)))) {}
 
 void OutputLimiter::Process(float* samples, size_t frames, int channels) {
   if (channels <= 0) return;

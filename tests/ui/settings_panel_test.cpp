@@ -14,6 +14,7 @@
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
 #include "fx/button_turn_off_maker.h"
+#include "fx/closeness_feedback.h"
 #include "fx/sound_manager.h"
 #include "ui/rate_us_panel.h"
 
@@ -127,7 +128,7 @@ TEST_F(SettingsPanelTest, RateUsOpensAtOnceOverThePage) {
 TEST_F(SettingsPanelTest, SwitchesFlipTheirStoredValuesAndIndicators) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
-  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 3u);
+  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 4u);
   struct Case {
     const char* key;
     engine::Button* button;
@@ -136,13 +137,18 @@ TEST_F(SettingsPanelTest, SwitchesFlipTheirStoredValuesAndIndicators) {
   };
   for (const Case& c : {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, 0, 1},
                         Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, 0, 1},
-                        Case{"VIBRATION", panel->TapticButton.Get(), 2, 1, 2}}) {
+                        Case{"VIBRATION", panel->TapticButton.Get(), 2, 1, 2},
+                        Case{"CLOSENESS_FEEDBACK", panel->ClosenessButton.Get(), 3, 1, 2}}) {
     SCOPED_TRACE(c.key);
     EXPECT_FALSE(ShowsOff(*panel, c.indicator));
     TapButton(c.button);
     EXPECT_EQ(Store().GetInt(c.key, -1), c.first);
     if (c.indicator == 2) {
       EXPECT_FALSE(Vibration::IsOn);
+    }
+    if (c.indicator == 3) {
+      EXPECT_FALSE(ClosenessFeedback::IsOn);
+      EXPECT_EQ(ClosenessFeedback::Strength(0), 0.0f) << "off: the pieces keep their own colours";
     }
     EXPECT_TRUE(ShowsOff(*panel, c.indicator));
     TapButton(c.button);
@@ -155,6 +161,7 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   Store().SetInt(SoundManager::SOUND_VOLUME, 0);
   Store().SetInt(SoundManager::BG_MUSIC_VOLUME, 1);
   Vibration::IsOn = false;
+  ClosenessFeedback::IsOn = false;
   SoundManager::Instance();
   harness.StepFrame();  // the sound manager reads its switches on its first frame
   SettingsPanel* panel = Open();
@@ -162,6 +169,8 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   EXPECT_TRUE(ShowsOff(*panel, 0));
   EXPECT_FALSE(ShowsOff(*panel, 1));
   EXPECT_TRUE(ShowsOff(*panel, 2));
+  EXPECT_TRUE(ShowsOff(*panel, 3));
+  ClosenessFeedback::IsOn = true;
 }
 
 TEST_F(SettingsPanelTest, TermsAndPrivacyOpensThePublishersPage) {

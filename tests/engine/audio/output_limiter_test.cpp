@@ -16,7 +16,8 @@ std::vector<float> Sine(float amplitude, float seconds, float hz = 440) {
   const auto frames = static_cast<size_t>(seconds * 44100);
   std::vector<float> out(frames * 2);
   for (size_t i = 0; i < frames; ++i)
-    out[2 * i] = out[2 * i + 1] = amplitude * std::sin(2 * static_cast<float>(M_PI) * hz * static_cast<float>(i) / 44100);
+    out[2 * i] = out[2 * i + 1] =
+        amplitude * std::sin(2 * static_cast<float>(M_PI) * hz * static_cast<float>(i) / 44100);
   return out;
 }
 
