@@ -99,6 +99,59 @@ void SettingsPanel::OnLanguageButtonClick() {
 
 void SettingsPanel::OnCloseButtonClick() { Close(); }
 
+// ---- shape ----
+
+namespace {
+
+// The landscape grid: columns this far apart (centre to centre), rows as in portrait.
+constexpr float kColumnStep = 940;
+constexpr float kRowStep = 180;
+constexpr float kFirstRowY = 80;
+constexpr size_t kLeftColumnRows = 4;  // the switches
+
+}  // namespace
+
+std::vector<engine::RectTransform*> SettingsPanel::Rows() const {
+  std::vector<engine::RectTransform*> rows;
+  for (const engine::Ref<engine::Button>* button : {&SoundButton, &MusicButton, &TapticButton, &ClosenessButton,
+                                                    &TermsAndPrivacyButton, &LanguageButton, &RateUsButton}) {
+    engine::Button* b = button->Get();
+    rows.push_back(b ? dynamic_cast<engine::RectTransform*>(&b->GetTransform()) : nullptr);
+  }
+  return rows;
+}
+
+void SettingsPanel::LateUpdate() { FitToScreenShape(); }
+
+void SettingsPanel::FitToScreenShape() {
+  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  const std::vector<engine::RectTransform*> rows = Rows();
+  auto* container = rows[0] ? dynamic_cast<engine::RectTransform*>(rows[0]->GetParent()) : nullptr;
+  if (!root || !container) return;
+  if (authoredRows_.empty()) {
+    for (engine::RectTransform* row : rows) authoredRows_.push_back(row ? row->AnchoredPosition() : glm::vec2(0.0f));
+    authoredRowsSize_ = container->SizeDelta();
+  }
+  const glm::vec2 size = root->GetRect().Size();
+  const int landscape = size.x > size.y ? 1 : 0;
+  if (landscape == placedForLandscape_) return;
+  placedForLandscape_ = landscape;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i]) continue;
+    if (!landscape) {
+      rows[i]->SetAnchoredPosition(authoredRows_[i]);
+      continue;
+    }
+    const bool left = i < kLeftColumnRows;
+    const size_t line = left ? i : i - kLeftColumnRows;
+    rows[i]->SetAnchoredPosition(
+        {left ? -kColumnStep / 2 : kColumnStep / 2, -(kFirstRowY + kRowStep * static_cast<float>(line))});
+  }
+  container->SetSizeDelta(landscape ? glm::vec2(kColumnStep + authoredRowsSize_.x,
+                                                kFirstRowY + kRowStep * static_cast<float>(kLeftColumnRows))
+                                    : authoredRowsSize_);
+}
+
 void SettingsPanel::Close() {
   if (OnCloseCallback) OnCloseCallback(*this);
 }

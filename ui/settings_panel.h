@@ -11,6 +11,10 @@
 // turn, LocaleManager::SwitchLanguage: every label on screen follows at once and the choice is kept for
 // the next runs) and rate us (the rate-us pop-up over this page, at once).
 //
+// On a landscape screen the rows stand in two columns (the four switches on the left, the three links on
+// the right), so every row is in view without scrolling; a portrait screen keeps the authored column.
+// The panel looks at its shape each frame (LateUpdate), so a turned or resized window follows.
+//
 // The panel has no opening or closing animation: Close reports to the close callback at once, and the
 // manager takes the page away behind the loader and shows what was beneath.
 //
@@ -20,10 +24,12 @@
 // `RateUsButton`.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "fx/button_turn_off_maker.h"
 #include "ui/base_panel.h"
 
@@ -65,9 +71,19 @@ class SettingsPanel : public BasePanel {
   void OnLanguageButtonClick();
   void OnCloseButtonClick();
   void Close() override;
+  // Lays the rows out for the panel's present shape (one column in portrait, two in landscape).
+  void FitToScreenShape();
+
+ protected:
+  void LateUpdate() override;
 
  private:
   void SetIndicator(size_t index, bool isTurnOff);
+  // The rows in their authored order, and where the template put each of them and their container.
+  std::vector<engine::RectTransform*> Rows() const;
+  std::vector<glm::vec2> authoredRows_;
+  glm::vec2 authoredRowsSize_{0.0f};
+  int placedForLandscape_ = -1;  // -1 not placed yet, else 0 or 1
 };
 
 }  // namespace game

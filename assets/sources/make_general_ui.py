@@ -274,15 +274,16 @@ def choose_difficulty_panel():
 
 
 def settings_panel():
-    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None):
+    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None, label_size=52):
         children = []
         if sprite:
             children.append(node("Icon", rect((0, 0.5), (100, 100), (40 + 50 + 10, 0)), [
                 image(ACCENT, "Circle", raycast=False)], [node("Glyph", rect(size=(64, 64)), [icon(sprite)])]))
         left = 180 if sprite else 50
-        right = 420 if value_sid else 220
+        # What is right of the label: the current choice and the chevron, the switch, or the chevron alone.
+        right = 420 if value_sid else 220 if toggle_index is not None else 140
         children.append(label("Label", sid, rect((0, 0), (-left - right, 0), ((left - right) / 2 + 0, 0),
-                                                 anchor_max=(1, 1)), 52, INK, "MiddleLeft"))
+                                                 anchor_max=(1, 1)), label_size, INK, "MiddleLeft"))
         components = [image(WHITE, radius=44), button_component()]
         if toggle_index is not None:
             i = toggle_index
@@ -320,7 +321,8 @@ def settings_panel():
         row("MusicButton", "SID_MUSIC", 260, "ui_music", 1),
         row("TapticButton", "SID_VIBRATION", 440, "ui_vibration", 2),
         row("ClosenessButton", "SID_CLOSENESS_FEEDBACK", 620, "ui_closeness", 3),
-        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 860),
+        # A long title in some languages ("Условия и конфиденциальность"): a size that leaves it room.
+        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 860, label_size=46),
         row("LanguageButton", "SID_LANGUAGE", 1040, value_sid="SID_LANGUAGE_NAME"),
         row("RateUsButton", "SID_RATE_US", 1220, "ui_star_gold"),
     ]

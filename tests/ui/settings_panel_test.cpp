@@ -204,26 +204,53 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
   }
 }
 
-class SettingsLandscapeTest : public SettingsPanelTest {
+// Landscape screens of the usual sizes: the rows stand in two columns, every one in view at once (none
+// scrolled off, none over another), and each answers a tap where it is.
+class SettingsLandscapeTest : public SettingsPanelTest, public ::testing::WithParamInterface<glm::ivec2> {
  protected:
-  SettingsLandscapeTest() : SettingsPanelTest({1280, 720}) {}
+  SettingsLandscapeTest() : SettingsPanelTest(GetParam()) {}
+  struct Box {
+    float xMin, yMin, xMax, yMax;
+  };
+  static Box ScreenRect(const engine::Button& button) {
+    glm::vec3 corners[4];
+    static_cast<const engine::RectTransform&>(button.GetTransform()).GetWorldCorners(corners);
+    return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+  }
 };
 
-TEST_F(SettingsLandscapeTest, RowsBelowTheScreenScrollIntoReach) {
+TEST_P(SettingsLandscapeTest, EveryRowIsInViewWithoutScrollingAndAnswers) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
-  const engine::GameObject& rate = panel->RateUsButton->GetGameObject();
-  EXPECT_LT(ScreenCentre(rate).y, 0.0f) << "the last row starts below a landscape screen";
-  harness.Drag({640, 150}, {640, 650}, 12);
-  harness.StepSeconds(1);
-  const glm::vec2 centre = ScreenCentre(rate);
-  ASSERT_GT(centre.y, 0.0f);
-  ASSERT_LT(centre.y, 720.0f);
-  EXPECT_EQ(ui->Panels.size(), 1u) << "the drag clicked nothing";
+  harness.StepFrame();
+  const glm::vec2 screen(GetParam());
+  const std::vector<engine::Button*> rows = {panel->SoundButton.Get(),           panel->MusicButton.Get(),
+                                             panel->TapticButton.Get(),          panel->ClosenessButton.Get(),
+                                             panel->TermsAndPrivacyButton.Get(), panel->LanguageButton.Get(),
+                                             panel->RateUsButton.Get()};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(rows[i]) << i;
+    const Box r = ScreenRect(*rows[i]);
+    EXPECT_GE(r.xMin, 0.0f) << i;
+    EXPECT_LE(r.xMax, screen.x) << i;
+    EXPECT_GE(r.yMin, 0.0f) << i;
+    EXPECT_LE(r.yMax, screen.y) << i;
+    for (size_t j = 0; j < i; ++j) {
+      const Box o = ScreenRect(*rows[j]);
+      const bool apart = r.xMax <= o.xMin || o.xMax <= r.xMin || r.yMax <= o.yMin || o.yMax <= r.yMin;
+      EXPECT_TRUE(apart) << "rows " << j << " and " << i << " overlap";
+    }
+  }
   TapButton(panel->RateUsButton.Get());
   ASSERT_EQ(ui->Panels.size(), 2u);
   EXPECT_TRUE(dynamic_cast<RateUsPanel*>(ui->Panels[1].Get()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsLandscapeTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(960, 540)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace game
