@@ -172,6 +172,23 @@ def main():
     outline = lambda x, y: hand(x, y) - 0.035  # noqa: E731
     icon("ui_hand", 192, [(outline, solid((58, 44, 38))), (hand, vertical((255, 238, 220), (250, 214, 186)))])
     icon("ui_touch", 160, [(ring(0.5, 0.5, 0.4, 0.04), white), (circle(0.5, 0.5, 0.22), white)])
+    # Turn it: two arcs of a circle, each ending in an arrowhead, chasing each other round.
+    def arc(start, end):
+        band = ring(0.5, 0.5, 0.32, 0.055)
+        def d(x, y):
+            a = math.atan2(y - 0.5, x - 0.5) % (2 * math.pi)
+            inside = start <= a <= end
+            return band(x, y) if inside else 1.0
+        return d
+
+    def head(angle):
+        cx, cy = 0.5 + 0.32 * math.cos(angle), 0.5 + 0.32 * math.sin(angle)
+        tx, ty = -math.sin(angle), math.cos(angle)  # the way round
+        nx, ny = math.cos(angle), math.sin(angle)
+        return polygon([(cx + 0.13 * tx, cy + 0.13 * ty), (cx + 0.12 * nx, cy + 0.12 * ny),
+                        (cx - 0.12 * nx, cy - 0.12 * ny)])
+    icon("ui_rotate", 160, [(union(arc(0.35, 2.75), head(2.75), arc(0.35 + math.pi, 2.75 + math.pi),
+                                   head(2.75 + math.pi)), white)])
 
     # A soft vertical gradient for the tutorial's next button (tinted by its Image).
     size = 64
@@ -181,6 +198,16 @@ def main():
         pixels.extend([(shade, shade, shade, 255)] * size)
     write_png(OUT / "ui_gradient.png", pixels, size, size)
     print("wrote ui_gradient.png")
+
+    # A band that fades out upward (white, opaque at the bottom, clear at the top; tinted by its Image),
+    # so the puzzle screen's bands have no hard edge.
+    pixels = []
+    for y in range(size):
+        t = y / (size - 1)  # 0 top .. 1 bottom
+        alpha = int(round(255 * t * t * (3 - 2 * t)))
+        pixels.extend([(255, 255, 255, alpha)] * 4)
+    write_png(OUT / "ui_fade.png", pixels, 4, size)
+    print("wrote ui_fade.png")
 
 
 if __name__ == "__main__":

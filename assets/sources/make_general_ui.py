@@ -399,7 +399,7 @@ TEMPLATES = {
     "ChooseDifficultyPanel": choose_difficulty_panel,
     "TutorialStartScreen": tutorial_start_screen,
 }
-SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_closeness", "ui_download", "ui_link",
+SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_closeness", "ui_rotate", "ui_fade", "ui_download", "ui_link",
            "ui_hand", "ui_touch", "ui_gradient", "ui_settings"]
 
 
