@@ -55,8 +55,8 @@ void PuzzleScreenLayout::FitToScreenShape() {
     const glm::vec2 side{1.0f, 0.5f};
     const float width = authored_[HINT_AD_BUTTON].size.x * 0.6f;
     places[ROTATE_HINT] = {side, side, {0.5f, 0.5f}, {-kSideColumnInset, 120}, authored_[ROTATE_HINT].size};
-    places[HINT_AD_BUTTON] = {side, side, {0.5f, 0.5f}, {-kSideColumnInset, 0},
-                              {width, authored_[HINT_AD_BUTTON].size.y}};
+    places[HINT_AD_BUTTON] = {
+        side, side, {0.5f, 0.5f}, {-kSideColumnInset, 0}, {width, authored_[HINT_AD_BUTTON].size.y}};
     places[HINT_SLIDER] = {side, side, {0.5f, 0.5f}, {-kSideColumnInset, -130}, {width, authored_[HINT_SLIDER].size.y}};
     // The picture fills the middle from top to bottom: no band across it.
     places[TOP_BAND].size.y = 0;
