@@ -18,6 +18,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
 #include "fx/closeness_feedback.h"
+#include "fx/handedness.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 
 namespace game {
@@ -378,6 +380,8 @@ void ConfigManager::SetVibrationFromStore() {
   }
   // The player's other feedback switches, on until switched off.
   ClosenessFeedback::IsOn = ClosenessFeedback::FromStored(store.GetInt(ClosenessFeedback::CLOSENESS_FEEDBACK, 0));
+  ReducedMotion::IsOn = ReducedMotion::FromStored(store.GetInt(ReducedMotion::REDUCED_MOTION, 0));
+  Handedness::IsLeftHanded = Handedness::FromStored(store.GetInt(Handedness::LEFT_HANDED, 0));
 }
 
 void ConfigManager::AddTutorialPack() {

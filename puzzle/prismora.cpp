@@ -13,6 +13,7 @@
 #include "engine/tween/sequence.h"
 #include "fx/closeness_feedback.h"
 #include "fx/mesh_effect_changer.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/puzzle_config.h"
@@ -196,10 +197,13 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
   RecalculateSolutionCountVariable(true);
   engine::Transform& transform = GetTransform();
   transform.SetLocalScale(glm::vec3(initialScale));
-  transform.SetRotation(
-      engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
-  engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   const glm::vec3 target = isSelfSolvable ? glm::vec3(0.0f) : ToVec(initialPosition);
+  // With reduced motion the puzzle grows in its start pose instead of spinning into it; the appearance
+  // keeps its length.
+  transform.SetRotation(ReducedMotion::IsOn ? engine::Euler(target)
+                                            : engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f,
+                                                            initialPosition.z + 90.0f));
+  engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   engine::Ref<Prismora> self = this;
   AppearTween = engine::Tween::Rotate(transform, {.to = target, .duration = kAppearDuration, .onComplete = [self] {
                                                     if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();

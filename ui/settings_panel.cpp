@@ -1,5 +1,6 @@
 #include "ui/settings_panel.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/config_manager.h"
@@ -8,6 +9,8 @@
 #include "engine/assets/component_registry.h"
 #include "engine/platform/preferences.h"
 #include "fx/closeness_feedback.h"
+#include "fx/handedness.h"
+#include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
 #include "fx/vibration.h"
 #include "ui/ui_manager.h"
@@ -19,6 +22,8 @@ ENGINE_REGISTER_COMPONENT(SettingsPanel, engine::Field("CloseButton", &SettingsP
                           engine::Field("MusicButton", &SettingsPanel::MusicButton),
                           engine::Field("TapticButton", &SettingsPanel::TapticButton),
                           engine::Field("ClosenessButton", &SettingsPanel::ClosenessButton),
+                          engine::Field("ReducedMotionButton", &SettingsPanel::ReducedMotionButton),
+                          engine::Field("LeftHandedButton", &SettingsPanel::LeftHandedButton),
                           engine::Field("ButtonTurnOffArray", &SettingsPanel::ButtonTurnOffArray),
                           engine::Field("TermsAndPrivacyButton", &SettingsPanel::TermsAndPrivacyButton),
                           engine::Field("LanguageButton", &SettingsPanel::LanguageButton),
@@ -38,6 +43,8 @@ void SettingsPanel::Init(PanelCloseCallback closeCallback) {
   OnClick(MusicButton, [this] { OnMusicButtonClick(); });
   OnClick(TapticButton, [this] { OnTapticButtonClick(); });
   OnClick(ClosenessButton, [this] { OnClosenessButtonClick(); });
+  OnClick(ReducedMotionButton, [this] { OnReducedMotionButtonClick(); });
+  OnClick(LeftHandedButton, [this] { OnLeftHandedButtonClick(); });
   OnClick(TermsAndPrivacyButton, [this] { OnTermsAndPrivacyButtonClick(); });
   OnClick(RateUsButton, [this] { OnRateUsButtonClick(); });
   OnClick(LanguageButton, [this] { OnLanguageButtonClick(); });
@@ -56,6 +63,8 @@ void SettingsPanel::InitButtonTurnOffs() {
   SetIndicator(kMusicIndicator, sound.IsBGMuted);
   SetIndicator(kVibrationIndicator, !Vibration::IsOn);
   SetIndicator(kClosenessIndicator, !ClosenessFeedback::IsOn);
+  SetIndicator(kReducedMotionIndicator, !ReducedMotion::IsOn);
+  SetIndicator(kLeftHandedIndicator, !Handedness::IsLeftHanded);
 }
 
 void SettingsPanel::OnSoundButtonClick() {
@@ -70,19 +79,29 @@ void SettingsPanel::OnMusicButtonClick() {
   SetIndicator(kMusicIndicator, sound.IsBGMuted);
 }
 
+void SettingsPanel::FlipSwitch(bool& value, std::string_view key, int on, int off, size_t index) {
+  value = !value;
+  GetEngine().Service<engine::Preferences>().SetInt(key, value ? on : off);
+  SetIndicator(index, !value);
+}
+
 void SettingsPanel::OnTapticButtonClick() {
-  Vibration::IsOn = !Vibration::IsOn;
-  GetEngine().Service<engine::Preferences>().SetInt(ConfigManager::VIBRATION,
-                                                    Vibration::IsOn ? kVibrationOn : kVibrationOff);
-  SetIndicator(kVibrationIndicator, !Vibration::IsOn);
+  FlipSwitch(Vibration::IsOn, ConfigManager::VIBRATION, kVibrationOn, kVibrationOff, kVibrationIndicator);
 }
 
 void SettingsPanel::OnClosenessButtonClick() {
-  ClosenessFeedback::IsOn = !ClosenessFeedback::IsOn;
-  GetEngine().Service<engine::Preferences>().SetInt(
-      ClosenessFeedback::CLOSENESS_FEEDBACK,
-      ClosenessFeedback::IsOn ? ClosenessFeedback::kOn : ClosenessFeedback::kOff);
-  SetIndicator(kClosenessIndicator, !ClosenessFeedback::IsOn);
+  FlipSwitch(ClosenessFeedback::IsOn, ClosenessFeedback::CLOSENESS_FEEDBACK, ClosenessFeedback::kOn,
+             ClosenessFeedback::kOff, kClosenessIndicator);
+}
+
+void SettingsPanel::OnReducedMotionButtonClick() {
+  FlipSwitch(ReducedMotion::IsOn, ReducedMotion::REDUCED_MOTION, ReducedMotion::kOn, ReducedMotion::kOff,
+             kReducedMotionIndicator);
+}
+
+void SettingsPanel::OnLeftHandedButtonClick() {
+  FlipSwitch(Handedness::IsLeftHanded, Handedness::LEFT_HANDED, Handedness::kLeft, Handedness::kRight,
+             kLeftHandedIndicator);
 }
 
 void SettingsPanel::OnTermsAndPrivacyButtonClick() { Game::Instance().OpenTermsAndPrivacyUrl(); }
@@ -107,14 +126,15 @@ namespace {
 constexpr float kColumnStep = 940;
 constexpr float kRowStep = 180;
 constexpr float kFirstRowY = 80;
-constexpr size_t kLeftColumnRows = 4;  // the switches
+constexpr size_t kLeftColumnRows = 5;  // switches; the sixth heads the right column
 
 }  // namespace
 
 std::vector<engine::RectTransform*> SettingsPanel::Rows() const {
   std::vector<engine::RectTransform*> rows;
-  for (const engine::Ref<engine::Button>* button : {&SoundButton, &MusicButton, &TapticButton, &ClosenessButton,
-                                                    &TermsAndPrivacyButton, &LanguageButton, &RateUsButton}) {
+  for (const engine::Ref<engine::Button>* button :
+       {&SoundButton, &MusicButton, &TapticButton, &ClosenessButton, &ReducedMotionButton, &LeftHandedButton,
+        &TermsAndPrivacyButton, &LanguageButton, &RateUsButton}) {
     engine::Button* b = button->Get();
     rows.push_back(b ? dynamic_cast<engine::RectTransform*>(&b->GetTransform()) : nullptr);
   }
@@ -147,9 +167,16 @@ void SettingsPanel::FitToScreenShape() {
     rows[i]->SetAnchoredPosition(
         {left ? -kColumnStep / 2 : kColumnStep / 2, -(kFirstRowY + kRowStep * static_cast<float>(line))});
   }
-  container->SetSizeDelta(landscape ? glm::vec2(kColumnStep + authoredRowsSize_.x,
-                                                kFirstRowY + kRowStep * static_cast<float>(kLeftColumnRows))
-                                    : authoredRowsSize_);
+  const glm::vec2 needed(kColumnStep + authoredRowsSize_.x,
+                         kFirstRowY + kRowStep * static_cast<float>(kLeftColumnRows));
+  container->SetSizeDelta(landscape ? needed : authoredRowsSize_);
+  // Both columns in view: smaller where the page under the header is too low (or narrow) for them.
+  float scale = 1.0f;
+  if (const auto* body = landscape ? dynamic_cast<engine::RectTransform*>(container->GetParent()) : nullptr) {
+    const glm::vec2 room = body->GetRect().Size();
+    if (room.x > 0 && room.y > 0) scale = std::min({1.0f, room.y / needed.y, room.x / needed.x});
+  }
+  container->SetLocalScale(glm::vec3(scale));
 }
 
 void SettingsPanel::Close() {

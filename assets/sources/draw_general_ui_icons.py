@@ -171,6 +171,11 @@ def main():
     )
     outline = lambda x, y: hand(x, y) - 0.035  # noqa: E731
     icon("ui_hand", 192, [(outline, solid((58, 44, 38))), (hand, vertical((255, 238, 220), (250, 214, 186)))])
+    # The left hand: the pointing hand mirrored, in white for tinting.
+    icon("ui_left_hand", 128, [(lambda x, y: hand(1 - x, y), white)])
+    # Less motion: a ball with its speed lines fading out behind it.
+    icon("ui_motion", 128, [(union(circle(0.66, 0.5, 0.17), segment(0.14, 0.36, 0.38, 0.36, 0.04),
+                                   segment(0.08, 0.5, 0.4, 0.5, 0.04), segment(0.14, 0.64, 0.38, 0.64, 0.04)), white)])
     icon("ui_touch", 160, [(ring(0.5, 0.5, 0.4, 0.04), white), (circle(0.5, 0.5, 0.22), white)])
     # Turn it: two arcs of a circle, each ending in an arrowhead, chasing each other round.
     def arc(start, end):

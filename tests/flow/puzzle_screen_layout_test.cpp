@@ -29,8 +29,8 @@ struct Screen {
     engine::RectTransform::Place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     const auto place = [&](const char* name, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 size,
                            glm::vec2 at) {
-      engine::RectTransform& rect = engine::RectTransform::Place(engine.CreateObject(name, &root.GetTransform()),
-                                                                 anchorMin, anchorMax, size, at);
+      engine::RectTransform& rect =
+          engine::RectTransform::Place(engine.CreateObject(name, &root.GetTransform()), anchorMin, anchorMax, size, at);
       rect.SetPivot(pivot);
       return &rect;
     };

@@ -15,6 +15,8 @@
 #include "flow/menu_ui.h"
 #include "fx/button_turn_off_maker.h"
 #include "fx/closeness_feedback.h"
+#include "fx/handedness.h"
+#include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
 #include "ui/rate_us_panel.h"
 
@@ -128,33 +130,38 @@ TEST_F(SettingsPanelTest, RateUsOpensAtOnceOverThePage) {
 TEST_F(SettingsPanelTest, SwitchesFlipTheirStoredValuesAndIndicators) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
-  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 4u);
+  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 6u);
   struct Case {
     const char* key;
     engine::Button* button;
     size_t indicator;
+    bool startsOn;
     int64_t first, second;  // stored after one tap, after two
+    const bool* flag;       // the switch the game reads, where it has one
   };
-  for (const Case& c : {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, 0, 1},
-                        Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, 0, 1},
-                        Case{"VIBRATION", panel->TapticButton.Get(), 2, 1, 2},
-                        Case{"CLOSENESS_FEEDBACK", panel->ClosenessButton.Get(), 3, 1, 2}}) {
+  for (const Case& c :
+       {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, true, 0, 1, nullptr},
+        Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, true, 0, 1, nullptr},
+        Case{"VIBRATION", panel->TapticButton.Get(), 2, true, 1, 2, &Vibration::IsOn},
+        Case{"CLOSENESS_FEEDBACK", panel->ClosenessButton.Get(), 3, true, 1, 2, &ClosenessFeedback::IsOn},
+        Case{"REDUCED_MOTION", panel->ReducedMotionButton.Get(), 4, false, 2, 1, &ReducedMotion::IsOn},
+        Case{"LEFT_HANDED", panel->LeftHandedButton.Get(), 5, false, 2, 1, &Handedness::IsLeftHanded}}) {
     SCOPED_TRACE(c.key);
-    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), !c.startsOn);
     TapButton(c.button);
     EXPECT_EQ(Store().GetInt(c.key, -1), c.first);
-    if (c.indicator == 2) {
-      EXPECT_FALSE(Vibration::IsOn);
+    if (c.flag) {
+      EXPECT_EQ(*c.flag, !c.startsOn);
     }
-    if (c.indicator == 3) {
-      EXPECT_FALSE(ClosenessFeedback::IsOn);
-      EXPECT_EQ(ClosenessFeedback::Strength(0), 0.0f) << "off: the pieces keep their own colours";
-    }
-    EXPECT_TRUE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), c.startsOn);
     TapButton(c.button);
     EXPECT_EQ(Store().GetInt(c.key, -1), c.second);
-    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), !c.startsOn);
   }
+  EXPECT_EQ(ClosenessFeedback::Strength(0), 1.0f);
+  ClosenessFeedback::IsOn = false;
+  EXPECT_EQ(ClosenessFeedback::Strength(0), 0.0f) << "off: the pieces keep their own colours";
+  ClosenessFeedback::IsOn = true;
 }
 
 TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
@@ -224,10 +231,10 @@ TEST_P(SettingsLandscapeTest, EveryRowIsInViewWithoutScrollingAndAnswers) {
   ASSERT_TRUE(panel);
   harness.StepFrame();
   const glm::vec2 screen(GetParam());
-  const std::vector<engine::Button*> rows = {panel->SoundButton.Get(),           panel->MusicButton.Get(),
-                                             panel->TapticButton.Get(),          panel->ClosenessButton.Get(),
-                                             panel->TermsAndPrivacyButton.Get(), panel->LanguageButton.Get(),
-                                             panel->RateUsButton.Get()};
+  const std::vector<engine::Button*> rows = {
+      panel->SoundButton.Get(),           panel->MusicButton.Get(),         panel->TapticButton.Get(),
+      panel->ClosenessButton.Get(),       panel->ReducedMotionButton.Get(), panel->LeftHandedButton.Get(),
+      panel->TermsAndPrivacyButton.Get(), panel->LanguageButton.Get(),      panel->RateUsButton.Get()};
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_TRUE(rows[i]) << i;
     const Box r = ScreenRect(*rows[i]);
