@@ -120,8 +120,9 @@ Picture FramedPicture(const Picture& picture, int pad) {
   framed.rgba.assign(static_cast<size_t>(framed.width) * framed.height * 4, 0);
   const size_t row = static_cast<size_t>(picture.width) * 4;
   for (int y = 0; y < picture.height; ++y) {
-    std::copy_n(picture.rgba.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-                framed.rgba.begin() + static_cast<std::ptrdiff_t>(((y + pad) * framed.width + pad) * 4));
+    const size_t from = static_cast<size_t>(y) * row;
+    const size_t to = (static_cast<size_t>(y + pad) * static_cast<size_t>(framed.width) + static_cast<size_t>(pad)) * 4;
+    std::copy_n(picture.rgba.data() + from, row, framed.rgba.data() + to);
   }
   return framed;
 }
