@@ -2,8 +2,9 @@
 //
 // While it is on, effects move as little as they can and fade where they would fly: the puzzle appears
 // in its start pose instead of spinning into it, a gallery button does not fly toward the puzzle (the
-// loader's fade covers the change), pop-ups fade in without their punch, and particle bursts do not
-// play. The rest of each effect (fades, sounds, timing) is unchanged, so the game flows the same.
+// loader's fade covers the change), pop-ups fade in without their punch, the next puzzle's tile does not
+// breathe and wobble, and particle bursts do not play. The rest of each effect (fades, sounds, timing) is unchanged, so
+// the game flows the same.
 //
 // `IsOn` is false when the app starts; the configuration manager sets it from the stored
 // "REDUCED_MOTION" (2 on, 1 off, off when absent) and the settings panel flips and stores it.

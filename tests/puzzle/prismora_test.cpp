@@ -8,6 +8,7 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/testing/headless_harness.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 #include "puzzle/puzzle_messages.h"
 #include "puzzle_support.h"
@@ -282,6 +283,22 @@ TEST_F(PrismoraSetUp, AppearanceScalesAndTurnsOverTwoSecondsThenPlayBegins) {
   EXPECT_EQ(prismora.GetTransform().LocalScale(), glm::vec3(1.0f));
   EXPECT_NEAR(prismora.FreqMulDeg2Rad, 4 * 0.5f * game::Prismora::kDeg2Rad, 1e-9f);
   EXPECT_NEAR(prismora.GameStartedTime, 2.0, 1.0 / 60) << "play begins when the 2 s appearance ends";
+}
+
+TEST_F(PrismoraSetUp, WithReducedMotionThePuzzleGrowsInItsStartPoseWithoutSpinning) {
+  puzzle_test::LinksRecorder links;
+  game::ReducedMotion::IsOn = true;
+  const FloatTriple pose(20, 70, 110);
+  ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
+  game::ReducedMotion::IsOn = false;
+  const glm::quat start = engine::Euler(20, 70, 110);
+  EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), start)), 1.0f, 1e-5f);
+  harness.StepSeconds(1.0);
+  EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), start)), 1.0f, 1e-5f) << "no turn meanwhile";
+  EXPECT_GT(prismora.GetTransform().LocalScale().x, 0.5f);
+  EXPECT_EQ(links.showPuzzleUICalls, 0);
+  harness.StepSeconds(1.1);
+  EXPECT_EQ(links.showPuzzleUICalls, 1) << "the appearance keeps its 2 s";
 }
 
 TEST_F(PrismoraSetUp, SelfSolvableHasNoMessNoDragAndTurnsUpright) {
