@@ -8,6 +8,7 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/testing/headless_harness.h"
+#include "fx/closeness_feedback.h"
 #include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 #include "puzzle/puzzle_messages.h"
@@ -299,6 +300,27 @@ TEST_F(PrismoraSetUp, WithReducedMotionThePuzzleGrowsInItsStartPoseWithoutSpinni
   EXPECT_EQ(links.showPuzzleUICalls, 0);
   harness.StepSeconds(1.1);
   EXPECT_EQ(links.showPuzzleUICalls, 1) << "the appearance keeps its 2 s";
+}
+
+// The closeness feedback's haptic tick: one for each band of closeness crossed while the player turns,
+// none while the puzzle appears, none with the switch off.
+TEST_F(PrismoraSetUp, ClosenessTicksOnceForEachBandCrossedWhilePlaying) {
+  puzzle_test::VibrationRecorder vibrations;
+  const FloatTriple pose(0, 80, 0);
+  ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
+  harness.StepSeconds(2.1);  // the appearance turns it through every band: no tick
+  EXPECT_EQ(vibrations.ticks, 0);
+  // 80 degrees off (band 0), then 60 (band 1), 55 (still band 1), 30 (band 3).
+  for (const float y : {60.0f, 55.0f, 30.0f}) {
+    prismora.GetTransform().SetRotation(engine::Euler(0, y, 0));
+    harness.StepFrame();
+  }
+  EXPECT_EQ(vibrations.ticks, 2);
+  game::ClosenessFeedback::IsOn = false;
+  prismora.GetTransform().SetRotation(engine::Euler(0, 75, 0));
+  harness.StepFrame();
+  game::ClosenessFeedback::IsOn = true;
+  EXPECT_EQ(vibrations.ticks, 2) << "switched off: no tick";
 }
 
 TEST_F(PrismoraSetUp, SelfSolvableHasNoMessNoDragAndTurnsUpright) {
