@@ -10,16 +10,29 @@ ENGINE_REGISTER_COMPONENT(PuzzleScreenLayout, engine::Field("TopBand", &PuzzleSc
                           engine::Field("RotateHint", &PuzzleScreenLayout::RotateHint),
                           engine::Field("HintAdButton", &PuzzleScreenLayout::HintAdButton),
                           engine::Field("HintSlider", &PuzzleScreenLayout::HintSlider),
-                          engine::Field("BackButton", &PuzzleScreenLayout::BackButton));
+                          engine::Field("BackButton", &PuzzleScreenLayout::BackButton),
+                          engine::Field("GoOnButton", &PuzzleScreenLayout::GoOnButton),
+                          engine::Field("ShareButton", &PuzzleScreenLayout::ShareButton));
 
 namespace {
 
-enum Target : size_t { TOP_BAND, BOTTOM_BAND, ROTATE_HINT, HINT_AD_BUTTON, HINT_SLIDER, BACK_BUTTON, TARGETS };
+enum Target : size_t {
+  TOP_BAND,
+  BOTTOM_BAND,
+  ROTATE_HINT,
+  HINT_AD_BUTTON,
+  HINT_SLIDER,
+  BACK_BUTTON,
+  GO_ON_BUTTON,
+  SHARE_BUTTON,
+  TARGETS
+};
 
 }  // namespace
 
 std::vector<engine::RectTransform*> PuzzleScreenLayout::Targets() const {
-  return {TopBand.Get(), BottomBand.Get(), RotateHint.Get(), HintAdButton.Get(), HintSlider.Get(), BackButton.Get()};
+  return {TopBand.Get(),    BottomBand.Get(), RotateHint.Get(), HintAdButton.Get(),
+          HintSlider.Get(), BackButton.Get(), GoOnButton.Get(), ShareButton.Get()};
 }
 
 PuzzleScreenLayout::Placement PuzzleScreenLayout::Take(const engine::RectTransform& rect) {
@@ -58,6 +71,10 @@ void PuzzleScreenLayout::FitToScreenShape() {
     places[HINT_AD_BUTTON] = {
         side, side, {0.5f, 0.5f}, {-kSideColumnInset, 0}, {width, authored_[HINT_AD_BUTTON].size.y}};
     places[HINT_SLIDER] = {side, side, {0.5f, 0.5f}, {-kSideColumnInset, -130}, {width, authored_[HINT_SLIDER].size.y}};
+    // The result's buttons lower in the column, clear of where the offer stood.
+    places[GO_ON_BUTTON] = {
+        side, side, {0.5f, 0.5f}, {-kSideColumnInset, -200}, {width, authored_[GO_ON_BUTTON].size.y}};
+    places[SHARE_BUTTON] = {side, side, {0.5f, 0.5f}, {-kSideColumnInset, -380}, authored_[SHARE_BUTTON].size};
     // The picture fills the middle from top to bottom: no band across it.
     places[TOP_BAND].size.y = 0;
     places[BOTTOM_BAND].size.y = 0;
@@ -73,6 +90,22 @@ void PuzzleScreenLayout::FitToScreenShape() {
   }
   for (size_t i = 0; i < TARGETS; ++i) {
     if (targets[i]) Put(*targets[i], places[i]);
+  }
+  // The offer's label keeps clear of its icon on the narrower side button: it takes the part right of
+  // the icon there, and the whole button (as authored) otherwise.
+  if (engine::RectTransform* offer = targets[HINT_AD_BUTTON]) {
+    if (auto* label = dynamic_cast<engine::RectTransform*>(offer->Find("Label"))) {
+      if (!labelTaken_) {
+        authoredLabel_ = Take(*label);
+        labelTaken_ = true;
+      }
+      Placement place = authoredLabel_;
+      if (landscape) {
+        place.size.x -= kOfferIconRoom;
+        place.position.x += (leftHanded ? -kOfferIconRoom : kOfferIconRoom) / 2;
+      }
+      Put(*label, place);
+    }
   }
 }
 

@@ -123,7 +123,8 @@ def puzzle_screen_objects():
         {"type": "PuzzleScreenLayout", "fields": {
             "TopBand": ref("pzTopBand"), "BottomBand": ref("pzBottomBand"), "RotateHint": ref("pzRotateHintObj"),
             "HintAdButton": ref("pzHintAdButton"), "HintSlider": ref("pzHintSliderObj"),
-            "BackButton": ref("pzBackButton")}},
+            "BackButton": ref("pzBackButton"), "GoOnButton": ref("pzGoOnButton"),
+            "ShareButton": ref("pzShareButton")}},
     ], [background(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
     handler = node("pzBackKey", stretch(), [
         {"type": "AndroidBackButtonHandler", "fields": {"PuzzleUI": ref("puzzleUI")}},

@@ -1,7 +1,8 @@
 // The puzzle screen's layout for the screen's shape and the player's hand: on landscape screens of the
-// usual sizes the offer, the rotate picture and the slider stand clear of the puzzle's square in the
-// middle (three quarters of the height) and inside the screen, and the bands are gone; a portrait screen
-// keeps the authored layout; the left-handed layout is the mirror image.
+// usual sizes the offer, the rotate picture, the slider and the result's go-on and share buttons stand
+// clear of the puzzle's square in the middle (three quarters of the height) and inside the screen, and
+// the bands are gone; a portrait screen keeps the authored layout; the left-handed layout is the mirror
+// image.
 #include "flow/puzzle_screen_layout.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ struct Screen {
   engine::HeadlessHarness harness;
   PuzzleScreenLayout* layout = nullptr;
   engine::RectTransform *topBand = nullptr, *bottomBand = nullptr, *rotate = nullptr, *offer = nullptr,
-                        *slider = nullptr, *back = nullptr;
+                        *slider = nullptr, *back = nullptr, *goOn = nullptr, *share = nullptr;
 
   explicit Screen(glm::ivec2 size) : harness(engine::HarnessOptions{.screenSize = size}) {
     engine::Engine& engine = harness.GetEngine();
@@ -41,6 +42,8 @@ struct Screen {
     offer = place("HintAdButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {800, 140}, {0, 170});
     slider = place("HintSlider", {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {800, 40}, {0, 90});
     back = place("BackButton", {0, 1}, {0, 1}, {0, 1}, {140, 140}, {30, -30});
+    goOn = place("GoOnButton", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {640, 160}, {0, 150});
+    share = place("ShareButton", {1, 0}, {1, 0}, {1, 0}, {140, 140}, {-60, 160});
     layout = &root.AddComponent<PuzzleScreenLayout>();
     layout->TopBand = topBand;
     layout->BottomBand = bottomBand;
@@ -48,6 +51,8 @@ struct Screen {
     layout->HintAdButton = offer;
     layout->HintSlider = slider;
     layout->BackButton = back;
+    layout->GoOnButton = goOn;
+    layout->ShareButton = share;
     harness.StepFrame();
   }
   // The rectangle in screen pixels.
@@ -72,7 +77,8 @@ TEST_P(LandscapePuzzleScreen, ControlsStandBesideThePuzzleAndMirrorForTheLeftHan
     SCOPED_TRACE(leftHanded ? "left-handed" : "right-handed");
     Handedness::IsLeftHanded = leftHanded;
     Screen screen(GetParam());
-    for (const engine::RectTransform* control : {screen.rotate, screen.offer, screen.slider}) {
+    for (const engine::RectTransform* control :
+         {screen.rotate, screen.offer, screen.slider, screen.goOn, screen.share}) {
       const engine::UiRect r = Screen::OnScreen(*control);
       EXPECT_TRUE(Inside(r, size)) << control->GetGameObject().GetName();
       if (leftHanded) {
