@@ -1,4 +1,5 @@
-// The output limiter: what passes untouched, what is held at the ceiling, and how the gain comes back.
+// The output limiter: what passes untouched (only delayed), what is held at the ceiling without its top
+// cut flat, and how the gain comes back.
 #include "engine/audio/output_limiter.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,18 @@ float Peak(const std::vector<float>& samples, size_t from = 0) {
   return peak;
 }
 
-TEST(OutputLimiter, HoldsEveryLevelAtOrBelowTheCeilingAndLeavesQuietOnesAlone) {
+// The longest run of consecutive frames at the output's own peak (a flat top: what clipping leaves).
+int LongestRunAtPeak(const std::vector<float>& samples) {
+  const float peak = Peak(samples);
+  int best = 0, run = 0;
+  for (size_t i = 0; i < samples.size(); i += 2) {
+    run = std::fabs(samples[i]) >= peak * 0.9999f ? run + 1 : 0;
+    best = std::max(best, run);
+  }
+  return best;
+}
+
+TEST(OutputLimiter, HoldsEveryLevelBelowTheCeilingWithoutFlatTopsAndLeavesQuietOnesAlone) {
   struct Case {
     float amplitude;
     bool touched;
@@ -40,10 +52,14 @@ TEST(OutputLimiter, HoldsEveryLevelAtOrBelowTheCeilingAndLeavesQuietOnesAlone) {
     for (size_t at = 0; at < samples.size(); at += 2048)
       limiter.Process(samples.data() + at, std::min<size_t>(1024, (samples.size() - at) / 2), 2);
     EXPECT_LE(Peak(samples), OutputLimiter::kCeiling) << c.amplitude;
-    EXPECT_EQ(samples != original, c.touched) << c.amplitude;
+    const auto delay = static_cast<size_t>(limiter.Lookahead()) * 2;
+    const bool same = std::equal(original.begin(), original.end() - static_cast<std::ptrdiff_t>(delay),
+                                 samples.begin() + static_cast<std::ptrdiff_t>(delay));
+    EXPECT_EQ(!same, c.touched) << c.amplitude << ": a quiet signal comes out as it went in, only delayed";
     if (c.touched) {
-      // Limited, not crushed: the loud sine stays close to the ceiling once the gain has settled.
+      // Limited, not crushed, and no flat tops: the gain came down ahead of each peak.
       EXPECT_GT(Peak(samples, samples.size() / 2), 0.8f * OutputLimiter::kCeiling) << c.amplitude;
+      EXPECT_LE(LongestRunAtPeak(samples), 2) << c.amplitude;
     }
   }
 }
@@ -59,7 +75,7 @@ TEST(OutputLimiter, ChannelsShareOneGainAndTheGainReturnsAfterTheLoudPart) {
   limiter.Process(samples.data(), samples.size() / 2, 2);
   EXPECT_NEAR(limiter.LowestGain(), OutputLimiter::kCeiling / 2.0f, 0.01f);
   // The right channel was lowered with the left: the image does not shift.
-  for (size_t i = 0; i < 2 * loudFrames; i += 2) {
+  for (size_t i = 2 * static_cast<size_t>(limiter.Lookahead()); i < 2 * loudFrames; i += 2) {
     if (std::fabs(samples[i]) > 0.5f) {
       ASSERT_NEAR(samples[i + 1] / samples[i], 0.1f, 1e-4f) << i / 2;
     }
