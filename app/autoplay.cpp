@@ -487,6 +487,10 @@ void Autoplay::WatchForSolve() {
   const engine::SharedString pack =
       MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
+  // Only a solve that is in the store's file counts: a write the store keeps for later (another program
+  // holds it) is not logged until it has landed.
+  const std::string packKey = pack.IsNoneOrEmpty() ? solving_->packUID.Str() : pack.Str();
+  if (!game.GetSaveController() || !game.GetSaveController()->IsPackStored(packKey)) return;
   ++solved_;
   Progress();
   engine::Log::Infof("Autoplay solved {}/{} at {}", solving_->packUID.Str(), solving_->puzzleUID.Str(),
