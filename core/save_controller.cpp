@@ -67,8 +67,8 @@ void SaveController::StorePackProgress(const PackProgress& packProgress, const e
   change["record"] = nlohmann::json::parse(engine::JsonSerializer::ToJson(packProgress));
   change["solved"] = solved.IsNoneOrEmpty() ? std::string() : solved.Str();
   change["adsAdded"] = adsAdded;
-  store_.MergeString(packProgress.packUID.Str(),
-                     change.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kPackProgressMerger);
+  store_.MergeString(packProgress.packUID.Str(), change.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     kPackProgressMerger);
 }
 
 std::string SaveController::MergePackProgress(const std::optional<std::string>& stored, std::string_view change) {

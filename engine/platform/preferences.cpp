@@ -127,6 +127,29 @@ std::string UriPath(const std::string& path) {
   return uri;
 }
 
+// The first lines of a multi-line answer on one line ("a; b; c; and 97 more").
+std::string Summary(const std::string& text) {
+  constexpr int kLines = 3;
+  std::string summary;
+  int lines = 0, more = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) {
+      if (lines < kLines) {
+        summary += (lines ? "; " : "") + text.substr(start, end - start);
+        ++lines;
+      } else {
+        ++more;
+      }
+    }
+    start = end + 1;
+  }
+  if (more > 0) summary += "; and " + std::to_string(more) + " more";
+  return summary;
+}
+
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -217,8 +240,8 @@ OpenOutcome Preferences::Impl::OpenWritable(Impl& impl, const std::string& path)
   if (!impl.Run("PRAGMA synchronous=FULL")) return Failed(impl);
   std::string check;
   if (!impl.Run("PRAGMA quick_check", &check)) return Failed(impl);
-  // quick_check answers "ok", or rows that say what is damaged: that is what the log shows.
-  if (check != "ok") return Failed(impl, true, check.empty() ? "the integrity check gave no answer" : check);
+  // quick_check answers "ok", or lines that say what is damaged: the first of them go to the log.
+  if (check != "ok") return Failed(impl, true, check.empty() ? "the integrity check gave no answer" : Summary(check));
   if (!impl.Run(kSchema)) return Failed(impl);
   if (!impl.upsert.Prepare(impl.db,
                            "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
@@ -254,7 +277,7 @@ OpenOutcome Preferences::Impl::OpenReadable(Impl& impl, const std::string& path)
       if ((outcome.code & 0xff) == SQLITE_BUSY) return outcome;  // locked: the next try would read stale pages
       continue;
     }
-    if (check != "ok") return Failed(impl, true, check);
+    if (check != "ok") return Failed(impl, true, Summary(check));
     impl.hasTable = impl.select.Prepare(impl.db, kSelect);
     outcome = OpenOutcome{};
     outcome.ok = true;
@@ -430,8 +453,10 @@ bool Preferences::Land() {
         if (write.kind == Write::Kind::Merge) {
           // Read inside the transaction: no other writer can change the value before this one lands.
           const std::optional<Stored> stored = ReadStored(write.key);
-          value = mergers_.find(write.merger)->second(
-              stored && stored->kind == Stored::Kind::Text ? std::optional<std::string>(stored->text) : std::nullopt, write.text);
+          value = mergers_.find(write.merger)
+                      ->second(stored && stored->kind == Stored::Kind::Text ? std::optional<std::string>(stored->text)
+                                                                            : std::nullopt,
+                               write.text);
         }
         StatementUse use(impl.upsert);
         ok = use.BindKey(write.key) &&
@@ -481,8 +506,8 @@ bool Preferences::Retry() {
       // Stay readable where the file was readable: a failed write attempt must not hide what is stored.
       OpenOutcome outcome = Impl::OpenReadable(*impl_, file_.string());
       std::error_code ec;
-      access_ = outcome.ok ? Access::ReadOnly
-                           : (std::filesystem::exists(file_, ec) ? Access::Unreadable : Access::ReadOnly);
+      access_ =
+          outcome.ok ? Access::ReadOnly : (std::filesystem::exists(file_, ec) ? Access::Unreadable : Access::ReadOnly);
       if (access_ != before || problem_ != problemBefore) {
         Log::Warning("The preferences store " + file_.string() + " still cannot be written (" + problemDetail_ + ")");
       }
@@ -661,11 +686,11 @@ std::optional<Preferences::Stored> Preferences::Read(std::string_view key) const
         break;
       case Write::Kind::Merge:
         if (auto merger = mergers_.find(write.merger); merger != mergers_.end()) {
-          value = Stored::Of(Stored::Kind::Text, 0,
-                             merger->second(value && value->kind == Stored::Kind::Text
-                                                ? std::optional<std::string>(value->text)
-                                                : std::nullopt,
-                                            write.text));
+          value = Stored::Of(
+              Stored::Kind::Text, 0,
+              merger->second(
+                  value && value->kind == Stored::Kind::Text ? std::optional<std::string>(value->text) : std::nullopt,
+                  write.text));
         }
         break;
       case Write::Kind::Delete:
