@@ -111,6 +111,9 @@ class PackViewContainer : public engine::Component {
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
   int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
+  // Solved entries without a button: the first kMissingButtonsLogged are logged, then one line for the rest.
+  static constexpr int kMissingButtonsLogged = 5;
+  int missingButtons_ = 0;
 };
 
 }  // namespace game

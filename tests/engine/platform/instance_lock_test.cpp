@@ -21,7 +21,8 @@ TEST(InstanceLock, ASecondHolderIsRefusedUntilTheFirstGoes) {
     // Another process, too.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
-    if (child == 0) _exit(InstanceLock::Acquire(dir.Path()).GetOutcome() == InstanceLock::Outcome::HeldByAnother ? 0 : 1);
+    if (child == 0)
+      _exit(InstanceLock::Acquire(dir.Path()).GetOutcome() == InstanceLock::Outcome::HeldByAnother ? 0 : 1);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
