@@ -70,7 +70,8 @@ std::optional<std::vector<uint8_t>> ConfigManager::ReadFileBytes(const fs::path&
   engine::Result<std::vector<uint8_t>> result = engine::ReadWholeFile(path, kMaxStoredStreamBytes);
   if (!result.Ok()) {
     // A file that went away meanwhile (replaced by a write of the refresh) is no failure to report.
-    if (fs::exists(fs::symlink_status(path, ec))) engine::Log::Warning("Cannot read the stored stream: " + result.Error());
+    if (fs::exists(fs::symlink_status(path, ec)))
+      engine::Log::Warning("Cannot read the stored stream: " + result.Error());
     return std::nullopt;
   }
   return std::move(*result);

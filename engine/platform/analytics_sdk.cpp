@@ -115,7 +115,9 @@ std::vector<std::string> AnalyticsSdk::OutboxLines(std::string_view text) {
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.empty()) continue;
-    if (!nlohmann::json::accept(line) || line.front() != '{') continue;
+    // The JSON reader takes a NUL byte for the end of its input: a line with one would pass as the
+    // object before it, and the batch it joins would end there.
+    if (line.find('\0') != std::string_view::npos || line.front() != '{' || !nlohmann::json::accept(line)) continue;
     lines.emplace_back(line);
   }
   return lines;
