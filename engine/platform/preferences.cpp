@@ -311,9 +311,13 @@ Preferences::~Preferences() {
   if (pending_.empty()) return;
   // The game is ending, not drawing a frame: give a lock held by another program a moment, then keep
   // what still did not land for the next start.
-  if (access_ != Access::ReadWrite) Retry();
-  if (impl_->db && access_ == Access::ReadWrite) sqlite3_busy_timeout(impl_->db, 1000);
-  if (!Land()) SavePending();
+  try {
+    if (access_ != Access::ReadWrite) Retry();
+    if (impl_->db && access_ == Access::ReadWrite) sqlite3_busy_timeout(impl_->db, 1000);
+    if (!Land()) SavePending();
+  } catch (const std::exception& error) {
+    Log::Error(std::string("The waiting preference writes could not be kept: ") + error.what());
+  }
 }
 
 void Preferences::Open() {
