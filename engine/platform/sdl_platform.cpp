@@ -27,6 +27,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/window_identity.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
@@ -97,6 +98,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SetWindowClassHints();  // the desktop entry's id (engine/platform/window_identity.h)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(PlatformError::NoVideo, std::string("no video device: ") + SDL_GetError(), error, message);
     return nullptr;
@@ -132,6 +134,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
   }
+  SetWindowIcon(platform->window_);
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
     Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
