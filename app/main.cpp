@@ -25,6 +25,8 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
+// average (engine/render/overdraw_view.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
@@ -140,6 +142,7 @@ int Run(int argc, char** argv) {
   std::string screenshot;
   bool realtime = false;
   int maxFps = 0;
+  bool overdraw = false;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
@@ -155,6 +158,8 @@ int Run(int argc, char** argv) {
                  "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
+  cli.add_flag("--overdraw", overdraw,
+               "Show and log how many times each pixel is written per frame, instead of the picture");
   cli.add_option(
          "--window-size", windowSize,
          "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
@@ -233,6 +238,7 @@ int Run(int argc, char** argv) {
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.overdrawView = overdraw;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
       windowDesc.height = size->y;
