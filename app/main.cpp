@@ -25,12 +25,16 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
+// average (engine/render/overdraw_view.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
-// ended before all its input was fed.
+// ended before all its input was fed, 7 the game is already running on the same data folder (one game per
+// data folder, engine/platform/instance_lock.h: said on stderr and in the log, and in a message box for
+// a player's windowed run).
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +64,7 @@
 #include "engine/log/log.h"
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/test_ad_network.h"
@@ -137,6 +142,7 @@ int Run(int argc, char** argv) {
   std::string screenshot;
   bool realtime = false;
   int maxFps = 0;
+  bool overdraw = false;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
@@ -152,6 +158,8 @@ int Run(int argc, char** argv) {
                  "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
+  cli.add_flag("--overdraw", overdraw,
+               "Show and log how many times each pixel is written per frame, instead of the picture");
   cli.add_option(
          "--window-size", windowSize,
          "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
@@ -195,6 +203,22 @@ int Run(int argc, char** argv) {
     if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
 
+  // One game per data folder, held until the process ends.
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  const engine::InstanceLock instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
+    const std::string text =
+        "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
+    engine::Log::Error(text);
+    std::fprintf(stderr, "prismora: %s\n", text.c_str());
+    const bool playersRun = !headless && HasDisplay() && screenshot.empty() && frames < 0 &&
+                            !autoplayOptions.autoplay && gameOptions.untilScene.empty();
+    if (playersRun) engine::ShowMessageBox("Prismora", "Prismora is already running.");
+    return 7;
+  }
+  if (!instanceLock.IsHeld()) engine::Log::Warning("The data folder cannot be locked: " + instanceLock.Error());
+
   if (!game::ReadReplay(puzzleOptions)) return 2;
   const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
@@ -214,6 +238,7 @@ int Run(int argc, char** argv) {
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.overdrawView = overdraw;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
       windowDesc.height = size->y;
