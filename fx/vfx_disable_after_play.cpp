@@ -13,6 +13,10 @@ void VFXDisableAfterPlay::PlayVFX() { GetGameObject().SetActive(true); }
 void VFXDisableAfterPlay::DisableAfterPlayback() { GetGameObject().SetActive(false); }
 
 void VFXDisableAfterPlay::OnEnable() {
+  // With reduced motion a burst that plays by itself as it shows is stopped and cleared at once.
+  if (ReducedMotion::IsOn) {
+    for (engine::ParticleSystem* system : GetComponentsInChildren<engine::ParticleSystem>()) system->Stop(true);
+  }
   if (MainPS) StartRoutine(PlayRoutine());
 }
 
