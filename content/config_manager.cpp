@@ -17,6 +17,9 @@
 #include "engine/platform/file_io.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
+#include "fx/closeness_feedback.h"
+#include "fx/handedness.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 
 namespace game {
@@ -375,12 +378,17 @@ void ConfigManager::ParsePacksResponse(const std::string& response, const std::s
 // ---- closing steps ----
 
 void ConfigManager::SetVibrationFromStore() {
-  const int64_t stored = GetEngine().Service<engine::Preferences>().GetInt(VIBRATION, 0);
+  engine::Preferences& store = GetEngine().Service<engine::Preferences>();
+  const int64_t stored = store.GetInt(VIBRATION, 0);
   if (stored == 0) {
     if (GeneralSettings) Vibration::IsOn = GeneralSettings->tapticOn;
   } else {
     Vibration::IsOn = stored == 2;
   }
+  // The player's other feedback switches, on until switched off.
+  ClosenessFeedback::IsOn = ClosenessFeedback::FromStored(store.GetInt(ClosenessFeedback::CLOSENESS_FEEDBACK, 0));
+  ReducedMotion::IsOn = ReducedMotion::FromStored(store.GetInt(ReducedMotion::REDUCED_MOTION, 0));
+  Handedness::IsLeftHanded = Handedness::FromStored(store.GetInt(Handedness::LEFT_HANDED, 0));
 }
 
 void ConfigManager::AddTutorialPack() {

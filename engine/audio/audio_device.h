@@ -5,7 +5,14 @@
 // real time, silently, so code and tests behave the same with and without speakers. Only when even that
 // fails is the device unavailable; clips then load empty and sources play nothing, without errors.
 // SDL_AUDIODRIVER, when set, picks the driver as usual.
+//
+// The mixer works in 32-bit floating point, stereo, 44.1 kHz (the driver may change the rate and the
+// channels, never the format), and an OutputLimiter (engine/audio/output_limiter.h) keeps its output
+// below full scale, however many voices sound together. SDL's "disk" driver therefore writes 32-bit
+// float samples.
 #pragma once
+
+#include <SDL2/SDL_audio.h>
 
 #include <string>
 
@@ -25,6 +32,8 @@ class AudioDevice {
   static void Close();
   // Mixer channels available to sources.
   static constexpr int kChannels = 32;
+  // The mixer's sample format.
+  static constexpr SDL_AudioFormat kFormat = AUDIO_F32SYS;
 };
 
 }  // namespace engine
