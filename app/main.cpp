@@ -247,6 +247,8 @@ int Run(int argc, char** argv) {
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
         .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    // A run on the fixed clock repeats to the frame: no frame passes while a worker loads or decodes.
+    if (engine.GetClock().IsFixed()) engine.Routines().SetBlockOnWorkers(true);
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
