@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
@@ -24,9 +25,11 @@
 #include <dlfcn.h>
 #endif
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
@@ -141,6 +144,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
   PinDriverLibraries();
   gl::ContextCreated();
+  // An idle game is no video player: the screen may blank (SDL inhibits the screensaver by default).
+  SDL_EnableScreenSaver();
   bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync) SDL_GL_SetSwapInterval(0);
   SDL_DisplayMode mode;
@@ -210,6 +215,7 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  AudioDevice::SetPaused(paused);
   engine.RaiseApplicationPause(paused);
 }
 
@@ -245,6 +251,10 @@ void SdlPlatform::PollEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateScreenSize(engine);
+            repaintWanted_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            repaintWanted_ = true;
             break;
           default:
             break;
@@ -285,6 +295,61 @@ void SdlPlatform::PollEvents(Engine& engine) {
         break;
     }
   }
+}
+
+bool SdlPlatform::ShouldDraw(Engine& /*engine*/) {
+  const bool repaint = std::exchange(repaintWanted_, false);
+  return !paused_ || repaint;
+}
+
+namespace {
+
+// Whether a queued event may end a pause or needs a frame: quits, the window coming back, uncovered
+// or resized, and any key or button. Pointer motion over a window in the background does not.
+bool WakesFromPause(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_CLOSE:
+          return true;
+        default:
+          return false;
+      }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERMOTION:
+    case SDL_KEYMAPCHANGED:
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool SdlPlatform::WaitWhileInactive(Engine& engine) {
+  if (!paused_ || repaintWanted_ || engine.IsQuitRequested()) return false;
+  bool waited = false;
+  while (!StopSignalReceived()) {
+    SDL_PumpEvents();
+    SDL_Event queued[64];
+    const int count = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    bool wake = count >= 64;  // a full look: let the frame sort them out
+    for (int i = 0; i < count && !wake; ++i) wake = WakesFromPause(queued[i]);
+    if (wake) break;
+    // Only events a paused game has no use for are queued: drop them, and sleep until the next one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+    waited = true;
+  }
+  return waited;
 }
 
 void SdlPlatform::Render(Engine& engine) {
@@ -350,13 +415,13 @@ void SdlPlatform::LimitFramesInFlight() {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-  DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
-  ++framesPresented_;
-  if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
-  SDL_GL_SwapWindow(window_);
-  LimitFramesInFlight();
-  // A minimised or background window may not wait for vsync: do not spin while nobody looks.
-  if (paused_) SDL_Delay(10);
+  if (engine.IsFrameDrawn()) {
+    DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
+    ++framesPresented_;
+    if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
+    SDL_GL_SwapWindow(window_);
+    LimitFramesInFlight();
+  }
   if (pacer_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double wait = pacer_->AfterPresent(now);

@@ -5,10 +5,13 @@
 // placed where the player last left it when `placementFile` is given (engine/platform/window_placement.h);
 // F11 and Alt+Enter toggle full screen. Losing focus or being minimised raises OnApplicationPause(true)
 // once; coming back raises OnApplicationPause(false) (Engine::RaiseApplicationPause: components, then the
-// engine's pause event). Closing the window pauses (when not paused already) and then requests the
-// engine to quit. Mouse and touch are one pointer (SDL turns the first
-// finger into mouse events); positions go to Input in drawable pixels with the origin at the bottom-left.
-// Escape and the Android back key are Key::Back.
+// engine's pause event). While paused the game is in the background as on a phone: no frames run
+// (WaitWhileInactive sleeps in SDL's event wait until the window comes back, is uncovered or resized,
+// or a quit is asked for), and a frame that runs meanwhile for such an event draws only when the
+// window must be repainted (uncovered, resized). Closing the window pauses (when not paused already)
+// and then requests the engine to quit. The screensaver is allowed (SDL blocks it by default). Mouse and touch are one
+// pointer (SDL turns the first finger into mouse events); positions go to Input in drawable pixels with the origin at
+// the bottom-left. Escape and the Android back key are Key::Back.
 //
 // With a SafeArea preset (`--safe-area`), what the simulated phone's notch and home bar would cover is
 // painted black over each frame, so the interface can be checked against it.
@@ -66,6 +69,8 @@ class SdlPlatform : public Platform {
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
   bool IsHeadless() const override { return false; }
+  bool ShouldDraw(Engine& engine) override;
+  bool WaitWhileInactive(Engine& engine) override;
 
   // Writes the window's picture to `path` at the end of frame `frame` (1 = the first frame presented).
   void RequestScreenshot(std::string path, int64_t frame);
@@ -104,6 +109,9 @@ class SdlPlatform : public Platform {
   WindowRect lastSaved_;
   void* context_ = nullptr;
   bool paused_ = false;
+  bool repaintWanted_ = false;  // while paused: the window was uncovered or resized, draw one frame
+  // While paused, how long one event wait lasts before the stop signals are looked at again.
+  static constexpr int kPausedWaitMilliseconds = 250;
   std::string screenshotPath_;
   int64_t screenshotFrame_ = -1;
   bool screenshotWritten_ = false;

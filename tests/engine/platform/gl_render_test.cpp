@@ -4,9 +4,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/platform/sdl_platform.h"
@@ -197,6 +200,46 @@ TEST_F(GlRender, WindowEventsBecomePointerKeysAndPause) {
   EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false, true})) << "closing the window pauses first";
   EXPECT_EQ(servicePauses, recorder.pauses);
   EXPECT_TRUE(engine->IsApplicationPaused());
+}
+
+TEST_F(GlRender, APausedWindowDrawsNothingAndRunsNoFramesUntilItComesBack) {
+  PauseRecorder& recorder = engine->CreateObject("Recorder").AddComponent<PauseRecorder>();
+  auto push = [](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+  };
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(platform->FramesPresented(), 1);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  engine->Step(1.0 / 60.0);
+  engine->Step(1.0 / 60.0);
+  EXPECT_TRUE(engine->IsApplicationPaused());
+  EXPECT_EQ(platform->FramesPresented(), 1) << "a paused window draws nothing";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+  engine->Step(1.0 / 60.0);
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(platform->FramesPresented(), 2) << "uncovered, it is painted once";
+
+  // Run lets no frame run while paused: pointer motion over the window is dropped, and the first frame
+  // comes with the focus, which the other thread gives only after Run has begun waiting.
+  push(SDL_MOUSEMOTION);
+  const int64_t framesBefore = engine->GetClock().FrameCount();
+  std::atomic<bool> focusGiven = false;
+  std::thread giver([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    focusGiven = true;
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  });
+  EXPECT_EQ(engine->Run(1), 1);
+  giver.join();
+  EXPECT_TRUE(focusGiven);
+  EXPECT_EQ(engine->GetClock().FrameCount(), framesBefore + 1);
+  EXPECT_TRUE(engine->GetInput().PointerEvents().empty()) << "the motion in the background was dropped";
+  EXPECT_FALSE(engine->IsApplicationPaused());
+  EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(platform->FramesPresented(), 3) << "back in front, it draws again";
 }
 
 }  // namespace
