@@ -135,6 +135,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
   }
+  platform->NoteWindowedPlace();
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
     Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
@@ -169,12 +170,18 @@ SdlPlatform::~SdlPlatform() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlPlatform::NoteWindowedPlace() {
+  if (!window_ || IsFullscreen()) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
 void SdlPlatform::SavePlacement() {
-  if (!window_ || placementFile_.empty() || IsFullscreen()) return;
-  WindowRect rect;
-  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
-  SDL_GetWindowSize(window_, &rect.width, &rect.height);
-  if (rect == lastSaved_) return;
+  if (!window_ || placementFile_.empty()) return;
+  NoteWindowedPlace();
+  // In full screen this is where and how large the window was before it went full screen.
+  const WindowRect rect = windowed_;
+  if (rect.width <= 0 || rect.height <= 0 || rect == lastSaved_) return;
   if (const Status written = WriteWindowPlacement(placementFile_, rect); !written) {
     Log::Warning("The window's place was not stored: " + written.Error());
     return;
@@ -196,7 +203,17 @@ glm::ivec2 SdlPlatform::DrawableSize() const {
 bool SdlPlatform::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
+  if (fullscreen == IsFullscreen()) return;
+  if (fullscreen) NoteWindowedPlace();
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullscreen && windowed_.width > 0 && windowed_.height > 0) {
+    // Back to the windowed place and size, said again: without a window manager that restores it (or
+    // before it has), SDL keeps the full-screen size as the window's, and the frame would be drawn for
+    // a surface larger than the window (a zoomed corner of it on screen).
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  repaintWanted_ = true;
 }
 
 void SdlPlatform::UpdateScreenSize(Engine& engine) { engine.GetInput().SetScreenSize(DrawableSize()); }
@@ -249,7 +266,11 @@ void SdlPlatform::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_RESTORED:
             SetPaused(engine, false);
             break;
+          case SDL_WINDOWEVENT_MOVED:
+            NoteWindowedPlace();
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowedPlace();
             UpdateScreenSize(engine);
             repaintWanted_ = true;
             break;
@@ -418,7 +439,6 @@ void SdlPlatform::Present(Engine& engine) {
   if (engine.IsFrameDrawn()) {
     DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
     ++framesPresented_;
-    if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
     SDL_GL_SwapWindow(window_);
     LimitFramesInFlight();
   }

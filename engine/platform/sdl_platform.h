@@ -85,12 +85,16 @@ class SdlPlatform : public Platform {
   std::string RendererName() const;
   // The frame rate the window is held at (the cap of its pacer).
   double FrameRate() const { return frameRate_; }
-  // Stores the window's place and size in `placementFile` (also done when the platform is destroyed).
+  // Stores the window's place and size out of full screen (in full screen: those it had before) in
+  // `placementFile` (also done when the platform is destroyed).
   void SavePlacement();
 
  private:
   SdlPlatform() = default;
   void UpdateScreenSize(Engine& engine);
+  // Remembers the window's place and size while it is not full screen (F11 goes back to them, and
+  // they are what SavePlacement stores).
+  void NoteWindowedPlace();
   void SetPaused(Engine& engine, bool paused);
   // Paints the parts of the frame a simulated phone's cut-outs cover (SafeArea's preset) black.
   void DrawSimulatedCutOuts(Engine& engine);
@@ -107,6 +111,7 @@ class SdlPlatform : public Platform {
   double frameRate_ = 60;
   std::filesystem::path placementFile_;
   WindowRect lastSaved_;
+  WindowRect windowed_;  // the last place and size out of full screen
   void* context_ = nullptr;
   bool paused_ = false;
   bool repaintWanted_ = false;  // while paused: the window was uncovered or resized, draw one frame

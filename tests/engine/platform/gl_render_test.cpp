@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
@@ -21,6 +22,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
+#include "engine/testing/temp_dir.h"
 
 namespace {
 
@@ -240,6 +242,38 @@ TEST_F(GlRender, APausedWindowDrawsNothingAndRunsNoFramesUntilItComesBack) {
   EXPECT_FALSE(engine->IsApplicationPaused());
   EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false}));
   EXPECT_EQ(platform->FramesPresented(), 3) << "back in front, it draws again";
+}
+
+TEST(GlWindow, FullScreenAndBackKeepsTheWindowedSizeApartAndStoresIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const engine::testing::TempDir folder("prismora-window");
+  const std::filesystem::path placement = folder.Path() / "window.txt";
+  std::string message;
+  auto window = engine::SdlPlatform::Create({.placementFile = placement.string(), .width = 160, .height = 240}, nullptr,
+                                            &message);
+  if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+  engine::SdlPlatform* platform = window.get();
+  engine::Engine engine(engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
+  engine.Step(1.0 / 60.0);
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  SDL_SetWindowSize(sdl, 200, 300);  // the player resizes the window
+  engine.Step(1.0 / 60.0);
+  for (int round = 0; round < 2; ++round) {
+    platform->SetFullscreen(true);
+    engine.Step(1.0 / 60.0);
+    ASSERT_TRUE(platform->IsFullscreen());
+    platform->SavePlacement();
+    EXPECT_EQ(engine::ReadWindowPlacement(placement).value_or(engine::WindowRect{}).width, 200)
+        << "the windowed size is stored, not the full-screen one";
+    platform->SetFullscreen(false);
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(platform->DrawableSize(), glm::ivec2(200, 300)) << "back at the windowed size, round " << round;
+    EXPECT_EQ(engine.GetInput().ScreenSize(), glm::ivec2(200, 300)) << "and the frame is drawn for it";
+  }
+  const std::optional<engine::WindowRect> stored = engine::ReadWindowPlacement(placement);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->height, 300);
 }
 
 }  // namespace
