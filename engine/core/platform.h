@@ -27,6 +27,10 @@ class Platform {  // window, input and drawing backend; the headless one does no
   // Between frames: blocks while the app is inactive (paused in the background) until an event may
   // bring it back or a quit is asked for. True when it waited (the time waited is no frame's time).
   virtual bool WaitWhileInactive(Engine& /*engine*/) { return false; }
+  // Whether frames are held to the display's rate (true by default). Loading with nothing to watch
+  // animate turns it off so that its frames do not wait for the display; turn it back on before
+  // anything moves or asks the player something.
+  virtual void SetPaced(bool /*paced*/) {}
 };
 
 std::unique_ptr<Platform> MakeHeadlessPlatform();

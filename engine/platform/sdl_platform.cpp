@@ -152,6 +152,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_DisplayMode mode;
   const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
   platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
+  platform->vsync_ = vsync;
+  platform->paceFromStart_ = desc.paceFromStart;
   if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
@@ -318,6 +320,14 @@ void SdlPlatform::PollEvents(Engine& engine) {
   }
 }
 
+void SdlPlatform::SetPaced(bool paced) {
+  if (paced == paced_ || !pacer_ || paceFromStart_) return;
+  paced_ = paced;
+  if (vsync_) SDL_GL_SetSwapInterval(paced ? 1 : 0);
+  // The frames that came unpaced say nothing of vsync: the pacer watches it afresh.
+  if (paced) pacer_ = std::make_unique<FramePacer>(frameRate_, vsync_);
+}
+
 bool SdlPlatform::ShouldDraw(Engine& /*engine*/) {
   const bool repaint = std::exchange(repaintWanted_, false);
   return !paused_ || repaint;
@@ -439,10 +449,11 @@ void SdlPlatform::Present(Engine& engine) {
   if (engine.IsFrameDrawn()) {
     DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
     ++framesPresented_;
+    if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
     SDL_GL_SwapWindow(window_);
     LimitFramesInFlight();
   }
-  if (pacer_) {
+  if (pacer_ && paced_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double wait = pacer_->AfterPresent(now);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -21,7 +21,7 @@
 //
 // Frames: presented with vsync where the driver offers it, and held at `maxFps` (the display's refresh
 // rate by default, 60 when unknown) by a FramePacer when vsync does not do it (engine/platform/frame_pacer.h).
-// Hidden windows (tests, benchmarks) are not paced.
+// Hidden windows (tests, benchmarks) are not paced, nor frames while SetPaced(false) (the start-up's loading).
 //
 // `Create` reports what failed: no video (no display), no window, or no GL ES 3 context.
 #pragma once
@@ -71,6 +71,10 @@ class SdlPlatform : public Platform {
   bool IsHeadless() const override { return false; }
   bool ShouldDraw(Engine& engine) override;
   bool WaitWhileInactive(Engine& engine) override;
+  // Off: no vsync and no pacer until it is on again (then the pacer starts anew). Windows paced from
+  // the start (`paceFromStart`, recordings) and hidden ones ignore it.
+  void SetPaced(bool paced) override;
+  bool IsPaced() const { return paced_; }
 
   // Writes the window's picture to `path` at the end of frame `frame` (1 = the first frame presented).
   void RequestScreenshot(std::string path, int64_t frame);
@@ -108,6 +112,9 @@ class SdlPlatform : public Platform {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
+  bool paced_ = true;
+  bool vsync_ = false;          // the swap interval of 1 was accepted
+  bool paceFromStart_ = false;  // WindowDesc::paceFromStart
   double frameRate_ = 60;
   std::filesystem::path placementFile_;
   WindowRect lastSaved_;
