@@ -119,6 +119,9 @@ class Engine {
 
   template <typename T>
   T& Service();
+  // The service of type T when one was made, else null (made by nobody here).
+  template <typename T>
+  T* FindService();
 
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder) {
@@ -259,6 +262,12 @@ T& Engine::Service() {
     serviceOrder_.push_back(type);
   }
   return *static_cast<T*>(it->second.get());
+}
+
+template <typename T>
+T* Engine::FindService() {
+  const auto it = services_.find(std::type_index(typeid(T)));
+  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
 }
 
 template <typename T>

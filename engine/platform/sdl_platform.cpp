@@ -29,6 +29,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/still_frame.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
@@ -234,6 +235,7 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  if (!paused) repaintWanted_ = true;  // back in front: what it shows may be gone
   AudioDevice::SetPaused(paused);
   engine.RaiseApplicationPause(paused);
 }
@@ -328,9 +330,16 @@ void SdlPlatform::SetPaced(bool paced) {
   if (paced) pacer_ = std::make_unique<FramePacer>(frameRate_, vsync_);
 }
 
-bool SdlPlatform::ShouldDraw(Engine& /*engine*/) {
+bool SdlPlatform::ShouldDraw(Engine& engine) {
   const bool repaint = std::exchange(repaintWanted_, false);
-  return !paused_ || repaint;
+  if (paused_ && !repaint) return false;
+  // A frame that would draw what is on screen already is not drawn (engine/platform/still_frame.h),
+  // unless the window must be repainted or the frame is to be the screenshot.
+  const std::optional<uint64_t> picture = StillFrame::Fingerprint(engine);
+  const bool screenshotDue = !screenshotPath_.empty() && framesPresented_ + 1 == screenshotFrame_;
+  if (!repaint && !screenshotDue && picture && picture == shownPicture_) return false;
+  shownPicture_ = picture;
+  return true;
 }
 
 namespace {

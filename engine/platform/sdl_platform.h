@@ -13,6 +13,9 @@
 // pointer (SDL turns the first finger into mouse events); positions go to Input in drawable pixels with the origin at
 // the bottom-left. Escape and the Android back key are Key::Back.
 //
+// A frame whose picture would be the one on screen already is not drawn nor presented (render on
+// demand, engine/platform/still_frame.h): a menu nobody touches costs no drawing.
+//
 // With a SafeArea preset (`--safe-area`), what the simulated phone's notch and home bar would cover is
 // painted black over each frame, so the interface can be checked against it.
 //
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/platform.h"
@@ -121,7 +125,8 @@ class SdlPlatform : public Platform {
   WindowRect windowed_;  // the last place and size out of full screen
   void* context_ = nullptr;
   bool paused_ = false;
-  bool repaintWanted_ = false;  // while paused: the window was uncovered or resized, draw one frame
+  std::optional<uint64_t> shownPicture_;  // fingerprint of the frame on screen (StillFrame); none: unknown
+  bool repaintWanted_ = false;            // while paused: the window was uncovered or resized, draw one frame
   // While paused, how long one event wait lasts before the stop signals are looked at again.
   static constexpr int kPausedWaitMilliseconds = 250;
   std::string screenshotPath_;
