@@ -20,10 +20,12 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
-// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
-// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
-// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
-// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// A frame that would show what the window shows already is not drawn (render on demand);
+// `--draw-every-frame` draws them all, for comparisons. `--max-fps N` caps the frame rate (default: the display's
+// refresh rate, 60 when unknown); the window presents with vsync where it holds, else the frames are paced.
+// `--window-size WxH` opens the window at that size; otherwise it opens portrait within 90 % of the display's usable
+// height, where the player left it last time (the place is remembered in the data folder), and a screenshot run opens
+// 540 x 960.
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
@@ -132,6 +134,7 @@ int Run(int argc, char** argv) {
   bool realtime = false;
   int maxFps = 0;
   std::string windowSize;
+  bool drawEveryFrame = false;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
@@ -149,6 +152,8 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
+  cli.add_flag("--draw-every-frame", drawEveryFrame,
+               "Draw every frame, also those that would show what is on screen already (for comparisons)");
   game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
   game::RegisterPlatformCommandLine(cli, platformOptions);
   game::ContentCommandLine contentOptions;  // --server, --offline
@@ -211,6 +216,7 @@ int Run(int argc, char** argv) {
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.drawEveryFrame = drawEveryFrame;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
       windowDesc.height = size->y;

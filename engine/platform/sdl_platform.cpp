@@ -155,6 +155,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
   platform->vsync_ = vsync;
   platform->paceFromStart_ = desc.paceFromStart;
+  platform->drawEveryFrame_ = desc.drawEveryFrame;
   if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
@@ -333,11 +334,16 @@ void SdlPlatform::SetPaced(bool paced) {
 bool SdlPlatform::ShouldDraw(Engine& engine) {
   const bool repaint = std::exchange(repaintWanted_, false);
   if (paused_ && !repaint) return false;
+  if (drawEveryFrame_) return true;
   // A frame that would draw what is on screen already is not drawn (engine/platform/still_frame.h),
   // unless the window must be repainted or the frame is to be the screenshot.
   const std::optional<uint64_t> picture = StillFrame::Fingerprint(engine);
   const bool screenshotDue = !screenshotPath_.empty() && framesPresented_ + 1 == screenshotFrame_;
-  if (!repaint && !screenshotDue && picture && picture == shownPicture_) return false;
+  if (!repaint && !screenshotDue && picture && picture == shownPicture_) {
+    ++stillFrames_;
+    return false;
+  }
+  stillFrames_ = 0;
   shownPicture_ = picture;
   return true;
 }
@@ -465,7 +471,13 @@ void SdlPlatform::Present(Engine& engine) {
   if (pacer_ && paced_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double wait = pacer_->AfterPresent(now);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (stillFrames_ >= kStillFramesBeforeIdling) {
+      // A screen that has stayed still: the next frame comes later, or at once when an event comes
+      // (input, the window), so that a still menu costs next to nothing and a touch is not delayed.
+      SDL_WaitEventTimeout(nullptr, kIdleFrameMilliseconds);
+    } else if (wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
 }
 

@@ -14,7 +14,8 @@
 // the bottom-left. Escape and the Android back key are Key::Back.
 //
 // A frame whose picture would be the one on screen already is not drawn nor presented (render on
-// demand, engine/platform/still_frame.h): a menu nobody touches costs no drawing.
+// demand, engine/platform/still_frame.h): a menu nobody touches costs no drawing. Once the picture has
+// stayed still for half a second, frames come every 50 ms instead of every period, or at once on an event.
 //
 // With a SafeArea preset (`--safe-area`), what the simulated phone's notch and home bar would cover is
 // painted black over each frame, so the interface can be checked against it.
@@ -52,10 +53,11 @@ struct WindowDesc {
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
-  bool hidden = false;         // no window on screen (tests, benchmarks)
-  int maxFps = 0;              // frames per second at most; 0: the display's refresh rate (60 when unknown)
-  bool paceFromStart = false;  // pace the frames from the first one, even where vsync seems to hold
-  bool fitToDisplay = false;   // shrink the size to 90 % of the usable display height, or use the stored placement
+  bool hidden = false;          // no window on screen (tests, benchmarks)
+  int maxFps = 0;               // frames per second at most; 0: the display's refresh rate (60 when unknown)
+  bool paceFromStart = false;   // pace the frames from the first one, even where vsync seems to hold
+  bool fitToDisplay = false;    // shrink the size to 90 % of the usable display height, or use the stored placement
+  bool drawEveryFrame = false;  // draw still frames too (render on demand off: for comparisons)
 };
 
 enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
@@ -117,8 +119,9 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
   bool paced_ = true;
-  bool vsync_ = false;          // the swap interval of 1 was accepted
-  bool paceFromStart_ = false;  // WindowDesc::paceFromStart
+  bool vsync_ = false;           // the swap interval of 1 was accepted
+  bool paceFromStart_ = false;   // WindowDesc::paceFromStart
+  bool drawEveryFrame_ = false;  // WindowDesc::drawEveryFrame
   double frameRate_ = 60;
   std::filesystem::path placementFile_;
   WindowRect lastSaved_;
@@ -126,7 +129,13 @@ class SdlPlatform : public Platform {
   void* context_ = nullptr;
   bool paused_ = false;
   std::optional<uint64_t> shownPicture_;  // fingerprint of the frame on screen (StillFrame); none: unknown
-  bool repaintWanted_ = false;            // while paused: the window was uncovered or resized, draw one frame
+  bool repaintWanted_ = false;
+  int stillFrames_ = 0;  // frames in a row not drawn because the picture stayed the same
+  // After this many still frames in a row the frames run at most every kIdleFrameMilliseconds (an event
+  // brings the next one at once): game logic that changes the picture later still shows within that.
+  static constexpr int kStillFramesBeforeIdling = 30;
+  static constexpr int kIdleFrameMilliseconds =
+      50;  // while paused: the window was uncovered or resized, draw one frame
   // While paused, how long one event wait lasts before the stop signals are looked at again.
   static constexpr int kPausedWaitMilliseconds = 250;
   std::string screenshotPath_;

@@ -2,6 +2,8 @@
 // changes with each thing a frame draws from: a moved object, a material's colour, a mesh's vertices, a
 // texture's pixels, the interface's colours and texts, the screen's size. A shader that reads the time
 // has no fingerprint (every frame is drawn).
+#include "engine/platform/still_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/platform/still_frame.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -72,9 +73,15 @@ struct Scene {
 
 TEST(StillFrame, TheFingerprintHoldsWhileNothingDrawnChangesAndMovesWithEachChange) {
   const std::vector<std::pair<std::string, std::function<void(Scene&)>>> changes = {
-      {"an object moved", [](Scene& s) { s.quad->SetPosition({0.25f, 0, 0}); }},
+      {"an object moved",
+       [](Scene& s) {
+         s.quad->SetPosition({0.25f, 0, 0});
+       }},
       {"a material's colour", [](Scene& s) { s.material->SetColor("_Color", engine::Color::Red()); }},
-      {"a mesh's vertices", [](Scene& s) { s.mesh->SetVertices({{-2, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}}); }},
+      {"a mesh's vertices",
+       [](Scene& s) {
+         s.mesh->SetVertices({{-2, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+       }},
       {"a texture's pixels",
        [](Scene& s) {
          s.texture->SetPixel(0, 0, engine::Color32{255, 0, 0, 255});
@@ -82,7 +89,10 @@ TEST(StillFrame, TheFingerprintHoldsWhileNothingDrawnChangesAndMovesWithEachChan
        }},
       {"an image's colour", [](Scene& s) { s.image->SetColor(engine::Color::Blue()); }},
       {"a text", [](Scene& s) { s.text->SetText("Moved"); }},
-      {"the screen's size", [](Scene& s) { s.engine.GetInput().SetScreenSize({480, 270}); }},
+      {"the screen's size",
+       [](Scene& s) {
+         s.engine.GetInput().SetScreenSize({480, 270});
+       }},
       {"an object switched off", [](Scene& s) { s.quad->GetGameObject().SetActive(false); }},
   };
   for (const auto& [what, change] : changes) {
