@@ -338,7 +338,7 @@ bool SdlPlatform::ShouldDraw(Engine& engine) {
   // A frame that would draw what is on screen already is not drawn (engine/platform/still_frame.h),
   // unless the window must be repainted or the frame is to be the screenshot.
   const std::optional<uint64_t> picture = StillFrame::Fingerprint(engine);
-  const bool screenshotDue = !screenshotPath_.empty() && framesPresented_ + 1 == screenshotFrame_;
+  const bool screenshotDue = !screenshotPath_.empty() && engine.GetClock().FrameCount() == screenshotFrame_;
   if (!repaint && !screenshotDue && picture && picture == shownPicture_) {
     ++stillFrames_;
     return false;
@@ -464,7 +464,7 @@ void SdlPlatform::Present(Engine& engine) {
   if (engine.IsFrameDrawn()) {
     DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
     ++framesPresented_;
-    if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
+    if (engine.GetClock().FrameCount() == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
     SDL_GL_SwapWindow(window_);
     LimitFramesInFlight();
   }

@@ -20,8 +20,9 @@
 // With a SafeArea preset (`--safe-area`), what the simulated phone's notch and home bar would cover is
 // painted black over each frame, so the interface can be checked against it.
 //
-// `RequestScreenshot(path, frame)` writes what the window shows at the end of that frame (counted from 1)
-// as a PNG, read back just before the buffers are swapped.
+// `RequestScreenshot(path, frame)` writes what the window shows at the end of that frame (the engine's
+// frame count, from 1) as a PNG, read back just before the buffers are swapped; that frame is drawn
+// even when it is still.
 //
 // Frames: presented with vsync where the driver offers it, and held at `maxFps` (the display's refresh
 // rate by default, 60 when unknown) by a FramePacer when vsync does not do it (engine/platform/frame_pacer.h).
@@ -82,10 +83,11 @@ class SdlPlatform : public Platform {
   void SetPaced(bool paced) override;
   bool IsPaced() const { return paced_; }
 
-  // Writes the window's picture to `path` at the end of frame `frame` (1 = the first frame presented).
+  // Writes the window's picture to `path` at the end of frame `frame` (Clock::FrameCount, 1 = the first).
   void RequestScreenshot(std::string path, int64_t frame);
   // True once the requested screenshot was written; false before or when writing failed.
   bool ScreenshotWritten() const { return screenshotWritten_; }
+  // Frames drawn and presented so far (still and paused frames are not).
   int64_t FramesPresented() const { return framesPresented_; }
 
   glm::ivec2 DrawableSize() const;
