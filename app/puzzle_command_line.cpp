@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/dev_keys_command_line.h"
+#include "app/stored_progress.h"
 #include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -22,6 +23,7 @@
 #include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/puzzle_config.h"
 #include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"
@@ -141,13 +143,25 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
 
   // The game's sounds and music, as in the main scene: the puzzle's connect and success sounds reach it.
-  InstantiateShippedSoundManager(
-      engine, options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir));
+  const std::filesystem::path contentDir =
+      options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+  InstantiateShippedSoundManager(engine, contentDir);
+
+  // The progress of a game run, so the puzzle plays as it would from the menu.
+  const int solved = StoredSolvedCount(engine, contentDir);
+  const IPuzzleConfig& config = GetPuzzleConfig();
+  const std::shared_ptr<FloatTriple> precision = config.GetSolutionPrecision();
+  engine::Log::Infof(
+      "Puzzle: {} solved in the stored progress; drag coefficient {}, medium solution count {}, check every {} s, "
+      "fast under {} s, precision ({}, {}, {})",
+      solved, config.GetDragSettings().deltaCoef, config.GetNormalDifficultySolutionCount(),
+      config.GetSolutionCheckFreq(), config.GetFastSolutionSec(), precision->x, precision->y, precision->z);
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);
   if (!prismora) return;
-  if (!prismora->Init(info, static_cast<uint8_t>(options.difficulty), 10, options.selfSolvable, options.tutorLock)) {
+  if (!prismora->Init(info, static_cast<uint8_t>(options.difficulty), solved, options.selfSolvable,
+                      options.tutorLock)) {
     return;
   }
   // As the root manager does for a record with a depth setup.

@@ -30,6 +30,7 @@ void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLin
   cli.add_option("--ui-gallery-scroll", options.galleryScroll, "How far down --ui-gallery is scrolled (0 to 1)")
       ->check(CLI::Range(0.0, 1.0))
       ->capture_default_str();
+  cli.add_flag("--ui-gallery-bonus", options.galleryBonus, "Open the nested bonus packs in --ui-gallery");
 }
 
 bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
@@ -43,6 +44,7 @@ bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLi
       std::fprintf(stderr, "prismora: cannot open the gallery: %s\n", error.c_str());
       return false;
     }
+    gallery->bonusOpen = options.galleryBonus;
     engine.RegisterScene(kSceneName, [gallery](engine::Scene& scene) { BuildGalleryPreview(scene, *gallery); });
     sceneName = kSceneName;
     return true;
