@@ -468,7 +468,10 @@ void SdlPlatform::Present(Engine& engine) {
     SDL_GL_SwapWindow(window_);
     LimitFramesInFlight();
   }
-  if (pacer_ && paced_) {
+  if (pacer_ && !paced_ && !engine.IsFrameDrawn()) {
+    // Unpaced loading with nothing new to show: look again in a millisecond rather than spin.
+    SDL_WaitEventTimeout(nullptr, kUnpacedStillFrameMilliseconds);
+  } else if (pacer_ && paced_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double wait = pacer_->AfterPresent(now);
     if (stillFrames_ >= kStillFramesBeforeIdling) {

@@ -131,13 +131,14 @@ class SdlPlatform : public Platform {
   void* context_ = nullptr;
   bool paused_ = false;
   std::optional<uint64_t> shownPicture_;  // fingerprint of the frame on screen (StillFrame); none: unknown
-  bool repaintWanted_ = false;
-  int stillFrames_ = 0;  // frames in a row not drawn because the picture stayed the same
+  bool repaintWanted_ = false;            // the window was uncovered, resized or came back: draw the next frame
+  int stillFrames_ = 0;                   // frames in a row not drawn because the picture stayed the same
   // After this many still frames in a row the frames run at most every kIdleFrameMilliseconds (an event
   // brings the next one at once): game logic that changes the picture later still shows within that.
   static constexpr int kStillFramesBeforeIdling = 30;
-  static constexpr int kIdleFrameMilliseconds =
-      50;  // while paused: the window was uncovered or resized, draw one frame
+  static constexpr int kIdleFrameMilliseconds = 50;
+  // While unpaced (SetPaced(false)), how long a frame that drew nothing waits for an event at most.
+  static constexpr int kUnpacedStillFrameMilliseconds = 1;
   // While paused, how long one event wait lasts before the stop signals are looked at again.
   static constexpr int kPausedWaitMilliseconds = 250;
   std::string screenshotPath_;
