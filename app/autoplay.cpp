@@ -36,9 +36,9 @@ namespace game {
 
 void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
   cli.add_flag("--autoplay", options.autoplay, "Play the game by itself through the pointer, then end");
-  cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after this many solved puzzles")
+  cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after N solved puzzles (default: 3)")
       ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+      ->option_text("N");
   cli.add_flag("--autoplay-dialogs", options.dialogs, "With --autoplay: open and close each dialog first");
   cli.add_flag("--autoplay-medium", options.medium,
                "With --autoplay: after the tutorial, replay a solved puzzle at medium first");

@@ -185,18 +185,25 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
           [](std::string& value) {
             return value.empty() ? std::string("a puzzle is named PACK/PUZZLE") : std::string();
           },
-          "PACK/PUZZLE"));
+          "PACK/PUZZLE"))
+      ->option_text("PACK/PUZZLE");
   cli.add_option("--difficulty", options.difficulty, "Difficulty of --puzzle: 0 easy, 1 medium, 2 hard")
-      ->check(CLI::Range(0, 2));
+      ->check(CLI::Range(0, 2))
+      ->option_text("0|1|2");
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
-      ->check(CLI::Range(0, 3));
+      ->check(CLI::Range(0, 3))
+      ->option_text("0-3");
   cli.add_option(
-      "--content", options.contentDir,
-      "Shipped content folder for --puzzle (default: the build's content, or share/prismora/content when installed)");
+         "--content", options.contentDir,
+         "Shipped content folder for --puzzle (default: the build's content, or the installed one beside the game)")
+      ->option_text("DIR");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
-  auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
-  auto* replay =
-      cli.add_option("--replay", options.replay, "Play back input recorded with --record")->check(CLI::ExistingFile);
+  auto* record =
+      cli.add_option("--record", options.record, "Write the pointer and key input to FILE (not with --replay)")
+          ->option_text("FILE");
+  auto* replay = cli.add_option("--replay", options.replay, "Play back input recorded with --record")
+                     ->check(CLI::ExistingFile)
+                     ->option_text("FILE");
   record->excludes(replay);
 }
 

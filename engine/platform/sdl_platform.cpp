@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -31,6 +32,7 @@
 #include "engine/platform/safe_area.h"
 #include "engine/platform/still_frame.h"
 #include "engine/platform/stop_signals.h"
+#include "engine/platform/window_identity.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
@@ -101,6 +103,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SetWindowClassHints();  // the desktop entry's id (engine/platform/window_identity.h)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(PlatformError::NoVideo, std::string("no video device: ") + SDL_GetError(), error, message);
     return nullptr;
@@ -111,6 +114,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (desc.overdrawView) SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -136,6 +140,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
   }
+  SetWindowIcon(platform->window_);
   platform->NoteWindowedPlace();
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
@@ -157,6 +162,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   platform->paceFromStart_ = desc.paceFromStart;
   platform->drawEveryFrame_ = desc.drawEveryFrame;
   if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
+  if (desc.overdrawView) platform->overdraw_ = std::make_unique<OverdrawView>();
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
              platform->frameRate_);
@@ -400,6 +406,7 @@ bool SdlPlatform::WaitWhileInactive(Engine& engine) {
 
 void SdlPlatform::Render(Engine& engine) {
   UpdateScreenSize(engine);
+  if (overdraw_) overdraw_->BeginFrame(DrawableSize());
   engine.Service<RenderWorld>().RenderFrame();
 }
 
@@ -463,6 +470,15 @@ void SdlPlatform::LimitFramesInFlight() {
 void SdlPlatform::Present(Engine& engine) {
   if (engine.IsFrameDrawn()) {
     DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
+    if (overdraw_) {
+      const OverdrawStats stats = overdraw_->Resolve(DrawableSize());
+      if (std::abs(stats.average - loggedOverdraw_) >= 0.005) {
+        loggedOverdraw_ = stats.average;
+        Log::Infof(
+            "Overdraw: {:.2f} pixels written per screen pixel (at most {}, {:.1f} % of the pixels {} times or more)",
+            stats.average, stats.maxCount, stats.saturated * 100.0, OverdrawView::kMaxCount);
+      }
+    }
     ++framesPresented_;
     if (engine.GetClock().FrameCount() == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
     SDL_GL_SwapWindow(window_);

@@ -28,6 +28,10 @@
 // rate by default, 60 when unknown) by a FramePacer when vsync does not do it (engine/platform/frame_pacer.h).
 // Hidden windows (tests, benchmarks) are not paced, nor frames while SetPaced(false) (the start-up's loading).
 //
+// With `overdrawView` the window gets a stencil buffer and each frame shows how many times its pixels
+// were written instead of the picture, with the average logged whenever it changes
+// (engine/render/overdraw_view.h).
+//
 // `Create` reports what failed: no video (no display), no window, or no GL ES 3 context.
 #pragma once
 
@@ -41,6 +45,7 @@
 #include "engine/core/platform.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window_placement.h"
+#include "engine/render/overdraw_view.h"
 
 struct SDL_Window;
 
@@ -58,6 +63,7 @@ struct WindowDesc {
   int maxFps = 0;               // frames per second at most; 0: the display's refresh rate (60 when unknown)
   bool paceFromStart = false;   // pace the frames from the first one, even where vsync seems to hold
   bool fitToDisplay = false;    // shrink the size to 90 % of the usable display height, or use the stored placement
+  bool overdrawView = false;    // show and log the pixels written per screen pixel instead of the picture
   bool drawEveryFrame = false;  // draw still frames too (render on demand off: for comparisons)
 };
 
@@ -119,7 +125,9 @@ class SdlPlatform : public Platform {
   void LimitFramesInFlight();
 
   SDL_Window* window_ = nullptr;
-  std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
+  std::unique_ptr<FramePacer> pacer_;       // null for hidden windows
+  std::unique_ptr<OverdrawView> overdraw_;  // null unless WindowDesc::overdrawView
+  double loggedOverdraw_ = -1;
   bool paced_ = true;
   bool vsync_ = false;           // the swap interval of 1 was accepted
   bool paceFromStart_ = false;   // WindowDesc::paceFromStart

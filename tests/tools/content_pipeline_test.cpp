@@ -1,5 +1,6 @@
 // The content pipeline stops at the first source that breaks a rule and at the first output it cannot
-// write: the tool exits 1 with "Error: " and a reason that names the file, whichever step found it.
+// write: the tool exits 1 with "prismora-content: <command>: " and a reason that names the file, whichever
+// step found it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -56,7 +57,7 @@ TEST(ContentPipeline, EachBrokenSourceStopsTheBuildWithItsFileAndReason) {
     c.make(assets);
     const auto result = tooltest::RunTool({"build", "--assets", assets.string(), "--out", (root / "out").string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("Error: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("prismora-content: build: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(root / "out" / "resources")) << "a broken source writes nothing";
   }
@@ -137,7 +138,7 @@ TEST(ContentPipeline, EachBrokenRecordStopsTheBuildWithItsFileRecordAndReason) {
     c.make(assets);
     const auto result = tooltest::RunTool({"build", "--assets", assets.string(), "--out", (root / "out").string()});
     EXPECT_EQ(result.exitCode, 1) << result.output;
-    EXPECT_NE(result.output.find("Error: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("prismora-content: build: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(c.reason), std::string::npos) << result.output;
     EXPECT_FALSE(fs::exists(root / "out" / "resources")) << "a broken record writes nothing";
   }
@@ -162,7 +163,7 @@ TEST(ContentPipeline, AnOutputThatCannotBeWrittenStopsBuildAndPublish) {
   fs::create_directories(out / "resources" / "pack_0.bytes");
   const auto build = tooltest::RunTool({"build", "--assets", assets.string(), "--out", out.string()});
   EXPECT_EQ(build.exitCode, 1) << build.output;
-  EXPECT_NE(build.output.find("Error: cannot write " + (out / "resources" / "pack_0.bytes").string()),
+  EXPECT_NE(build.output.find("prismora-content: build: cannot write " + (out / "resources" / "pack_0.bytes").string()),
             std::string::npos)
       << build.output;
   EXPECT_FALSE(fs::exists(out / "resources" / "ResourcesSettingsInfo.json"));
@@ -172,7 +173,8 @@ TEST(ContentPipeline, AnOutputThatCannotBeWrittenStopsBuildAndPublish) {
                       R"({"LanguageCode":"hash","Data":[{"SID":"SID_pack_0","LString":"x"}]})");
   const auto publish = tooltest::RunTool({"publish", (dir.Path() / "tree").string(), "--assets", assets.string()});
   EXPECT_EQ(publish.exitCode, 1) << publish.output;
-  EXPECT_NE(publish.output.find("Error: the language code \"hash\" cannot be published"), std::string::npos)
+  EXPECT_NE(publish.output.find("prismora-content: publish: the language code \"hash\" cannot be published"),
+            std::string::npos)
       << publish.output;
   EXPECT_FALSE(fs::exists(dir.Path() / "tree" / "AssetBundles")) << "publishing stopped there";
 }
