@@ -34,7 +34,9 @@
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
-// ended before all its input was fed.
+// ended before all its input was fed, 7 the game is already running on the same data folder (one game per
+// data folder, engine/platform/instance_lock.h: said on stderr and in the log, and in a message box for
+// a player's windowed run).
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +66,7 @@
 #include "engine/log/log.h"
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/test_ad_network.h"
@@ -204,6 +207,22 @@ int Run(int argc, char** argv) {
     }
     if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
+
+  // One game per data folder, held until the process ends.
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  const engine::InstanceLock instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
+    const std::string text =
+        "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
+    engine::Log::Error(text);
+    std::fprintf(stderr, "prismora: %s\n", text.c_str());
+    const bool playersRun = !headless && HasDisplay() && screenshot.empty() && frames < 0 &&
+                            !autoplayOptions.autoplay && gameOptions.untilScene.empty();
+    if (playersRun) engine::ShowMessageBox("Prismora", "Prismora is already running.");
+    return 7;
+  }
+  if (!instanceLock.IsHeld()) engine::Log::Warning("The data folder cannot be locked: " + instanceLock.Error());
 
   if (!game::ReadReplay(puzzleOptions)) return 2;
   const game::InputRecording* replay = puzzleOptions.replayRecording.get();

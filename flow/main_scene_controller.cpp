@@ -66,7 +66,8 @@ void MainSceneController::Start() {
   }
   if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Init();
   if (game::LoaderBetween* loader = LoaderBetween.Get()) loader->GetGameObject().SetActive(true);
-  if (Game::Instance().NumSolvedPuzzles() > 2) {
+  // A store that cannot be read yet is not a newcomer's: the tutorial is not forced on its player.
+  if (Game::Instance().NumSolvedPuzzles() > 2 || !Game::Instance().IsProgressKnown()) {
     GoToMenu();
     SetNextPuzzleAnimator();
   } else {

@@ -500,4 +500,8 @@ void SdlPlatform::Present(Engine& engine) {
   }
 }
 
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 }  // namespace engine

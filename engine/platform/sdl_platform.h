@@ -158,4 +158,8 @@ class SdlPlatform : public Platform {
   static constexpr uint64_t kFrameFenceTimeoutNs = 1'000'000'000;
 };
 
+// Shows a modal message box with an OK button (before or without a window); false when SDL cannot show
+// one (no display).
+bool ShowMessageBox(const std::string& title, const std::string& text);
+
 }  // namespace engine
