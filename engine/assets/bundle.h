@@ -60,6 +60,7 @@
 #include "engine/assets/manifest.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/result.h"
+#include "engine/core/routine.h"
 
 typedef struct zip zip_t;
 
@@ -192,6 +193,13 @@ class AssetBundleLoad {
   bool IsDone();
   // The bundle once done (null when it did not open); null while not done.
   std::shared_ptr<AssetBundle> Bundle();
+  // Blocks until the worker has finished.
+  void Wait();
+  // `co_await load` inside a routine: waits for the worker (engine::WaitForWorker: frames on a real
+  // clock, none on a fixed one). The load must outlive the wait.
+  WaitForWorker operator co_await() {
+    return WaitForWorker{.isDone = [this] { return IsDone(); }, .block = [this] { Wait(); }};
+  }
 
  private:
   std::future<std::shared_ptr<AssetBundle>> future_;

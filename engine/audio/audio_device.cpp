@@ -103,6 +103,17 @@ std::string AudioDevice::DriverName() {
   return driver ? driver : "";
 }
 
+void AudioDevice::SetPaused(bool paused) {
+  if (g_state != State::Open) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 void AudioDevice::Close() {
   if (g_state != State::Open) {
     g_state = State::Closed;

@@ -28,6 +28,9 @@ class AudioDevice {
   static bool IsSilent();
   // The SDL audio driver in use ("pulseaudio", "alsa", "dummy"), or empty.
   static std::string DriverName();
+  // Pauses (true) or resumes (false) every sound playing and the music, where they were: the app in the
+  // background is silent (engine/platform/sdl_platform.h). Nothing when the device is not open.
+  static void SetPaused(bool paused);
   // Closes the mixer and SDL audio (at program end). Clips must be gone by then.
   static void Close();
   // Mixer channels available to sources.

@@ -17,6 +17,9 @@ namespace engine {
 
 namespace {
 
+// How long a blocking wait for a request sleeps in curl at most before it looks again.
+constexpr int kBlockingPollMilliseconds = 10;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -289,8 +292,13 @@ void HttpRequest::Abort() {
   if (state_ && state_->owner) state_->owner->Finish(*state_, HttpResult::Aborted, "aborted");
 }
 
-WaitUntil HttpRequest::operator co_await() const {
-  return WaitUntil{[state = state_] { return !state || state->result != HttpResult::InProgress; }};
+WaitForWorker HttpRequest::operator co_await() const {
+  auto done = [state = state_] { return !state || state->result != HttpResult::InProgress; };
+  // Blocking (a run that must repeat to the frame): the transfers are moved on here until this one ends.
+  auto block = [state = state_, done] {
+    while (!done() && state->owner) state->owner->Poll(kBlockingPollMilliseconds);
+  };
+  return WaitForWorker{.isDone = done, .block = block};
 }
 
 // ---- Http ----

@@ -84,8 +84,10 @@ class HttpRequest {
   // Ends the transfer now (Result() becomes Aborted); harmless when done.
   void Abort();
 
-  // `co_await request` inside a routine: resumes in the frame after the request ended.
-  WaitUntil operator co_await() const;
+  // `co_await request` inside a routine: resumes in the frame after the request ended (engine::
+  // WaitForWorker: at once when it has ended already; an engine that blocks on workers polls the
+  // transfers without letting a frame pass until it ends).
+  WaitForWorker operator co_await() const;
 
  private:
   friend class Http;
