@@ -1,6 +1,8 @@
 #include "content/asset_bundles_download_handler.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
@@ -8,6 +10,7 @@
 #include "content/server_manager.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
 
 namespace game {
 
@@ -18,6 +21,15 @@ namespace {
 // Longest a bundle download may take before it counts as failed (a server that trickles must not
 // hold start-up forever); the small requests use the server client's time-out.
 constexpr double kBundleTimeoutSeconds = 120.0;
+
+// The body limit of a bundle download whose size the server's manifest declares: that size, plus a
+// sixteenth and 64 KiB, never more than the largest bundle taken at all.
+int64_t DownloadLimit(std::optional<uint64_t> declared) {
+  constexpr uint64_t ceiling = AssetBundlesDownloadHandler::kMaxBundleBytes;
+  if (!declared) return static_cast<int64_t>(ceiling);
+  const uint64_t margin = (64u << 10) + *declared / 16;
+  return static_cast<int64_t>(std::min(ceiling, *declared + margin));
+}
 
 bool Failed(const engine::HttpRequest& request) {
   const engine::HttpResult result = request.Result();
@@ -64,8 +76,21 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     *error = std::string(ServerManager::kOfflineError);
     co_return;
   }
-  engine::HttpRequest request =
-      GetEngine().Service<engine::Http>().Send({.url = url, .timeoutSeconds = kBundleTimeoutSeconds});
+  // The body goes to a file as it arrives, never whole into memory on the way; only a bundle within
+  // its limit is read back.
+  std::optional<uint64_t> declared;
+  if (_manifest) declared = _manifest->GetBundleSize(bundleName);
+  const int64_t limit = bundleName == AssetsManager::GetPlatform() ? kMaxManifestBundleBytes : DownloadLimit(declared);
+  const std::filesystem::path folder = Cache().Folder() / "downloads";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!engine::IsPlainName(bundleName)) {
+    *error = "the bundle name \"" + bundleName + "\" is not a plain name";
+    co_return;
+  }
+  const std::filesystem::path file = folder / bundleName;
+  engine::HttpRequest request = GetEngine().Service<engine::Http>().Send(
+      {.url = url, .timeoutSeconds = kBundleTimeoutSeconds, .downloadTo = file, .maxBodyBytes = limit});
   _currentRequest = request;
   if (reportProgress && size > 0) {
     while (!request.IsDone()) {
@@ -84,7 +109,13 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     *error = ErrorOf(request);
     co_return;
   }
-  std::vector<uint8_t> bytes = request.Body();
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
+  std::filesystem::remove(file, ec);
+  if (!read.Ok()) {
+    *error = "cannot read the download " + file.string() + ": " + read.Error();
+    co_return;
+  }
+  std::vector<uint8_t> bytes = std::move(*read);
   if (hash) {
     if (engine::Hash128::Of(bytes) == *hash) {
       Cache().Store(bundleName, *hash, bytes);

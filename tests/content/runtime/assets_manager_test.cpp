@@ -169,7 +169,8 @@ TEST_F(AssetsManagerTest, WithoutTheManifestNothingIsCached) {
 }
 
 TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
-  for (const Fault fault : {Fault::NOT_FOUND, Fault::DROP, Fault::LYING_LENGTH, Fault::GARBAGE}) {
+  for (const Fault fault : {Fault::NOT_FOUND, Fault::DROP, Fault::LYING_LENGTH, Fault::GARBAGE, Fault::HUGE_LENGTH,
+                            Fault::ENDLESS_CHUNKED}) {
     SCOPED_TRACE(static_cast<int>(fault));
     FaultServer server;
     server.SetFault("AssetBundles/iOS/pack_2", fault);
@@ -188,6 +189,15 @@ TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
       for (const auto& entry : log.Entries())
         logged = logged || entry.text.rfind("Error loading bundle. Error = ", 0) == 0;
       EXPECT_TRUE(logged);
+    }
+    if (fault == Fault::HUGE_LENGTH || fault == Fault::ENDLESS_CHUNKED) {
+      // The manifest declares pack_2's size: the download takes at most that and a margin, on disk.
+      const auto size = game::AssetBundlesDownloadHandler::_manifest->GetBundleSize("pack_2");
+      ASSERT_TRUE(size.has_value());
+      const uint64_t limit = *size + (64u << 10) + *size / 16;
+      EXPECT_TRUE(log.Contains(LogLevel::INFO, "Error loading bundle. Error = the answer is larger than " +
+                                                   std::to_string(limit) + " bytes, the most this request takes"));
+      EXPECT_FALSE(fs::exists(CacheFolder() / "downloads/pack_2")) << "the partial download is removed";
     }
     EXPECT_TRUE(game::AssetBundlesDownloadHandler::Cache().CachedVersions("pack_2").empty());
   }

@@ -110,6 +110,19 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
         std::this_thread::sleep_for(std::chrono::seconds(4));
         response.set_content(text, "application/octet-stream");
         return;
+      case Fault::HUGE_LENGTH:
+        response.set_content_provider(size_t{1} << 30, "application/octet-stream",
+                                      [](size_t, size_t length, httplib::DataSink& sink) {
+                                        static const std::string piece(65536, 'h');
+                                        return sink.write(piece.data(), std::min(length, piece.size()));
+                                      });
+        return;
+      case Fault::ENDLESS_CHUNKED:
+        response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+          static const std::string piece(65536, 'h');
+          return sink.write(piece.data(), piece.size());
+        });
+        return;
       case Fault::DROP:
       case Fault::LYING_LENGTH: {
         const size_t declared = fault == Fault::DROP ? text.size() : text.size() + 100;

@@ -49,6 +49,8 @@ enum class Fault {
   DROP,              // the connection closes after half of the right body
   LYING_LENGTH,      // Content-Length says 100 bytes more than the body that is sent
   NO_CONTENT,        // 204 without a body
+  HUGE_LENGTH,       // 200 declaring a 1 GiB body, sent as fast as the client takes it
+  ENDLESS_CHUNKED,   // 200 with a chunked body that never ends
 };
 
 class FaultServer {
