@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/content_messages.h"
 #include "content/server_manager.h"
+#include "content/startup_server_budget.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/file_io.h"
@@ -64,7 +66,7 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
                                                            std::optional<engine::Hash128> hash,
                                                            std::shared_ptr<std::shared_ptr<engine::AssetBundle>> result,
                                                            std::shared_ptr<std::string> error, bool reportProgress,
-                                                           uint32_t size) {
+                                                           uint32_t size, bool withinStartupBudget) {
   if (hash && Cache().IsCached(bundleName, *hash)) {
     if (auto cached = Cache().Load(bundleName, *hash)) {
       if (reportProgress && size > 0 && downloadProgressEvent.HasSubscribers()) downloadProgressEvent.Invoke(1.0f);
@@ -101,6 +103,16 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     }
     if (downloadProgressEvent.HasSubscribers()) {
       downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
+    }
+  } else if (withinStartupBudget) {
+    // A named awaiter, not a temporary of the co_await (GCC 12 destroys those twice).
+    const engine::WaitUntil doneOrBudget{[request] { return request.IsDone() || StartupServerBudget::Spent(); }};
+    co_await doneOrBudget;
+    if (!request.IsDone()) {
+      request.Abort();
+      std::filesystem::remove(file, ec);
+      *error = "the start-up's time for the content server ran out";
+      co_return;
     }
   } else {
     co_await request;
@@ -221,6 +233,15 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
     }
   }
   const std::vector<std::string> names = *BundleNamesToLoad;
+  // The text manifests of every cached bundle are asked for at once, and waited for only within the
+  // start-up's server budget: past it a bundle loads in its newest cached version.
+  StartupServerBudget::Start();
+  std::map<std::string, engine::HttpRequest> manifests;
+  for (const std::string& name : names) {
+    if (ServerManager::IsOffline() || !engine::IsPlainName(name) || Cache().CachedVersions(name).empty()) continue;
+    manifests.emplace(name, GetEngine().Service<engine::Http>().Send({.url = BundlesPath() + name + ".manifest",
+                                                                      .timeoutSeconds = ServerManager::WaitSeconds}));
+  }
   for (const std::string& name : names) {
     const std::vector<engine::Hash128> versions =
         engine::IsPlainName(name) ? Cache().CachedVersions(name) : std::vector<engine::Hash128>{};
@@ -230,22 +251,27 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
       continue;
     }
     std::optional<engine::Hash128> version;
-    if (!ServerManager::IsOffline()) {
-      engine::HttpRequest manifest = GetEngine().Service<engine::Http>().Send(
-          {.url = BundlesPath() + name + ".manifest", .timeoutSeconds = ServerManager::WaitSeconds});
+    if (const auto it = manifests.find(name); it != manifests.end()) {
+      engine::HttpRequest manifest = it->second;
       _currentRequest = manifest;
-      co_await manifest;
-      if (!Failed(manifest)) version = engine::ReadTextManifestHash(manifest.Text());
+      const engine::WaitUntil doneOrBudget{[manifest] { return manifest.IsDone() || StartupServerBudget::Spent(); }};
+      co_await doneOrBudget;
+      if (!manifest.IsDone()) {
+        manifest.Abort();
+        engine::Log::Warning("The bundle " + name + std::string(msg::kStartupBudgetSpent));
+      } else if (!Failed(manifest)) {
+        version = engine::ReadTextManifestHash(manifest.Text());
+      }
     }
     if (!version) version = versions.back();
 
     auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
     auto error = std::make_shared<std::string>();
-    co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+    co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0, true);
     if (!*bundle && *version != versions.back()) {
       // The server names a version that could not be had: the newest cached one keeps the pack playable.
       version = versions.back();
-      co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+      co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0, true);
     }
     _currentRequest = {};
     if (!*bundle) {

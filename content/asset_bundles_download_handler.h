@@ -77,9 +77,12 @@ class AssetBundlesDownloadHandler : public engine::Component {
  private:
   // The bundle at `url`: with `hash`, from the cache or downloaded and cached; without, downloaded.
   // `error` is set on a network-level failure or an error status; `request` is the request in flight.
+  // `withinStartupBudget`: a download is given up (aborted, an error) once the start-up's server budget
+  // is spent (content/startup_server_budget.h).
   engine::Routine RequestBundle(std::string url, std::string bundleName, std::optional<engine::Hash128> hash,
                                 std::shared_ptr<std::shared_ptr<engine::AssetBundle>> result,
-                                std::shared_ptr<std::string> error, bool reportProgress, uint32_t size);
+                                std::shared_ptr<std::string> error, bool reportProgress, uint32_t size,
+                                bool withinStartupBudget = false);
 
   bool _isLoadingBundles = false;
   engine::HttpRequest _currentRequest;

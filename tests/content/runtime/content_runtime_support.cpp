@@ -15,6 +15,7 @@
 #include "content/config_manager.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
+#include "content/startup_server_budget.h"
 #include "engine/platform/data_folders.h"
 #include "fx/vibration.h"
 
@@ -106,6 +107,13 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
         response.set_content(text.substr(0, cut), "text/plain");
         return;
       }
+      case Fault::LATE:
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        response.set_content(text, "application/octet-stream");
+        return;
+      case Fault::SILENT:
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        return;
       case Fault::SLOW:
         std::this_thread::sleep_for(std::chrono::seconds(4));
         response.set_content(text, "application/octet-stream");
@@ -212,6 +220,9 @@ ContentRun::ContentRun(const fs::path& dataRoot, const fs::path& content) {
   game::AssetBundlesDownloadHandler::ASSET_BUNDLES_PATH.clear();
   game::ConfigManager::CurrentSettingsMd5Info = nullptr;
   game::Vibration::IsOn = true;
+  // The tests of what the managers do with the server's answers are not about the start-up's budget:
+  // theirs outlasts every fault; the budget's own tests set a short one.
+  game::StartupServerBudget::SetSeconds(60);
 }
 
 ContentRun::~ContentRun() {
