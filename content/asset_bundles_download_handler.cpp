@@ -258,7 +258,8 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
       co_await doneOrBudget;
       if (!manifest.IsDone()) {
         manifest.Abort();
-        engine::Log::Warning("The bundle " + name + std::string(msg::kStartupBudgetSpent));
+        engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the bundle " + name +
+                             std::string(msg::kStartupBudgetSpentEnd));
       } else if (!Failed(manifest)) {
         version = engine::ReadTextManifestHash(manifest.Text());
       }

@@ -142,7 +142,8 @@ engine::Routine ConfigManager::InitializeRoutine() {
   if (IsRoutineRunning(refresh)) co_await refreshOrBudget;
   if (IsRoutineRunning(refresh)) {
     applyRefresh_ = false;
-    engine::Log::Warning("The settings and packs" + std::string(msg::kStartupBudgetSpent));
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the settings and packs" +
+                         std::string(msg::kStartupBudgetSpentEnd));
   }
 
   SetVibrationFromStore();

@@ -42,7 +42,8 @@ engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLoc
   const engine::WaitUntil md5OrBudget = StartupServerBudget::WaitFor(*this, md5Request);
   co_await md5OrBudget;
   if (IsRoutineRunning(md5Request)) {
-    engine::Log::Warning("The " + code + " table" + std::string(msg::kStartupBudgetSpent));
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the " + code + " table" +
+                         std::string(msg::kStartupBudgetSpentEnd));
     co_return;
   }
   if (md5->dataString.empty()) co_return;
@@ -57,7 +58,8 @@ engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLoc
   const engine::WaitUntil fileOrBudget = StartupServerBudget::WaitFor(*this, fileRequest);
   co_await fileOrBudget;
   if (IsRoutineRunning(fileRequest)) {
-    engine::Log::Warning("The " + code + " table" + std::string(msg::kStartupBudgetSpent));
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the " + code + " table" +
+                         std::string(msg::kStartupBudgetSpentEnd));
     co_return;
   }
   if (file->dataString.empty()) co_return;

@@ -12,7 +12,8 @@ StartupServerBudget::State& StartupServerBudget::Get() {
 void StartupServerBudget::Start() {
   State& state = Get();
   if (!state.end) {
-    state.end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(state.seconds));
+    state.end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(state.seconds));
   }
 }
 

@@ -200,8 +200,8 @@ TEST_F(ConfigManagerTest, AServerTooSlowForTheStartupBudgetIsLeftToFinishInTheBa
     ConfigManager& config = Start(server.ApiUrl(), runtime_test::kShippedContent, 0.3);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500)) << "not the 3 s time-out";
     EXPECT_TRUE(log.Contains(LogLevel::WARNING,
-                             "The settings and packs goes on without the content server's answer (its start-up time "
-                             "ran out)"));
+                             "Start-up goes on without the content server's answer for the settings and packs (its "
+                             "time for the server ran out)"));
     ASSERT_TRUE(config.GeneralSettings);
     EXPECT_EQ(config.PuzzlePackInfos->Find("pack_0") != nullptr, true) << "the shipped packs are held";
   }
