@@ -214,10 +214,19 @@ Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleI
   currentPrismora_ = prismora;
   if (!prismora) {
     // Not a puzzle: nothing of it may stay on screen.
+    engine::Log::Error("[ERROR] The template " + puzzleInfo->puzzleUID.Str() +
+                       std::string(AssetsManager::kPuzzleTemplateSuffix) + " of " + puzzleInfo->packUID.Str() +
+                       " holds no puzzle");
+    currentPrismora_ = nullptr;
     engine::Destroy(*copy);
     return nullptr;
   }
-  prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock);
+  if (!prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock)) {
+    // Init logged why the record cannot be played: nothing of it may stay on screen or stay current.
+    currentPrismora_ = nullptr;
+    engine::Destroy(*copy);
+    return nullptr;
+  }
   if (puzzleInfo->puzzleSetup) copy->AddComponent<CustomPuzzleSetup>();
   return prismora;
 }

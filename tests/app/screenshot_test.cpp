@@ -49,8 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"headless_core_demo", "env", "--headless --frames 3 --scene core-demo", 0},
                       ExitCase{"unknown_scene", "env", "--headless --frames 3 --scene no-such-scene", 1},
                       ExitCase{"screenshot_needs_a_window", "env", "--headless --screenshot x.png", 2},
-                      ExitCase{"no_display_runs_headless", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                               "--frames 3 --scene triangle-demo", 0},
+                      // A window asked for without a display: said, and exit code 3, also for a bounded run.
+                      ExitCase{"no_display_says_so", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                               "--frames 3 --scene triangle-demo", 3},
+                      ExitCase{"no_display_unbounded", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", 3},
+                      ExitCase{"version", "env", "--version", 0},
+                      ExitCase{"unknown_option", "env", "--no-such-option", 2},
                       // SDL's dummy video driver has no OpenGL: a clear message and exit code 3.
                       ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3 --scene triangle-demo", 3},
                       ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen",
