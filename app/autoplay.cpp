@@ -161,6 +161,13 @@ class Autoplay {
   glm::vec2 strokeStart_{0.0f};
   std::shared_ptr<PrismoraInfo> solving_;
   uint8_t solvingDifficulty_ = 0;
+  // Solves the game has made whose store write has not landed yet.
+  struct Solve {
+    std::shared_ptr<PrismoraInfo> puzzle;
+    std::string packKey;
+    uint8_t difficulty = 0;
+  };
+  std::vector<Solve> unlanded_;
 };
 
 void Autoplay::Finish(int code, const std::string& why) {
@@ -513,18 +520,26 @@ void Autoplay::EndStroke() {
 }
 
 void Autoplay::WatchForSolve() {
-  if (!solving_ || !Game::Exist()) return;
+  if (!Game::Exist()) return;
   Game& game = Game::Instance();
-  if (game.CurrentState() != GameState::RESULT) return;
+  // Only a solve that is in the store's file counts: one that the store keeps for later (another
+  // program holds it) is logged when its write lands, whatever the game shows by then.
+  std::erase_if(unlanded_, [&](const Solve& solve) {
+    if (!game.GetSaveController() || !game.GetSaveController()->IsPackStored(solve.packKey)) return false;
+    ++solved_;
+    Progress();
+    engine::Log::Infof("Autoplay solved {}/{} at {}, {:.1f} s of game time from the start", solve.puzzle->packUID.Str(),
+                       solve.puzzle->puzzleUID.Str(), DifficultyName(solve.difficulty), Now());
+    if (solve.difficulty == 1) mediumSolved_ = true;
+    return true;
+  });
+  if (!solving_ || game.CurrentState() != GameState::RESULT) return;
   const engine::SharedString pack =
       MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
-  ++solved_;
-  Progress();
-  engine::Log::Infof("Autoplay solved {}/{} at {}, {:.1f} s of game time from the start", solving_->packUID.Str(),
-                     solving_->puzzleUID.Str(), DifficultyName(solvingDifficulty_), Now());
-  if (solvingDifficulty_ == 1) mediumSolved_ = true;
+  unlanded_.push_back({solving_, pack.IsNoneOrEmpty() ? solving_->packUID.Str() : pack.Str(), solvingDifficulty_});
   solving_ = nullptr;
+  WatchForSolve();
 }
 
 std::shared_ptr<Autoplay> StartAutoplay(engine::Engine& engine, const AutoplayCommandLine& options) {

@@ -11,8 +11,9 @@
 // calls into the game to solve.
 //
 // Each solve it makes is logged "Autoplay solved <pack>/<puzzle> at <difficulty>, <t> s of game time from
-// the start" once the game has
-// stored it (the line is written after the store's write returned). The tutorial's guided puzzles count.
+// the start" once the game has stored it (the line is written once the store's write has landed in its
+// file; a write the store keeps for later, while another program holds it, is logged when it lands). The
+// tutorial's guided puzzles count.
 // Once N puzzles are solved (default 3) and the menu shows, it ends the run; the exit code is then 0.
 // With 0 a returning player's run ends at the menu, a newcomer's after the tutorial.
 //

@@ -21,10 +21,12 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
-// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
-// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
-// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
-// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// A frame that would show what the window shows already is not drawn (render on demand);
+// `--draw-every-frame` draws them all, for comparisons. `--max-fps N` caps the frame rate (default: the
+// display's refresh rate, 60 when unknown); the window presents with vsync where it holds, else the
+// frames are paced. `--window-size WxH` opens the window at that size; otherwise it opens portrait within
+// 90 % of the display's usable height, where the player left it last time (the place is remembered in
+// the data folder), and a screenshot run opens 540 x 960.
 // `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
 // average (engine/render/overdraw_view.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
@@ -32,7 +34,9 @@
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
-// ended before all its input was fed.
+// ended before all its input was fed, 7 the game is already running on the same data folder (one game per
+// data folder, engine/platform/instance_lock.h: said on stderr and in the log, and in a message box for
+// a player's windowed run).
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -62,6 +66,7 @@
 #include "engine/log/log.h"
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/test_ad_network.h"
@@ -141,6 +146,7 @@ int Run(int argc, char** argv) {
   int maxFps = 0;
   bool overdraw = false;
   std::string windowSize;
+  bool drawEveryFrame = false;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
@@ -166,6 +172,8 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
+  cli.add_flag("--draw-every-frame", drawEveryFrame,
+               "Draw every frame, also those that would show what is on screen already (for comparisons)");
   game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
   game::RegisterPlatformCommandLine(cli, platformOptions);
   game::ContentCommandLine contentOptions;  // --server, --offline
@@ -200,6 +208,22 @@ int Run(int argc, char** argv) {
     if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
 
+  // One game per data folder, held until the process ends.
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  const engine::InstanceLock instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
+    const std::string text =
+        "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
+    engine::Log::Error(text);
+    std::fprintf(stderr, "prismora: %s\n", text.c_str());
+    const bool playersRun = !headless && HasDisplay() && screenshot.empty() && frames < 0 &&
+                            !autoplayOptions.autoplay && gameOptions.untilScene.empty();
+    if (playersRun) engine::ShowMessageBox("Prismora", "Prismora is already running.");
+    return 7;
+  }
+  if (!instanceLock.IsHeld()) engine::Log::Warning("The data folder cannot be locked: " + instanceLock.Error());
+
   if (!game::ReadReplay(puzzleOptions)) return 2;
   const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
@@ -219,6 +243,7 @@ int Run(int argc, char** argv) {
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.drawEveryFrame = drawEveryFrame;
     windowDesc.overdrawView = overdraw;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
@@ -253,6 +278,8 @@ int Run(int argc, char** argv) {
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
         .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    // A run on the fixed clock repeats to the frame: no frame passes while a worker loads or decodes.
+    if (engine.GetClock().IsFixed()) engine.Routines().SetBlockOnWorkers(true);
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);

@@ -203,7 +203,14 @@ bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t diff
   const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(PuzzleUID));
   PuzzleButtonView* button = found ? found->Get() : nullptr;
   if (!button) {
-    engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, PackInfo ? PackInfo->packUID.Str() : ""));
+    // The first few are logged; a stored record with thousands of unknown entries must not flood the log.
+    const std::string pack = PackInfo ? PackInfo->packUID.Str() : "";
+    if (++missingButtons_ <= kMissingButtonsLogged) {
+      engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, pack));
+    } else if (missingButtons_ == kMissingButtonsLogged + 1) {
+      engine::Log::Error("LOADING SOLVED: more solved puzzles of " + pack +
+                         " have no button in its view; they are not logged one by one");
+    }
     return false;
   }
   button->SetSolved(isSolved, difficulty, isNew);

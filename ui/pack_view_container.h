@@ -123,6 +123,9 @@ class PackViewContainer : public engine::Component {
   std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
   bool hasTitle_ = false;                           // the view shows TitleContainer (every pack but the first)
   engine::EventToken languageToken_;                // on LocaleManager::OnLanguageChanged, once initialised
+  // Solved entries without a button: the first kMissingButtonsLogged are logged, then one line for the rest.
+  static constexpr int kMissingButtonsLogged = 5;
+  int missingButtons_ = 0;
 };
 
 }  // namespace game

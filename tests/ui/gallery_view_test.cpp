@@ -183,7 +183,10 @@ TEST_F(GalleryViewTest, StoredSolvesWithoutViewOrButtonAreLoggedAndSkipped) {
   AddPack({.uid = "pack_0", .puzzles = 2});
   AddPack({.uid = "gone", .puzzles = 1, .playCond = game::PuzzlePlayConditions::NOT_AVAILABLE});
   StoreSolved("gone", {"gone_0"});
-  StoreSolved("pack_0", {"pack_0_1", "renamed"});
+  // A record with many entries that have no button (a damaged or hostile store) logs a few lines, not one each.
+  std::vector<std::string> solved = {"pack_0_1", "renamed"};
+  for (int i = 0; i < 500; ++i) solved.push_back("unknown_" + std::to_string(i));
+  StoreSolved("pack_0", solved);
   BuildGallery();
   engine::LogCapture log;
   gallery->StartRoutine(gallery->UpdateAllSolvedPuzzles());
@@ -192,6 +195,7 @@ TEST_F(GalleryViewTest, StoredSolvesWithoutViewOrButtonAreLoggedAndSkipped) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "LOADING SOLVED: renamed is null in pack_0 pack!"));
   EXPECT_TRUE(Button("pack_0", "pack_0_1").IsSolved);
   EXPECT_FALSE(Button("pack_0", "pack_0_0").IsSolved);
+  EXPECT_LE(log.Entries().size(), 10u);
 }
 
 TEST_F(GalleryViewTest, TheNestedCardStandsAQuarterOfThePuzzlesDownTheRows) {
