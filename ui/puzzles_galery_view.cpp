@@ -6,6 +6,8 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "ui/gallery_messages.h"
 
 namespace game {
@@ -16,12 +18,14 @@ ENGINE_REGISTER_COMPONENT(PuzzlesGaleryView,
 
 void PuzzlesGaleryView::Init(PuzzleButtonClickCallback ClickCallback) {
   PackViews = {};
+  grid_ = GridForList();
   int index = 0;
   for (const auto& [uid, pack] : Game::Instance().PackInfoDict()) {
     if (!pack || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || pack->isNested) continue;
     if (PackViews.ContainsKey(uid)) continue;
     PackViewContainer* view = CreatePackView();
     if (!view) continue;
+    view->ApplyGrid(grid_);
     view->Init(index, pack, ClickCallback, this);
     PackViews.Set(uid, engine::Ref<PackViewContainer>(view));
     if (view->NestedPuzzleViews) AddNestedPackButtonsToGallery(pack->nestedPack.Str(), *view->NestedPuzzleViews);
@@ -86,6 +90,28 @@ void PuzzlesGaleryView::AddNestedPackButtonsToGallery(const std::string& packUID
   view->PuzzleViews = views;
   PackViews.Set(packUID, engine::Ref<PackViewContainer>(view));
   view->GetGameObject().SetActive(false);
+}
+
+GalleryGrid PuzzlesGaleryView::GridForList() const {
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  return rect ? GalleryGrid::For(rect->Size()) : GalleryGrid{};
+}
+
+void PuzzlesGaleryView::LateUpdate() { FitToListShape(); }
+
+void PuzzlesGaleryView::FitToListShape() {
+  engine::ScrollView* scroll = GetGameObject().GetComponent<engine::ScrollView>();
+  // The content has been laid out at its new length since the relayout: back to the same share of it.
+  if (pendingScroll_ >= 0 && scroll) scroll->SetVerticalNormalizedPosition(pendingScroll_);
+  pendingScroll_ = -1;
+  const GalleryGrid grid = GridForList();
+  if (grid == grid_) return;
+  grid_ = grid;
+  if (scroll) pendingScroll_ = scroll->VerticalNormalizedPosition();
+  for (const auto& [uid, ref] : PackViews) {
+    PackViewContainer* view = ref.Get();
+    if (view && view->PackInfo) view->ApplyGrid(grid_);
+  }
 }
 
 PackViewContainer* PuzzlesGaleryView::CreatePackView() {

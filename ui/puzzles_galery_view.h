@@ -7,6 +7,10 @@
 // reaches the nested puzzles too. `UpdateAllSolvedPuzzles` then marks every stored solve; the
 // thumbnails follow lazily, as pack views come on screen.
 //
+// The packs' rows follow the list's shape (ui/gallery_grid.h): after each frame the view compares the
+// grid for the list's size with the one in use and, when a resize or a turn of the screen changed it,
+// lays every pack view out again; the list then scrolls to the same share of its length as before.
+//
 // The menu screen calls Init once and starts UpdateAllSolvedPuzzles right after it; the main scene
 // controller reports each solve (SetPuzzleSolved), which also unlocks the packs the new count opens.
 #pragma once
@@ -21,6 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "ui/gallery_grid.h"
 #include "ui/pack_view_container.h"
 
 namespace game {
@@ -42,10 +47,20 @@ class PuzzlesGaleryView : public engine::Component {
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   // Registers a hidden view holding the opened nested pack's buttons under its UID.
   void AddNestedPackButtonsToGallery(const std::string& packUID, const PuzzleButtonViews& views);
+  // Lays the pack views out for the list's present size (nothing when the grid is unchanged).
+  void FitToListShape();
+  const GalleryGrid& Grid() const { return grid_; }
+
+ protected:
+  void LateUpdate() override;
 
  private:
   // A new copy of the pack view template as the last child of PacksContainer, or null.
   PackViewContainer* CreatePackView();
+  GalleryGrid GridForList() const;
+
+  GalleryGrid grid_;
+  float pendingScroll_ = -1;  // the normalized scroll position to restore after a relayout, or -1
 };
 
 }  // namespace game
