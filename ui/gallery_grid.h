@@ -14,8 +14,8 @@
 namespace game {
 
 struct GalleryGrid {
-  static constexpr float kRowPadding = 54;   // a pack view's rows' padding at each side
-  static constexpr float kSideMargin = 60;   // landscape: units kept free at each side of the list
+  static constexpr float kRowPadding = 54;  // a pack view's rows' padding at each side
+  static constexpr float kSideMargin = 60;  // landscape: units kept free at each side of the list
   static constexpr float kPortraitTile = 420;
   static constexpr float kPortraitSpacing = 52;
   static constexpr float kLandscapeTile = 300;
@@ -24,7 +24,7 @@ struct GalleryGrid {
   static constexpr int kMaxColumns = 6;
 
   int columns = 2;
-  float tile = kPortraitTile;  // a tile's side
+  float tile = kPortraitTile;        // a tile's side
   float spacing = kPortraitSpacing;  // between the tiles of a row and between rows
 
   // The pack view's width: its rows and their padding.

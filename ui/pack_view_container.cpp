@@ -120,8 +120,8 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   IsInitialised = true;
 }
 
-PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo,
-                                                            int index, const std::string& PackName) {
+PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
+                                                            const std::string& PackName) {
   if (!PacksContainer || !PuzzleButtonViewTemplate) return nullptr;
   // Made in the rows' container; ArrangeRows puts it into its row.
   engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, PacksContainer.Get());

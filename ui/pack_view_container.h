@@ -3,9 +3,9 @@
 // A view shows the pack's title with its unlock progress ("3/10", a bar and, while the pack is closed,
 // how many more solved puzzles open it; the first pack shows an empty header instead), then the pack's
 // puzzle buttons in rows of the gallery's grid (ui/gallery_grid.h: two to a row in portrait, more and
-// smaller in landscape; ApplyGrid rebuilds the rows when the list changes shape). The buttons are numbered across the gallery (the running index); the
-// pack's buttons are locked while the player has solved fewer puzzles than `needToUnlock`, and every
-// solved puzzle re-checks that (UpdateAndUnlockIfNeed).
+// smaller in landscape; ApplyGrid rebuilds the rows when the list changes shape). The buttons are numbered across the
+// gallery (the running index); the pack's buttons are locked while the player has solved fewer puzzles than
+// `needToUnlock`, and every solved puzzle re-checks that (UpdateAndUnlockIfNeed).
 //
 // A pack with a nested (bonus) pack shows the nested pack's card (ui/nested_pack.h) about half way
 // down its rows, at row position (puzzles / (2 * columns)), while the nested pack is closed; once it is open the
@@ -127,21 +127,22 @@ class PackViewContainer : public engine::Component {
   // Puts the buttons into rows and the rows, the card and the nested title in order.
   void ArrangeRows();
   // Spreads `tiles` over `rows`, grid_.columns to a row, adding and removing rows as needed.
-  void FillRows(const std::vector<engine::Ref<PuzzleButtonView>>& tiles, std::vector<engine::Ref<engine::Transform>>& rows);
+  void FillRows(const std::vector<engine::Ref<PuzzleButtonView>>& tiles,
+                std::vector<engine::Ref<engine::Transform>>& rows);
   engine::Transform* MakeRow();
   // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
   GalleryGrid grid_;
-  bool gridApplied_ = false;  // the view's widths follow grid_
+  bool gridApplied_ = false;                                // the view's widths follow grid_
   std::vector<engine::Ref<PuzzleButtonView>> tiles_;        // the pack's buttons, in order
   std::vector<engine::Ref<PuzzleButtonView>> nestedTiles_;  // the open nested pack's buttons, in order
   std::vector<engine::Ref<engine::Transform>> rows_;        // rows of tiles_
   std::vector<engine::Ref<engine::Transform>> nestedRows_;  // rows of nestedTiles_
-  int64_t lastThumbnailFrame_ = -1;                 // the frame of the view's last thumbnail
-  std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
-  bool hasTitle_ = false;                           // the view shows TitleContainer (every pack but the first)
-  engine::EventToken languageToken_;                // on LocaleManager::OnLanguageChanged, once initialised
+  int64_t lastThumbnailFrame_ = -1;                         // the frame of the view's last thumbnail
+  std::shared_ptr<PuzzlePackInfo> openNestedPack_;          // the open nested pack
+  bool hasTitle_ = false;                                   // the view shows TitleContainer (every pack but the first)
+  engine::EventToken languageToken_;                        // on LocaleManager::OnLanguageChanged, once initialised
   // Solved entries without a button: the first kMissingButtonsLogged are logged, then one line for the rest.
   static constexpr int kMissingButtonsLogged = 5;
   int missingButtons_ = 0;

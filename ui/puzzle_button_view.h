@@ -106,7 +106,7 @@ class PuzzleButtonView : public engine::Component {
   int difficulty_ = -1;
   std::string packName_;
   bool isWaitingForMesh_ = false;
-  float authoredSide_ = 0;          // the template's side, taken by the first SetSide
+  float authoredSide_ = 0;               // the template's side, taken by the first SetSide
   glm::vec3 authoredHolderScale_{1.0f};  // OpenStateView's scale in the template
 };
 

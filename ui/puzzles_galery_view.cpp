@@ -1,5 +1,7 @@
 #include "ui/puzzles_galery_view.h"
 
+#include <cmath>
+#include <glm/vec3.hpp>
 #include <utility>
 
 #include "core/game.h"
@@ -99,15 +101,82 @@ GalleryGrid PuzzlesGaleryView::GridForList() const {
 
 void PuzzlesGaleryView::LateUpdate() { FitToListShape(); }
 
+namespace {
+
+float Top(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return corners[1].y;
+}
+
+float MiddleY(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return (corners[0].y + corners[1].y) / 2;
+}
+
+float Height(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return corners[1].y - corners[0].y;
+}
+
+}  // namespace
+
 void PuzzlesGaleryView::FitToListShape() {
   engine::ScrollView* scroll = GetGameObject().GetComponent<engine::ScrollView>();
-  // The content has been laid out at its new length since the relayout: back to the same share of it.
-  if (pendingScroll_ >= 0 && scroll) scroll->SetVerticalNormalizedPosition(pendingScroll_);
-  pendingScroll_ = -1;
+  const auto* list = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
+  if (!list || !content) {
+    grid_ = GridForList();
+    return;
+  }
+  // After a relayout the tile that was at the view's middle goes back there (as far as the content's
+  // ends allow); the layout may take more than a pass to settle, so again each frame until the
+  // content's length holds still.
+  if (PuzzleButtonView* tile = middleTile_.Get()) {
+    const float length = Height(*content);
+    const float view = Height(*list);
+    const float hidden = length - view;
+    if (hidden > 0) {
+      const float below = Top(*content) - MiddleY(tile->GetTransform());  // the tile's middle under the top
+      scroll->SetVerticalNormalizedPosition(1.0f - (below - view / 2) / hidden);
+    }
+    if (length != settlingLength_) {
+      settlingLength_ = length;
+      return;
+    }
+    middleTile_ = {};
+  }
   const GalleryGrid grid = GridForList();
-  if (grid == grid_) return;
+  const float viewUnits = list->Size().y;
+  if (grid == grid_) {
+    lastViewUnits_ = viewUnits;
+    return;
+  }
   grid_ = grid;
-  if (scroll) pendingScroll_ = scroll->VerticalNormalizedPosition();
+  // The point that was at the view's middle before the list changed shape: the content stays put
+  // against the view's top when the view is resized, so it lies half the last frame's view height
+  // under the view's top.
+  const float unitsToWorld = viewUnits > 0 ? Height(*list) / viewUnits : 1.0f;
+  const float middle = Top(*list) - (lastViewUnits_ > 0 ? lastViewUnits_ : viewUnits) * unitsToWorld / 2;
+  float nearest = 0;
+  middleTile_ = {};
+  for (const auto& [packUID, viewRef] : PackViews) {
+    const PackViewContainer* view = viewRef.Get();
+    if (!view || !view->PackInfo || !view->GetGameObject().IsActiveInHierarchy()) continue;
+    for (const auto& [puzzleUID, buttonRef] : view->PuzzleViews) {
+      PuzzleButtonView* button = buttonRef.Get();
+      if (!button) continue;
+      const float distance = std::abs(MiddleY(button->GetTransform()) - middle);
+      if (!middleTile_ || distance < nearest) {
+        middleTile_ = engine::Ref<PuzzleButtonView>(button);
+        nearest = distance;
+      }
+    }
+  }
+  settlingLength_ = -1;
+  lastViewUnits_ = viewUnits;
   for (const auto& [uid, ref] : PackViews) {
     PackViewContainer* view = ref.Get();
     if (view && view->PackInfo) view->ApplyGrid(grid_);

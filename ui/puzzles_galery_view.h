@@ -9,7 +9,8 @@
 //
 // The packs' rows follow the list's shape (ui/gallery_grid.h): after each frame the view compares the
 // grid for the list's size with the one in use and, when a resize or a turn of the screen changed it,
-// lays every pack view out again; the list then scrolls to the same share of its length as before.
+// lays every pack view out again; the tile that was at the middle of the list is brought back
+// there.
 //
 // The menu screen calls Init once and starts UpdateAllSolvedPuzzles right after it; the main scene
 // controller reports each solve (SetPuzzleSolved), which also unlocks the packs the new count opens.
@@ -60,7 +61,9 @@ class PuzzlesGaleryView : public engine::Component {
   GalleryGrid GridForList() const;
 
   GalleryGrid grid_;
-  float pendingScroll_ = -1;  // the normalized scroll position to restore after a relayout, or -1
+  float lastViewUnits_ = 0;                   // the list's height at the last frame
+  engine::Ref<PuzzleButtonView> middleTile_;  // after a relayout: the tile to bring back to the middle
+  float settlingLength_ = -1;                 // the content's length when middleTile_ was last brought back
 };
 
 }  // namespace game
