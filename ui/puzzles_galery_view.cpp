@@ -18,7 +18,7 @@ ENGINE_REGISTER_COMPONENT(PuzzlesGaleryView,
                           engine::Field("PackViewContainerTemplate", &PuzzlesGaleryView::PackViewContainerTemplate),
                           engine::Field("PacksContainer", &PuzzlesGaleryView::PacksContainer));
 
-void PuzzlesGaleryView::Init(PuzzleButtonClickCallback ClickCallback) {
+void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& ClickCallback) {
   PackViews = {};
   grid_ = GridForList();
   int index = 0;

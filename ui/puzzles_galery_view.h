@@ -38,7 +38,7 @@ class PuzzlesGaleryView : public engine::Component {
   // Pack UID to its view, in creation order (hidden views of opened nested packs included).
   engine::OrderedDictionary<std::string, engine::Ref<PackViewContainer>> PackViews;
 
-  void Init(PuzzleButtonClickCallback ClickCallback);
+  void Init(const PuzzleButtonClickCallback& ClickCallback);
   // Routine: marks the solved puzzles of the stored progress, waiting a frame after each thumbnail made.
   engine::Routine UpdateAllSolvedPuzzles();
   void SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty);

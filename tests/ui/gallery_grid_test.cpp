@@ -1,13 +1,14 @@
 // The gallery's rows for the window's shape: tiles per row and their size for a table of windows, every
 // tile inside the pack view and the list, the nested card half way down, and a turn of the screen that
 // lays the rows out again and keeps the scroll position's share.
+#include "ui/gallery_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <glm/vec3.hpp>
 
 #include "engine/ui/canvas.h"
 #include "gallery_support.h"
-#include "ui/gallery_grid.h"
 #include "ui/nested_pack.h"
 
 namespace {
