@@ -1,5 +1,6 @@
 // Progress in the preferences store: the stored forms, PackToSave, the lazy solved count, loading at
 // start-up (packs no longer in the catalogue, damaged records).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -108,7 +109,7 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
     EXPECT_EQ(store.GetString(std::string(record.key) + ".broken"), record.text);
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::WARNING);
-    EXPECT_NE(log.Entries()[0].text.find("'" + std::string(record.key) + "'"), std::string::npos);
+    EXPECT_NE(log.Entries()[0].text.find(fmt::format("'{}'", record.key)), std::string::npos);
   }
 }
 
