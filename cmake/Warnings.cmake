@@ -8,6 +8,11 @@
 option(PRISMORA_WERROR "Treat warnings as errors (GCC builds)" OFF)
 function(prismora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC's -Wsubobject-linkage flags a type from an anonymous namespace used in a file that is not the
+  # main file, meant for headers; a unity build (cmake/Unity.cmake) makes every source such a file.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(PRISMORA_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT PRISMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
