@@ -16,7 +16,7 @@ void RegisterAdsCommandLine(CLI::App& cli, AdsCommandLine& options) {
            if (!options.ads) throw CLI::ValidationError("--ads", error);
          },
          "Test ad network: fill=RATE,load=SECONDS,fail-display=RATE[,length=SECONDS,watch=SECONDS,seed=N]")
-      ->type_name("SETTINGS");
+      ->option_text("SETTINGS");
   cli.add_option("--analytics-url", options.analyticsUrl,
                  "Post the analytics events to this collector (http or https); none: they stay on this machine")
       ->check(CLI::Validator(
@@ -25,7 +25,8 @@ void RegisterAdsCommandLine(CLI::App& cli, AdsCommandLine& options) {
                        ? std::string()
                        : "expected an http:// or https:// address";
           },
-          "URL"));
+          "URL"))
+      ->option_text("URL");
 }
 
 void ApplyAdsCommandLine(engine::Engine& engine, const AdsCommandLine& options) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay_drag.h"
+#include "app/text_watch.h"
 #include "core/game.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -35,10 +36,12 @@ namespace game {
 
 void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
   cli.add_flag("--autoplay", options.autoplay, "Play the game by itself through the pointer, then end");
-  cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after this many solved puzzles")
+  cli.add_option("--autoplay-puzzles", options.puzzles, "With --autoplay: end after N solved puzzles (default: 3)")
       ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
+      ->option_text("N");
   cli.add_flag("--autoplay-dialogs", options.dialogs, "With --autoplay: open and close each dialog first");
+  cli.add_flag("--autoplay-medium", options.medium,
+               "With --autoplay: after the tutorial, replay a solved puzzle at medium first");
 }
 
 namespace {
@@ -50,6 +53,8 @@ constexpr double kStuckWallSeconds = 60;
 constexpr int kTapCooldownFrames = 45;
 // Frames a new pop-up is left to finish its opening before it is answered.
 constexpr int kPanelSettleFrames = 40;
+// Frames between two looks at the texts on screen (TextWatch).
+constexpr int kTextWatchFrames = 10;
 // Largest turn of one drag step, degrees (the puzzle's own speed limit is higher).
 constexpr float kMaxTurnStep = 6.0f;
 
@@ -94,7 +99,8 @@ engine::Button* FindButtonNamed(engine::Transform& root, std::string_view name) 
 
 class Autoplay {
  public:
-  Autoplay(engine::Engine& engine, AutoplayCommandLine options) : engine_(engine), options_(options) {}
+  Autoplay(engine::Engine& engine, AutoplayCommandLine options)
+      : engine_(engine), options_(options), textWatch_(engine) {}
 
   void Step();
   int ExitCode() const { return exitCode_; }
@@ -127,6 +133,7 @@ class Autoplay {
 
   engine::Engine& engine_;
   AutoplayCommandLine options_;
+  TextWatch textWatch_;  // checks what the player reads, every kTextWatchFrames
   int exitCode_ = 0;
   bool finished_ = false;
   double lastProgress_ = 0;
@@ -140,6 +147,8 @@ class Autoplay {
   int panelFrames_ = 0;
   int solved_ = 0;
   size_t tourStep_ = 0;
+  bool mediumChosen_ = false;  // --autoplay-medium: medium was tapped in the difficulty dialog on top
+  bool mediumSolved_ = false;  // --autoplay-medium: a medium solve is stored
   int tourWaitFrames_ = 0;
 
   // The drag under way.
@@ -152,6 +161,13 @@ class Autoplay {
   glm::vec2 strokeStart_{0.0f};
   std::shared_ptr<PrismoraInfo> solving_;
   uint8_t solvingDifficulty_ = 0;
+  // Solves the game has made whose store write has not landed yet.
+  struct Solve {
+    std::shared_ptr<PrismoraInfo> puzzle;
+    std::string packKey;
+    uint8_t difficulty = 0;
+  };
+  std::vector<Solve> unlanded_;
 };
 
 void Autoplay::Finish(int code, const std::string& why) {
@@ -179,6 +195,7 @@ void Autoplay::Tap(glm::vec2 position, const std::string& what) {
 
 void Autoplay::Step() {
   if (finished_) return;
+  if (engine_.GetClock().FrameCount() % kTextWatchFrames == 0) textWatch_.Check();
   if (upNextFrame_) {
     Push(engine::PointerEvent::Up, tapPosition_);
     upNextFrame_ = false;
@@ -258,6 +275,13 @@ bool Autoplay::AnswerPanels() {
   BasePanel* top = panels.Panels.back().Get();
   if (!top || top->IsClosing) return true;
   if (!Settled(*top)) return true;
+  if (options_.medium && !mediumChosen_ && top->GetGameObject().GetName() == "ChooseDifficultyPanel(Clone)") {
+    if (engine::Button* medium = FindButtonNamed(top->GetTransform(), "Button_1"); medium && medium->Interactable()) {
+      mediumChosen_ = true;
+      Tap(ScreenCentre(*medium), "medium in ChooseDifficultyPanel");
+      return true;
+    }
+  }
   for (const char* name : {"OkButton", "CloseButton", "noButton"}) {
     if (engine::Button* button = FindButtonNamed(top->GetTransform(), name); button && button->Interactable()) {
       Tap(ScreenCentre(*button), std::string(name) + " of " + top->GetGameObject().GetName());
@@ -285,10 +309,13 @@ constexpr TourStep kDialogTour[] = {
     {"SettingsPanel", "TapticButton"},
     {"SettingsPanel", "TapticButton"},
     {"SettingsPanel", "LanguageButton"},
-    {"SettingsPanel", "LanguageButton"},
     {"SettingsPanel", "RateUsButton"},
     {"RateUsPanel", "StarButton_4"},
     {"RateUsPanel", "CloseButton"},
+    {"SettingsPanel", "CloseButton"},
+    // The menu in the other language, then back to the first one.
+    {"", "SettingsButton"},
+    {"SettingsPanel", "LanguageButton"},
     {"SettingsPanel", "CloseButton"},
     {"", "solved"},
     {"ChooseDifficultyPanel", "CloseButton"},
@@ -386,6 +413,18 @@ bool Autoplay::PlayFromMenu() {
                           firstTap_ < 0 ? 0.0 : Now() - firstTap_));
     return true;
   }
+  // With --autoplay-medium, a solved puzzle's button first (the difficulty dialog then asks).
+  if (options_.medium && !mediumSolved_) {
+    const glm::vec2 screen = glm::vec2(Input().ScreenSize());
+    for (PuzzleButtonView* view : engine_.FindObjectsOfType<PuzzleButtonView>()) {
+      const glm::vec2 centre = ScreenCentre(*view);
+      if (view->Difficulty() >= 0 && IsShown(view) && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
+        mediumChosen_ = false;
+        Tap(centre, "the solved puzzle's button, to replay it at medium");
+        return true;
+      }
+    }
+  }
   // The next puzzle's own button when the gallery shows it well inside the screen, else Play.
   if (std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true)) {
     const glm::vec2 screen = glm::vec2(Input().ScreenSize());
@@ -481,17 +520,26 @@ void Autoplay::EndStroke() {
 }
 
 void Autoplay::WatchForSolve() {
-  if (!solving_ || !Game::Exist()) return;
+  if (!Game::Exist()) return;
   Game& game = Game::Instance();
-  if (game.CurrentState() != GameState::RESULT) return;
+  // Only a solve that is in the store's file counts: one that the store keeps for later (another
+  // program holds it) is logged when its write lands, whatever the game shows by then.
+  std::erase_if(unlanded_, [&](const Solve& solve) {
+    if (!game.GetSaveController() || !game.GetSaveController()->IsPackStored(solve.packKey)) return false;
+    ++solved_;
+    Progress();
+    engine::Log::Infof("Autoplay solved {}/{} at {}, {:.1f} s of game time from the start", solve.puzzle->packUID.Str(),
+                       solve.puzzle->puzzleUID.Str(), DifficultyName(solve.difficulty), Now());
+    if (solve.difficulty == 1) mediumSolved_ = true;
+    return true;
+  });
+  if (!solving_ || game.CurrentState() != GameState::RESULT) return;
   const engine::SharedString pack =
       MainSceneController::Exist() ? MainSceneController::Instance().PackToSave() : engine::SharedString();
   if (!game.GetPuzzleProgress(*solving_, pack)) return;
-  ++solved_;
-  Progress();
-  engine::Log::Infof("Autoplay solved {}/{} at {}", solving_->packUID.Str(), solving_->puzzleUID.Str(),
-                     DifficultyName(solvingDifficulty_));
+  unlanded_.push_back({solving_, pack.IsNoneOrEmpty() ? solving_->packUID.Str() : pack.Str(), solvingDifficulty_});
   solving_ = nullptr;
+  WatchForSolve();
 }
 
 std::shared_ptr<Autoplay> StartAutoplay(engine::Engine& engine, const AutoplayCommandLine& options) {

@@ -3,13 +3,22 @@
 #include "content/content_startup.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
+#include "engine/log/log.h"
+#include "engine/platform/install_layout.h"
 
 namespace game {
 
 void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options) {
   cli.add_option("--server", options.serverUrl,
-                 "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)");
+                 "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)")
+      ->option_text("URL");
   cli.add_flag("--offline", options.offline, "Send no request to the content server");
+}
+
+bool HasConfiguredServer(const std::string& serverUrl) {
+  if (!serverUrl.empty()) return true;
+  if (ServerManager::BaseUrlFor(ServerManager::BuildServerType()).empty()) return false;
+  return ServerManager::BuildServerType() != ServerType::LOCAL || !engine::RunsInstalled();
 }
 
 void ApplyContentCommandLine(const ContentCommandLine& options, const std::string& contentDir) {
@@ -17,6 +26,9 @@ void ApplyContentCommandLine(const ContentCommandLine& options, const std::strin
   if (!url.empty() && url.back() != '/') url += '/';
   ServerManager::SetServerUrlOverride(url);
   ServerManager::SetOffline(options.offline);
+  const bool noServer = !options.offline && !HasConfiguredServer(url);
+  ServerManager::SetNoServer(noServer);
+  if (noServer) engine::Log::Info("No content server is configured: playing the installed content");
   if (!contentDir.empty()) ShippedContent::SetFolder(contentDir);
 }
 

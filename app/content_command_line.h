@@ -4,7 +4,11 @@
 //
 // `--server URL` is the base address of the content server's API ("http://127.0.0.1:50097/api/" is the
 // default of a LOCAL build); the bundles are fetched from the same host, "AssetBundles/" beside "api/".
-// `--offline` sends no request at all: the game runs on its shipped and stored content. A shipped
+// `--offline` sends no request at all: the game runs on its shipped and stored content. Without
+// `--server`, an installed game (engine/platform/install_layout.h) talks only to a server its build
+// names (PROD or TEST with an address): the LOCAL one is the development server that scripts/run serves
+// beside the build tree's game, which nobody runs beside a player's copy. With none the run sends no
+// request and reports none as failed (ServerManager::SetNoServer), so it plays its content quietly. A shipped
 // puzzle (`--puzzle`) opens after the configuration's start routine (content/content_startup.h), so it
 // plays with the shipped or refreshed general settings.
 #pragma once
@@ -22,6 +26,9 @@ struct ContentCommandLine {
 };
 
 void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options);
+
+// Whether the run has a content server: `serverUrl` (--server) or the build's, as above.
+bool HasConfiguredServer(const std::string& serverUrl);
 
 // Sets the server client's run settings and the shipped content folder (`contentDir`, "" : the default).
 void ApplyContentCommandLine(const ContentCommandLine& options, const std::string& contentDir);

@@ -12,10 +12,11 @@
 namespace game {
 
 void RegisterGameCommandLine(CLI::App& cli, GameCommandLine& options) {
-  cli.add_option("--until-scene", options.untilScene, "End after the first frame of this scene");
+  cli.add_option("--until-scene", options.untilScene, "End after the first frame of this scene")->option_text("NAME");
   cli.add_option("--screenshot-after", options.screenshotAfter,
-                 "With --screenshot: take it at the first frame after this many seconds of game time, then end")
-      ->check(CLI::PositiveNumber);
+                 "With --screenshot: take it at the first frame after SECONDS of game time, then end")
+      ->check(CLI::PositiveNumber)
+      ->option_text("SECONDS");
   cli.add_flag("--test-solve-loop", options.testSolveLoop,
                "Test only: accept the terms, then store solves in a loop, printing each stored one");
 }

@@ -15,7 +15,8 @@
 // The game opens an SDL window with an OpenGL ES 3.0 context (engine/platform/sdl_platform.h) and runs on
 // the real clock. `--headless` runs without a window or GL on a fixed 1/60 s clock, so a headless run is
 // repeatable. Without a display (neither DISPLAY nor WAYLAND_DISPLAY set, and no SDL_VIDEODRIVER chosen)
-// it says so and runs headless; when SDL cannot start its video at all it does the same.
+// a run that is not --headless says so and ends with exit code 3, as it does when SDL cannot start its
+// video at all. `--version` prints "prismora <version>" (the project's version, set by the build).
 // `--realtime` keeps a run on the fixed clock in step with the wall clock (app/realtime_pace.h).
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
@@ -24,12 +25,16 @@
 // presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
 // that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
 // left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
+// average (engine/render/overdraw_view.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
 // screenshot could not be written), 4 an exception nothing else caught (printed; exceptions inside a
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
-// ended before all its input was fed.
+// ended before all its input was fed, 7 the game is already running on the same data folder (one game per
+// data folder, engine/platform/instance_lock.h: said on stderr and in the log, and in a message box for
+// a player's windowed run).
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -59,11 +64,16 @@
 #include "engine/log/log.h"
 #include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/test_ad_network.h"
 #include "engine/platform/window_placement.h"
 #include "engine/ui/demo/ui_demo_scene.h"
+
+#ifndef PRISMORA_VERSION
+#error "PRISMORA_VERSION is set by the build (cmake/Install.cmake)"
+#endif
 
 namespace {
 
@@ -124,6 +134,7 @@ int Run(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   engine::InstallStopSignalHandlers();
   CLI::App cli{"Prismora, a 3D rotation puzzle"};
+  cli.set_version_flag("--version", "prismora " PRISMORA_VERSION, "Print the version and exit");
   bool headless = false;
   int64_t frames = -1;
   std::string sceneName = game::Constants::STARTUP_SCENE;
@@ -131,19 +142,28 @@ int Run(int argc, char** argv) {
   std::string screenshot;
   bool realtime = false;
   int maxFps = 0;
+  bool overdraw = false;
   std::string windowSize;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
-  cli.add_option("--frames", frames, "End cleanly after this many frames");
-  cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG");
-  cli.add_option("--scene", sceneName, "Scene to start with")->capture_default_str();
+  cli.add_option("--frames", frames, "End cleanly after N frames")->option_text("N");
+  cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG")
+      ->option_text("FILE");
+  cli.add_option("--scene", sceneName, "Scene to start with (default: Startup, the game)")->option_text("NAME");
   cli.add_option("--data-dir", dataDir,
-                 "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders");
-  cli.add_option("--max-fps", maxFps, "Frames per second at most (default: the display's refresh rate, 60 if unknown)")
-      ->check(CLI::Range(1, 1000));
-  cli.add_option("--window-size", windowSize,
-                 "Open the window at WIDTHxHEIGHT (default: 540x960 fitted to the display, or as it was left)")
+                 "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders")
+      ->option_text("DIR");
+  cli.add_option("--max-fps", maxFps,
+                 "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
+      ->check(CLI::Range(1, 1000))
+      ->option_text("N");
+  cli.add_flag("--overdraw", overdraw,
+               "Show and log how many times each pixel is written per frame, instead of the picture");
+  cli.add_option(
+         "--window-size", windowSize,
+         "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
+      ->option_text("WxH")
       ->check(CLI::Validator(
           [](std::string& value) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
@@ -183,34 +203,42 @@ int Run(int argc, char** argv) {
     if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
   }
 
+  // One game per data folder, held until the process ends.
+  engine::DataFolders folders;
+  if (!dataDir.empty()) folders.SetRoot(dataDir);
+  const engine::InstanceLock instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
+    const std::string text =
+        "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
+    engine::Log::Error(text);
+    std::fprintf(stderr, "prismora: %s\n", text.c_str());
+    const bool playersRun = !headless && HasDisplay() && screenshot.empty() && frames < 0 &&
+                            !autoplayOptions.autoplay && gameOptions.untilScene.empty();
+    if (playersRun) engine::ShowMessageBox("Prismora", "Prismora is already running.");
+    return 7;
+  }
+  if (!instanceLock.IsHeld()) engine::Log::Warning("The data folder cannot be locked: " + instanceLock.Error());
+
   if (!game::ReadReplay(puzzleOptions)) return 2;
   const game::InputRecording* replay = puzzleOptions.replayRecording.get();
 
   std::unique_ptr<engine::SdlPlatform> window;
-  if (!headless) {
-    if (!HasDisplay()) {
-      if (screenshot.empty()) {
-        // Without a display and without a bound (--frames, or a replay that ends by itself) a headless
-        // run would only spin; say so and stop instead.
-        if (frames < 0 && puzzleOptions.replay.empty() && gameOptions.untilScene.empty() && !autoplayOptions.autoplay) {
-          std::fprintf(stderr,
-                       "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing to show. "
-                       "Run it on a desktop, or pass --headless with --frames N\n");
-          return 0;
-        }
-        std::fprintf(stderr,
-                     "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set); running headless\n");
-        headless = true;
-      } else {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
-      }
+  if (!headless && !HasDisplay()) {
+    if (screenshot.empty()) {
+      // A window was asked for and there is nowhere to show it: say so rather than run unseen.
+      std::fprintf(stderr,
+                   "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set). Run it on a desktop, "
+                   "or pass --headless to run without a window\n");
+      return 3;
     }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
   }
   if (!headless) {
     engine::PlatformError error = engine::PlatformError::None;
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.overdrawView = overdraw;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
       windowDesc.height = size->y;
@@ -226,10 +254,7 @@ int Run(int argc, char** argv) {
     // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
     windowDesc.paceFromStart = !puzzleOptions.record.empty();
     window = engine::SdlPlatform::Create(windowDesc, &error, &message);
-    if (!window && error == engine::PlatformError::NoVideo && screenshot.empty()) {
-      std::fprintf(stderr, "prismora: %s; running headless\n", message.c_str());
-      headless = true;
-    } else if (!window) {
+    if (!window) {
       std::fprintf(stderr, "prismora: %s\n", message.c_str());
       return 3;
     }

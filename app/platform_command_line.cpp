@@ -14,11 +14,12 @@ namespace game {
 
 void RegisterPlatformCommandLine(CLI::App& cli, PlatformCommandLine& options) {
   cli.add_option("--language", options.language, "Play in this language instead of the device's")
-      ->check(CLI::IsMember({"en", "ru"}));
+      ->check(CLI::IsMember({"en", "ru"}))
+      ->option_text("en|ru");
   cli.add_option("--safe-area", options.safeArea,
                  "Simulate a phone's cut-outs: none, notch, notch-home (notch and home bar), landscape-notch")
       ->check(CLI::IsMember({"none", "notch", "notch-home", "landscape-notch"}))
-      ->capture_default_str();
+      ->option_text("PRESET");
   cli.add_flag("--list-notifications", options.listNotifications,
                "Print the scheduled local notifications (of --data-dir when given) and end");
 }

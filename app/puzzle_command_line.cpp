@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/dev_keys_command_line.h"
+#include "app/stored_progress.h"
 #include "core/interface_registry.h"
 #include "engine/log/log.h"
 #include "engine/math/random.h"
@@ -22,6 +23,7 @@
 #include "puzzle/hint.h"
 #include "puzzle/input_recording.h"
 #include "puzzle/prismora.h"
+#include "puzzle/puzzle_config.h"
 #include "puzzle/puzzle_framing.h"
 #include "puzzle/puzzle_links.h"
 #include "puzzle/shipped_puzzle.h"
@@ -141,13 +143,25 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   view.SetOrthographicSize(framing.HalfHeightFor(view.Aspect()));
 
   // The game's sounds and music, as in the main scene: the puzzle's connect and success sounds reach it.
-  InstantiateShippedSoundManager(
-      engine, options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir));
+  const std::filesystem::path contentDir =
+      options.contentDir.empty() ? DefaultContentDir() : std::filesystem::path(options.contentDir);
+  InstantiateShippedSoundManager(engine, contentDir);
+
+  // The progress of a game run, so the puzzle plays as it would from the menu.
+  const int solved = StoredSolvedCount(engine, contentDir);
+  const IPuzzleConfig& config = GetPuzzleConfig();
+  const std::shared_ptr<FloatTriple> precision = config.GetSolutionPrecision();
+  engine::Log::Infof(
+      "Puzzle: {} solved in the stored progress; drag coefficient {}, medium solution count {}, check every {} s, "
+      "fast under {} s, precision ({}, {}, {})",
+      solved, config.GetDragSettings().deltaCoef, config.GetNormalDifficultySolutionCount(),
+      config.GetSolutionCheckFreq(), config.GetFastSolutionSec(), precision->x, precision->y, precision->z);
 
   std::shared_ptr<PrismoraInfo> info;
   Prismora* prismora = MakePuzzle(engine, shipped, info);
   if (!prismora) return;
-  if (!prismora->Init(info, static_cast<uint8_t>(options.difficulty), 10, options.selfSolvable, options.tutorLock)) {
+  if (!prismora->Init(info, static_cast<uint8_t>(options.difficulty), solved, options.selfSolvable,
+                      options.tutorLock)) {
     return;
   }
   // As the root manager does for a record with a depth setup.
@@ -171,18 +185,25 @@ void RegisterPuzzleCommandLine(CLI::App& cli, PuzzleCommandLine& options) {
           [](std::string& value) {
             return value.empty() ? std::string("a puzzle is named PACK/PUZZLE") : std::string();
           },
-          "PACK/PUZZLE"));
+          "PACK/PUZZLE"))
+      ->option_text("PACK/PUZZLE");
   cli.add_option("--difficulty", options.difficulty, "Difficulty of --puzzle: 0 easy, 1 medium, 2 hard")
-      ->check(CLI::Range(0, 2));
+      ->check(CLI::Range(0, 2))
+      ->option_text("0|1|2");
   cli.add_option("--tutor-lock", options.tutorLock, "Tutorial lock mode of --puzzle (0 none, 1 X, 2 Y, 3 XY)")
-      ->check(CLI::Range(0, 3));
+      ->check(CLI::Range(0, 3))
+      ->option_text("0-3");
   cli.add_option(
-      "--content", options.contentDir,
-      "Shipped content folder for --puzzle (default: the build's content, or share/prismora/content when installed)");
+         "--content", options.contentDir,
+         "Shipped content folder for --puzzle (default: the build's content, or the installed one beside the game)")
+      ->option_text("DIR");
   cli.add_flag("--self-solvable", options.selfSolvable, "Open --puzzle as a self-solving demonstration");
-  auto* record = cli.add_option("--record", options.record, "Write the pointer and key input to FILE");
-  auto* replay =
-      cli.add_option("--replay", options.replay, "Play back input recorded with --record")->check(CLI::ExistingFile);
+  auto* record =
+      cli.add_option("--record", options.record, "Write the pointer and key input to FILE (not with --replay)")
+          ->option_text("FILE");
+  auto* replay = cli.add_option("--replay", options.replay, "Play back input recorded with --record")
+                     ->check(CLI::ExistingFile)
+                     ->option_text("FILE");
   record->excludes(replay);
 }
 

@@ -16,20 +16,24 @@ constexpr const char* kSceneName = "ui-template";
 
 void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options) {
   cli.add_option("--ui-template", options.uiTemplate,
-                 "Show one interface template (BUNDLE/NAME) of the shipped content over a stand-in screen");
-  cli.add_option("--ui-language", options.language, "Language of --ui-template's texts")
+                 "Show one interface template (BUNDLE/NAME) of the shipped content over a stand-in screen")
+      ->option_text("BUNDLE/NAME");
+  cli.add_option("--ui-language", options.language, "Language of --ui-template's texts (default: en)")
       ->check(CLI::IsMember({"en", "ru"}))
-      ->capture_default_str();
-  cli.add_option("--ui-backdrop", options.backdrop, "Stand-in screen under --ui-template: menu or puzzle")
+      ->option_text("en|ru");
+  cli.add_option("--ui-backdrop", options.backdrop, "Stand-in screen under --ui-template: menu (the default) or puzzle")
       ->check(CLI::IsMember({"menu", "puzzle"}))
-      ->capture_default_str();
+      ->option_text("menu|puzzle");
   cli.add_flag("--ui-gallery", options.gallery, "Show the gallery of the shipped content, some puzzles solved");
-  cli.add_option("--ui-gallery-solved", options.gallerySolved, "Puzzles solved in --ui-gallery")
+  cli.add_option("--ui-gallery-solved", options.gallerySolved,
+                 "N puzzles solved in --ui-gallery, 0 to 1000 (default: 6)")
       ->check(CLI::Range(0, 1000))
-      ->capture_default_str();
-  cli.add_option("--ui-gallery-scroll", options.galleryScroll, "How far down --ui-gallery is scrolled (0 to 1)")
+      ->option_text("N");
+  cli.add_option("--ui-gallery-scroll", options.galleryScroll,
+                 "How far down --ui-gallery is scrolled, 0 to 1 (default: 0)")
       ->check(CLI::Range(0.0, 1.0))
-      ->capture_default_str();
+      ->option_text("FRACTION");
+  cli.add_flag("--ui-gallery-bonus", options.galleryBonus, "Open the nested bonus packs in --ui-gallery");
 }
 
 bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
@@ -43,6 +47,7 @@ bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLi
       std::fprintf(stderr, "prismora: cannot open the gallery: %s\n", error.c_str());
       return false;
     }
+    gallery->bonusOpen = options.galleryBonus;
     engine.RegisterScene(kSceneName, [gallery](engine::Scene& scene) { BuildGalleryPreview(scene, *gallery); });
     sceneName = kSceneName;
     return true;

@@ -2,7 +2,8 @@
 // screen (ui/template_preview.h), without the game around it.
 //
 //   prismora --ui-template BUNDLE/NAME [--ui-language en|ru] [--ui-backdrop menu|puzzle] [--content DIR]
-//   prismora --ui-gallery [--ui-gallery-solved N] [--ui-gallery-scroll F] [--ui-language en|ru] [--content DIR]
+//   prismora --ui-gallery [--ui-gallery-solved N] [--ui-gallery-scroll F] [--ui-gallery-bonus] [--ui-language en|ru]
+//   [--content DIR]
 //
 // The second shows the gallery of the built content with N puzzles solved, scrolled F of the way down
 // (ui/gallery_preview.h).
@@ -23,6 +24,7 @@ struct TemplatePreviewCommandLine {
   bool gallery = false;           // --ui-gallery
   int gallerySolved = 6;
   float galleryScroll = 0;
+  bool galleryBonus = false;  // the nested packs shown open
 };
 
 void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLine& options);

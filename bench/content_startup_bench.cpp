@@ -37,8 +37,7 @@ struct DevServer {
     if (std::system((tool + " publish " + tree.Path().string() + " >/dev/null 2>&1").c_str()) != 0) return;
     pid = fork();
     if (pid == 0) {
-      freopen("/dev/null", "w", stdout);
-      freopen("/dev/null", "w", stderr);
+      if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(127);
       const std::string root = tree.Path().string(), portText = std::to_string(port);
       execl(tool.c_str(), tool.c_str(), "serve", root.c_str(), "--port", portText.c_str(), nullptr);
       _exit(127);

@@ -1,5 +1,6 @@
 // Settings streams: read, write and md5 of a pack of 2,000 puzzles with three difficulties each, and
-// OpenSSL's MD5 of the same bytes for comparison. bytes_per_second is stream bytes.
+// OpenSSL's MD5 of the same bytes for comparison; the content check of packs from 8 KB to 70 MB.
+// bytes_per_second is stream bytes.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,8 +17,8 @@ std::shared_ptr<FloatTriple> Triple(float x, float y, float z) { return std::mak
 
 // A pack as the authoring tool makes one: every puzzle names the pack, has a sticker, three
 // difficulties with tolerances (and a start pose for two of them) and a displacement setup.
-const PuzzlePackInfo& Pack() {
-  static const PuzzlePackInfo pack = [] {
+PuzzlePackInfo MakePack(int puzzles) {
+  {
     PuzzlePackInfo p;
     p.Name = "pack_7";
     p.packUID = p.Name;
@@ -26,7 +27,7 @@ const PuzzlePackInfo& Pack() {
     p.nestedPack = "pack_7_bonus";
     p.background = "bg_pack_7";
     p.puzzles = MakeRecordList<PrismoraInfo>();
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < puzzles; ++i) {
       auto puzzle = std::make_shared<PrismoraInfo>();
       puzzle->packUID = p.packUID;
       puzzle->puzzleUID = "puzzle_7_" + std::to_string(i);
@@ -50,7 +51,11 @@ const PuzzlePackInfo& Pack() {
       p.puzzles->Add(puzzle);
     }
     return p;
-  }();
+  }
+}
+
+const PuzzlePackInfo& Pack() {
+  static const PuzzlePackInfo pack = MakePack(2000);
   return pack;
 }
 
@@ -114,5 +119,25 @@ void BM_PackReadWriteMd5(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_PackReadWriteMd5)->Unit(benchmark::kMicrosecond);
+
+// The content check (read, write again, md5) of packs from 16 to 181,000 puzzles: about 8 KB, 709 KB,
+// 7 MB and 70 MB of stream. per_KB is CPU time per KB of stream, which should hold as the stream grows.
+void BM_StreamCheck(benchmark::State& state) {
+  const auto bytes = [&] {
+    const PuzzlePackInfo pack = MakePack(static_cast<int>(state.range(0)));
+    return BinarySerializer::ToByteArray(pack);
+  }();
+  for (auto _ : state) {
+    auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+    auto md5 = Md5Utils::GetMD5String(BinarySerializer::ToByteArray(*pack));
+    benchmark::DoNotOptimize(md5);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+  state.counters["stream_bytes"] = static_cast<double>(bytes.size());
+  state.counters["per_KB"] =
+      benchmark::Counter(static_cast<double>(bytes.size()) / 1024.0,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StreamCheck)->Arg(16)->Arg(1810)->Arg(18100)->Arg(181000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Per-frame cost of a 2,000-piece puzzle while it is being turned: the game logic of one frame (the
-// puzzle's roll angle, the drag turn, every piece's rotation, the engine's frame around them), and the
-// drawing submission (culling, sorting and batching the pieces into a draw list for the main camera).
+// Per-frame cost of a 2,000-piece puzzle (the frame logic also at 100 and 10,000) while it is being turned: the game
+// logic of one frame (the puzzle's roll angle, the drag turn, every piece's rotation, the engine's frame around them),
+// and the drawing submission (culling, sorting and batching the pieces into a draw list for the main camera).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -34,7 +34,7 @@ struct BenchPuzzle {
   game::Prismora* prismora = nullptr;
   game::DragAndRotate* drag = nullptr;
 
-  BenchPuzzle() {
+  explicit BenchPuzzle(int pieceCount = kPieces) {
     engine::GameObject& cameraObject = engine.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition({0, 0, -10});
@@ -48,12 +48,13 @@ struct BenchPuzzle {
     // Headless the program is never compiled; the renderer only needs a shader to batch by.
     auto material = std::make_shared<engine::Material>(
         std::make_shared<engine::Shader>("bench_pieces", "#version 300 es\n", "#version 300 es\n"), "Pieces");
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(kPieces))));
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(pieceCount))));
     const float cell = 6.0f / static_cast<float>(side);
-    for (int i = 0; i < kPieces; ++i) {
+    for (int i = 0; i < pieceCount; ++i) {
       engine::GameObject& piece = engine.CreateObject("Piece", &pieces.GetTransform());
-      piece.GetTransform().SetLocalPosition({-3.0f + cell * (static_cast<float>(i % side) + 0.5f),
-                                             -3.0f + cell * (static_cast<float>(i / side) + 0.5f),
+      const int row = i / side, column = i % side;
+      piece.GetTransform().SetLocalPosition({-3.0f + cell * (static_cast<float>(column) + 0.5f),
+                                             -3.0f + cell * (static_cast<float>(row) + 0.5f),
                                              static_cast<float>(i % 7) * 0.3f - 1.0f});
       piece.AddComponent<engine::MeshFilter>();
       piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
@@ -87,13 +88,15 @@ struct BenchPuzzle {
 };
 
 // One whole frame of game logic while the puzzle turns (headless: no GL drawing).
+// The argument is the number of pieces (the same 6 x 6 square, finer cells).
 void BM_PuzzleFrameLogic(benchmark::State& state) {
-  BenchPuzzle puzzle;
+  const auto pieces = static_cast<int>(state.range(0));
+  BenchPuzzle puzzle(pieces);
   for (auto _ : state) puzzle.engine.Step(kDt);
-  state.counters["per_piece"] =
-      benchmark::Counter(kPieces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_piece"] = benchmark::Counter(
+      static_cast<double>(pieces), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_PuzzleFrameLogic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PuzzleFrameLogic)->Arg(100)->Arg(kPieces)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The puzzle's own part alone: the roll angle and every piece's rotation (the puzzle's loop).
 void BM_PuzzleRollAndPieces(benchmark::State& state) {

@@ -30,9 +30,15 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
 # The content server client's build settings (content/server_manager.h, docs/content.md).
 set(PRISMORA_SERVER_TYPE 0 CACHE STRING "Content server: 0 LOCAL (127.0.0.1:50097), 1 PROD, 2 TEST")
 set(PRISMORA_SETTINGS_VERSION 0 CACHE STRING "Settings version this build understands")
-set(PRISMORA_REMOTE_SERVER_URL "https://content.prismora.example/api/" CACHE STRING "Production API base address")
-set(PRISMORA_REMOTE_TEST_SERVER_URL "http://test.prismora.example/api/" CACHE STRING "Test API base address")
+set(PRISMORA_REMOTE_SERVER_URL "" CACHE STRING "Production API base address (empty: none)")
+set(PRISMORA_REMOTE_TEST_SERVER_URL "" CACHE STRING "Test API base address (empty: none)")
 set(PRISMORA_CONNECTIVITY_URL "" CACHE STRING "Connectivity test address (empty: the content server's version endpoint)")
+# Build folders configured when these defaulted to placeholder addresses drop them.
+foreach(setting PRISMORA_REMOTE_SERVER_URL PRISMORA_REMOTE_TEST_SERVER_URL)
+  if(${setting} MATCHES "prismora\\.example/")
+    set_property(CACHE ${setting} PROPERTY VALUE "")
+  endif()
+endforeach()
 # Only the client's own source reads them, so changing one rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS
   "PRISMORA_SERVER_TYPE=${PRISMORA_SERVER_TYPE};PRISMORA_SETTINGS_VERSION=${PRISMORA_SETTINGS_VERSION};PRISMORA_REMOTE_SERVER_URL=\"${PRISMORA_REMOTE_SERVER_URL}\";PRISMORA_REMOTE_TEST_SERVER_URL=\"${PRISMORA_REMOTE_TEST_SERVER_URL}\";PRISMORA_CONNECTIVITY_URL=\"${PRISMORA_CONNECTIVITY_URL}\"")

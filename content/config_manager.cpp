@@ -65,8 +65,15 @@ std::vector<fs::path> ConfigManager::ListPersistentFiles(const fs::path& path, s
 }
 
 std::optional<std::vector<uint8_t>> ConfigManager::ReadFileBytes(const fs::path& path) {
-  engine::Result<std::vector<uint8_t>> result = engine::ReadWholeFile(path);
-  if (!result.Ok()) return std::nullopt;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
+  engine::Result<std::vector<uint8_t>> result = engine::ReadWholeFile(path, kMaxStoredStreamBytes);
+  if (!result.Ok()) {
+    // A file that went away meanwhile (replaced by a write of the refresh) is no failure to report.
+    if (fs::exists(fs::symlink_status(path, ec)))
+      engine::Log::Warning("Cannot read the stored stream: " + result.Error());
+    return std::nullopt;
+  }
   return std::move(*result);
 }
 

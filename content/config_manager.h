@@ -180,7 +180,13 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   static void LogDeserializeFailure(std::string_view reason);
   static std::vector<std::filesystem::path> ListPersistentFiles(const std::filesystem::path& path,
                                                                 std::string_view pattern);
+  // A stored settings, pack or locale stream; one over kMaxStoredStreamBytes is refused (logged).
   static std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path);
+
+ public:
+  // The largest settings, pack or locale stream read back from the persistent data folder (the shipped
+  // ones are a few kilobytes).
+  static constexpr uint64_t kMaxStoredStreamBytes = 16 << 20;
 };
 
 template <class T>

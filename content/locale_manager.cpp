@@ -1,5 +1,7 @@
 #include "content/locale_manager.h"
 
+#include <fmt/format.h>
+
 #include <cctype>
 
 #include "content/base64.h"
@@ -13,6 +15,16 @@
 #include "engine/platform/preferences.h"
 
 namespace game {
+
+namespace {
+
+std::string TrimmedSid(std::string_view SID) {
+  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.front()))) SID.remove_prefix(1);
+  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.back()))) SID.remove_suffix(1);
+  return std::string(SID);
+}
+
+}  // namespace
 
 namespace msg = content_messages;
 
@@ -89,6 +101,19 @@ void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LDat
     dictionary->emplace(entry->SID.Str(), entry->LString.Str());
   }
   CurrentLocaleDictionary = std::move(dictionary);
+  warnedTitles_.clear();
+}
+
+std::string LocaleManager::GetTitle(std::string_view SID) {
+  const std::string key = TrimmedSid(SID);
+  if (key.empty()) return key;
+  if (CurrentLocaleDictionary) {
+    if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;
+  }
+  if (warnedTitles_.insert(key).second) {
+    engine::Log::Warning(fmt::format(fmt::runtime(kMissingTitleWarning), key, currentLanguage_));
+  }
+  return {};
 }
 
 std::shared_ptr<LocaleData> LocaleManager::ParseLocaleDataResponse(const ResponseData& response) {
@@ -115,9 +140,7 @@ std::shared_ptr<LocaleData> LocaleManager::ParseLocaleDataResponse(const Respons
 
 std::string LocaleManager::Get(std::string_view SID) const {
   if (SID.empty()) return std::string(SID);
-  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.front()))) SID.remove_prefix(1);
-  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.back()))) SID.remove_suffix(1);
-  std::string key(SID);
+  std::string key = TrimmedSid(SID);
   if (CurrentLocaleDictionary) {
     if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;
   }

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "content/server_manager.h"
 #include "core/amanager.h"
@@ -49,6 +50,11 @@ class LocaleManager : public AManager<LocaleManager> {
 
   // The text of `SID` (trimmed) in the table in use, or the trimmed SID; an empty SID as it is.
   std::string Get(std::string_view SID) const;
+  // For a title the player reads (a pack's name): the text of `SID`, or "" when the table in use lacks
+  // it, with one warning (kMissingTitleWarning) per SID and table, so a raw id never shows.
+  std::string GetTitle(std::string_view SID);
+  static constexpr const char* kMissingTitleWarning =
+      "The text id {} is missing from the locale table {}: the title is left empty";
 
   // The language code of the table loaded at start-up ("" before).
   const std::string& CurrentLanguage() const { return currentLanguage_; }
@@ -75,6 +81,7 @@ class LocaleManager : public AManager<LocaleManager> {
 
  private:
   std::string currentLanguage_;
+  std::unordered_set<std::string> warnedTitles_;  // ids GetTitle warned about for the table in use
 };
 
 }  // namespace game

@@ -13,10 +13,10 @@
 #define PRISMORA_SERVER_TYPE 0
 #endif
 #ifndef PRISMORA_REMOTE_SERVER_URL
-#define PRISMORA_REMOTE_SERVER_URL "https://content.prismora.example/api/"
+#define PRISMORA_REMOTE_SERVER_URL ""
 #endif
 #ifndef PRISMORA_REMOTE_TEST_SERVER_URL
-#define PRISMORA_REMOTE_TEST_SERVER_URL "http://test.prismora.example/api/"
+#define PRISMORA_REMOTE_TEST_SERVER_URL ""
 #endif
 #ifndef PRISMORA_CONNECTIVITY_URL
 #define PRISMORA_CONNECTIVITY_URL ""
@@ -37,6 +37,7 @@ namespace {
 struct RunSettings {
   std::string serverUrlOverride;
   bool offline = false;
+  bool noServer = false;
 };
 
 RunSettings& Settings() {
@@ -59,7 +60,7 @@ engine::Routine ServerManager::GetRequest(std::string uri, std::string fileName,
   const std::string url = ServerUrl + uri;
   const int version = Version;
   if (IsOffline()) {
-    engine::Log::Warning(std::string(msg::kCantConnect) + std::string(kOfflineError));
+    if (!HasNoServer()) engine::Log::Warning(std::string(msg::kCantConnect) + std::string(kOfflineError));
     co_return;
   }
   engine::HttpRequest request =
@@ -124,7 +125,9 @@ std::string ServerManager::BaseUrlFor(game::ServerType type) {
 void ServerManager::SetServerUrlOverride(std::string url) { Settings().serverUrlOverride = std::move(url); }
 const std::string& ServerManager::ServerUrlOverride() { return Settings().serverUrlOverride; }
 void ServerManager::SetOffline(bool offline) { Settings().offline = offline; }
-bool ServerManager::IsOffline() { return Settings().offline; }
+bool ServerManager::IsOffline() { return Settings().offline || Settings().noServer; }
+void ServerManager::SetNoServer(bool none) { Settings().noServer = none; }
+bool ServerManager::HasNoServer() { return Settings().noServer; }
 
 std::string ServerManager::CurrentBaseUrl() {
   if (!Settings().serverUrlOverride.empty()) return Settings().serverUrlOverride;

@@ -20,7 +20,8 @@
 // and test base addresses, and the connectivity-test address (empty: the version endpoint of the
 // content server in use, so an offline desktop answers at once and no outside host is contacted).
 // The command line may replace the base address (`--server URL`) or forbid every request
-// (`--offline`: each request ends at once as a network-level failure "offline").
+// (`--offline`: each request ends at once as a network-level failure "offline"). A run with no
+// server configured ends them the same way without a warning each (`SetNoServer`).
 //
 // A manager of the scene (it does not survive scene loads); requests that must outlive it run on
 // their caller's object, and a request reads every field it needs before its first wait.
@@ -94,7 +95,12 @@ class ServerManager : public AManager<ServerManager> {
   static const std::string& ServerUrlOverride();
   // --offline: no request is sent at all.
   static void SetOffline(bool offline);
+  // True under --offline and when the run has no content server (SetNoServer).
   static bool IsOffline();
+  // No content server is configured for the run (an installed game whose build names none, see
+  // app/content_command_line.h): no request is sent, as offline, and none is reported as failed.
+  static void SetNoServer(bool none);
+  static bool HasNoServer();
   // The connectivity-test address: the build setting, else the version endpoint of the base address
   // in use (the override, else the build's server type).
   static std::string ConnectivityUrl();

@@ -33,9 +33,9 @@ const fs::path& ShippedContent::Folder() { return FolderSlot(); }
 void ShippedContent::SetFolder(fs::path folder) { FolderSlot() = folder.empty() ? DefaultFolder() : std::move(folder); }
 
 fs::path ShippedContent::DefaultFolder() {
-  // The build tree's build/content, then an installed copy's share/prismora/content
+  // The build tree's build/content, then an installed copy's share/games/prismora/content
   // (engine/platform/install_layout.h).
-  const std::string installed = std::string(engine::kInstalledDataFolder) + "/content";
+  const std::string installed = std::string(engine::InstalledDataFolder()) + "/content";
   if (fs::path found = engine::FindFolderBesideExecutable({"../content", installed}); !found.empty()) return found;
   const fs::path exe = engine::ExecutableFolder();
   return exe.empty() ? fs::path("content") : exe / "content";

@@ -51,11 +51,18 @@ void Game::Start() { StartRoutine(StartUpRoutine()); }
 
 engine::Routine Game::StartUpRoutine() {
   SetCurrentState(GameState::LOADING);
-  CreateProgress(GetEngine().Service<engine::Preferences>());
+  engine::Preferences& store = GetEngine().Service<engine::Preferences>();
+  CreateProgress(store);
   isFirstRun_ = false;
 
   profileData_ = saveController_->LoadUserProfileData();
-  if (!profileData_) {
+  progressKnown_ = store.GetAccess() != engine::Preferences::Access::Unreadable;
+  if (!progressKnown_) {
+    // Not a first run: the stored progress is there but cannot be read now.
+    engine::Log::Warning(
+        "The stored progress cannot be read now; the game goes on without it and loads it once the store can be "
+        "read");
+  } else if (!profileData_) {
     engine::Log::Info(kNoUserMessage);
     isFirstRun_ = true;
   }
@@ -87,7 +94,7 @@ engine::Routine Game::StartUpRoutine() {
 }
 
 void Game::InitAfterAcceptTermsPolicy() {
-  if (!profileData_) {
+  if (!profileData_ && progressKnown_) {
     profileData_ = std::make_shared<UserProfileData>(0, engine::SharedString());
     saveController_->SaveUserProfileData(*profileData_);
   }
@@ -106,6 +113,71 @@ engine::Routine Game::LoadMainScene() {
     co_await cover;
   }
   GetEngine().LoadScene(Constants::MAIN_SCENE);
+}
+
+// ---- the store ----
+
+void Game::Update() {
+  engine::Preferences& store = GetEngine().Service<engine::Preferences>();
+  if (!progressKnown_ && store.GetAccess() != engine::Preferences::Access::Unreadable) {
+    progressKnown_ = true;
+    JoinStoredProgress();
+  }
+  if (!toldSaveProblem_ && store.Problem() != engine::Preferences::SaveProblem::None) TellSaveProblem();
+}
+
+std::string_view Game::SaveProblemSid(int problem) {
+  using Problem = engine::Preferences::SaveProblem;
+  switch (static_cast<Problem>(problem)) {
+    case Problem::None:
+      return {};
+    case Problem::DiskFull:
+      return "SID_SAVE_DISK_FULL";
+    case Problem::FolderNotWritable:
+      return "SID_SAVE_FOLDER_NOT_WRITABLE";
+    case Problem::InUse:
+      return "SID_SAVE_IN_USE";
+    case Problem::NotAFile:
+    case Problem::Other:
+      return "SID_SAVE_NOT_POSSIBLE";
+  }
+  return "SID_SAVE_NOT_POSSIBLE";
+}
+
+void Game::TellSaveProblem() {
+  // Told where the player can read it: over the menu or a puzzle, once the panels and texts are there.
+  if (CurrentState() == GameState::LOADING || !UIManager::Exist() || !LocaleManager::Exist()) return;
+  const engine::Preferences& store = GetEngine().Service<engine::Preferences>();
+  const std::string_view sid = SaveProblemSid(static_cast<int>(store.Problem()));
+  toldSaveProblem_ = true;
+  engine::Log::Warningf("Told the player that progress cannot be saved now ({}): {}", sid, store.ProblemDetail());
+  UIManager::Instance().ShowInfoPanel(LocaleManager::Instance().Get(sid));
+}
+
+void Game::JoinStoredProgress() {
+  if (!saveController_ || !userProgress_) return;
+  if (!profileData_) profileData_ = saveController_->LoadUserProfileData();
+  if (!progressLoaded_) return;  // LoadAllPuzzlePackInfos reads it when the start-up gets there
+  if (!userProgress_->packs) userProgress_->packs = MakeRecordList<PackProgress>();
+  for (const auto& [key, pack] : PackInfoDict()) {
+    if (!pack) continue;
+    std::shared_ptr<PackProgress> stored = saveController_->LoadPackProgress(pack->packUID.Str());
+    if (!stored) continue;
+    std::shared_ptr<PackProgress> held = userProgress_->GetPackProgress(pack->packUID);
+    if (!held) {
+      userProgress_->packs->Add(stored);
+      continue;
+    }
+    if (!held->puzzles) held->puzzles = MakeRecordList<PuzzleProgress>();
+    if (stored->puzzles) {
+      for (const std::shared_ptr<PuzzleProgress>& entry : *stored->puzzles) {
+        if (entry && !FindPuzzleProgress(held, entry->puzzleUID)) held->puzzles->Add(entry);
+      }
+    }
+    held->adsWatched = std::max(held->adsWatched, stored->adsWatched);
+  }
+  numSolvedPuzzles_ = -1;
+  engine::Log::Infof("The stored progress can be read again: {} solved puzzles", NumSolvedPuzzles());
 }
 
 // ---- pause ----
@@ -177,6 +249,7 @@ int Game::SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched) {
 
 void Game::LoadAllPuzzlePackInfos() {
   if (!saveController_ || !userProgress_) return;
+  progressLoaded_ = true;
   if (!userProgress_->packs) userProgress_->packs = MakeRecordList<PackProgress>();
   for (const auto& [key, pack] : PackInfoDict()) {
     if (!pack) continue;
@@ -214,10 +287,19 @@ Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleI
   currentPrismora_ = prismora;
   if (!prismora) {
     // Not a puzzle: nothing of it may stay on screen.
+    engine::Log::Error("[ERROR] The template " + puzzleInfo->puzzleUID.Str() +
+                       std::string(AssetsManager::kPuzzleTemplateSuffix) + " of " + puzzleInfo->packUID.Str() +
+                       " holds no puzzle");
+    currentPrismora_ = nullptr;
     engine::Destroy(*copy);
     return nullptr;
   }
-  prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock);
+  if (!prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock)) {
+    // Init logged why the record cannot be played: nothing of it may stay on screen or stay current.
+    currentPrismora_ = nullptr;
+    engine::Destroy(*copy);
+    return nullptr;
+  }
   if (puzzleInfo->puzzleSetup) copy->AddComponent<CustomPuzzleSetup>();
   return prismora;
 }

@@ -16,6 +16,14 @@
 // from then on memory is the truth and each change writes the whole affected pack record back at once.
 // `NumSolvedPuzzles` is counted lazily on its first read and then kept up to date by SaveSolvedPuzzle.
 //
+// A store that cannot be read at start (another program holds it locked, a folder or a FIFO in its
+// place) is not a first run: the terms do not show, no profile is written, the tutorial is not forced
+// (`IsProgressKnown` is false), and once the store can be read the stored progress joins what is in
+// memory. When the store cannot take writes (`engine::Preferences::Problem`), the player is told once
+// per run, in their language, that progress cannot be saved right now and why ("SID_SAVE_DISK_FULL",
+// "SID_SAVE_FOLDER_NOT_WRITABLE", "SID_SAVE_IN_USE", "SID_SAVE_NOT_POSSIBLE"); the writes are kept
+// and land when the store takes them again.
+//
 // `Game` survives scene loads and lives for the whole run. It is registered as the puzzle's
 // ICurrentPuzzle (puzzle/puzzle_links.h), so the hint slider finds the puzzle on screen.
 #pragma once
@@ -25,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "content/config_manager.h"
 #include "core/amanager.h"
@@ -65,6 +74,11 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   void SetCurrentPrismora(Prismora* prismora);
   // True while the start-up waits for the terms to be accepted.
   bool IsFirstRun() const { return isFirstRun_; }
+  // False while the store could not be read since the start: the stored progress is not known yet.
+  bool IsProgressKnown() const { return progressKnown_; }
+  // The string id of the message that tells the player why progress cannot be saved now (empty when
+  // it can).
+  static std::string_view SaveProblemSid(int problem);
 
   // ---- start-up ----
   // The second half of start-up; the terms panel's accept callback on a first run.
@@ -106,11 +120,15 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
  protected:
   bool DontDOnLoad() const override { return true; }
   void Start() override;
+  void Update() override;
   void OnApplicationPause(bool paused) override;
 
  private:
   engine::Routine StartUpRoutine();
   engine::Routine LoadMainScene();
+  // Joins the progress stored for each pack to what is in memory (after the store could not be read).
+  void JoinStoredProgress();
+  void TellSaveProblem();
 
   std::chrono::system_clock::time_point pauseTime_ = std::chrono::system_clock::time_point::min();
   int numSolvedPuzzles_ = -1;
@@ -120,6 +138,9 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   engine::Ref<Prismora> currentPrismora_;
   std::shared_ptr<UserProfileData> profileData_;
   bool isFirstRun_ = false;
+  bool progressKnown_ = true;
+  bool progressLoaded_ = false;  // LoadAllPuzzlePackInfos has run
+  bool toldSaveProblem_ = false;
 };
 
 }  // namespace game

@@ -1,11 +1,19 @@
 #include "core/save_controller.h"
 
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "core/next_puzzle_search.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {
+
+SaveController::SaveController(engine::Preferences& store) : store_(store) {
+  store_.SetMerger(std::string(kPackProgressMerger), &MergePackProgress);
+}
 
 bool SaveController::SaveUserProfileData(const UserProfileData& UProfileData) {
   return store_.SetString(USER_PROFILE_DATA, engine::JsonSerializer::ToJson(UProfileData));
@@ -36,14 +44,14 @@ bool SaveController::SaveSolvedPuzzle(UserProgress& progress, const PrismoraInfo
     packProgress->puzzles->Add(entry);
   }
   entry->difficulty = difficulty;
-  StorePackProgress(*packProgress);
+  StorePackProgress(*packProgress, puzzleInfo.puzzleUID, 0);
   return isNew;
 }
 
 int SaveController::SaveWatchedAds(const std::shared_ptr<PackProgress>& packProgress) {
   if (!packProgress) return 0;
   packProgress->adsWatched += 1;
-  StorePackProgress(*packProgress);
+  StorePackProgress(*packProgress, {}, 1);
   return packProgress->adsWatched;
 }
 
@@ -51,8 +59,58 @@ std::shared_ptr<PackProgress> SaveController::LoadPackProgress(const std::string
   return LoadRecord<PackProgress>(packUID);
 }
 
-void SaveController::StorePackProgress(const PackProgress& packProgress) {
-  store_.SetString(packProgress.packUID.Str(), engine::JsonSerializer::ToJson(packProgress));
+bool SaveController::IsPackStored(const std::string& packUID) const { return !store_.IsPending(packUID); }
+
+void SaveController::StorePackProgress(const PackProgress& packProgress, const engine::SharedString& solved,
+                                       int adsAdded) {
+  nlohmann::json change;
+  change["record"] = nlohmann::json::parse(engine::JsonSerializer::ToJson(packProgress));
+  change["solved"] = solved.IsNoneOrEmpty() ? std::string() : solved.Str();
+  change["adsAdded"] = adsAdded;
+  store_.MergeString(packProgress.packUID.Str(), change.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     kPackProgressMerger);
+}
+
+std::string SaveController::MergePackProgress(const std::optional<std::string>& stored, std::string_view change) {
+  const nlohmann::json parsed = nlohmann::json::parse(change, nullptr, /*allow_exceptions=*/false);
+  PackProgress mine;
+  std::string solved;
+  int64_t adsAdded = 0;
+  try {
+    mine = engine::JsonSerializer::FromJson<PackProgress>(parsed.at("record").dump());
+    solved = parsed.value("solved", std::string());
+    adsAdded = parsed.value("adsAdded", int64_t{0});
+  } catch (const std::exception&) {
+    // Not a change this controller wrote: what is stored stays as it is.
+    return stored.value_or(std::string());
+  }
+  auto merged = std::make_shared<PackProgress>();
+  if (stored && !stored->empty()) {
+    try {
+      *merged = engine::JsonSerializer::FromJson<PackProgress>(*stored);
+    } catch (const engine::JsonError&) {
+      *merged = PackProgress{};  // unreadable (kept aside as "<key>.broken" when it was loaded): replaced
+    }
+  }
+  const int64_t storedAds = merged->adsWatched;
+  merged->packUID = mine.packUID;
+  if (!merged->puzzles) merged->puzzles = MakeRecordList<PuzzleProgress>();
+  if (mine.puzzles) {
+    for (const std::shared_ptr<PuzzleProgress>& entry : *mine.puzzles) {
+      if (!entry) continue;
+      std::shared_ptr<PuzzleProgress> held = FindPuzzleProgress(merged, entry->puzzleUID);
+      if (!held) {
+        merged->puzzles->Add(std::make_shared<PuzzleProgress>(*entry));
+      } else if (entry->puzzleUID.Str() == solved) {
+        held->difficulty = entry->difficulty;  // this solve is the latest
+      } else {
+        held->difficulty = std::max(held->difficulty, entry->difficulty);
+      }
+    }
+  }
+  const int64_t ads = std::max<int64_t>(mine.adsWatched, storedAds + adsAdded);
+  merged->adsWatched = static_cast<int32_t>(std::clamp<int64_t>(ads, 0, std::numeric_limits<int32_t>::max()));
+  return engine::JsonSerializer::ToJson(*merged);
 }
 
 template <class T>

@@ -66,7 +66,8 @@ void MainSceneController::Start() {
   }
   if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Init();
   if (game::LoaderBetween* loader = LoaderBetween.Get()) loader->GetGameObject().SetActive(true);
-  if (Game::Instance().NumSolvedPuzzles() > 2) {
+  // A store that cannot be read yet is not a newcomer's: the tutorial is not forced on its player.
+  if (Game::Instance().NumSolvedPuzzles() > 2 || !Game::Instance().IsProgressKnown()) {
     GoToMenu();
     SetNextPuzzleAnimator();
   } else {
@@ -136,7 +137,11 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
     HidePuzzleResult();
   }
   if (!AssetsManager::Instance().HasAssetBundleDownloaded(puzzleInfo->packUID.Str())) {
-    UIManager::Instance().ShowDownloadPopupPanel(puzzleInfo->packUID.Str());
+    // The puzzle opens by itself once its pack's art has arrived.
+    engine::Ref<MainSceneController> self(this);
+    UIManager::Instance().ShowDownloadPopupPanel(puzzleInfo->packUID.Str(), [self, puzzleInfo, button] {
+      if (MainSceneController* controller = self.Get()) controller->LoadPuzzle(puzzleInfo, button.Get());
+    });
     co_return;
   }
   PuzzleButtonView* view = button.Get();
@@ -146,6 +151,7 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
       copy.GetTransform().SetPosition(view->GetTransform().Position());
       tempPuzzleRect_ = &copy;
       view->SetHide(true);
+      flownButton_ = view;
       StartPuzzleRectAnimation(copy);
     }
     currentPuzzleIndex_ = view->Index();
@@ -162,13 +168,16 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
   tempPuzzleRect_ = nullptr;
   Prismora* puzzle = game.LoadAndCreatePuzzle(puzzleInfo, currentPuzzleDifficulty_, false, 0);
   if (!puzzle) {
-    // The bundle is there but the puzzle could not be made: back to the menu rather than a covered screen.
-    engine::Log::Error("[ERROR] The puzzle " + puzzleInfo->packUID.Str() + "/" + puzzleInfo->puzzleUID.Str() +
-                       " could not be created");
+    // The bundle is there but the puzzle could not be made (the line that says why is logged where it was
+    // found): back to a working menu, the button that flew shown again and usable.
+    if (PuzzleButtonView* view = flownButton_.Get()) view->SetHide(false);
+    flownButton_ = nullptr;
+    currentPuzzleDifficulty_ = 0;
     game.SetCurrentState(GameState::LOADING);
     GoToMenu();
     co_return;
   }
+  flownButton_ = nullptr;
   SubscribeToPuzzle();
   HideMenuUI();
   AnalyticsManager::Instance().LevelStart(CurrentPuzzleIndex(), CurrentPuzzleDifficulty());

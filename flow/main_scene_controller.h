@@ -111,6 +111,7 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void SubscribeToPuzzle();
 
   engine::Ref<engine::GameObject> tempPuzzleRect_;
+  engine::Ref<PuzzleButtonView> flownButton_;  // the gallery button hidden while its copy flies; none after
   engine::SharedString packToSave_;
   int currentPuzzleIndex_ = -1;
   uint8_t currentPuzzleDifficulty_ = 0;

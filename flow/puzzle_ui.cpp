@@ -1,5 +1,6 @@
 #include "flow/puzzle_ui.h"
 
+#include "content/locale_manager.h"
 #include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
+#include "services/ads_panels.h"
 
 namespace game {
 
@@ -75,6 +77,8 @@ void PuzzleUI::Show() {
   }
   if (engine::Image* rotate = RotateHint.Get()) TweeningExt::FadeOut(*rotate, false, false);
   HideHintOffer();
+  hintClosed_ = false;
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
   hintType = HintType::NONE;
   if (game::ResultPanel* result = ResultPanel.Get()) result->SetIsFastLabel(false);
 }
@@ -90,6 +94,12 @@ void PuzzleUI::Hide() {
 void PuzzleUI::HideUI() {
   ++offerGeneration_;
   StopAllRoutines();
+  // The hint belongs to the puzzle in play: at its solution nothing of it may stay or start.
+  hintClosed_ = true;
+  HideHintOffer();
+  SetHintSliderShown(false);
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(false);
+  if (subscribedToAds_ && AdsManager::Exist()) AdsManager::Instance().CancelPendingRequest();
   if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) TweeningExt::FadeOut(*background, false);
   if (engine::Button* back = BackButton.Get()) {
     engine::Ref<engine::Button> button(back);
@@ -144,11 +154,18 @@ engine::Routine PuzzleUI::HintForAdRoutine(bool isSecondTime) {
     co_await engine::WaitForSeconds{SECONDS_BEFORE_HINT};
   }
   PuzzleUI* screen = stillOffered();
-  if (!screen || !screen->AdIsReady || !screen->AdIsReady(kAdType, kHintPlacement, true, false)) co_return;
+  if (!screen || screen->hintClosed_) co_return;
   if (engine::CanvasGroup* offer = screen->HintAdCanvasGroup.Get()) TweeningExt::FadeIn(*offer, false);
 }
 
 void PuzzleUI::OnHintAdClick() {
+  if (hintClosed_ || subscribedToAds_) return;
+  if (!AdIsReady || !AdIsReady(kAdType, kHintPlacement, true, false)) {
+    // The offer shows without an ad, so that hints are known; the tap says why none plays now.
+    engine::Log::Info(kNoVideoMessage);
+    if (LocaleManager::Exist()) AdsPanels::Current().ShowInfoPanel(LocaleManager::Instance().Get(kNoVideoSid));
+    return;
+  }
   if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(false);
   SubscribeToAds(true);
   AdsManager::Instance().ShowAd(kAdType, kHintPlacement, nullptr);
@@ -176,6 +193,11 @@ void PuzzleUI::SubscribeToAds(bool toSubscribe) {
 
 void PuzzleUI::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> /*puzzleInfo*/) {
   SubscribeToAds(false);
+  if (hintClosed_) {
+    // The ad was on screen when the puzzle was solved: its reward is for a puzzle that no longer needs it.
+    engine::Log::Info(kAdAfterSolveMessage);
+    return;
+  }
   if (isFinished) {
     hintType = hintType == HintType::NONE ? HintType::FIRST : HintType::SECOND;
     SetHintSliderShown(true);
@@ -192,7 +214,7 @@ void PuzzleUI::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> /*puzz
 void PuzzleUI::OnAdCancelled() {
   SubscribeToAds(false);
   HideHintOffer();
-  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
+  if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(!hintClosed_);
 }
 
 bool PuzzleUI::IsHintOfferShown() const {
@@ -209,11 +231,17 @@ void PuzzleUI::SetHintSliderShown(bool shown) {
 }
 
 void PuzzleUI::Update() {
-  if (!DevKeys || !GetEngine().GetInput().WasKeyPressed(engine::Key::H)) return;
+  if (!GetEngine().GetInput().WasKeyPressed(engine::Key::H)) return;
   Prismora* puzzle = CurrentPuzzle();
-  if (!puzzle || puzzle->IsSolved || hintType == HintType::SECOND) return;
-  engine::Log::Info("Dev key H: a hint as after a watched ad");
-  OnFinishAds(true, nullptr);
+  if (!puzzle || puzzle->IsSolved || hintClosed_ || hintType == HintType::SECOND) return;
+  if (DevKeys) {
+    engine::Log::Info("Dev key H: a hint as after a watched ad");
+    OnFinishAds(true, nullptr);
+    return;
+  }
+  // The player's key for the offer on screen: the same request as a tap on it.
+  const engine::Button* hint = HintAdButton.Get();
+  if (IsHintOfferShown() && hint && hint->Interactable()) OnHintAdClick();
 }
 
 void PuzzleUI::OnDestroy() { SubscribeToAds(false); }

@@ -7,17 +7,24 @@
 // the end of the completion, Hide when the menu comes back.
 //
 // The hint offer (HintForAdRoutine): 2 s after the first drag the rotate picture fades out, 2 s later the
-// offer fades in when a rewarded ad for "hint" is ready. A watched ad grants a hint: the first makes the
-// puzzle easier (Prismora::OnHintAdComplete) and shows the slider, and the offer comes back 2 s later;
-// the second also turns the puzzle most of the way and locks the drag to the X axis, and no further offer
-// is made. An ad closed early grants nothing and leaves the offer tappable; an ad that cannot be shown
-// hides the offer for this puzzle. HideUI (the solution) and Show (the next puzzle) end a pending offer.
+// offer fades in, whether or not a rewarded ad is ready, so that every player learns hints exist. A tap
+// (or the H key while the offer shows) asks for the "hint" ad; when none is ready the player is told at
+// once that no video is available now (the localized "SID_NO_ADS") and the offer stays. A watched ad
+// grants a hint: the first makes the puzzle easier (Prismora::OnHintAdComplete) and shows the slider, and
+// the offer comes back 2 s later; the second also turns the puzzle most of the way and locks the drag to
+// the X axis, and no further offer is made. An ad closed early grants nothing and leaves the offer
+// tappable; an ad that cannot be shown hides the offer for this puzzle.
+//
+// The solution (HideUI) closes everything of the hint at once: the offer (no longer tappable), a pending
+// offer, the slider and a request whose ad has not started yet (AdsManager::CancelPendingRequest). An ad
+// already on screen then grants nothing for the solved puzzle; its report is logged (kAdAfterSolveMessage).
+// Show (the next puzzle) opens the hint again.
 //
 // Leaving: Back (the back button, the back key during play) lets the unfinished puzzle disappear and
 // returns to the menu; ReturnToMenu (the result's go-on button, the back key on the result) does the same
 // for the solved puzzle. The menu comes 0.1 s into the puzzle's disappearance.
 //
-// With `DevKeys` (the --dev-keys option) the H key grants a hint as a watched ad would, during play.
+// With `DevKeys` (the --dev-keys option) the H key grants a hint at once, as a watched ad would.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +57,9 @@ class PuzzleUI : public engine::Component {
   static constexpr float kFadeSeconds = 1.0f;
   static constexpr std::string_view kAdType = "rewarded";
   static constexpr std::string_view kHintPlacement = "hint";
+  static constexpr const char* kNoVideoSid = "SID_NO_ADS";
+  static constexpr const char* kAdAfterSolveMessage = "The hint ad ended after the puzzle was solved: no hint granted";
+  static constexpr const char* kNoVideoMessage = "No rewarded ad is ready for the hint: the player is told so";
 
   engine::Ref<engine::Button> BackButton;                  // set in the scene; has its own canvas group
   engine::Ref<game::ResultPanel> ResultPanel;              // set in the scene
@@ -66,7 +76,7 @@ class PuzzleUI : public engine::Component {
         return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
       };
 
-  // The H key grants a hint (development only; --dev-keys).
+  // The H key grants a hint at once, without an ad (development only; --dev-keys).
   static bool DevKeys;
 
   void Init();
@@ -90,6 +100,8 @@ class PuzzleUI : public engine::Component {
 
   // Whether the offer is shown and tappable.
   bool IsHintOfferShown() const;
+  // Whether the hint is closed for the puzzle on screen (from its solution until the next Show).
+  bool IsHintClosed() const { return hintClosed_; }
 
  protected:
   void Update() override;
@@ -101,6 +113,7 @@ class PuzzleUI : public engine::Component {
   void SetHintSliderShown(bool shown);
 
   uint32_t offerGeneration_ = 0;  // advanced by Show and HideUI: an older offer stops at its next wait
+  bool hintClosed_ = false;       // set by HideUI (the solution), cleared by Show
   bool subscribedToAds_ = false;
 };
 

@@ -1,9 +1,13 @@
 #include "flow/result_panel.h"
 
+#include "content/locale_manager.h"
 #include "engine/assets/component_registry.h"
+#include "engine/log/log.h"
 #include "fx/need_click_button.h"
 #include "fx/screen_shoot_maker.h"
 #include "fx/vibration.h"
+#include "ui/gallery_messages.h"
+#include "ui/ui_manager.h"
 
 namespace game {
 
@@ -29,10 +33,21 @@ void ResultPanel::SetCallback(std::function<void()> callback) {
       ResultPanel* panel = self.Get();
       if (!panel) return;
       if (game::ScreenShootMaker* maker = panel->ScreenShootMaker.Get()) {
-        panel->StartRoutine(maker->TakeScreenshootAndShare());
+        panel->StartRoutine(maker->TakeScreenshootAndShare([](const ScreenShootMaker::ShareOutcome& outcome) {
+          const std::string message = ShareMessage(outcome);
+          engine::Log::Info("Share: " + message);
+          if (UIManager::Exist()) UIManager::Instance().ShowInfoPanel(message);
+        }));
       }
     });
   }
+}
+
+std::string ResultPanel::ShareMessage(const engine::Result<std::filesystem::path>& outcome) {
+  const LocaleManager& locale = LocaleManager::Instance();
+  if (!outcome) return locale.Get(kShareFailedSid);
+  if (outcome->empty()) return locale.Get(kSharedHandedSid);
+  return gallery_messages::FillFirstArgument(locale.Get(kSharedSavedSid), outcome->string());
 }
 
 void ResultPanel::Init() {

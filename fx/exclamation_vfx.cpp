@@ -23,7 +23,12 @@ std::vector<std::string> ExclamationVFX::SplitVariants(std::string_view text) {
 
 void ExclamationVFX::OnEnable() {
   if (!LocaleManager::Exist()) return;
-  if (TextVariants.empty()) TextVariants = SplitVariants(LocaleManager::Instance().Get(kExclamationSid));
+  // Read again after a language switch, so the result speaks the language in use.
+  const LocaleManager& locale = LocaleManager::Instance();
+  if (TextVariants.empty() || variantsLanguage_ != locale.CurrentLanguage()) {
+    TextVariants = SplitVariants(locale.Get(kExclamationSid));
+    variantsLanguage_ = locale.CurrentLanguage();
+  }
   const int i = engine::Random::Range(0, static_cast<int>(TextVariants.size())) % kVoiceCount;
   if (engine::Text* label = Label.Get()) label->SetText(TextVariants[static_cast<size_t>(i)]);
   PlaySound(i);

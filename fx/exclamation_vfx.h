@@ -1,7 +1,8 @@
 // ExclamationVFX: a short praise ("Great!", "Superb!" ...) with its voice, shown for a fast solve.
 //
 // Each time it is enabled (the result panel shows it) it picks one of the localized variants of
-// "SID_UI_EXCLAMATION", a comma-separated list read once, on first use, into `TextVariants`. The pick is
+// "SID_UI_EXCLAMATION", a comma-separated list read on first use and again after a
+// language switch, into `TextVariants`. The pick is
 // a uniform random index among the variants, taken modulo 6: the voice clips (UI_EXCL_VOICE) follow the
 // texts' order and there are six of them, so only the first six variants are ever chosen. The label
 // shows the variant and, half a second later, the voice clip of the same index plays. Nothing happens
@@ -25,7 +26,7 @@ class ExclamationVFX : public engine::Component {
   static constexpr float kVoiceDelay = 0.5f;  // seconds from the text to its voice
 
   engine::Ref<engine::Text> Label;        // set in the template
-  std::vector<std::string> TextVariants;  // filled from the localization on first use
+  std::vector<std::string> TextVariants;  // filled from the localization on first use and per language
 
   // Plays voice clip `Index` of UI_EXCL_VOICE after kVoiceDelay, when the sound manager exists.
   void PlaySound(int Index);
@@ -35,6 +36,9 @@ class ExclamationVFX : public engine::Component {
 
  protected:
   void OnEnable() override;
+
+ private:
+  std::string variantsLanguage_;  // the language TextVariants were read in
 };
 
 }  // namespace game

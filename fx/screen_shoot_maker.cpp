@@ -21,17 +21,22 @@ std::filesystem::path ScreenShootMaker::SharedImagePath() const {
   return GetEngine().Service<engine::DataFolders>().TemporaryCachePath() / kFileName;
 }
 
-engine::Routine ScreenShootMaker::TakeScreenshootAndShare() {
-  return ShareRoutine(engine::Ref<ScreenShootMaker>(this));
+engine::Routine ScreenShootMaker::TakeScreenshootAndShare(std::function<void(const ShareOutcome&)> onShared) {
+  return ShareRoutine(engine::Ref<ScreenShootMaker>(this), std::move(onShared));
 }
 
-engine::Routine ScreenShootMaker::ShareRoutine(engine::Ref<ScreenShootMaker> self) {
+engine::Routine ScreenShootMaker::ShareRoutine(engine::Ref<ScreenShootMaker> self,
+                                               std::function<void(const ShareOutcome&)> onShared) {
   co_await engine::EndOfFrame{};
   ScreenShootMaker* maker = self.Get();
   if (!maker) co_return;
   const std::filesystem::path file = maker->SharedImagePath();
-  if (!maker->WritePicture(file)) co_return;
-  maker->GetEngine().Service<engine::Share>().ShareFile(file);
+  if (!maker->WritePicture(file)) {
+    if (onShared) onShared(engine::Failure("the picture could not be written"));
+    co_return;
+  }
+  const ShareOutcome shared = maker->GetEngine().Service<engine::Share>().TryShareFile(file);
+  if (onShared) onShared(shared);
 }
 
 bool ScreenShootMaker::WritePicture(const std::filesystem::path& file) {

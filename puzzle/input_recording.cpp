@@ -1,5 +1,7 @@
 #include "puzzle/input_recording.h"
 
+#include <fcntl.h>
+
 #include <array>
 #include <sstream>
 #include <utility>
@@ -180,18 +182,23 @@ engine::Result<InputRecording> LoadInputRecording(const std::filesystem::path& p
 // ---- recorder ----
 
 InputRecorder::InputRecorder(engine::Engine& engine, const std::filesystem::path& path, uint32_t seed)
-    : engine_(&engine), file_(path, std::ios::out | std::ios::trunc) {
-  if (!file_) {
-    engine::Log::Error("Input recording: cannot write " + path.string());
+    : engine_(&engine) {
+  engine::Result<engine::FileDescriptor> opened = engine::OpenForWriting(path, O_CREAT | O_TRUNC);
+  if (!opened) {
+    engine::Log::Error("Input recording: cannot write " + path.string() + ": " + opened.Error());
     return;
   }
+  file_ = std::move(*opened);
   InputRecording header;
   header.seed = seed;
   header.screenSize = engine.GetInput().ScreenSize();
   screen_ = header.screenSize;
   header.step = engine.GetClock().FixedDelta();
-  file_ << FormatInputRecording(header);
-  file_.flush();
+  if (!file_.WriteAll(FormatInputRecording(header))) {
+    engine::Log::Error("Input recording: cannot write " + path.string());
+    file_.Close();
+    return;
+  }
   system_ = engine.AddSystem(engine::FrameStage::Input, [this](engine::Engine&) { Capture(); });
 }
 
@@ -232,8 +239,11 @@ void InputRecorder::Capture() {
   if (frame.events.empty()) return;
   std::string text = FormatInputRecording(frame);
   for (int header = 0; header < 4; ++header) text.erase(0, text.find('\n') + 1);  // drop the header lines
-  file_ << text;
-  file_.flush();  // a crash keeps everything recorded so far
+  // Unbuffered: a crash keeps everything recorded so far.
+  if (!file_.WriteAll(text) && !writeFailed_) {
+    engine::Log::Error("Input recording: cannot write the recording (it ends here)");
+    writeFailed_ = true;
+  }
 }
 
 // ---- replayer ----

@@ -25,7 +25,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -35,6 +34,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/result.h"
 #include "engine/input/input.h"
+#include "engine/platform/file_io.h"
 
 namespace game {
 
@@ -75,14 +75,15 @@ class InputRecorder {
   ~InputRecorder();
   InputRecorder(const InputRecorder&) = delete;
   InputRecorder& operator=(const InputRecorder&) = delete;
-  bool ok() const { return static_cast<bool>(file_); }
+  bool ok() const { return file_.IsOpen(); }
 
  private:
   void Capture();
   engine::Engine* engine_;
   engine::SystemId system_ = 0;
-  std::ofstream file_;
+  engine::FileDescriptor file_;  // opened as every written file is (no link, FIFO or device)
   glm::ivec2 screen_{0};
+  bool writeFailed_ = false;  // a failed write is logged once
 };
 
 class InputReplayer {

@@ -166,10 +166,12 @@ void AdsManager::ShowRewardedAd() {
     OnAdNotShown();  // the ad went between the check and the show
     return;
   }
+  adShowing_ = true;
   network->ShowRewarded(AnalyticsInfo->PuzzleInfo);
 }
 
 void AdsManager::OnAdNotShown() {
+  adShowing_ = false;
   if (!AnalyticsInfo) return;
   AnalyticsInfo = nullptr;
   OnAdLoadCancelled.Invoke();
@@ -183,6 +185,16 @@ void AdsManager::OnFinishAds(bool IsFinished, std::shared_ptr<PrismoraInfo>) {
     }
   }
   AnalyticsInfo = nullptr;
+  adShowing_ = false;
+}
+
+bool AdsManager::CancelPendingRequest() {
+  if (!AnalyticsInfo || adShowing_) return false;
+  StopAllRoutines();  // the connection check and the wait for a load
+  CloseWaitingPanel();
+  AnalyticsInfo = nullptr;
+  OnAdLoadCancelled.Invoke();
+  return true;
 }
 
 }  // namespace game

@@ -106,6 +106,12 @@ class AdsManager : public AManager<AdsManager> {
   void WaitForAdCancelled();
   // The ad network's finish report, before the callers' handlers: the ad-watched event, the request ends.
   void OnFinishAds(bool IsFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  // Ends the request before its ad starts (the connection check or the wait under way): the waiting panel
+  // closes, no ad shows for it and the cancel event is raised. An ad already on screen is left to finish;
+  // false then, and when no request is in progress.
+  bool CancelPendingRequest();
+  // Whether the request's ad is on screen (shown, its finish report still to come).
+  bool IsAdShowing() const { return adShowing_; }
 
  protected:
   bool DontDOnLoad() const override { return true; }
@@ -151,6 +157,7 @@ class AdsManager : public AManager<AdsManager> {
   void CloseWaitingPanel();
 
   std::vector<Subscription> subscriptions_;
+  bool adShowing_ = false;                 // between ShowRewarded and the finish report or display failure
   engine::EventToken finishToken_;         // this manager's own handler on the finish report
   engine::EventToken displayFailedToken_;  // and on the display failures
 };

@@ -12,27 +12,10 @@
 #include "tools/content_publish.h"
 #include "tools/content_server.h"
 #include "tools/settings_index.h"
+#include "tools/tool_failure.h"
 
 namespace game {
 namespace {
-
-// Runs `body`, turning a failure into exit code 1 with the reason on stderr. What a step throws (a
-// folder that cannot be listed midway, memory) ends the command the same way.
-template <class F>
-std::function<void()> Guarded(F body) {
-  return [body] {
-    engine::Status done;
-    try {
-      done = body();
-    } catch (const std::exception& e) {
-      done = engine::Failure(e.what());
-    }
-    if (!done) {
-      std::cerr << "Error: " << done.Error() << "\n";
-      throw CLI::RuntimeError(1);
-    }
-  };
-}
 
 // The shipped content built from `assetsDir` and written to `outDir`.
 engine::Status Build(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir) {
@@ -48,12 +31,11 @@ engine::Status Publish(const std::filesystem::path& assetsDir, const std::filesy
   return PublishContent(*content, out, version);
 }
 
-// The source folder `--assets` defaults to, found beside the tool as the game finds its content
-// (engine/platform/install_layout.h): the source tree's assets/ for build/tools/prismora-content, the
-// installed copy's share/prismora/assets, else "assets" in the working folder.
+// The source folder `--assets` defaults to: the source tree's assets/ for build/tools/prismora-content
+// (engine/platform/install_layout.h), else "assets" in the working folder (an installed tool ships no
+// sources: it builds the author's).
 std::string DefaultAssetsFolder() {
-  const std::string installed = std::string(engine::kInstalledDataFolder) + "/assets";
-  const std::filesystem::path found = engine::FindFolderBesideExecutable({"../../assets", installed});
+  const std::filesystem::path found = engine::FindFolderBesideExecutable({"../../assets"});
   return found.empty() ? std::string("assets") : found.string();
 }
 
@@ -70,24 +52,31 @@ void RegisterContentCommands(CLI::App& app) {
   auto args = std::make_shared<Args>();
 
   CLI::App* build = app.add_subcommand("build", "Build the shipped content (settings streams, index, bundles)");
-  build->add_option("--assets", args->assets, "source folder")->capture_default_str();
-  build->add_option("--out", args->out, "content folder to write (resources/ and bundles/)")->capture_default_str();
-  build->callback(Guarded([args] { return Build(args->assets, args->out); }));
+  const std::string assetsHelp = "source folder (default: " + args->assets + ")";
+  build->add_option("--assets", args->assets, assetsHelp)->option_text("DIR");
+  build->add_option("--out", args->out, "content folder to write, resources/ and bundles/ (default: content)")
+      ->option_text("DIR");
+  build->callback(ToolCommand("build", [args] { return Build(args->assets, args->out); }));
 
   CLI::App* index = app.add_subcommand("index", "Write ResourcesSettingsInfo.json for a folder of settings streams");
-  index->add_option("DIR", args->dir, "folder with GeneralSettings.bytes, pack_*.bytes, Locale_*.bytes")->required();
-  index->callback(Guarded([args] { return WriteSettingsIndex(args->dir); }));
+  index->add_option("DIR", args->dir, "folder with GeneralSettings.bytes, pack_*.bytes, Locale_*.bytes")
+      ->required()
+      ->option_text("DIR");
+  index->callback(ToolCommand("index", [args] { return WriteSettingsIndex(args->dir); }));
 
   CLI::App* publish = app.add_subcommand("publish", "Write the static content tree (api/ and AssetBundles/)");
-  publish->add_option("OUT", args->dir, "folder to publish into")->required();
-  publish->add_option("--assets", args->assets, "source folder")->capture_default_str();
-  publish->add_option("--version", args->version, "settings version the server reports")->capture_default_str();
-  publish->callback(Guarded([args] { return Publish(args->assets, args->dir, args->version); }));
+  publish->add_option("OUT", args->dir, "folder to publish into")->required()->option_text("DIR");
+  publish->add_option("--assets", args->assets, assetsHelp)->option_text("DIR");
+  publish->add_option("--version", args->version, "settings version N the server reports (default: 0)")
+      ->option_text("N");
+  publish->callback(ToolCommand("publish", [args] { return Publish(args->assets, args->dir, args->version); }));
 
   CLI::App* serve = app.add_subcommand("serve", "Serve a published tree on 127.0.0.1 for development");
-  serve->add_option("DIR", args->dir, "published tree")->required();
-  serve->add_option("--port", args->port, "TCP port")->capture_default_str()->check(CLI::Range(1, 65535));
-  serve->callback(Guarded([args]() -> engine::Status {
+  serve->add_option("DIR", args->dir, "published tree")->required()->option_text("DIR");
+  serve->add_option("--port", args->port, "TCP port N, 1 to 65535 (default: 50097)")
+      ->check(CLI::Range(1, 65535))
+      ->option_text("N");
+  serve->callback(ToolCommand("serve", [args]() -> engine::Status {
     if (!RunContentServer(args->dir, args->port)) return engine::Failure("the server could not start");
     return {};
   }));

@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/serialization/json_serializer.h"
+#include "tools/content_checks.h"
 #include "tools/published_names.h"
 #include "tools/settings_index.h"
 
@@ -227,6 +228,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
     auto pack = ReadRecordJson<PuzzlePackInfo>(path);
     if (!pack) return engine::Failure(pack.Error());
     ENGINE_RETURN_IF_FAILED(AddStream(content, (*pack)->packUID.Str(), **pack, path));
+    content.packSources[(*pack)->packUID.Str()] = path;
     content.packs.push_back(std::move(*pack));
   }
   std::sort(content.packs.begin(), content.packs.end(),
@@ -238,6 +240,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
     std::shared_ptr<LocaleData> table = std::move(*read);
     if (table->LanguageCode.IsNoneOrEmpty()) return engine::Failure(path.string() + ": the table has no LanguageCode");
     ENGINE_RETURN_IF_FAILED(AddStream(content, "Locale_" + table->LanguageCode.Str(), *table, path));
+    content.localeSources[table->LanguageCode.Str()] = path;
     content.locales.push_back(std::move(table));
   }
   std::sort(content.locales.begin(), content.locales.end(),
@@ -268,6 +271,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
       content.scenes[name] = std::move(*text);
     }
   }
+  ENGINE_RETURN_IF_FAILED(CheckContentRecords(content));
   return content;
 }
 

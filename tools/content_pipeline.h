@@ -45,11 +45,13 @@ struct BuiltBundle {
 // Everything the sources give, in memory.
 struct ContentSet {
   std::shared_ptr<GeneralSettings> settings;
-  std::vector<std::shared_ptr<PuzzlePackInfo>> packs;     // in natural order of their packUIDs
-  std::vector<std::shared_ptr<LocaleData>> locales;       // in natural order of their language codes
-  std::map<std::string, std::vector<uint8_t>> resources;  // shipped file name -> bytes (".bytes" streams)
-  std::vector<BuiltBundle> bundles;                       // in name order
-  std::map<std::string, std::string> scenes;              // "<name>.scene.json" -> the scene document as written
+  std::vector<std::shared_ptr<PuzzlePackInfo>> packs;          // in natural order of their packUIDs
+  std::vector<std::shared_ptr<LocaleData>> locales;            // in natural order of their language codes
+  std::map<std::string, std::vector<uint8_t>> resources;       // shipped file name -> bytes (".bytes" streams)
+  std::vector<BuiltBundle> bundles;                            // in name order
+  std::map<std::string, std::string> scenes;                   // "<name>.scene.json" -> the scene document as written
+  std::map<std::string, std::filesystem::path> packSources;    // packUID -> its source file
+  std::map<std::string, std::filesystem::path> localeSources;  // language code -> its source file
 };
 
 // Reads and checks every source under `assetsDir`; fails with a message for the author that names the

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/authoring/make_puzzle_run.h"
+#include "tools/tool_failure.h"
 
 namespace game {
 
@@ -21,24 +22,36 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
   auto args = std::make_shared<MakePuzzleArgs>();
   MakePuzzleOptions& options = args->request.options;
   CLI::App* cmd = app.add_subcommand("make-puzzle", "Cut a PNG picture into a puzzle template, mesh and preview");
-  cmd->add_option("input", args->input, "the picture (PNG; transparent areas are left out)")->required();
-  cmd->add_option("--uid", options.uid, "the puzzle's puzzleUID (names the mesh and <uid>_Obj)")->required();
+  cmd->add_option("input", args->input, "the picture (PNG; transparent areas are left out)")
+      ->required()
+      ->option_text("FILE");
+  cmd->add_option("--uid", options.uid, "the puzzle's puzzleUID (names the mesh and <uid>_Obj)")
+      ->required()
+      ->option_text("UID");
   cmd->add_option("--pieces", options.pieces, "triangles to aim at (before transparent ones are dropped)")
-      ->check(CLI::Range(2, 10000));
-  cmd->add_option("--out", args->out, "folder for the outputs (default: .)");
-  cmd->add_option("--preview", args->preview, "where to write the preview PNG (default: <out>/<uid>_preview.png)");
+      ->check(CLI::Range(2, 10000))
+      ->option_text("N");
+  cmd->add_option("--out", args->out, "folder for the outputs (default: .)")->option_text("DIR");
+  cmd->add_option("--preview", args->preview, "where to write the preview PNG (default: <out>/<uid>_preview.png)")
+      ->option_text("FILE");
   cmd->add_option("--edge-share", options.edgeShare, "share of the points placed along colour edges (0..1)")
-      ->check(CLI::Range(0.0f, 1.0f));
+      ->check(CLI::Range(0.0f, 1.0f))
+      ->option_text("FRACTION");
   cmd->add_option("--size", options.worldSize, "world units of the picture's longer side (default 4)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::PositiveNumber)
+      ->option_text("UNITS");
   cmd->add_option("--alpha-cutoff", args->alphaCutoff, "alpha below which canvas is transparent (1..255, default 128)")
-      ->check(CLI::Range(1, 255));
-  cmd->add_option("--seed", options.seed, "seed of the cut and of the template's depths (default 1)");
-  cmd->add_option("--pieces-material", options.piecesMaterial, "material shared by the pieces");
-  cmd->add_option("--wireframe-material", options.wireframeMaterial, "whole-picture material before the solve");
-  cmd->add_option("--unframed-material", options.unframedMaterial, "material of the unframe animation");
-  cmd->add_option("--glare-material", options.glareMaterial, "material of the glare");
-  cmd->add_option("--bundle-prefix", args->request.bundlePrefix, "folder prefix of the printed bundle.json entries");
+      ->check(CLI::Range(1, 255))
+      ->option_text("N");
+  cmd->add_option("--seed", options.seed, "seed of the cut and of the template's depths (default 1)")->option_text("N");
+  cmd->add_option("--pieces-material", options.piecesMaterial, "material shared by the pieces")->option_text("NAME");
+  cmd->add_option("--wireframe-material", options.wireframeMaterial, "whole-picture material before the solve")
+      ->option_text("NAME");
+  cmd->add_option("--unframed-material", options.unframedMaterial, "material of the unframe animation")
+      ->option_text("NAME");
+  cmd->add_option("--glare-material", options.glareMaterial, "material of the glare")->option_text("NAME");
+  cmd->add_option("--bundle-prefix", args->request.bundlePrefix, "folder prefix of the printed bundle.json entries")
+      ->option_text("PREFIX");
   cmd->callback([args] {
     MakePuzzleRequest request = args->request;
     request.input = args->input;
@@ -49,7 +62,7 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
     try {
       code = RunMakePuzzle(request, std::cout, std::cerr);
     } catch (const std::exception& e) {
-      std::cerr << "make-puzzle: " << e.what() << "\n";
+      ReportToolFailure("make-puzzle", e.what());
     }
     if (code != 0) throw CLI::RuntimeError(code);
   });

@@ -17,6 +17,7 @@
 #include "content/nrbf/stream_reader.h"
 #include "engine/core/result.h"
 #include "engine/platform/file_io.h"
+#include "tools/tool_failure.h"
 
 namespace game {
 namespace {
@@ -126,24 +127,6 @@ engine::Status Bench(const std::string& in, int iterations) {
   return {};
 }
 
-// Runs `body`, turning a failure into exit code 1 with its message on stderr; what a step throws ends the
-// command the same way, after "Error: ".
-template <class F>
-std::function<void()> Guarded(F body) {
-  return [body] {
-    engine::Status done;
-    try {
-      done = body();
-    } catch (const std::exception& e) {
-      done = engine::Failure(std::string("Error: ") + e.what());
-    }
-    if (!done) {
-      std::cerr << done.Error() << "\n";
-      throw CLI::RuntimeError(1);
-    }
-  };
-}
-
 }  // namespace
 
 void RegisterNrbfCommand(CLI::App& app) {
@@ -157,28 +140,30 @@ void RegisterNrbfCommand(CLI::App& app) {
   auto args = std::make_shared<Args>();
 
   CLI::App* decode = nrbf->add_subcommand("decode", "Print a stream's object graph in the description form");
-  decode->add_option("IN", args->in, "stream (.bytes)")->required();
-  decode->add_option("OUT", args->out, "output JSON (stdout when left out)");
-  decode->callback(Guarded([args] { return Decode(args->in, args->out); }));
+  decode->add_option("IN", args->in, "stream (.bytes)")->required()->option_text("FILE");
+  decode->add_option("OUT", args->out, "output JSON (stdout when left out)")->option_text("FILE");
+  decode->callback(ToolCommand("nrbf decode", [args] { return Decode(args->in, args->out); }));
 
   CLI::App* encode = nrbf->add_subcommand("encode", "Write the stream of a description or plain JSON");
-  encode->add_option("IN", args->in, "description or plain JSON")->required();
-  encode->add_option("OUT", args->out, "output stream (.bytes)")->required();
-  encode->callback(Guarded([args] { return Encode(args->in, args->out); }));
+  encode->add_option("IN", args->in, "description or plain JSON")->required()->option_text("FILE");
+  encode->add_option("OUT", args->out, "output stream (.bytes)")->required()->option_text("FILE");
+  encode->callback(ToolCommand("nrbf encode", [args] { return Encode(args->in, args->out); }));
 
   CLI::App* roundtrip = nrbf->add_subcommand("roundtrip", "Read a stream and write it again");
-  roundtrip->add_option("IN", args->in, "stream (.bytes)")->required();
-  roundtrip->add_option("OUT", args->out, "output stream (.bytes)")->required();
-  roundtrip->callback(Guarded([args] { return Roundtrip(args->in, args->out); }));
+  roundtrip->add_option("IN", args->in, "stream (.bytes)")->required()->option_text("FILE");
+  roundtrip->add_option("OUT", args->out, "output stream (.bytes)")->required()->option_text("FILE");
+  roundtrip->callback(ToolCommand("nrbf roundtrip", [args] { return Roundtrip(args->in, args->out); }));
 
   CLI::App* md5 = nrbf->add_subcommand("md5", "The md5 string of a fresh serialization of a stream's object");
-  md5->add_option("IN", args->in, "stream (.bytes)")->required();
-  md5->callback(Guarded([args] { return Md5(args->in); }));
+  md5->add_option("IN", args->in, "stream (.bytes)")->required()->option_text("FILE");
+  md5->callback(ToolCommand("nrbf md5", [args] { return Md5(args->in); }));
 
   CLI::App* bench = nrbf->add_subcommand("bench", "Mean microseconds per read, write and md5 of a stream");
-  bench->add_option("IN", args->in, "stream (.bytes)")->required();
-  bench->add_option("--iterations", args->iterations, "runs of each operation")->check(CLI::PositiveNumber);
-  bench->callback(Guarded([args] { return Bench(args->in, args->iterations); }));
+  bench->add_option("IN", args->in, "stream (.bytes)")->required()->option_text("FILE");
+  bench->add_option("--iterations", args->iterations, "N runs of each operation (default: 100)")
+      ->check(CLI::PositiveNumber)
+      ->option_text("N");
+  bench->callback(ToolCommand("nrbf bench", [args] { return Bench(args->in, args->iterations); }));
 }
 
 }  // namespace game

@@ -62,7 +62,7 @@ void DownloadBundlesPanel::DownloadAfterPing(bool isHasInternet) {
   SetShown(downloadSlider, true);
   // The percentage shows from the start: a server that does not say the size sends no progress.
   if (engine::Text* percentage = percentageLabel.Get()) {
-    percentage->SetText(LocaleManager::Instance().Get(kDownloadingSid));
+    percentage->SetText(PercentageText(0));
     percentage->GetGameObject().SetActive(true);
   }
   AssetsManager& assets = AssetsManager::Instance();
@@ -89,7 +89,12 @@ void DownloadBundlesPanel::OnDownloadProgress(float progress) {
 
 void DownloadBundlesPanel::OnDownloadComplete() {
   Unsubscribe();
+  OnDownloadProgress(1);
+  const bool arrived = AssetsManager::Exist() && AssetsManager::Instance().HasAssetBundleDownloaded(PackUID);
+  std::function<void()> onDownloaded = std::move(OnDownloaded);
+  OnDownloaded = nullptr;
   Close();
+  if (arrived && onDownloaded) onDownloaded();
 }
 
 void DownloadBundlesPanel::OnStopDownloadClick() {

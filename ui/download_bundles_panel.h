@@ -6,8 +6,9 @@
 // this panel, which keeps its question for another try. With one the question and its buttons give way
 // to the percentage, the slider and the stop button, and the assets manager downloads the pack's bundle
 // (AssetsManager::LoadNewBundle) while its download handler's progress moves the slider and the
-// percentage ("Downloading 42": progress x 100, truncated, 0 to 100). A finished download closes the
-// panel; the puzzle that needed the art is not started (the player taps it again). Stop ends the
+// percentage ("Downloading 42": progress x 100, truncated, 0 to 100; "Downloading 0" from the start).
+// A finished download closes the panel and, once the pack's art is there, runs `OnDownloaded` (the main
+// scene controller opens the puzzle that needed the art). Stop ends the
 // download (AssetsManager::StopLoadBundles) and closes. A download that fails sends no completion: the
 // panel keeps downloading until the player stops it.
 //
@@ -20,6 +21,7 @@
 // its buttons shown and the percentage, slider and stop button hidden.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/event.h"
@@ -45,6 +47,7 @@ class DownloadBundlesPanel : public PopUpPanel {
   engine::Ref<engine::Button> noButton;            // set in the template
   engine::Ref<engine::Button> stopDownloadButton;  // set in the template
   std::string PackUID;                             // the pack whose bundle is missing
+  std::function<void()> OnDownloaded;              // runs once the art has arrived; may be empty
 
   void Init(const std::string& packUID, PanelCloseCallback OnCloseCallback);
   void OnYesClick();

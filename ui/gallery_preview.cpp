@@ -89,6 +89,17 @@ void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview) {
     }
     break;
   }
+  if (preview.bonusOpen && game.UserProgress()) {
+    for (const auto& [uid, pack] : *preview.packs) {
+      if (!pack || !pack->isNested) continue;
+      auto progress = std::make_shared<PackProgress>();
+      progress->packUID = pack->packUID;
+      progress->puzzles = MakeRecordList<PuzzleProgress>();
+      progress->adsWatched = static_cast<int>(pack->needToUnlock);
+      if (!game.UserProgress()->packs) game.UserProgress()->packs = MakeRecordList<PackProgress>();
+      game.UserProgress()->packs->Add(progress);
+    }
+  }
 
   engine::GameObject& canvasObject = scene.CreateObject("PreviewCanvas");
   engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();

@@ -5,8 +5,9 @@
 // streams ("resources/pack_*.bytes", in name order) and the locale table of `language`.
 // `BuildGalleryPreview` makes a progress of its own (a preferences file "gallery-preview.sqlite" in the
 // persistent data folder, emptied first) with the first `solved` puzzles of the first shown pack solved
-// at rising difficulties, puts a scrolling list like the menu's on a canvas, builds the gallery into
-// it and marks the solves; the thumbnails of the pack views on screen follow frame by frame.
+// at rising difficulties (and, with `bonusOpen`, every nested pack's ads watched), puts a scrolling list like the
+// menu's on a canvas, builds the gallery into it and marks the solves; the thumbnails of the pack views on screen
+// follow frame by frame.
 //
 // The game opens it with `--ui-gallery` (app/template_preview_command_line.h).
 #pragma once
@@ -30,6 +31,7 @@ struct GalleryPreview {
   std::shared_ptr<PackInfoDictionary> packs;
   int solved = 0;
   float scroll = 0;                            // how far down the list is scrolled: 0 the top, 1 the bottom
+  bool bonusOpen = false;                      // every nested pack shown open (its ads watched)
   std::shared_ptr<engine::Preferences> store;  // the preview's progress, made by BuildGalleryPreview
 };
 

@@ -37,11 +37,17 @@ void NestedPack::Init(std::shared_ptr<PuzzlePackInfo> packInfo, const std::share
   PackInfo = std::move(packInfo);
   ParentPackContainer = parentPackContainer;
   if (!PackInfo) return;
-  if (engine::Text* name = label.Get()) name->SetText(LocaleManager::Instance().Get("SID_" + PackInfo->packUID.Str()));
+  RefreshTexts();
   ShowProgress(packProgress ? packProgress->adsWatched : 0);
   if (engine::Button* button = adButton.Get()) button->OnClick().Add([this] { OnAdClick(); });
   SetSpriteIfShipped(backgroundImage.Get(), PackInfo->background);
   SetSpriteIfShipped(mainImage.Get(), PackInfo->packUID);
+}
+
+void NestedPack::RefreshTexts() {
+  if (!PackInfo) return;
+  if (engine::Text* name = label.Get())
+    name->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
 }
 
 void NestedPack::OnAdClick() {

@@ -51,6 +51,8 @@ class NestedPack : public engine::Component {
   void OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
   // Opens the nested pack in the parent view and removes the card.
   void CreateNestedPuzzles();
+  // Puts the name of the language in use on the label (an empty name when the table lacks it).
+  void RefreshTexts();
 
  private:
   void SubscribeToAds(bool toSubscribe);

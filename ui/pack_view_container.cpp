@@ -50,13 +50,19 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   const int solved = game.NumSolvedPuzzles();
   const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
   if (engine::Slider* slider = ProgressSlider.Get()) slider->SetMaxValue(static_cast<float>(PackInfo->needToUnlock));
-  const bool hasTitle = index != 0;
-  SetActive(TitleContainer.Get(), hasTitle);
-  SetActive(TitleContainerEmpty.Get(), !hasTitle);
-  if (hasTitle) {
+  hasTitle_ = index != 0;
+  SetActive(TitleContainer.Get(), hasTitle_);
+  SetActive(TitleContainerEmpty.Get(), !hasTitle_);
+  if (hasTitle_) {
     if (engine::Text* title = TitleLabel.Get())
-      title->SetText(LocaleManager::Instance().Get("SID_" + PackInfo->packUID.Str()));
+      title->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
     ShowProgress(solved);
+  }
+  if (!languageToken_.IsValid()) {
+    engine::Ref<PackViewContainer> self(this);
+    languageToken_ = LocaleManager::Instance().OnLanguageChanged.Add([self] {
+      if (PackViewContainer* view = self.Get()) view->RefreshTexts();
+    });
   }
 
   PuzzleViews = {};
@@ -143,6 +149,18 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
   if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
   engine::Transform* currentRow = nullptr;
   int rowPosition = NestedRowPosition();
+  // The open bonus pack keeps its name: a copy of the title label heads its rows.
+  openNestedPack_ = NestedPackInfo;
+  if (engine::Text* title = TitleLabel.Get(); title && PacksContainer) {
+    engine::GameObject& copy = engine::Instantiate(title->GetGameObject(), PacksContainer.Get());
+    copy.SetName(kNestedTitleName);
+    copy.SetActive(true);
+    copy.GetTransform().SetSiblingIndex(rowPosition++);
+    NestedTitleLabel = copy.GetComponent<engine::Text>();
+    if (engine::Text* label = NestedTitleLabel.Get()) {
+      label->SetText(LocaleManager::Instance().GetTitle("SID_" + NestedPackInfo->packUID.Str()));
+    }
+  }
   for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
     const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
     if (!puzzle) continue;
@@ -150,6 +168,7 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
     if (!button) continue;
     button->SetLock(false);
     button->SetBonusIcon(true);
+    button->ShowBonusNumber(i + 1);
     AddButton(*NestedPuzzleViews, puzzle->puzzleUID.Str(), *button);
     AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
   }
@@ -184,7 +203,14 @@ bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t diff
   const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(PuzzleUID));
   PuzzleButtonView* button = found ? found->Get() : nullptr;
   if (!button) {
-    engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, PackInfo ? PackInfo->packUID.Str() : ""));
+    // The first few are logged; a stored record with thousands of unknown entries must not flood the log.
+    const std::string pack = PackInfo ? PackInfo->packUID.Str() : "";
+    if (++missingButtons_ <= kMissingButtonsLogged) {
+      engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, pack));
+    } else if (missingButtons_ == kMissingButtonsLogged + 1) {
+      engine::Log::Error("LOADING SOLVED: more solved puzzles of " + pack +
+                         " have no button in its view; they are not logged one by one");
+    }
     return false;
   }
   button->SetSolved(isSolved, difficulty, isNew);
@@ -258,6 +284,26 @@ void PackViewContainer::ShowProgress(int solved) {
   }
   if (engine::Slider* slider = ProgressSlider.Get()) slider->SetValueWithoutNotify(static_cast<float>(shown));
   UpdateProgressExplainLabel(static_cast<int64_t>(solved) < static_cast<int64_t>(need), shown);
+}
+
+void PackViewContainer::RefreshTexts() {
+  if (!PackInfo) return;
+  if (hasTitle_) {
+    if (engine::Text* title = TitleLabel.Get()) {
+      title->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
+    }
+    ShowProgress(Game::Instance().NumSolvedPuzzles());
+  }
+  if (game::NestedPack* card = NestedPack.Get()) card->RefreshTexts();
+  if (engine::Text* nestedTitle = NestedTitleLabel.Get(); nestedTitle && openNestedPack_) {
+    nestedTitle->SetText(LocaleManager::Instance().GetTitle("SID_" + openNestedPack_->packUID.Str()));
+  }
+}
+
+void PackViewContainer::OnDestroy() {
+  if (languageToken_.IsValid() && LocaleManager::Exist())
+    LocaleManager::Instance().OnLanguageChanged.Remove(languageToken_);
+  languageToken_ = {};
 }
 
 int PackViewContainer::NestedRowPosition() const { return PackInfo ? PuzzleCount(*PackInfo) / 4 : 0; }

@@ -8,8 +8,11 @@
 //
 // A pack with a nested (bonus) pack shows the nested pack's card (ui/nested_pack.h) about half way
 // down its rows, at row position (puzzles / 4), while the nested pack is closed; once it is open the
-// nested puzzles stand there instead as extra rows of unnumbered, never-locked buttons with a bonus
-// sticker. Their buttons are also kept in NestedPuzzleViews.
+// nested puzzles stand there instead, under the nested pack's name, as extra rows of never-locked buttons
+// with a bonus sticker, numbered within the bonus pack. Their buttons are also kept in NestedPuzzleViews.
+//
+// The title, the explain label and the nested card's name follow a language switch at once
+// (LocaleManager::OnLanguageChanged); a title missing from the table shows empty (LocaleManager::GetTitle).
 //
 // Thumbnails are made lazily: when the view's probe (ui/pack_view_visibility_checker.h) reports it on
 // screen, a walk over its buttons makes the missing thumbnails of solved puzzles; a puzzle solved while
@@ -59,6 +62,7 @@ class PackViewContainer : public engine::Component {
   static constexpr int kFirstPackButtons = 4;
   static constexpr const char* kFirstPackName = "pack_0";
   static constexpr const char* kExplainSid = "SID_COMPLETE_TO_PROGRESS";
+  static constexpr const char* kNestedTitleName = "NestedTitle";  // the open bonus pack's name above its rows
 
   // ---- set in the template ----
   engine::Ref<engine::GameObject> TitleContainerEmpty;  // header of the first pack
@@ -77,8 +81,9 @@ class PackViewContainer : public engine::Component {
   PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
   std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
   std::shared_ptr<PuzzlePackInfo> PackInfo;
-  bool IsVisible = false;                    // last state the probe reported
-  engine::Ref<game::NestedPack> NestedPack;  // the card while the nested pack is closed
+  bool IsVisible = false;                      // last state the probe reported
+  engine::Ref<game::NestedPack> NestedPack;    // the card while the nested pack is closed
+  engine::Ref<engine::Text> NestedTitleLabel;  // the open nested pack's name (a copy of TitleLabel)
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;
   engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
@@ -97,9 +102,13 @@ class PackViewContainer : public engine::Component {
   int GetLevelIndex(std::string_view UID) const;
   void OnBecameVisibleCustom(bool isVisible);
   engine::Routine OnBecameVisibleCustomRoutine();
+  // Puts the texts of the language in use on the title, the explain label and the nested card (the
+  // language was switched).
+  void RefreshTexts();
 
  protected:
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   void StartProbe();
@@ -110,7 +119,13 @@ class PackViewContainer : public engine::Component {
   // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
-  int64_t lastThumbnailFrame_ = -1;  // the frame of the view's last thumbnail
+  int64_t lastThumbnailFrame_ = -1;                 // the frame of the view's last thumbnail
+  std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
+  bool hasTitle_ = false;                           // the view shows TitleContainer (every pack but the first)
+  engine::EventToken languageToken_;                // on LocaleManager::OnLanguageChanged, once initialised
+  // Solved entries without a button: the first kMissingButtonsLogged are logged, then one line for the rest.
+  static constexpr int kMissingButtonsLogged = 5;
+  int missingButtons_ = 0;
 };
 
 }  // namespace game

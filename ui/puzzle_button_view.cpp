@@ -52,6 +52,13 @@ void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo,
   target->OnClick().Add([this] { ClickSound(); });
 }
 
+void PuzzleButtonView::ShowBonusNumber(int ordinal) {
+  engine::Text* label = NumberLabel.Get();
+  if (!label) return;
+  label->SetText(std::to_string(ordinal));
+  label->GetGameObject().SetActive(true);
+}
+
 void PuzzleButtonView::SetLock(bool isLocked) {
   if (engine::Button* target = button.Get()) target->SetEnabled(!isLocked);
   if (engine::GameObject* open = OpenStateView.Get()) open->SetActive(!isLocked);

@@ -69,6 +69,9 @@ class PuzzleButtonView : public engine::Component {
   bool IsPuzzleObjImageCreated = false;
 
   const std::shared_ptr<PrismoraInfo>& PuzzleInfo() const { return puzzleInfo_; }
+  // A nested (bonus) puzzle's tile shows its place within the bonus pack, 1-based (its running index
+  // stays -1).
+  void ShowBonusNumber(int ordinal);
   int Index() const { return index_; }                       // 0-based running number; -1 for nested puzzles
   int Difficulty() const { return difficulty_; }             // best difficulty solved at; -1 never solved
   const std::string& PackName() const { return packName_; }  // "pack_0" for the first four buttons

@@ -135,10 +135,12 @@ WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> CloseCallback) {
   return PushPopUp(panel);
 }
 
-DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packUID) {
+DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packUID,
+                                                        std::function<void()> onDownloaded) {
   DownloadBundlesPanel* panel = MakePanel<DownloadBundlesPanel>(kDownloadBundlesPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
   panel->Init(packUID, CloseCallback());
+  panel->OnDownloaded = std::move(onDownloaded);
   return PushPopUp(panel);
 }
 

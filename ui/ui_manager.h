@@ -83,7 +83,8 @@ class UIManager : public AManager<UIManager> {
   // nothing opened: the caller must cope.
   WaitForAdUI* ShowNoAdsPanel(std::function<void()> CloseCallback);
   // Opens "DownloadBundlesPanel" for the pack's art.
-  DownloadBundlesPanel* ShowDownloadPopupPanel(const std::string& packUID);
+  // `onDownloaded` (may be empty) runs once the pack's art has arrived and the dialog closes.
+  DownloadBundlesPanel* ShowDownloadPopupPanel(const std::string& packUID, std::function<void()> onDownloaded = {});
   // Opens "ChooseDifficultyPanel"; `CurrentDifficulty` is the best difficulty the puzzle was solved at,
   // `OnChosenDiffClick` gets the chosen one when the player confirms.
   ChooseDifficultyPanel* ShowChooseDifficultyPanel(int CurrentDifficulty, std::function<void(int)> OnChosenDiffClick);

@@ -7,17 +7,17 @@ namespace game {
 int RunMakePuzzle(const MakePuzzleRequest& request, std::ostream& out, std::ostream& err) {
   const auto picture = LoadPicturePng(request.input);
   if (!picture) {
-    err << "make-puzzle: " << picture.Error() << "\n";
+    err << "prismora-content: make-puzzle: " << picture.Error() << "\n";
     return 1;
   }
   const auto puzzle = MakePuzzle(ReducedForCutting(*picture), request.options);
   if (!puzzle) {
-    err << "make-puzzle: " << request.input.string() << ": " << puzzle.Error() << "\n";
+    err << "prismora-content: make-puzzle: " << request.input.string() << ": " << puzzle.Error() << "\n";
     return 1;
   }
   const PuzzleFiles files = PuzzleFilePaths(request.options.uid, request.out, request.preview);
   if (const engine::Status written = WritePuzzleFiles(*puzzle, files); !written) {
-    err << "make-puzzle: " << written.Error() << "\n";
+    err << "prismora-content: make-puzzle: " << written.Error() << "\n";
     return 1;
   }
   out << "make-puzzle: " << puzzle->pieces.size() << " pieces from " << request.input.string() << "\n"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -13,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/random.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/file_io.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -99,10 +99,7 @@ std::shared_ptr<engine::Material> NamedMaterial(const std::string& name) {
 }
 
 bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  return static_cast<bool>(out.flush());
+  return static_cast<bool>(engine::WriteWholeFile(path, std::span(static_cast<const uint8_t*>(data), size)));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "content/nrbf/record_arena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace game::nrbf {
@@ -12,6 +15,20 @@ constexpr std::size_t kSmallestBlock = 4 * 1024;
 // (tests/content/nrbf/reader_memory_test.cpp), large enough that a big pack takes a few dozen blocks.
 constexpr std::size_t kLargestBlock = 256 * 1024;
 constexpr std::size_t kCachedBlocks = 8;
+// A stream of many megabytes grows its blocks further, to a quarter of its size (at most 64 MB), so it
+// takes a few dozen blocks too; blocks from 4 MB on are laid on huge pages where the system offers them,
+// so that filling them faults one page per 2 MB instead of one per 4 KB, and the cost of a read per
+// byte holds as the stream grows.
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t kLargestStreamBlock = 64 * 1024 * 1024;
+
+// The largest block for a stream of `expectedBytes`.
+std::size_t LargestBlock(std::size_t expectedBytes) {
+  if (expectedBytes / 4 <= kLargestBlock) return kLargestBlock;
+  std::size_t size = kLargestBlock;
+  while (size < expectedBytes / 4 && size < kLargestStreamBlock) size *= 2;
+  return size;
+}
 
 // Largest blocks of released arenas, for the next arena. Arenas can go on any thread, so it is locked;
 // it is never destroyed, as arenas may go while the program exits.
@@ -44,7 +61,7 @@ void RecordArena::ReleaseCachedBlocks() {
 }
 
 RecordArena* RecordArena::Create(std::size_t expectedBytes) {
-  return new RecordArena(std::clamp(expectedBytes / 4, kSmallestBlock, kLargestBlock));
+  return new RecordArena(std::clamp(expectedBytes / 4, kSmallestBlock, kLargestBlock), LargestBlock(expectedBytes));
 }
 
 void RecordArena::NewBlock(std::size_t atLeast) {
@@ -58,14 +75,23 @@ void RecordArena::NewBlock(std::size_t atLeast) {
       cache.blocks.pop_back();
     }
   }
-  if (block == nullptr) block = std::make_unique_for_overwrite<std::byte[]>(size);
+  if (block == nullptr) {
+    block = std::make_unique_for_overwrite<std::byte[]>(size);
+    if (size >= 2 * kHugePage) {
+      // The whole huge pages inside the block (the allocation itself is not aligned to them).
+      const auto start = reinterpret_cast<std::uintptr_t>(block.get());
+      const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
+      const std::uintptr_t last = (start + size) & ~(kHugePage - 1);
+      if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // a hint only
+    }
+  }
   blockSizes_.push_back(size);  // first: the destructor reads the size of every block in blocks_
   blocks_.push_back(std::move(block));
   block_ = blocks_.back().get();
   used_ = 0;
   capacity_ = size;
   blockBytes_ += size;
-  nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
+  nextBlock_ = std::min(nextBlock_ * 2, largestBlock_);
 }
 
 }  // namespace game::nrbf

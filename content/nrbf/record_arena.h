@@ -14,7 +14,9 @@
 // object released (anywhere, at any time); the reader's own reference is a large bias that it swaps
 // for the count of what it made when it is done. So no copy of an allocator touches a counter, and an
 // object costs one atomic step, when it goes. Blocks grow geometrically from a size fitted to the
-// stream, so the memory held beyond what the objects use is at most about one block.
+// stream, so the memory held beyond what the objects use is at most about one block: up to 256 KB, or for a
+// stream of megabytes up to a quarter of its size (64 MB at most), on huge pages from 4 MB on, so that a
+// large stream faults a page per 2 MB rather than per 4 KB and its cost per byte stays that of a small one.
 //
 // Blocks of the largest size that a released arena gives back are kept, a few (2 MB at most), for the
 // next arena: reading one large stream after another then reuses memory the process already has. Freed
@@ -64,7 +66,7 @@ class RecordArena {
   // reader still holds the arena.
   static constexpr int64_t kReaderBias = int64_t{1} << 62;
 
-  explicit RecordArena(std::size_t firstBlock) : nextBlock_(firstBlock) {}
+  RecordArena(std::size_t firstBlock, std::size_t largestBlock) : nextBlock_(firstBlock), largestBlock_(largestBlock) {}
   ~RecordArena();
   void NewBlock(std::size_t atLeast);
   void Add(int64_t delta) noexcept {
@@ -79,6 +81,7 @@ class RecordArena {
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::size_t nextBlock_;
+  std::size_t largestBlock_;  // blocks grow up to this size (fitted to the stream)
   std::size_t blockBytes_ = 0;
 };
 

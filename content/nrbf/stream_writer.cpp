@@ -474,10 +474,11 @@ class StreamWriter {
 template <class T>
 std::vector<uint8_t> WriteRecordStream(const T& root) {
   // The buffer starts at the size of the last stream of the same root class (streams of one kind of
-  // record are of a similar size), so a large stream is written without growing its buffer; at most
-  // 4 MB, so that a small stream after a huge one does not start with all of its room.
+  // record are of a similar size), so a large stream is written without growing its buffer: growing
+  // a buffer of many megabytes copies it and faults the pages of each larger one in. Room that is
+  // never written costs no memory; a small stream after a huge one is copied out of it (ByteBuffer::Take).
   static std::atomic<std::size_t> lastSize{16384};
-  StreamWriter writer(std::min<std::size_t>(lastSize.load(std::memory_order_relaxed), std::size_t{4} << 20) + 64);
+  StreamWriter writer(std::min<std::size_t>(lastSize.load(std::memory_order_relaxed), std::size_t{256} << 20) + 64);
   std::vector<uint8_t> bytes = writer.Write(root);
   lastSize.store(bytes.size(), std::memory_order_relaxed);
   return bytes;

@@ -1,8 +1,8 @@
 #include "engine/assets/asset_cache.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -19,7 +19,10 @@ constexpr const char* kBundleFile = "bundle";
 constexpr const char* kStampFile = "stamp";
 
 std::optional<uint64_t> ReadStamp(const fs::path& folder) {
-  std::ifstream in(folder / kStampFile);
+  // A stamp is one number: a file that is larger, or not a regular file, is no stamp.
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(folder / kStampFile, 64);
+  if (!read) return std::nullopt;
+  std::istringstream in{std::string(BytesAsText(*read))};
   uint64_t stamp = 0;
   if (!(in >> stamp)) return std::nullopt;
   return stamp;

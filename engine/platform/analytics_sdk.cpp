@@ -80,9 +80,12 @@ std::string AnalyticsSdk::EventLine(std::string_view name, const AnalyticsParame
 }
 
 void AnalyticsSdk::Append(const std::filesystem::path& file, const std::string& line) {
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  out << line << '\n';
-  if (!out) Log::Error("[ERROR] Analytics: cannot write " + file.string());
+  const Status written = AppendToFile(file, line + '\n');
+  // Each kind of failure is logged once (a FIFO in the log's place would otherwise log every event).
+  if (!written && written.Error() != lastWriteError_) {
+    Log::Error("[ERROR] Analytics: cannot write " + file.string() + ": " + written.Error());
+  }
+  lastWriteError_ = written ? std::string() : written.Error();
 }
 
 void AnalyticsSdk::ReportEvent(std::string_view name, const AnalyticsParameters& parameters) {
@@ -105,13 +108,40 @@ void AnalyticsSdk::ReportEvent(std::string_view name, const AnalyticsParameters&
   Append(outbox, line);
 }
 
-std::vector<std::string> AnalyticsSdk::ReadOutbox() {
+std::vector<std::string> AnalyticsSdk::OutboxLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::ifstream in(OutboxFile(), std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty()) lines.push_back(std::move(line));
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty()) continue;
+    // The JSON reader takes a NUL byte for the end of its input: a line with one would pass as the
+    // object before it, and the batch it joins would end there.
+    if (line.find('\0') != std::string_view::npos || line.front() != '{' || !nlohmann::json::accept(line)) continue;
+    lines.emplace_back(line);
   }
   return lines;
+}
+
+std::string AnalyticsSdk::BatchBody(const std::vector<std::string>& lines, size_t count) {
+  std::string body = "[";
+  for (size_t i = 0; i < count && i < lines.size(); ++i) body += (i ? "," : "") + lines[i];
+  body += "]";
+  return body;
+}
+
+std::vector<std::string> AnalyticsSdk::ReadOutbox() {
+  const std::filesystem::path file = OutboxFile();
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return {};
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(file, kMaxOutboxReadBytes);
+  if (!read) {
+    if (read.Error() != lastReadError_) Log::Warning("Analytics: the outbox is not readable: " + read.Error());
+    lastReadError_ = read.Error();
+    return {};
+  }
+  lastReadError_.clear();
+  return OutboxLines(BytesAsText(*read));
 }
 
 void AnalyticsSdk::WriteOutbox(const std::vector<std::string>& lines) {
@@ -137,9 +167,7 @@ Routine AnalyticsSdk::PostRoutine() {
     const std::vector<std::string> lines = ReadOutbox();
     if (lines.empty()) break;
     const size_t count = std::min(lines.size(), kBatchSize);
-    std::string body = "[";
-    for (size_t i = 0; i < count; ++i) body += (i ? "," : "") + lines[i];
-    body += "]";
+    std::string body = BatchBody(lines, count);
     ++postAttempts_;
     ++attempt;
     HttpRequest request = engine_.Service<Http>().Send({.url = collectorUrl_,

@@ -14,7 +14,12 @@
 // doubling each time, kMaxAttempts times in all; then posting rests until the next SendBuffer. A
 // delivered batch leaves the outbox. Posting never blocks: the transfers run in the frame's HTTP poll.
 // The outbox holds at most kMaxOutboxBytes; beyond that the oldest lines are dropped (they stay in the
-// log file).
+// log file). Reading the outbox back takes at most kMaxOutboxReadBytes (a bigger file is logged once
+// and emptied: it was not written by the game), and keeps only the lines that are JSON objects, so a
+// damaged line cannot make every later batch a body the collector refuses.
+//
+// The files are opened as the engine opens every file it writes (engine/platform/file_io.h): a link, a
+// FIFO or a device planted in a name's place is refused, never written through or waited on.
 //
 // An engine service: `engine.Service<AnalyticsSdk>()`; its timers run on the engine's unscaled time.
 #pragma once
@@ -44,6 +49,8 @@ class AnalyticsSdk {
   static constexpr const char* kOutboxFileName = "analytics_outbox.jsonl";
   static constexpr uintmax_t kRotateBytes = 1024 * 1024;
   static constexpr uintmax_t kMaxOutboxBytes = 4 * 1024 * 1024;
+  // The outbox may pass kMaxOutboxBytes by the lines appended before the next trim.
+  static constexpr uintmax_t kMaxOutboxReadBytes = 2 * kMaxOutboxBytes;
   static constexpr size_t kBatchSize = 50;
   static constexpr int kMaxAttempts = 4;
   static constexpr double kRetrySeconds = 2.0;
@@ -75,6 +82,10 @@ class AnalyticsSdk {
   // One event as its JSON line (without the newline).
   static std::string EventLine(std::string_view name, const AnalyticsParameters& parameters, std::string_view time,
                                std::string_view session);
+  // The outbox's lines that can go to the collector: each non-empty line that is a JSON object.
+  static std::vector<std::string> OutboxLines(std::string_view text);
+  // A batch of outbox lines as the body posted to the collector (a JSON array).
+  static std::string BatchBody(const std::vector<std::string>& lines, size_t count);
 
  private:
   Routine PostRoutine();
@@ -87,6 +98,8 @@ class AnalyticsSdk {
   std::string sessionId_;
   bool posting_ = false;
   int postAttempts_ = 0;
+  std::string lastWriteError_;  // the last append failure logged
+  std::string lastReadError_;   // the last outbox read failure logged (each kind is logged once)
   RoutineHandle postRoutine_{};
 };
 

@@ -1,12 +1,12 @@
 #include "engine/platform/attribution_sdk.h"
 
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -22,9 +22,9 @@ void AttributionSdk::Start(const std::string& devKey, const std::string& callbac
   line["app_id"] = appId_;
   line["callback_object"] = callbackObjectName;
   line["time"] = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-  std::ofstream out(File(), std::ios::app | std::ios::binary);
-  out << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-  if (!out) Log::Error("[ERROR] Attribution: cannot write " + File().string());
+  const Status written =
+      AppendToFile(File(), line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n');
+  if (!written) Log::Error("[ERROR] Attribution: cannot write " + File().string() + ": " + written.Error());
 }
 
 }  // namespace engine

@@ -8,6 +8,12 @@
 // never a mix or a truncated file. A target that exists and is not a regular file (a folder, a link to
 // a device) is refused. Both return a Result whose failure says what failed and for which path
 // (neither throws).
+// `OpenForWriting` is how every file the game and the tool write is opened (the temporary file of
+// `WriteFileAtomically` included): never through a symbolic link (O_NOFOLLOW), never waiting on a FIFO
+// or a device (O_NONBLOCK while opening, cleared once the file is known to be regular), and only a
+// regular file; `AppendToFile` appends a line-sized text with it (the outboxes, the analytics log).
+// `ReadWholeFile(path, maxBytes)` refuses a file larger than `maxBytes` before reading it; every reader
+// of a file the game stored and reads back passes the documented bound of that file.
 // `ListFiles(dir, "pack_*.bytes")` lists the regular files of one folder whose names match a wildcard
 // (`*` any run of characters, `?` one character), sorted by name.
 #pragma once
@@ -17,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/result.h"
@@ -25,6 +32,43 @@ namespace engine {
 
 // The file's contents, or what failed and for which path.
 Result<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// The same, refusing a file of more than `maxBytes` (its size is checked before any byte is read, and
+// again as it is read, for a file that grows meanwhile).
+Result<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path, uint64_t maxBytes);
+
+// An open file descriptor, closed with the object (movable, not copyable).
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool IsOpen() const { return fd_ >= 0; }
+  // Writes all of `bytes` (retrying short writes); false with errno set on failure.
+  bool WriteAll(std::span<const uint8_t> bytes) const;
+  bool WriteAll(std::string_view text) const;
+  // Closes now and returns the error close gave (0 for none): a delayed write error shows here.
+  int Close();
+  // Hands the descriptor over to the caller, who closes it.
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_ = -1;
+};
+
+// Opens `path` for writing: O_WRONLY | O_NOFOLLOW | O_CLOEXEC plus `flags` (O_CREAT, O_TRUNC, O_APPEND,
+// O_EXCL as the caller needs), refusing a symbolic link, a FIFO, a device or a folder without waiting.
+Result<FileDescriptor> OpenForWriting(const std::filesystem::path& path, int flags, unsigned mode = 0644);
+// Appends `text` to `path` (created when absent), opened as OpenForWriting does.
+Status AppendToFile(const std::filesystem::path& path, std::string_view text);
+// Writes `bytes` to `path` in place (created or truncated), opened as OpenForWriting does; for files
+// that need not survive a crash whole (a screenshot, a tool's output that is made again).
+Status WriteWholeFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // Bytes read from a file seen as text (a view: it lives as long as `bytes`).
 inline std::string_view BytesAsText(const std::vector<uint8_t>& bytes) {

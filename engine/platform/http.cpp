@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_io.h"
 
 namespace engine {
 
@@ -189,8 +190,9 @@ struct Http::Impl {
       state.downloadTo = desc.downloadTo;
       state.partFile = desc.downloadTo;
       state.partFile += ".part";
-      state.fd = ::open(state.partFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      if (state.fd < 0) return "cannot create " + state.partFile.string() + ": " + std::strerror(errno);
+      Result<FileDescriptor> part = OpenForWriting(state.partFile, O_CREAT | O_TRUNC);
+      if (!part) return "cannot create " + state.partFile.string() + ": " + part.Error();
+      state.fd = part->Release();
     }
     if (!multi || !(state.easy = curl_easy_init())) return "cannot start a transfer";
     CURL* easy = state.easy;

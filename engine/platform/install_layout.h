@@ -1,13 +1,16 @@
 // InstallLayout: where the game's read-only files lie relative to the running executable.
 //
-// Nothing of the build machine is compiled in: the shipped content, the shaders, the font and the
-// content tool's source folder are looked up beside the executable, in the two layouts it runs from:
+// Nothing of the build machine is compiled in: the shipped content, the shaders and the window icon are
+// looked up beside the executable, in the two layouts it runs from:
 //
 //   build tree   build/app/prismora, build/tools/prismora-content   build/content, <source>/assets
-//   installed    PREFIX/bin/prismora, PREFIX/bin/prismora-content PREFIX/share/prismora/{content,shaders,fonts,assets}
+//   installed    PREFIX/games/prismora, PREFIX/games/prismora-content
+//                PREFIX/share/games/prismora/{content,shaders}, PREFIX/share/icons/hicolor/<N>x<N>/apps
 //
-// so a copy installed under any prefix (a package in /usr, `cmake --install --prefix DIR`) finds its own
-// files. A phone port ships them in the app's package instead and does not use this.
+// (Debian's layout for games; cmake/Install.cmake sets the folders and compiles in only the path from the
+// executables' folder to the data folder and to the icons), so a copy installed under any prefix (a
+// package in /usr, `cmake --install --prefix DIR`) finds its own files. The font is the system's DejaVu
+// Sans (engine/ui/glyph_atlas.h). A phone port ships these in the app's package and does not use this.
 #pragma once
 
 #include <filesystem>
@@ -16,8 +19,14 @@
 
 namespace engine {
 
-// The installed layout's data folder, relative to the executable's folder.
-inline constexpr std::string_view kInstalledDataFolder = "../share/prismora";
+// The installed layout's data folder and hicolor icon theme folder, relative to the executable's folder
+// ("../share/games/prismora", "../share/icons/hicolor" in the default layout).
+std::string_view InstalledDataFolder();
+std::string_view InstalledIconFolder();
+
+// True when the executable runs from an installed layout (its data folder lies beside it), false in
+// the build tree.
+bool RunsInstalled();
 
 // The folder of the running executable (/proc/self/exe); empty when it cannot be read.
 std::filesystem::path ExecutableFolder();

@@ -1,6 +1,8 @@
 #include "engine/platform/notifications.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -74,38 +76,69 @@ Notifications::~Notifications() {
   if (engine_) engine_->RemoveSystem(system_);
 }
 
-std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem::path& file) {
+std::optional<std::vector<ScheduledNotification>> Notifications::Parse(std::string_view text, size_t* skipped) {
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_object() || !json.contains("notifications") || !json["notifications"].is_array()) return std::nullopt;
   std::vector<ScheduledNotification> list;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return list;
-  Result<std::vector<uint8_t>> read = ReadWholeFile(file);
-  if (!read.Ok()) {
-    Log::Warning("Cannot read the scheduled notifications: " + read.Error());
-    return list;
-  }
-  nlohmann::json json = nlohmann::json::parse(BytesAsText(*read), nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object() || !json.contains("notifications") || !json["notifications"].is_array()) {
-    Log::Warning("The scheduled notifications in " + file.string() + " are not readable; starting without them");
-    return list;
-  }
+  size_t left = 0;
   for (const nlohmann::json& item : json["notifications"]) {
-    if (!item.is_object() || !item.value("id", nlohmann::json()).is_number_integer() ||
-        !item.value("fireTime", nlohmann::json()).is_number_integer()) {
+    const auto id = item.is_object() ? item.find("id") : item.end();
+    const auto fire = item.is_object() ? item.find("fireTime") : item.end();
+    // Both as signed 64-bit numbers in range: an unsigned number past INT64_MAX, or a time the clock
+    // cannot hold in nanoseconds, is not a schedule entry.
+    if (!item.is_object() || id == item.end() || fire == item.end() || !id->is_number_integer() ||
+        !fire->is_number_integer() || (id->is_number_unsigned() && id->get<uint64_t>() > INT32_MAX) ||
+        (fire->is_number_unsigned() && fire->get<uint64_t>() > static_cast<uint64_t>(kMaxFireTimeSeconds)) ||
+        id->get<int64_t>() < INT32_MIN || id->get<int64_t>() > INT32_MAX || fire->get<int64_t>() < 0 ||
+        fire->get<int64_t>() > kMaxFireTimeSeconds || list.size() >= kMaxNotifications) {
+      ++left;
       continue;
     }
     ScheduledNotification notification;
-    notification.id = item["id"].get<int>();
+    notification.id = static_cast<int>(id->get<int64_t>());
     auto text = [&](const char* name) {
       auto it = item.find(name);
       return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
     notification.title = text("title");
     notification.text = text("text");
-    notification.fireTime = SystemClock::time_point(std::chrono::seconds(item["fireTime"].get<int64_t>()));
+    notification.fireTime = SystemClock::time_point(std::chrono::seconds(fire->get<int64_t>()));
     list.push_back(std::move(notification));
   }
-  std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.fireTime < b.fireTime; });
+  if (skipped) *skipped = left;
   return list;
+}
+
+std::string Notifications::Format(const std::vector<ScheduledNotification>& list) {
+  nlohmann::json items = nlohmann::json::array();
+  for (const ScheduledNotification& n : list) {
+    items.push_back({{"id", n.id}, {"title", n.title}, {"text", n.text}, {"fireTime", ToSeconds(n.fireTime)}});
+  }
+  nlohmann::json json = {{"notifications", items}};
+  // Invalid UTF-8 in a text is replaced rather than failing the whole schedule.
+  return json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::vector<ScheduledNotification> Notifications::ReadFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return {};
+  Result<std::vector<uint8_t>> read = ReadWholeFile(file, kMaxFileBytes);
+  if (!read.Ok()) {
+    Log::Warning("Cannot read the scheduled notifications: " + read.Error());
+    return {};
+  }
+  size_t skipped = 0;
+  std::optional<std::vector<ScheduledNotification>> list = Parse(BytesAsText(*read), &skipped);
+  if (!list) {
+    Log::Warning("The scheduled notifications in " + file.string() + " are not readable; starting without them");
+    return {};
+  }
+  if (skipped > 0) {
+    Log::Warning("Skipped " + std::to_string(skipped) + " unreadable entries of the scheduled notifications in " +
+                 file.string());
+  }
+  return std::move(*list);
 }
 
 void Notifications::Load() {
@@ -121,13 +154,7 @@ void Notifications::Load() {
 }
 
 void Notifications::Save() {
-  nlohmann::json list = nlohmann::json::array();
-  for (const ScheduledNotification& n : pending_) {
-    list.push_back({{"id", n.id}, {"title", n.title}, {"text", n.text}, {"fireTime", ToSeconds(n.fireTime)}});
-  }
-  nlohmann::json json = {{"notifications", list}};
-  // Invalid UTF-8 in a text is replaced rather than failing the whole schedule.
-  const Status written = WriteFileAtomically(file_, json.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const Status written = WriteFileAtomically(file_, Format(pending_));
   if (!written) Log::Error("Cannot save the scheduled notifications: " + written.Error());
 }
 

@@ -10,13 +10,20 @@
 // through the freedesktop notification service (`notify-send`, else `gdbus call ... Notify`) when the
 // session has a message bus and logs the notification otherwise. A phone port installs a `Backend` that hands each
 // `Schedule` to the OS. An engine service: `engine.Service<Notifications>()`.
+//
+// Reading the file back takes at most kMaxFileBytes (the game keeps three notifications; a larger file
+// is refused whole, logged once) and at most kMaxNotifications entries; an entry whose fire time is
+// outside [0, kMaxFireTimeSeconds] (seconds since 1970; the clock cannot hold times past 2262) or
+// whose id or texts are not of their kinds is skipped, and the skipped entries are logged in one line.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -35,6 +42,9 @@ struct ScheduledNotification {
 class Notifications {
  public:
   static constexpr const char* kFileName = "notifications.json";
+  static constexpr uint64_t kMaxFileBytes = 64 * 1024;
+  static constexpr size_t kMaxNotifications = 64;
+  static constexpr int64_t kMaxFireTimeSeconds = 9'000'000'000;  // 2255: the clock's nanoseconds reach 2262
 
   class Backend {
    public:
@@ -68,6 +78,11 @@ class Notifications {
 
   // Reads a schedule file (for `--list-notifications`); empty when absent or unreadable (logged).
   static std::vector<ScheduledNotification> ReadFile(const std::filesystem::path& file);
+  // The schedule in a file's text, soonest first; `skipped` (when given) gets the number of entries
+  // left out. Nullopt when the text is not a schedule at all.
+  static std::optional<std::vector<ScheduledNotification>> Parse(std::string_view text, size_t* skipped = nullptr);
+  // The file's text for `list` (what Save writes).
+  static std::string Format(const std::vector<ScheduledNotification>& list);
 
  private:
   void Load();

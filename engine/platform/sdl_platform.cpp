@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -27,6 +28,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/window_identity.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_world.h"
@@ -97,6 +99,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SetWindowClassHints();  // the desktop entry's id (engine/platform/window_identity.h)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     Fail(PlatformError::NoVideo, std::string("no video device: ") + SDL_GetError(), error, message);
     return nullptr;
@@ -107,6 +110,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  if (desc.overdrawView) SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -132,6 +136,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
     return nullptr;
   }
+  SetWindowIcon(platform->window_);
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
     Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
@@ -147,6 +152,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
   platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
   if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
+  if (desc.overdrawView) platform->overdraw_ = std::make_unique<OverdrawView>();
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), platform->RendererName(), vsync ? "on" : "off",
              platform->frameRate_);
@@ -289,6 +295,7 @@ void SdlPlatform::PollEvents(Engine& engine) {
 
 void SdlPlatform::Render(Engine& engine) {
   UpdateScreenSize(engine);
+  if (overdraw_) overdraw_->BeginFrame(DrawableSize());
   engine.Service<RenderWorld>().RenderFrame();
 }
 
@@ -351,6 +358,15 @@ void SdlPlatform::LimitFramesInFlight() {
 
 void SdlPlatform::Present(Engine& engine) {
   DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
+  if (overdraw_) {
+    const OverdrawStats stats = overdraw_->Resolve(DrawableSize());
+    if (std::abs(stats.average - loggedOverdraw_) >= 0.005) {
+      loggedOverdraw_ = stats.average;
+      Log::Infof(
+          "Overdraw: {:.2f} pixels written per screen pixel (at most {}, {:.1f} % of the pixels {} times or more)",
+          stats.average, stats.maxCount, stats.saturated * 100.0, OverdrawView::kMaxCount);
+    }
+  }
   ++framesPresented_;
   if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
   SDL_GL_SwapWindow(window_);
@@ -362,6 +378,10 @@ void SdlPlatform::Present(Engine& engine) {
     const double wait = pacer_->AfterPresent(now);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
   }
+}
+
+bool ShowMessageBox(const std::string& title, const std::string& text) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
 }  // namespace engine

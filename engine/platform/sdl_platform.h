@@ -20,6 +20,10 @@
 // rate by default, 60 when unknown) by a FramePacer when vsync does not do it (engine/platform/frame_pacer.h).
 // Hidden windows (tests, benchmarks) are not paced.
 //
+// With `overdrawView` the window gets a stencil buffer and each frame shows how many times its pixels
+// were written instead of the picture, with the average logged whenever it changes
+// (engine/render/overdraw_view.h).
+//
 // `Create` reports what failed: no video (no display), no window, or no GL ES 3 context.
 #pragma once
 
@@ -32,6 +36,7 @@
 #include "engine/core/platform.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window_placement.h"
+#include "engine/render/overdraw_view.h"
 
 struct SDL_Window;
 
@@ -49,6 +54,7 @@ struct WindowDesc {
   int maxFps = 0;              // frames per second at most; 0: the display's refresh rate (60 when unknown)
   bool paceFromStart = false;  // pace the frames from the first one, even where vsync seems to hold
   bool fitToDisplay = false;   // shrink the size to 90 % of the usable display height, or use the stored placement
+  bool overdrawView = false;   // show and log the pixels written per screen pixel instead of the picture
 };
 
 enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
@@ -98,7 +104,9 @@ class SdlPlatform : public Platform {
   void LimitFramesInFlight();
 
   SDL_Window* window_ = nullptr;
-  std::unique_ptr<FramePacer> pacer_;  // null for hidden windows
+  std::unique_ptr<FramePacer> pacer_;       // null for hidden windows
+  std::unique_ptr<OverdrawView> overdraw_;  // null unless WindowDesc::overdrawView
+  double loggedOverdraw_ = -1;
   double frameRate_ = 60;
   std::filesystem::path placementFile_;
   WindowRect lastSaved_;
@@ -112,5 +120,9 @@ class SdlPlatform : public Platform {
   // A fence that has not passed after this long is given up on (a hung driver must not hang the game).
   static constexpr uint64_t kFrameFenceTimeoutNs = 1'000'000'000;
 };
+
+// Shows a modal message box with an OK button (before or without a window); false when SDL cannot show
+// one (no display).
+bool ShowMessageBox(const std::string& title, const std::string& text);
 
 }  // namespace engine

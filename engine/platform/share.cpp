@@ -73,11 +73,17 @@ Share::Share(Engine& engine) : backend_(MakeDesktopShareBackend(engine.Service<D
 Share::~Share() = default;
 
 std::filesystem::path Share::ShareFile(const std::filesystem::path& file) {
+  Result<std::filesystem::path> shared = TryShareFile(file);
+  return shared ? *shared : std::filesystem::path();
+}
+
+Result<std::filesystem::path> Share::TryShareFile(const std::filesystem::path& file) {
+  if (!backend_) return Failure("no share sheet");
   std::string error;
-  std::filesystem::path saved = backend_ ? backend_->ShareFile(file, error) : std::filesystem::path();
+  std::filesystem::path saved = backend_->ShareFile(file, error);
   if (!error.empty()) {
     Log::Error("Cannot share " + file.string() + ": " + error);
-    return {};
+    return Failure(error);
   }
   if (!saved.empty()) Log::Info("Saved the shared picture to " + saved.string());
   return saved;

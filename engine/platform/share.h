@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 class Engine;
@@ -31,6 +33,9 @@ class Share {
 
   // Shares `file`. Returns where the desktop saved it ("" on a failure, which is logged).
   std::filesystem::path ShareFile(const std::filesystem::path& file);
+  // Shares `file`: where it went ("" when handed to a share sheet that does not say), or the failure
+  // (also logged).
+  Result<std::filesystem::path> TryShareFile(const std::filesystem::path& file);
 
   void SetBackend(std::unique_ptr<Backend> backend);
 

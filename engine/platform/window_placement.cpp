@@ -57,9 +57,14 @@ WindowRect ChooseWindowRect(const std::optional<WindowRect>& saved, std::span<co
 }
 
 std::optional<WindowRect> ReadWindowPlacement(const std::filesystem::path& file) {
-  const Result<std::vector<uint8_t>> read = ReadWholeFile(file);
-  if (!read.Ok() || read->size() > 256) return std::nullopt;
-  std::istringstream in{std::string(BytesAsText(*read))};
+  const Result<std::vector<uint8_t>> read = ReadWholeFile(file, kMaxPlacementFileBytes);
+  if (!read.Ok()) return std::nullopt;
+  return ParseWindowPlacement(BytesAsText(*read));
+}
+
+std::optional<WindowRect> ParseWindowPlacement(std::string_view text) {
+  if (text.size() > kMaxPlacementFileBytes) return std::nullopt;
+  std::istringstream in{std::string(text)};
   WindowRect rect;
   if (!(in >> rect.x >> rect.y >> rect.width >> rect.height)) return std::nullopt;
   constexpr int kLimit = 100000;  // screen coordinates beyond any display

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/core/result.h"
 
@@ -36,7 +37,11 @@ WindowRect ChooseWindowRect(const std::optional<WindowRect>& saved, std::span<co
 
 // Reading and writing the stored placement; nullopt when the file is missing or unreadable. Writing
 // returns success or the reason it failed.
+// The file holds "x y width height" and is read only up to kMaxPlacementFileBytes.
+inline constexpr uint64_t kMaxPlacementFileBytes = 256;
 std::optional<WindowRect> ReadWindowPlacement(const std::filesystem::path& file);
+// The placement in a file's text; nullopt when it is not one.
+std::optional<WindowRect> ParseWindowPlacement(std::string_view text);
 Status WriteWindowPlacement(const std::filesystem::path& file, const WindowRect& rect);
 
 }  // namespace engine

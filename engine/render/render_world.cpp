@@ -7,6 +7,7 @@
 #include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <variant>
 
 #include "engine/core/engine.h"
@@ -26,11 +27,13 @@ namespace engine {
 // [SECTION] Culling
 // ============================================================================================
 
-namespace {
+namespace {}  // namespace
 
 struct Frustum {
   std::array<glm::vec4, 6> planes;  // inside: dot(plane.xyz, p) + plane.w >= 0
 };
+
+namespace {
 
 Frustum MakeFrustum(const glm::mat4& vp) {
   // Gribb-Hartmann: the planes are sums and differences of the matrix rows.
@@ -50,10 +53,45 @@ bool Intersects(const Frustum& frustum, const Bounds& bounds) {
   return true;
 }
 
+}  // namespace
+
+enum class FrustumSide { Outside, Inside, Across };
+
+namespace {
+
+// What Classify leaves undecided around a plane: rounding in the boxes' arithmetic must not turn an
+// answer a member's own test would give the other way.
+float ClassifyMargin(float distance, float reach, float w) {
+  return 1e-4f * (std::abs(distance) + reach + std::abs(w)) + 1e-6f;
+}
+
+// Where a box lies against the view, with a margin for rounding: wholly outside one plane (so every box
+// within it fails Intersects), inside every plane (so every box within it passes), or neither.
+FrustumSide Classify(const Frustum& frustum, const Bounds& bounds) {
+  bool inside = true;
+  for (const glm::vec4& plane : frustum.planes) {
+    const glm::vec3 n(plane);
+    const float r = glm::dot(glm::abs(n), bounds.extents);
+    const float distance = glm::dot(n, bounds.center) + plane.w;
+    const float margin = ClassifyMargin(distance, r, plane.w);
+    if (distance < -r - margin) return FrustumSide::Outside;
+    if (distance - r <= margin) inside = false;
+  }
+  return inside ? FrustumSide::Inside : FrustumSide::Across;
+}
+
 bool Renderable(const MeshRenderer& renderer, const Mesh*& mesh) {
   const MeshFilter* filter = renderer.Filter();
   mesh = filter ? filter->GetMesh().get() : nullptr;
   return mesh && !mesh->Triangles().empty();
+}
+
+// Enabled, on a layer the camera draws, with a mesh that has triangles (`mesh` gets it).
+bool Drawable(const MeshRenderer& renderer, uint32_t mask, const Mesh*& mesh) {
+  if (!renderer.IsActiveAndEnabled()) return false;
+  const int layer = renderer.GetGameObject().GetLayer();
+  if (layer < 0 || layer > 31 || !(mask & (1u << layer))) return false;
+  return Renderable(renderer, mesh);
 }
 
 // Computes world matrices for objects that share a parent with one parent matrix each: pieces under
@@ -310,22 +348,32 @@ Camera* RenderWorld::MainCamera() const {
   return best;
 }
 
-void RenderWorld::Cull(Camera& camera, std::vector<Visible>& out) {
-  out.clear();
+void RenderWorld::Cull(Camera& camera, std::vector<Visible>* out) {
+  if (out) out->clear();
   const Frustum frustum = MakeFrustum(camera.ViewProjectionMatrix());
   const uint32_t mask = camera.CullingMask();
   const uint64_t mark = pass_ + 1;
   MatrixCache matrices;
-  for (MeshRenderer* renderer : renderers_) {
-    if (!renderer->IsActiveAndEnabled()) continue;
-    const int layer = renderer->GetGameObject().GetLayer();
-    if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
-    const Mesh* mesh = nullptr;
-    if (!Renderable(*renderer, mesh)) continue;
-    const glm::mat4 model = matrices.WorldMatrix(renderer->GetTransform());
-    if (!Intersects(frustum, mesh->GetBounds().Transformed(model))) continue;
-    renderer->seenFrame_ = mark;
-    out.push_back({renderer, mesh, model});
+  const size_t count = renderers_.size();
+  for (size_t first = 0; first < count;) {
+    // A run of renderers under one parent (a puzzle's pieces) is tested as a whole first.
+    const Transform* parent = renderers_[first]->GetTransform().GetParent();
+    size_t end = first + 1;
+    while (end < count && renderers_[end]->GetTransform().GetParent() == parent) ++end;
+    if (parent && end - first >= kMinCullGroup) {
+      CullGroup(frustum, mask, mark, *parent, first, end, out);
+      first = end;
+      continue;
+    }
+    for (; first < end; ++first) {
+      MeshRenderer* renderer = renderers_[first];
+      const Mesh* mesh = nullptr;
+      if (!Drawable(*renderer, mask, mesh)) continue;
+      const glm::mat4 model = matrices.WorldMatrix(renderer->GetTransform());
+      if (!Intersects(frustum, mesh->GetBounds().Transformed(model))) continue;
+      renderer->seenFrame_ = mark;
+      if (out) out->push_back({renderer, mesh, model});
+    }
   }
   for (DynamicDrawable* drawable : dynamics_) {
     if (!drawable->WantsDraw()) continue;
@@ -333,15 +381,92 @@ void RenderWorld::Cull(Camera& camera, std::vector<Visible>& out) {
     if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
     const Bounds bounds = drawable->DrawBounds();
     if (!Intersects(frustum, bounds)) continue;
+    if (!out) continue;
     glm::mat4 at(1.0f);  // only its translation is read: the distance of a transparent draw
     at[3] = glm::vec4(bounds.center, 1.0f);
-    out.push_back({nullptr, nullptr, at, drawable});
+    out->push_back({nullptr, nullptr, at, drawable});
+  }
+}
+
+void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
+                            size_t end, std::vector<Visible>* out) {
+  // The members that could be drawn, each with a sphere in the parent's space that holds its mesh bounds
+  // whatever its rotation (about its local position, of the bounds' reach times its largest scale).
+  groupMembers_.clear();
+  for (size_t i = first; i < end; ++i) {
+    MeshRenderer* renderer = renderers_[i];
+    const Mesh* mesh = nullptr;
+    if (!Drawable(*renderer, mask, mesh)) continue;
+    const Transform& transform = renderer->GetTransform();
+    const glm::vec3 scale = glm::abs(transform.LocalScale());
+    const Bounds& bounds = mesh->GetBounds();
+    const float radius =
+        (glm::length(bounds.center) + glm::length(bounds.extents)) * std::max({scale.x, scale.y, scale.z});
+    groupMembers_.push_back({renderer, mesh, transform.LocalPosition(), radius});
+  }
+  if (groupMembers_.empty()) return;
+  const glm::mat4 parentMatrix = parent.LocalToWorldMatrix();
+  // A box around some members' spheres, carried to the world: each member's own world box lies inside
+  // it, so a box wholly outside a plane has every member outside it, and a box inside every plane has
+  // every member inside: the test each member would get gives the same answer. The whole group is tested
+  // first, then, when it lies across the view's edge, runs of kCullChunk members (neighbours in the
+  // list are mostly neighbours in space); only a run across the edge is tested member by member.
+  const auto side = [&](size_t from, size_t to) {
+    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
+    for (size_t i = from; i < to; ++i) {
+      lo = glm::min(lo, groupMembers_[i].position - groupMembers_[i].radius);
+      hi = glm::max(hi, groupMembers_[i].position + groupMembers_[i].radius);
+    }
+    return Classify(frustum, Bounds::FromMinMax(lo, hi).Transformed(parentMatrix));
+  };
+  const FrustumSide whole = side(0, groupMembers_.size());
+  if (whole == FrustumSide::Outside) return;
+  // A member's sphere carried to the world and boxed (as Bounds::Transformed would box it) has half
+  // extents radius x the rows' absolute sums of the parent matrix; against a plane that box reaches
+  // radius x reach[plane].
+  glm::vec3 rowSums;
+  for (int row = 0; row < 3; ++row) {
+    rowSums[row] = std::abs(parentMatrix[0][row]) + std::abs(parentMatrix[1][row]) + std::abs(parentMatrix[2][row]);
+  }
+  std::array<float, 6> reach;
+  for (size_t p = 0; p < reach.size(); ++p) reach[p] = glm::dot(glm::abs(glm::vec3(frustum.planes[p])), rowSums);
+  const auto memberSide = [&](const GroupMember& member) {
+    const glm::vec3 centre = glm::vec3(parentMatrix * glm::vec4(member.position, 1.0f));
+    bool inside = true;
+    for (size_t p = 0; p < reach.size(); ++p) {
+      const glm::vec4& plane = frustum.planes[p];
+      const float r = member.radius * reach[p];
+      const float distance = glm::dot(glm::vec3(plane), centre) + plane.w;
+      const float margin = ClassifyMargin(distance, r, plane.w);
+      if (distance < -r - margin) return FrustumSide::Outside;
+      if (distance - r <= margin) inside = false;
+    }
+    return inside ? FrustumSide::Inside : FrustumSide::Across;
+  };
+  for (size_t from = 0; from < groupMembers_.size(); from += kCullChunk) {
+    const size_t to = std::min(from + kCullChunk, groupMembers_.size());
+    const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(from, to);
+    if (chunk == FrustumSide::Outside) continue;
+    for (size_t i = from; i < to; ++i) {
+      const GroupMember& member = groupMembers_[i];
+      // In a run across the edge, the member's own sphere decides most members without its matrix.
+      const FrustumSide own = chunk == FrustumSide::Across ? memberSide(member) : chunk;
+      if (own == FrustumSide::Outside) continue;
+      if (own == FrustumSide::Inside && !out) {
+        member.renderer->seenFrame_ = mark;  // the visibility pass needs no matrix
+        continue;
+      }
+      const glm::mat4 model = AffineMultiply(parentMatrix, member.renderer->GetTransform().LocalMatrix());
+      if (own == FrustumSide::Across && !Intersects(frustum, member.mesh->GetBounds().Transformed(model))) continue;
+      member.renderer->seenFrame_ = mark;
+      if (out) out->push_back({member.renderer, member.mesh, model});
+    }
   }
 }
 
 void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
   out.Clear();
-  Cull(camera, visible_);
+  Cull(camera, &visible_);
 
   sorted_.clear();
   const glm::mat4 view = camera.WorldToCameraMatrix();
@@ -465,7 +590,7 @@ void RenderWorld::RenderFrame() {
 void RenderWorld::UpdateVisibility() {
   if (!frameDrawn_) {
     // Nothing was drawn this frame (headless): cull for every camera all the same.
-    for (Camera* camera : Cameras()) Cull(*camera, visible_);
+    for (Camera* camera : Cameras()) Cull(*camera, nullptr);
   }
   frameDrawn_ = false;
   const uint64_t pass = ++pass_;

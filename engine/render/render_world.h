@@ -14,7 +14,13 @@
 // sorting and batching with geometry they make for each camera.
 //
 // After drawing (FrameStage::PostRender, also headless) the visibility pass reports renderers that came
-// into or left every camera's view (engine/render/visibility_receiver.h).
+// into or left every camera's view (engine/render/visibility_receiver.h). It uses what the frame's drawing
+// culled; only when nothing was drawn (headless) does it cull, and then without working out matrices.
+//
+// Renderers registered one after another under one parent (a puzzle's pieces) are culled as a group: a
+// box around all of them, whatever each one's rotation, is tested first, and its members are tested one
+// by one only when it lies across the view's edge. Wholly inside or outside, each member's own test
+// would give the same answer.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +42,8 @@ class Mesh;
 class MeshRenderer;
 class GameObject;
 class GlBackend;
+class Transform;
+struct Frustum;
 
 struct RenderStats {
   int cameras = 0;           // camera renders
@@ -75,6 +83,10 @@ struct DrawList {
 class RenderWorld {
  public:
   static constexpr size_t kMaxBatchVertices = 300;
+  // Renderers under one parent, registered one after another, that are culled as a group first.
+  static constexpr size_t kMinCullGroup = 16;
+  // Members of such a group tested together when the whole group lies across the view's edge.
+  static constexpr size_t kCullChunk = 32;
 
   explicit RenderWorld(Engine& engine);
   ~RenderWorld();
@@ -118,7 +130,13 @@ class RenderWorld {
     glm::mat4 model;
     DynamicDrawable* dynamic = nullptr;
   };
-  void Cull(Camera& camera, std::vector<Visible>& out);
+  // Marks the renderers `camera` sees for this visibility pass and, when `out` is given, lists them (and
+  // the dynamic drawables it sees) with their world matrices.
+  void Cull(Camera& camera, std::vector<Visible>* out);
+  // Cull for renderers_[first, end), which share `parent`: the group's bounds are tested first, and
+  // its members one by one only when the group lies across the view's edge.
+  void CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
+                 size_t end, std::vector<Visible>* out);
   void DrawWithGl(Camera& camera, const DrawList& list);
 
   Engine* engine_;
@@ -132,6 +150,13 @@ class RenderWorld {
   RenderStats frameStats_;
   DrawList list_;
   std::vector<Visible> visible_;
+  struct GroupMember {
+    MeshRenderer* renderer;
+    const Mesh* mesh;
+    glm::vec3 position;  // local position under the group's parent
+    float radius;        // of a sphere about it that holds the mesh bounds in any rotation
+  };
+  std::vector<GroupMember> groupMembers_;  // CullGroup's scratch
   struct SortEntry {
     uint64_t key;
     uint64_t order;

@@ -11,6 +11,7 @@
 
 #include "engine/log/log.h"
 #include "engine/platform/file_io.h"
+#include "engine/platform/install_layout.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
@@ -107,7 +108,7 @@ std::vector<std::string> Shader::SearchPaths() {
     paths.push_back(exe + "shaders");
     paths.push_back(exe + "../assets/shaders");
     paths.push_back(exe + "../../assets/shaders");
-    paths.push_back(exe + "../share/prismora/shaders");
+    paths.push_back(exe + std::string(InstalledDataFolder()) + "/shaders");
   }
   return paths;
 }

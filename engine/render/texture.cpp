@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "engine/log/log.h"
@@ -272,10 +271,8 @@ std::vector<uint8_t> EncodePngBottomUp(int width, int height, int channels, cons
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) {
-    Log::Errorf("File '{}' could not be written", path);
+  if (const Status written = WriteWholeFile(path, bytes); !written) {
+    Log::Errorf("File '{}' could not be written: {}", path, written.Error());
     return false;
   }
   return true;

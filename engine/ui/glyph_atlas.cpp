@@ -27,8 +27,8 @@ std::string FindDefaultFont() {
     candidates.push_back(exe / "fonts" / file);
     candidates.push_back(exe / ".." / "assets" / "fonts" / file);
     candidates.push_back(exe / ".." / ".." / "assets" / "fonts" / file);
-    candidates.push_back(exe / ".." / "share" / "prismora" / "fonts" / file);
   }
+  // An installed game uses the system's copy (Debian's fonts-dejavu-core, which the package depends on).
   candidates.emplace_back("/usr/share/fonts/truetype/dejavu/" + file);
   for (const auto& path : candidates) {
     std::error_code error;

@@ -11,8 +11,9 @@
 // their bytes with TTF_OpenFontRW; the atlas keeps the bytes alive while the font is open).
 // `DefaultFont()` is the shipped DejaVu Sans (Latin and Cyrillic), found by `DefaultFontPath()`:
 // $PRISMORA_FONT_DIR, then `fonts/` beside the executable, then `assets/fonts/` one and two folders
-// above it, then the system copy in /usr/share/fonts/truetype/dejavu. A font that cannot be opened logs
-// an error once and its text draws nothing.
+// above it (the source tree's), then the system copy in /usr/share/fonts/truetype/dejavu (an installed
+// game's: the package depends on fonts-dejavu-core instead of shipping a second copy). A font that cannot be opened
+// logs an error once and its text draws nothing.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,8 @@
 // A graphic has a colour (RGBA, alpha included) and a tint that selectables set for their pressed and
 // disabled looks; what is drawn is colour x tint x the alpha of the canvas groups above it. Each frame the
 // UI system asks it for its quads in local space (`CollectQuads`) and carries them to the screen; an
-// `Outline` on the same object draws the quads four more times, offset, in the outline colour, behind.
+// `Outline` on the same object draws the quads four more times, offset, in the outline colour, behind
+// (for plain shapes, in the same quad: see outline.h).
 //
 // `raycastTarget` (default true) makes the element catch pointer events (see EventSystem); the hit area
 // is the element's rectangle. Only one Graphic per object takes part (the first one added).

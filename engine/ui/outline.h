@@ -1,5 +1,11 @@
 // Outline: draws its object's graphic four more times behind it, offset by ±effectDistance in x and y,
 // in effectColor, which reads as an outline around shapes and text.
+//
+// For a plain shape (an Image without a sprite: rectangle, rounded rectangle, circle) the copies are not
+// drawn one by one: the shape's quad grows by the distance and the fragment stage works out the copies
+// from the shape's signed distance and composes them under the shape, as blending the four would have
+// (UiShapeMode::OutlinedShape), so an outlined tile costs one pass over its pixels. Text and sprites get
+// the four copies.
 #pragma once
 
 #include <glm/vec2.hpp>

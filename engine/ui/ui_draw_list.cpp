@@ -1,6 +1,7 @@
 #include "engine/ui/ui_draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/mesh.h"
 
@@ -13,16 +14,37 @@ void UiDrawList::Clear() {
   drawnObjects.clear();
 }
 
+UiDrawCommand& UiMeshBuilder::CommandFor(Texture* texture, UiShapeMode mode, bool opaque) {
+  if (!list_.commands.empty()) {
+    UiDrawCommand& last = list_.commands.back();
+    if (last.texture == texture && last.scissor == clip_ && last.mode == mode && last.opaque == opaque) return last;
+  }
+  return list_.commands.emplace_back(
+      UiDrawCommand{texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0, mode, opaque});
+}
+
+namespace {
+
+// The part `part` of `rect` maps to in the texture rectangle `uv`.
+UiRect SubUV(const UiRect& rect, const UiRect& uv, const UiRect& part) {
+  const float sx = rect.width != 0 ? uv.width / rect.width : 0.0f;
+  const float sy = rect.height != 0 ? uv.height / rect.height : 0.0f;
+  return {uv.x + (part.x - rect.x) * sx, uv.y + (part.y - rect.y) * sy, part.width * sx, part.height * sy};
+}
+
+// Margin, in screen pixels, kept between the antialiased edge of a shape and the part of it drawn as plain
+// colour (the edge's ramp is at most about one pixel and a half wide, diagonally).
+constexpr float kEdgeMargin = 1.5f;
+
+}  // namespace
+
 bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
   const UiRect& r = quad.rect;
-  const glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-  glm::vec2 screen[4];
   glm::vec2 lo{1e30f}, hi{-1e30f};
-  for (int i = 0; i < 4; ++i) {
-    const glm::vec4 p = matrix_ * glm::vec4(local[i], 0.0f, 1.0f);
-    screen[i] = glm::vec2(p);
-    lo = glm::min(lo, screen[i]);
-    hi = glm::max(hi, screen[i]);
+  for (const glm::vec2 corner : {r.Min(), glm::vec2(r.x, r.y + r.height), r.Max(), glm::vec2(r.x + r.width, r.y)}) {
+    const glm::vec2 p = glm::vec2(matrix_ * glm::vec4(corner, 0.0f, 1.0f));
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
   }
   if (clip_) {
     const UiRect& c = *clip_;
@@ -30,28 +52,95 @@ bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
   }
   Color color = quad.color;
   color.a *= alpha_;
-  if (color.a <= 0.0f) return false;
-
-  UiDrawCommand* command = list_.commands.empty() ? nullptr : &list_.commands.back();
-  if (!command || command->texture != texture || command->scissor != clip_) {
-    list_.commands.push_back({texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0});
-    command = &list_.commands.back();
+  Color outline = quad.outlineColor;
+  outline.a *= alpha_;
+  const bool outlined = quad.mode == UiShapeMode::OutlinedShape;
+  // Nothing would change on the screen: the quad is left out rather than blended in at zero alpha.
+  if (color.a <= 0.0f && !(outlined && outline.a > 0.0f)) return false;
+  if (!(quad.mode == UiShapeMode::RoundedRect || outlined) || !AddSlicedShape(quad, color, outline, texture)) {
+    Emit(quad, quad.rect, quad.uv, quad.mode, color, outline, texture);
   }
-  const Color32 c32 = color.ToColor32();
-  const glm::vec2 uv[4] = {{quad.uv.x, quad.uv.y},
-                           {quad.uv.x, quad.uv.y + quad.uv.height},
-                           {quad.uv.x + quad.uv.width, quad.uv.y + quad.uv.height},
-                           {quad.uv.x + quad.uv.width, quad.uv.y}};
-  const glm::vec4 shape{quad.halfSize, quad.radius, static_cast<float>(static_cast<int>(quad.mode))};
-  const auto base = static_cast<uint32_t>(list_.vertices.size());
-  for (int i = 0; i < 4; ++i) list_.vertices.push_back({screen[i], c32, uv[i], local[i] - quad.centre, shape});
-  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_.indices.push_back(base + i);
-  command->indexCount += 6;
   if (object_ != lastObject_) {
     list_.drawnObjects.push_back(object_);
     lastObject_ = object_;
   }
   return true;
+}
+
+bool UiMeshBuilder::AddSlicedShape(const UiQuad& quad, const Color& color, const Color& outline, Texture* texture) {
+  // Only where the element is not rotated: the pieces meet on edges the rasteriser shares exactly.
+  if (matrix_[0][1] != 0.0f || matrix_[1][0] != 0.0f || matrix_[0][0] == 0.0f || matrix_[1][1] == 0.0f) return false;
+  const bool outlined = quad.mode == UiShapeMode::OutlinedShape;
+  const glm::vec2 d = outlined ? glm::abs(quad.outlineOffset) : glm::vec2(0.0f);
+  // Where every pixel comes out the same: inside the shape (and each outline copy) by the margin, clear
+  // of the rounded corners.
+  const glm::vec2 margin = kEdgeMargin / glm::abs(glm::vec2(matrix_[0][0], matrix_[1][1]));
+  const glm::vec2 corner = margin + glm::vec2(quad.radius);
+  const glm::vec2 innerMin = quad.centre - quad.halfSize + d;
+  const glm::vec2 innerMax = quad.centre + quad.halfSize - d;
+  if (innerMax.x - innerMin.x < 2 * corner.x || innerMax.y - innerMin.y < 2 * corner.y) return false;
+  const UiRect& q = quad.rect;
+  const float x[6] = {
+      q.x, innerMin.x + margin.x, innerMin.x + corner.x, innerMax.x - corner.x, innerMax.x - margin.x, q.x + q.width};
+  const float y[6] = {
+      q.y, innerMin.y + margin.y, innerMin.y + corner.y, innerMax.y - corner.y, innerMax.y - margin.y, q.y + q.height};
+  const auto part = [&](int x0, int y0, int x1, int y1) { return UiRect{x[x0], y[y0], x[x1] - x[x0], y[y1] - y[y0]}; };
+
+  // The plain middle, a cross of three quads: the shape's colour, over the outline where every copy
+  // covers it (1 - (1 - a)^4 of the outline colour under it).
+  Color plain = color;
+  if (outlined) {
+    const float under = std::pow(1.0f - outline.a, 4.0f);
+    const float shape = color.a;
+    const float total = shape + (1.0f - under) * (1.0f - shape);
+    const float w = (1.0f - under) * (1.0f - shape);
+    const auto mix = [&](float c, float o) { return total > 0 ? (c * shape + o * w) / total : 0.0f; };
+    plain = {mix(color.r, outline.r), mix(color.g, outline.g), mix(color.b, outline.b), total};
+  }
+  for (const UiRect& middle : {part(1, 2, 4, 3), part(2, 1, 3, 2), part(2, 3, 3, 4)}) {
+    Emit(quad, middle, SubUV(q, quad.uv, middle), UiShapeMode::Textured, plain, outline, texture);
+  }
+  // The frame around it, shaped: the bottom and top strips, the sides, the four corner fillers.
+  for (const UiRect& edge : {part(0, 0, 5, 1), part(0, 4, 5, 5), part(0, 1, 1, 4), part(4, 1, 5, 4), part(1, 1, 2, 2),
+                             part(3, 1, 4, 2), part(1, 3, 2, 4), part(3, 3, 4, 4)}) {
+    Emit(quad, edge, SubUV(q, quad.uv, edge), quad.mode, color, outline, texture);
+  }
+  return true;
+}
+
+void UiMeshBuilder::Emit(const UiQuad& quad, const UiRect& r, const UiRect& uvRect, UiShapeMode mode,
+                         const Color& color, const Color& outline, Texture* texture) {
+  const glm::vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  glm::vec2 screen[4];
+  glm::vec2 lo{1e30f}, hi{-1e30f};
+  for (int i = 0; i < 4; ++i) {
+    screen[i] = glm::vec2(matrix_ * glm::vec4(local[i], 0.0f, 1.0f));
+    lo = glm::min(lo, screen[i]);
+    hi = glm::max(hi, screen[i]);
+  }
+  if (clip_) {
+    const UiRect& c = *clip_;
+    if (hi.x <= c.x || lo.x >= c.x + c.width || hi.y <= c.y || lo.y >= c.y + c.height) return;
+  }
+  if (r.width <= 0 || r.height <= 0 || (color.a <= 0.0f && mode != UiShapeMode::OutlinedShape)) return;
+  // Plain colour (an image without a sprite samples the atlas' white texel) at full alpha needs no blending.
+  const bool opaque = mode == UiShapeMode::Textured && quad.texture == nullptr && color.a >= 1.0f;
+  UiDrawCommand& command = CommandFor(texture, mode, opaque);
+  const Color32 c32 = color.ToColor32();
+  const glm::vec2 uv[4] = {{uvRect.x, uvRect.y},
+                           {uvRect.x, uvRect.y + uvRect.height},
+                           {uvRect.x + uvRect.width, uvRect.y + uvRect.height},
+                           {uvRect.x + uvRect.width, uvRect.y}};
+  const bool outlined = mode == UiShapeMode::OutlinedShape;
+  const glm::vec4 shape{quad.halfSize, quad.radius, static_cast<float>(static_cast<int>(mode))};
+  const Color32 outline32 = outlined ? outline.ToColor32() : Color32{0, 0, 0, 0};
+  const glm::vec2 offset = outlined ? glm::abs(quad.outlineOffset) : glm::vec2(0.0f);
+  const auto base = static_cast<uint32_t>(list_.vertices.size());
+  for (int i = 0; i < 4; ++i) {
+    list_.vertices.push_back({screen[i], c32, uv[i], local[i] - quad.centre, shape, outline32, offset});
+  }
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) list_.indices.push_back(base + i);
+  command.indexCount += 6;
 }
 
 bool UiMeshBuilder::AddMesh(const Mesh& mesh, const Color& tint, Texture* texture, const UiRect& whiteUV) {
@@ -69,18 +158,16 @@ bool UiMeshBuilder::AddMesh(const Mesh& mesh, const Color& tint, Texture* textur
     const UiRect& c = *clip_;
     if (hi.x <= c.x || lo.x >= c.x + c.width || hi.y <= c.y || lo.y >= c.y + c.height) return false;
   }
-  UiDrawCommand* command = list_.commands.empty() ? nullptr : &list_.commands.back();
-  if (!command || command->texture != texture || command->scissor != clip_) {
-    list_.commands.push_back({texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0});
-    command = &list_.commands.back();
-  }
   const std::vector<Color>& colors = mesh.Colors();
+  bool opaque = tint.a * alpha_ >= 1.0f;
+  for (size_t i = 0; i < colors.size() && opaque; ++i) opaque = colors[i].a >= 1.0f;
+  UiDrawCommand* command = &CommandFor(texture, UiShapeMode::Textured, opaque);
   const auto base = static_cast<uint32_t>(list_.vertices.size());
   const glm::vec2 uv{whiteUV.x, whiteUV.y};
   for (size_t i = 0; i < vertices.size(); ++i) {
     const Color c = i < colors.size() ? colors[i] : Color::White();
     const Color color{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha_};
-    list_.vertices.push_back({screen[i], color.ToColor32(), uv, glm::vec2(0.0f), glm::vec4(0.0f)});
+    list_.vertices.push_back({screen[i], color.ToColor32(), uv, glm::vec2(0.0f), glm::vec4(0.0f), {0, 0, 0, 0}});
   }
   for (int index : triangles) list_.indices.push_back(base + static_cast<uint32_t>(index));
   command->indexCount += static_cast<uint32_t>(triangles.size());

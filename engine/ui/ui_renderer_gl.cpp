@@ -2,7 +2,10 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "engine/render/gl_context.h"
 #include "engine/render/shader.h"
@@ -18,50 +21,95 @@ layout(location = 1) in vec4 a_Color;
 layout(location = 2) in vec2 a_UV;
 layout(location = 3) in vec2 a_Local;
 layout(location = 4) in vec4 a_Shape;
+layout(location = 5) in vec4 a_OutlineColor;
+layout(location = 6) in vec2 a_OutlineOffset;
 uniform vec2 u_Screen;
 out vec4 v_Color;
 out vec2 v_UV;
 out vec2 v_Local;
 out vec4 v_Shape;
+out vec4 v_OutlineColor;
+out vec2 v_OutlineOffset;
 void main() {
   v_Color = a_Color;
   v_UV = a_UV;
   v_Local = a_Local;
   v_Shape = a_Shape;
+  v_OutlineColor = a_OutlineColor;
+  v_OutlineOffset = a_OutlineOffset;
   gl_Position = vec4(a_Position / u_Screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kFragmentSource = R"(#version 300 es
+// The fragment stage, one program per UiShapeMode (MODE is defined before it): the software renderers
+// this runs on evaluate every branch of a shader for every pixel, so a plain quad must not carry the
+// signed distances of the rounded ones.
+const char* kFragmentSource = R"(
 precision mediump float;
 in vec4 v_Color;
 in vec2 v_UV;
 in vec2 v_Local;
 in vec4 v_Shape;
+in vec4 v_OutlineColor;
+in vec2 v_OutlineOffset;
 uniform sampler2D u_Texture;
 out vec4 fragColor;
-void main() {
-  vec4 tex = texture(u_Texture, v_UV);
-  float mode = v_Shape.w;
-  if (mode > 0.5 && mode < 1.5) {
-    fragColor = vec4(v_Color.rgb, v_Color.a * tex.a);
-    return;
-  }
-  vec4 color = tex * v_Color;
-  if (mode > 1.5) {
-    // Signed distance to a rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z.
-    vec2 q = abs(v_Local) - (v_Shape.xy - vec2(v_Shape.z));
+#if MODE >= 2
+// How much of the pixel at `p` the rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z
+// covers, from its signed distance, antialiased over one pixel inside its edge (a square-cornered one
+// edge by edge, so that its corners stay sharp). A pixel whose centre lies outside the rectangle gets
+// nothing, as when the shape's own quad is rasterised.
+float Coverage(vec2 p) {
+  vec2 q = abs(p) - (v_Shape.xy - vec2(v_Shape.z));
+  vec2 inside = step(abs(p), v_Shape.xy);
+  float covered;
+  if (v_Shape.z > 0.0) {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
-    float aa = max(fwidth(d), 1e-4);
-    color.a *= clamp(0.5 - d / aa, 0.0, 1.0);
+    covered = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+  } else {
+    vec2 edges = clamp(0.5 - q / max(fwidth(p), vec2(1e-4)), 0.0, 1.0);
+    covered = edges.x * edges.y;
   }
-  fragColor = color;
+  return covered * inside.x * inside.y;
+}
+#endif
+void main() {
+#if MODE == 0
+  fragColor = texture(u_Texture, v_UV) * v_Color;
+#elif MODE == 1
+  fragColor = vec4(v_Color.rgb, v_Color.a * texture(u_Texture, v_UV).a);
+#elif MODE == 2
+  vec4 color = texture(u_Texture, v_UV) * v_Color;
+  fragColor = vec4(color.rgb, color.a * Coverage(v_Local));
+#else
+  // The shape over four copies of it in the outline colour: each copy would have blended over what
+  // was under it, so together they leave 1 - (product of 1 - copy alpha) of the outline colour.
+  vec4 color = texture(u_Texture, v_UV) * v_Color;
+  vec2 o = v_OutlineOffset;
+  float a = v_OutlineColor.a;
+  float under = (1.0 - a * Coverage(v_Local - o)) * (1.0 - a * Coverage(v_Local - vec2(o.x, -o.y))) *
+                (1.0 - a * Coverage(v_Local + vec2(o.x, -o.y))) * (1.0 - a * Coverage(v_Local + o));
+  float outline = 1.0 - under;
+  float shape = color.a * Coverage(v_Local);
+  float total = shape + outline * (1.0 - shape);
+  vec3 rgb = color.rgb * shape + v_OutlineColor.rgb * (outline * (1.0 - shape));
+  fragColor = vec4(rgb / max(total, 1e-5), total);
+#endif
 }
 )";
 
+std::string FragmentSource(UiShapeMode mode) {
+  return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n" + kFragmentSource;
+}
+
 }  // namespace
 
-UiGlRenderer::UiGlRenderer() : shader_(std::make_unique<Shader>("ui", kVertexSource, kFragmentSource)) {}
+UiGlRenderer::UiGlRenderer() {
+  for (size_t mode = 0; mode < shaders_.size(); ++mode) {
+    shaders_[mode] = std::make_unique<Shader>("ui_mode" + std::to_string(mode), kVertexSource,
+                                              FragmentSource(static_cast<UiShapeMode>(mode)));
+  }
+}
 
 UiGlRenderer::~UiGlRenderer() {
   if (gl::HasContext() && context_ == gl::CurrentContext()) {
@@ -92,6 +140,11 @@ bool UiGlRenderer::EnsureBuffers() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, local)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, shape)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(UiVertex, outlineColor)));
+  glEnableVertexAttribArray(6);
+  glVertexAttribPointer(6, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, outlineOffset)));
   glBindVertexArray(0);
   return vertexArray_ != 0;
 }
@@ -99,16 +152,13 @@ bool UiGlRenderer::EnsureBuffers() {
 bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
   if (!gl::HasContext() || screen.x <= 0 || screen.y <= 0) return false;
   if (list.commands.empty()) return true;
-  if (!shader_->Bind() || !EnsureBuffers()) return false;
+  if (!EnsureBuffers()) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screen.x, screen.y);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUniform2f(shader_->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
-  glUniform1i(shader_->UniformLocation("u_Texture"), 0);
   glActiveTexture(GL_TEXTURE0);
 
   glBindVertexArray(vertexArray_);
@@ -119,15 +169,38 @@ bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                list.indices.data(), GL_STREAM_DRAW);
 
+  std::array<bool, kModes> prepared{};  // uniforms set this frame
+  Shader* bound = nullptr;
+  int blend = -1;  // unknown
   for (const UiDrawCommand& command : list.commands) {
     if (command.indexCount == 0) continue;
+    const auto mode = static_cast<size_t>(command.mode);
+    if (mode >= kModes) continue;
+    Shader* shader = shaders_[mode].get();
+    if (shader != bound) {
+      if (!shader->Bind()) continue;
+      bound = shader;
+      if (!prepared[mode]) {
+        prepared[mode] = true;
+        glUniform2f(shader->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
+        glUniform1i(shader->UniformLocation("u_Texture"), 0);
+      }
+    }
+    if (const int wanted = command.opaque ? 0 : 1; wanted != blend) {
+      blend = wanted;
+      if (blend) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+    }
     const GLuint texture = command.texture ? command.texture->GpuTexture() : 0;
     glBindTexture(GL_TEXTURE_2D, texture);
     if (command.scissor) {
       const UiRect& s = *command.scissor;
       glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(s.x), static_cast<GLint>(s.y), static_cast<GLsizei>(s.width + 0.5f),
-                static_cast<GLsizei>(s.height + 0.5f));
+      glScissor(static_cast<GLint>(s.x), static_cast<GLint>(s.y), static_cast<GLsizei>(std::lround(s.width)),
+                static_cast<GLsizei>(std::lround(s.height)));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }

@@ -1,11 +1,13 @@
 // UiGlRenderer: draws a UiDrawList with OpenGL ES 3.0 over whatever the window holds.
 //
-// One dynamic vertex and index buffer, refilled each frame; one program (built from the sources in
-// ui_renderer_gl.cpp) that handles sprites, glyphs and the signed-distance rounded shapes; alpha
-// blending, no depth test, scissor per command. Resources belong to the GL context current when they
+// One dynamic vertex and index buffer, refilled each frame; a program per shape mode (built from the
+// sources in ui_renderer_gl.cpp: sprites and plain colour, glyphs, the signed-distance rounded shapes,
+// and those with their outlines); alpha blending except for opaque commands, no depth test, scissor per
+// command. Resources belong to the GL context current when they
 // were made (engine/render/gl_context.h) and are made again in a new one.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
@@ -29,7 +31,8 @@ class UiGlRenderer {
  private:
   bool EnsureBuffers();
 
-  std::unique_ptr<Shader> shader_;
+  static constexpr size_t kModes = 4;                    // UiShapeMode's values
+  std::array<std::unique_ptr<Shader>, kModes> shaders_;  // one program per mode
   uint32_t vertexArray_ = 0;
   uint32_t vertexBuffer_ = 0;
   uint32_t indexBuffer_ = 0;

@@ -56,6 +56,38 @@ bool WhollyClipped(const glm::mat4& matrix, const std::vector<UiQuad>& quads, co
          box.y + box.height + kMargin <= c.y || box.y - kMargin >= c.y + c.height;
 }
 
+// The colour an outline draws behind `quad` in.
+Color OutlineColor(const Outline& outline, const UiQuad& quad) {
+  Color color = outline.EffectColor();
+  if (outline.UseGraphicAlpha()) color.a *= quad.color.a;
+  return color;
+}
+
+// True for a quad of plain colour (the atlas' white texel) shaped by a rectangle or a rounded rectangle:
+// its outline can be worked out from the shape's signed distance instead of drawn as copies.
+bool IsPlainShape(const UiQuad& quad) {
+  return quad.texture == nullptr && (quad.mode == UiShapeMode::Textured || quad.mode == UiShapeMode::RoundedRect);
+}
+
+// A plain shape and the four offset copies of it an outline draws, as one OutlinedShape quad over the
+// shape grown by the offset.
+UiQuad WithOutline(const UiQuad& quad, const Outline& outline, const UiRect& whiteUV) {
+  UiQuad out = quad;
+  const glm::vec2 d = glm::abs(outline.EffectDistance());
+  if (quad.mode == UiShapeMode::Textured) {  // a plain rectangle: a rounded one of radius 0
+    out.halfSize = quad.rect.Size() * 0.5f;
+    out.centre = quad.rect.Center();
+    out.radius = 0.0f;
+  }
+  out.mode = UiShapeMode::OutlinedShape;
+  out.rect = {quad.rect.x - d.x, quad.rect.y - d.y, quad.rect.width + 2 * d.x, quad.rect.height + 2 * d.y};
+  const glm::vec2 white = whiteUV.Center();
+  out.uv = {white.x, white.y, 0.0f, 0.0f};  // the grown quad samples the white texel only
+  out.outlineColor = OutlineColor(outline, quad);
+  out.outlineOffset = d;
+  return out;
+}
+
 // True when the mesh's bounds, taken to the screen through `matrix` (z dropped), clear `clip` by a
 // pixel: none of its triangles would be drawn (a thumbnail scrolled out of its list).
 bool MeshWhollyClipped(const glm::mat4& matrix, const Bounds& bounds, const std::optional<UiRect>& clip) {
@@ -200,22 +232,18 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
       builder.SetClip(clip);
       builder.SetCurrentObject(&object);
       Texture* page0 = &atlas_.Page(0);
-      if (Outline* outline = graphic->GetOutline(); outline && outline->IsActiveAndEnabled()) {
-        const glm::vec2 d = outline->EffectDistance();
-        const glm::vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
-        for (const glm::vec2& offset : offsets) {
-          for (UiQuad quad : scratch_) {
-            quad.rect.x += offset.x;
-            quad.rect.y += offset.y;
-            quad.centre += offset;
-            Color color = outline->EffectColor();
-            if (outline->UseGraphicAlpha()) color.a *= quad.color.a;
-            quad.color = color;
-            builder.AddQuad(quad, quad.texture ? quad.texture : page0);
-          }
+      Outline* outline = graphic->GetOutline();
+      if (outline && outline->IsActiveAndEnabled()) {
+        if (std::all_of(scratch_.begin(), scratch_.end(), IsPlainShape)) {
+          // Each shape and its outline in one quad: every pixel is written once, not five times.
+          for (const UiQuad& quad : scratch_) builder.AddQuad(WithOutline(quad, *outline, atlas_.WhiteUV()), page0);
+        } else {
+          DrawOutlineCopies(*outline, builder);
+          for (const UiQuad& quad : scratch_) builder.AddQuad(quad, quad.texture ? quad.texture : page0);
         }
+      } else {
+        for (const UiQuad& quad : scratch_) builder.AddQuad(quad, quad.texture ? quad.texture : page0);
       }
-      for (const UiQuad& quad : scratch_) builder.AddQuad(quad, quad.texture ? quad.texture : page0);
     }
   }
   if (links.mask && links.mask->IsEnabled()) {
@@ -227,6 +255,21 @@ void UiSystem::DrawNode(RectTransform& node, const glm::mat4& parentMatrix, floa
       DrawNode(*rectChild, matrix, alpha, clip, scale, builder);
     } else {
       DrawMeshes(*child, matrix, alpha, clip, builder);
+    }
+  }
+}
+
+void UiSystem::DrawOutlineCopies(const Outline& outline, UiMeshBuilder& builder) {
+  Texture* page0 = &atlas_.Page(0);
+  const glm::vec2 d = outline.EffectDistance();
+  const glm::vec2 offsets[4] = {{d.x, d.y}, {d.x, -d.y}, {-d.x, d.y}, {-d.x, -d.y}};
+  for (const glm::vec2& offset : offsets) {
+    for (UiQuad quad : scratch_) {
+      quad.rect.x += offset.x;
+      quad.rect.y += offset.y;
+      quad.centre += offset;
+      quad.color = OutlineColor(outline, quad);
+      builder.AddQuad(quad, quad.texture ? quad.texture : page0);
     }
   }
 }

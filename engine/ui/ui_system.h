@@ -35,6 +35,7 @@
 namespace engine {
 
 class Canvas;
+class Outline;
 class PointerDispatch;
 class UiGlRenderer;
 
@@ -77,6 +78,9 @@ class UiSystem {
   void LayoutNode(RectTransform& node, const UiRect& parentRect, bool wholeSubtree);
   void DrawNode(RectTransform& node, const glm::mat4& parentMatrix, float parentAlpha, std::optional<UiRect> clip,
                 float scale, UiMeshBuilder& builder);
+  // An outline of graphics that are no plain shapes (text, sprites): the quads collected for the
+  // element, four more times, offset, in the outline colour.
+  void DrawOutlineCopies(const Outline& outline, UiMeshBuilder& builder);
   // Objects without a RectTransform under a UI element: their MeshRenderers are drawn as part of the UI.
   void DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float alpha, std::optional<UiRect> clip,
                   UiMeshBuilder& builder);

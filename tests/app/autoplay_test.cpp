@@ -91,4 +91,18 @@ TEST(Autoplay, TheDialogTourOpensAndClosesEachDialogAndLeavesTheSettingsAsTheyWe
   EXPECT_EQ(store.GetString("LANGUAGE"), "en");
 }
 
+// Through the tutorial, puzzles, results, the gallery and each dialog (the language switched there and
+// back), in each language: no label shows a raw string id or a text of the other language.
+TEST(Autoplay, EveryScreenInEachLanguageShowsOnlyTextsOfThatLanguage) {
+  for (const char* language : {"en", "ru"}) {
+    SCOPED_TRACE(language);
+    const engine::testing::TempDir data("prismora-autoplay-texts");
+    const GameRun run = Autoplay(data.Path().string(), 4, std::string("--autoplay-dialogs --language ") + language);
+    ASSERT_EQ(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("dialog SettingsPanel LanguageButton"), std::string::npos);
+    EXPECT_NE(run.output.find("Game state: RESULT"), std::string::npos);
+    EXPECT_EQ(run.output.find("Text watch: "), std::string::npos) << run.output;
+  }
+}
+
 }  // namespace

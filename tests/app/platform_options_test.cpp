@@ -1,5 +1,5 @@
 // The game's platform options, run as a player would: --data-dir keeps the run's files under DIR, and
-// --list-notifications prints the schedule kept there.
+// --list-notifications prints the schedule kept there; one game per data folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/platform/instance_lock.h"
 #include "engine/platform/notifications.h"
 #include "engine/testing/temp_dir.h"
 
@@ -44,6 +45,22 @@ TEST(PlatformOptions, DataDirKeepsTheRunsFilesUnderIt) {
   RunGame(environment + kGame + " --frames 3", code);
   ASSERT_EQ(code, 0);
   EXPECT_TRUE(std::filesystem::is_directory(home.Path() / "data" / "prismora")) << "without it, the XDG folder";
+}
+
+// A second game on a data folder that a game holds says so and ends (exit code 7), touching nothing.
+TEST(PlatformOptions, ASecondGameOnOneDataFolderEndsAtOnce) {
+  engine::testing::TempDir dir("prismora-data");
+  std::filesystem::create_directories(dir.Path() / "data");
+  const engine::InstanceLock running = engine::InstanceLock::Acquire(dir.Path() / "data");
+  ASSERT_TRUE(running.IsHeld());
+  int code = -1;
+  // (The message goes to stderr: the subshell hands it to the output read.)
+  const std::string output =
+      RunGame("(" + kLsan + kGame + " --headless --frames 3 --data-dir " + dir.Path().string() + " 2>&1)", code);
+  EXPECT_EQ(code, 7) << output;
+  EXPECT_NE(output.find("Prismora is already running on " + (dir.Path() / "data").string()), std::string::npos)
+      << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "prefs.sqlite")) << "the store was not opened";
 }
 
 TEST(PlatformOptions, ListNotificationsPrintsTheSchedule) {

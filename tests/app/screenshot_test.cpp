@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/demo/triangle_demo.h"
+#include "engine/testing/temp_dir.h"
 
 namespace {
 
@@ -28,6 +29,14 @@ std::string Environment() {
   return "LSAN_OPTIONS=suppressions=" PRISMORA_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0 ";
 }
 
+// Every run keeps its files in a data folder of its own (never the player's, and two games on one
+// folder refuse each other).
+std::string OwnDataDir() {
+  static const engine::testing::TempDir root("prismora-screenshot-data");
+  static int runs = 0;
+  return " --data-dir " + (root.Path() / std::to_string(++runs)).string();
+}
+
 struct ExitCase {
   const char* name;
   const char* environment;  // prefix, e.g. "env -u DISPLAY"
@@ -39,7 +48,8 @@ class ExitCodes : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitCodes, BoundedRunsEndCleanly) {
   const ExitCase& c = GetParam();
-  EXPECT_EQ(RunCommand(std::string(c.environment) + " " + Environment() + kGame + " " + c.arguments), c.code)
+  EXPECT_EQ(RunCommand(std::string(c.environment) + " " + Environment() + kGame + " " + c.arguments + OwnDataDir()),
+            c.code)
       << c.arguments;
 }
 
@@ -49,8 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"headless_core_demo", "env", "--headless --frames 3 --scene core-demo", 0},
                       ExitCase{"unknown_scene", "env", "--headless --frames 3 --scene no-such-scene", 1},
                       ExitCase{"screenshot_needs_a_window", "env", "--headless --screenshot x.png", 2},
-                      ExitCase{"no_display_runs_headless", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                               "--frames 3 --scene triangle-demo", 0},
+                      // A window asked for without a display: said, and exit code 3, also for a bounded run.
+                      ExitCase{"no_display_says_so", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                               "--frames 3 --scene triangle-demo", 3},
+                      ExitCase{"no_display_unbounded", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "", 3},
+                      ExitCase{"version", "env", "--version", 0},
+                      ExitCase{"unknown_option", "env", "--no-such-option", 2},
                       // SDL's dummy video driver has no OpenGL: a clear message and exit code 3.
                       ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3 --scene triangle-demo", 3},
                       ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen",
@@ -115,7 +129,7 @@ TEST(Screenshot, DemoSceneUnderXvfb) {
   const std::string out = OutputPath("xvfb");
   std::filesystem::remove(out);
   const std::string command = "env -u SDL_VIDEODRIVER " + Environment() + "xvfb-run -a -s '-screen 0 540x960x24' " +
-                              kGame + " --scene triangle-demo --screenshot " + out + " --frames 5";
+                              kGame + " --scene triangle-demo --screenshot " + out + " --frames 5" + OwnDataDir();
   int code = RunCommand(command);
   // xvfb-run -a can lose the race for a display number to another X server starting at the same moment.
   if (code != 0) code = RunCommand(command);
@@ -128,7 +142,7 @@ TEST(Screenshot, DemoSceneWithTheOffscreenDriver) {
   const std::string out = OutputPath("offscreen");
   std::filesystem::remove(out);
   const int code = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen " + Environment() + kGame +
-                              " --scene triangle-demo --screenshot " + out + " --frames 5");
+                              " --scene triangle-demo --screenshot " + out + " --frames 5" + OwnDataDir());
   ASSERT_EQ(code, 0);
   CheckDemoPicture(Load(out));
   std::filesystem::remove(out);

@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/data_folders.h"
+#include "engine/platform/preferences.h"
 #include "engine/testing/temp_dir.h"
 #include "game_run_support.h"
 
@@ -44,6 +46,29 @@ TEST(ShippedPuzzleApp, EveryPuzzleRunsHeadlessAndEndsCleanly) {
     EXPECT_EQ(run.code, 0) << arguments << "\n" << run.output;
     EXPECT_FALSE(Contains(run.output, "[error]")) << arguments << "\n" << run.output;
   }
+}
+
+// The puzzle plays with the settings and the progress a game run has: the shipped tuning and the
+// stored count of solved puzzles.
+TEST(ShippedPuzzleApp, APuzzlePlaysWithTheShippedSettingsAndTheStoredProgress) {
+  const engine::testing::TempDir data("prismora-shipped-progress");
+  {
+    engine::DataFolders folders;
+    folders.SetRoot(data.Path());
+    engine::Preferences store(folders.PersistentDataPath() / engine::Preferences::kFileName);
+    store.SetString("pack_0", R"({"packUID":"pack_0","puzzles":[{"puzzleUID":"fox","difficulty":0},)"
+                              R"({"puzzleUID":"cat","difficulty":1}],"adsWatched":0})");
+    store.SetString("pack_1",
+                    R"({"packUID":"pack_1","puzzles":[{"puzzleUID":"sunflower","difficulty":0}],"adsWatched":0})");
+  }
+  const GameRun run = game_run_test::RunGame(
+      "env",
+      "--puzzle pack_0/flower --difficulty 1 --headless --frames 30 --offline --data-dir " + data.Path().string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(Contains(run.output,
+                       "Puzzle: 3 solved in the stored progress; drag coefficient 30, medium solution "
+                       "count 4, check every 0.5 s, fast under 8 s, precision (6, 6, 12)"))
+      << run.output;
 }
 
 TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,50 @@ TEST(MainSceneTest, TheNextUnsolvedPuzzleCarriesTheHighlightAndAnUnsolvedOneFlie
   EXPECT_EQ(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
   EXPECT_NE(star->GetGameObject().GetComponent<engine::Animator>(), nullptr) << "the highlight moved on";
   EXPECT_TRUE(apple->IsSolved);
+}
+
+// A record the game cannot play (no difficulties; a template that is not in its bundle) ends back in a
+// working menu with one error line; the button shows again and loads the puzzle once the record is whole.
+TEST(MainSceneTest, ARecordThatCannotBePlayedEndsInTheMenuWithTheTileUsable) {
+  MainScene scene({"fox", "cat", "sunset"});
+  const struct {
+    const char* fault;
+    std::function<void(PrismoraInfo&)> breakRecord;
+    int errors;  // the lines that say why; the flow adds none
+  } cases[] = {
+      {"no difficulties", [](PrismoraInfo& info) { info.difficulties = MakeRecordList<PuzzleDifficulty>(); }, 1},
+      // The bundle's and the assets manager's lookups each report the missing asset.
+      {"no template", [](PrismoraInfo& info) { info.puzzleUID = engine::SharedString("flower_without_template"); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    PuzzleButtonView* flower = scene.Button("pack_0", "flower");
+    ASSERT_NE(flower, nullptr);
+    const std::shared_ptr<PrismoraInfo> info = flower->PuzzleInfo();
+    const PrismoraInfo whole = *info;
+    c.breakRecord(*info);
+    scene.log.Clear();
+    scene.Controller().LoadPuzzleWithDifficultyCheck(info, flower);
+    EXPECT_TRUE(flower->IsHidden) << "its copy flies";
+    scene.harness.StepSeconds(3);
+    EXPECT_EQ(scene.State(), GameState::MENU);
+    EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
+    EXPECT_FALSE(flower->IsHidden) << "the button is back";
+    EXPECT_FALSE(scene.LoaderShown());
+    EXPECT_TRUE(scene.Controller().MenuUI->GetGameObject().IsActiveInHierarchy());
+    int errors = 0;
+    for (const engine::LogEntry& entry : scene.log.Entries()) errors += entry.level == engine::LogLevel::ERROR;
+    EXPECT_EQ(errors, c.errors) << "only the lines that say why";
+
+    *info = whole;
+    scene.Controller().LoadPuzzleWithDifficultyCheck(info, flower);
+    scene.harness.StepSeconds(3);
+    EXPECT_EQ(scene.State(), GameState::PUZZLE) << "the tile answers again";
+    ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
+    scene.Controller().GoToMenu();
+    scene.harness.StepSeconds(3);
+    ASSERT_EQ(scene.State(), GameState::MENU);
+  }
 }
 
 TEST(MainSceneTest, RateUsComesAtTheLaterOfTheFourthSolveAndTheThresholdThenOnceADay) {

@@ -10,7 +10,10 @@
 #include "core/interface_registry.h"
 #include "engine/animation/animator.h"
 #include "engine/containers/list.h"
+#include "engine/log/log_capture.h"
 #include "engine/math/euler.h"
+#include "engine/platform/ad_mediation.h"
+#include "engine/platform/test_ad_network.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -24,6 +27,7 @@
 #include "puzzle/puzzle_links.h"
 #include "services/ad_network_comp.h"
 #include "services/ads_manager.h"
+#include "services/ads_panels.h"
 
 namespace game {
 namespace {
@@ -158,19 +162,20 @@ TEST_F(PuzzleUITest, ShowResetsTheScreenForANewPuzzle) {
   EXPECT_FLOAT_EQ(rotate->GetAlpha(), 1);
 }
 
-// The offer's timing from the first drag, by ad readiness and by first or second offer.
-TEST_F(PuzzleUITest, HintOfferTimingAndAdReadiness) {
+// The offer's timing from the first drag, by first or second offer; it comes whether or not an ad is
+// ready, so that a player without ads learns hints exist.
+TEST_F(PuzzleUITest, HintOfferTimingWithAndWithoutAReadyAd) {
   struct Case {
     bool isSecondTime;
     bool adReady;
-    std::optional<double> offerAfter;  // seconds from the start of the routine to the offer fully shown
+    double offerAfter;  // seconds from the start of the routine to the offer fully shown
     bool rotateHintFades;
   };
   const Case cases[] = {
       {false, true, 4 + PuzzleUI::kFadeSeconds, true},  // 2 s, rotate picture out, 2 s, offer fades in over 1 s
-      {false, false, std::nullopt, true},
+      {false, false, 4 + PuzzleUI::kFadeSeconds, true},
       {true, true, 2 + PuzzleUI::kFadeSeconds, false},  // after a first hint: no rotate picture step
-      {true, false, std::nullopt, false},
+      {true, false, 2 + PuzzleUI::kFadeSeconds, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "second " << c.isSecondTime << ", ad ready " << c.adReady);
@@ -178,21 +183,36 @@ TEST_F(PuzzleUITest, HintOfferTimingAndAdReadiness) {
     screen->Show();
     harness.StepSeconds(1.5);  // the screen's fades are done
     adReady = c.adReady;
-    asked.clear();
     screen->StartRoutine(screen->HintForAdRoutine(c.isSecondTime));
     harness.StepSeconds(1.9);
     EXPECT_FLOAT_EQ(rotate->GetAlpha(), 1) << "nothing happens in the first 2 s";
     const std::optional<double> shown = SecondsUntilOfferShows(8);
-    if (c.offerAfter) {
-      ASSERT_TRUE(shown.has_value());
-      EXPECT_NEAR(*shown + 1.9, *c.offerAfter, 0.05);
-    } else {
-      EXPECT_FALSE(shown.has_value());
-    }
-    EXPECT_EQ(asked, "rewarded/hint online") << "the hint placement, connected, no availability event";
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_NEAR(*shown + 1.9, c.offerAfter, 0.05);
     EXPECT_EQ(rotate->GetAlpha() == 0, c.rotateHintFades);
     screen->HideUI();
   }
+}
+
+TEST_F(PuzzleUITest, ATapWithoutAReadyAdSaysNoVideoIsAvailableAndKeepsTheOffer) {
+  LocaleManager& locale = LocaleManager::Instance();
+  locale.CurrentLocaleDictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
+  (*locale.CurrentLocaleDictionary)[PuzzleUI::kNoVideoSid] = "No video now";
+  const AdsPanels saved = AdsPanels::Current();
+  std::vector<std::string> seen;
+  AdsPanels::Current().ShowInfoPanel = [&](const std::string& text) { seen.push_back(text); };
+  MakePuzzle();
+  screen->Show();
+  adReady = false;
+  screen->StartRoutine(screen->HintForAdRoutine(true));
+  ASSERT_TRUE(SecondsUntilOfferShows(4).has_value());
+  hintButton->Press();
+  AdsPanels::Current() = saved;
+  EXPECT_EQ(seen, std::vector<std::string>{"No video now"});
+  EXPECT_EQ(asked, "rewarded/hint online") << "the hint placement, connected, no availability event";
+  EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no request starts";
+  EXPECT_TRUE(screen->IsHintOfferShown()) << "an ad may be there at the next tap";
+  EXPECT_TRUE(hintButton->Interactable());
 }
 
 TEST_F(PuzzleUITest, TheSolutionStopsAPendingOffer) {
@@ -288,7 +308,7 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount, 0);
   AdsManager::Instance().OnAdLoadCancelled.Invoke();  // a later request elsewhere that fails
   EXPECT_TRUE(hintButton->Interactable());
-  screen->HideUI();
+  screen->Show();
 
   // An ad that could not be shown hides the offer; a later rewarded ad elsewhere grants nothing.
   offerGroup->SetAlpha(1);
@@ -297,7 +317,7 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   AdsManager::Instance().OnAdLoadCancelled.Invoke();
   EXPECT_FALSE(screen->IsHintOfferShown());
   network->onFinishAdsEvent.Invoke(true, nullptr);
-  EXPECT_EQ(screen->hintType, HintType::FIRST) << "not subscribed any more";
+  EXPECT_EQ(screen->hintType, HintType::NONE) << "not subscribed any more";
 }
 
 TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
@@ -319,6 +339,26 @@ TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
     EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
     EXPECT_TRUE(result->canvasGroup->IsInteractable());
   }
+}
+
+// The share's message names where the picture went, says it was handed on, or that it failed, in the
+// table in use.
+TEST_F(PuzzleUITest, TheShareMessageSaysWhereThePictureWent) {
+  LocaleManager& locale = LocaleManager::Instance();
+  locale.CurrentLocaleDictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kSharedSavedSid] = "Saved to {0}";
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kSharedHandedSid] = "Handed on";
+  (*locale.CurrentLocaleDictionary)[ResultPanel::kShareFailedSid] = "Not shared";
+  const struct {
+    engine::Result<std::filesystem::path> outcome;
+    std::string message;
+  } cases[] = {
+      {std::filesystem::path("/home/p/Pictures/prismora-20270104-060000.png"),
+       "Saved to /home/p/Pictures/prismora-20270104-060000.png"},
+      {std::filesystem::path(), "Handed on"},
+      {engine::Failure("disk full"), "Not shared"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResultPanel::ShareMessage(c.outcome), c.message);
 }
 
 TEST_F(PuzzleUITest, GoOnAndBackLetThePuzzleDisappearThenGoOn) {
@@ -367,17 +407,115 @@ TEST_F(PuzzleUITest, TheGoOnButtonStopsItsAnimationVibratesAndCallsBack) {
   EXPECT_FALSE(attention->IsEnabled()) << "off for good once pressed";
 }
 
-TEST_F(PuzzleUITest, TheHKeyGrantsAHintOnlyWithTheDevelopmentKeys) {
-  Prismora& puzzle = MakePuzzle();
-  screen->Show();
-  for (const bool devKeys : {false, true}) {
-    PuzzleUI::DevKeys = devKeys;
+// H is the player's key for the offer: through the ad, like a tap, and only while the offer shows. With
+// the development keys it grants a hint at once.
+TEST_F(PuzzleUITest, TheHKeyAsksForTheHintAdLikeTheOfferAndGrantsOnlyWithDevelopmentKeys) {
+  struct Case {
+    const char* name;
+    bool offerShown;
+    bool devKeys;
+    bool requestStarts;
+    HintType granted;
+  };
+  const Case cases[] = {
+      {"before the offer", false, false, false, HintType::NONE},
+      {"offer shown", true, false, true, HintType::NONE},
+      {"development keys", false, true, false, HintType::FIRST},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prismora& puzzle = MakePuzzle();
+    screen->Show();
+    if (c.offerShown) {
+      screen->StartRoutine(screen->HintForAdRoutine(true));
+      ASSERT_TRUE(SecondsUntilOfferShows(4).has_value());
+    }
+    PuzzleUI::DevKeys = c.devKeys;
     harness.PressKey(engine::Key::H);
     harness.StepFrame();
-    EXPECT_EQ(screen->hintType, devKeys ? HintType::FIRST : HintType::NONE);
-    EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount == 0, devKeys);
+    PuzzleUI::DevKeys = false;
+    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.requestStarts);
+    EXPECT_EQ(screen->hintType, c.granted);
+    EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount == 0, c.granted != HintType::NONE) << "never free without them";
+    screen->HideUI();  // ends a request under way
+    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr);
+    engine::Destroy(puzzle.GetGameObject());
+    harness.StepFrame();
   }
-  PuzzleUI::DevKeys = false;
+}
+
+// The result panel after a solve, by the hint's state at the solution: nothing of the hint stays, nothing
+// of it can start, and an ad on screen at the solution grants nothing when it ends.
+TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
+  enum class State { NONE, OFFER_SHOWN, AD_REQUESTED, AD_SHOWING, HINT_ACTIVE };
+  struct Case {
+    const char* name;
+    State state;
+    HintType hintAfter;
+  };
+  const Case cases[] = {
+      {"no hint", State::NONE, HintType::NONE},
+      {"offer shown", State::OFFER_SHOWN, HintType::NONE},
+      {"ad requested", State::AD_REQUESTED, HintType::NONE},
+      {"ad showing", State::AD_SHOWING, HintType::NONE},
+      {"hint active", State::HINT_ACTIVE, HintType::FIRST},
+  };
+  auto* network =
+      dynamic_cast<engine::TestAdNetwork*>(&harness.GetEngine().Service<engine::AdMediationService>().Sdk());
+  ASSERT_NE(network, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::LogCapture log;
+    Prismora& puzzle = MakePuzzle();
+    screen->Show();
+    const bool answerConnection = c.state == State::AD_SHOWING || c.state == State::HINT_ACTIVE;
+    AdsManager::Instance().ConnectionCheck = [&answerConnection](std::function<void(bool)> answer) -> engine::Routine {
+      if (answerConnection) answer(true);
+      co_return;
+    };
+    harness.StepSeconds(1.5);  // the test network has its ad loaded
+    if (c.state != State::NONE) {
+      screen->StartRoutine(screen->HintForAdRoutine(true));
+      ASSERT_TRUE(SecondsUntilOfferShows(4).has_value());
+    }
+    if (c.state != State::NONE && c.state != State::OFFER_SHOWN) hintButton->Press();
+    if (c.state == State::AD_SHOWING) {
+      ASSERT_TRUE(network->IsShowing());
+    }
+    if (c.state == State::HINT_ACTIVE) {
+      harness.StepSeconds(network->GetSettings().adSeconds + 0.1);
+      network->Close();  // watched to its end
+      harness.StepFrame();
+      ASSERT_TRUE(slider->GetGameObject().IsActiveSelf());
+    }
+
+    screen->HideUI();  // the solution
+    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.state == State::AD_SHOWING)
+        << "a request whose ad has not started ends";
+    harness.StepSeconds(2.5);
+    screen->ShowResult(false);
+    harness.StepSeconds(6);  // the completion's length: long enough for a second offer and the test ad
+    if (network->IsShowing()) network->Close();
+    harness.StepFrame();
+
+    EXPECT_EQ(offerGroup->GetAlpha(), 0) << "the offer is gone";
+    EXPECT_FALSE(offerGroup->BlocksRaycasts()) << "its edge takes no tap";
+    EXPECT_FALSE(screen->IsHintOfferShown());
+    EXPECT_FALSE(slider->GetGameObject().IsActiveSelf()) << "no hint view over the result";
+    EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
+    EXPECT_EQ(screen->hintType, c.hintAfter) << "an ad ending after the solution grants nothing";
+    EXPECT_EQ(log.Count(engine::LogLevel::INFO, PuzzleUI::kAdAfterSolveMessage),
+              c.state == State::AD_SHOWING ? 1u : 0u);
+    hintButton->Press();
+    harness.PressKey(engine::Key::H);
+    harness.StepFrame();
+    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no ad can start for the solved puzzle";
+    EXPECT_FALSE(network->IsShowing());
+
+    engine::Destroy(puzzle.GetGameObject());
+    current.puzzle = nullptr;
+    harness.StepFrame();
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #   source "$(dirname "$0")/install_harness.sh"
 #   harness_init "$BUILD_DIR"                 # a temporary folder, removed at exit
 #   harness_install                           # cmake --install BUILD --prefix $PREFIX
-#   run_game first --headless --frames 60    # $PREFIX/bin/prismora, --data-dir $DATA, log in $HARNESS/first.log
+#   run_game first --headless --frames 60    # $PREFIX/games/prismora, --data-dir $DATA, log in $HARNESS/first.log
 #   expect_exit first 0
 #   expect_log first "Game state: LOADING"
 #
@@ -47,7 +47,7 @@ run_game() {
   local name="$1"
   shift
   local status=0
-  (cd "$ELSEWHERE" && timeout "${RUN_TIMEOUT:-120}" "$PREFIX/bin/prismora" --data-dir "$DATA" "$@") \
+  (cd "$ELSEWHERE" && timeout "${RUN_TIMEOUT:-120}" "$PREFIX/games/prismora" --data-dir "$DATA" "$@") \
     >"$HARNESS/$name.log" 2>&1 || status=$?
   echo "$status" >"$HARNESS/$name.exit"
 }
@@ -57,7 +57,7 @@ run_tool() {
   local name="$1"
   shift
   local status=0
-  (cd "$ELSEWHERE" && timeout "${RUN_TIMEOUT:-120}" "$PREFIX/bin/prismora-content" "$@") \
+  (cd "$ELSEWHERE" && timeout "${RUN_TIMEOUT:-120}" "$PREFIX/games/prismora-content" "$@") \
     >"$HARNESS/$name.log" 2>&1 || status=$?
   echo "$status" >"$HARNESS/$name.exit"
 }

@@ -176,6 +176,40 @@ TEST_F(AdsRequestTest, ClosingTheWaitingPanelAtSevenSecondsCancelsOnceAndNoAdSho
   EXPECT_TRUE(EventsNamed(harness, "video_ads_started").empty());
 }
 
+// The caller ends its request before the ad starts (the puzzle was solved): during the connection check or
+// the wait, the request ends with one cancel, the waiting panel closes and no ad shows later; an ad on
+// screen is left to finish.
+TEST_F(AdsRequestTest, ACancelledPendingRequestShowsNoAdAndAnAdOnScreenIsLeftToFinish) {
+  Start({.fillRate = 1, .loadSeconds = 10});
+  caller.Ask(AdsManager::REWARDED, AdsManager::HINT);
+  EXPECT_TRUE(AdsManager::Instance().CancelPendingRequest()) << "during the connection check";
+  EXPECT_EQ(caller.outcomes, (std::vector<std::string>{"cancel"}));
+  harness.StepSeconds(1);
+  EXPECT_TRUE(seen.empty()) << "the check's answer starts nothing";
+
+  caller.outcomes.clear();
+  caller.Ask(AdsManager::REWARDED, AdsManager::HINT);
+  harness.StepSeconds(2);
+  ASSERT_TRUE(waitingPanel);
+  EXPECT_TRUE(AdsManager::Instance().CancelPendingRequest()) << "during the wait";
+  EXPECT_TRUE(waitingPanel->closed);
+  EXPECT_EQ(caller.outcomes, (std::vector<std::string>{"cancel"}));
+  harness.StepSeconds(12);
+  EXPECT_TRUE(network->IsRewardedAdReady(game::AdNetworkComp::RewardedID));
+  EXPECT_FALSE(network->IsShowing()) << "the loaded ad stays unshown";
+  EXPECT_FALSE(AdsManager::Instance().CancelPendingRequest()) << "no request in progress";
+
+  caller.outcomes.clear();
+  caller.Ask(AdsManager::REWARDED, AdsManager::HINT);
+  harness.StepFrames(2);
+  ASSERT_TRUE(network->IsShowing());
+  EXPECT_TRUE(AdsManager::Instance().IsAdShowing());
+  EXPECT_FALSE(AdsManager::Instance().CancelPendingRequest()) << "an ad on screen finishes";
+  WatchToTheEnd();
+  EXPECT_EQ(caller.outcomes, (std::vector<std::string>{"finish(true)"}));
+  EXPECT_FALSE(AdsManager::Instance().IsAdShowing());
+}
+
 TEST_F(AdsRequestTest, AnAdReadyAfterFourSecondsShowsAtTheCheckAtFourAndAHalf) {
   Start({.fillRate = 1, .loadSeconds = 4});
   const auto info = std::make_shared<PrismoraInfo>();

@@ -279,4 +279,14 @@ TEST(AnalyticsCollectorAddress, OnlyHttpAndHttpsAreTaken) {
   EXPECT_TRUE(sdk.SetCollectorUrl("https://collector.example/events"));
 }
 
+// The outbox keeps only lines the collector can take: JSON objects without a NUL byte (the JSON reader
+// ends its input at a NUL, so such a line would cut every batch it joins); the batch is a JSON array.
+TEST(AnalyticsOutbox, DamagedLinesAreLeftOutOfTheBatch) {
+  const std::string text = std::string(R"({"name":"a"})") + "\n" + "not json\n[1]\n\n" +
+                           std::string("{\"name\":\"b\"}\0x", 14) + "\n" + R"({"name":"c"})" + "\n";
+  const std::vector<std::string> lines = AnalyticsSdk::OutboxLines(text);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(AnalyticsSdk::BatchBody(lines, 5), R"([{"name":"a"},{"name":"c"}])");
+}
+
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(DownloadTest, WithoutAConnectionTheNoInternetMessageOpensOverTheQuestion)
 TEST_F(DownloadTest, ProgressShowsTheTruncatedPercentageAndMovesTheSlider) {
   panel->DownloadAfterPing(true);
   EXPECT_TRUE(Downloading());
-  EXPECT_EQ(panel->percentageLabel->GetText(), "Downloading");
+  EXPECT_EQ(panel->percentageLabel->GetText(), "Downloading 0") << "a percentage from the start";
   struct Case {
     float progress;
     const char* text;

@@ -43,6 +43,7 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
   AddPack({.uid = "closed", .puzzles = 2, .playCond = game::PuzzlePlayConditions::NOT_AVAILABLE});
   AddPack({.uid = "bonus", .puzzles = 2, .isNested = true});
   AddPack({.uid = "pack_1", .puzzles = 3, .needToUnlock = 2});
+  engine::LogCapture log;
   BuildGallery();
 
   ASSERT_EQ(gallery->PackViews.Count(), 2u) << "not available and nested packs get no view of their own";
@@ -91,7 +92,21 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
   EXPECT_TRUE(Active(View("pack_0").TitleContainerEmpty.Get()));
   EXPECT_TRUE(Active(View("pack_1").TitleContainer.Get()));
   EXPECT_FALSE(Active(View("pack_1").TitleContainerEmpty.Get()));
-  EXPECT_EQ(View("pack_1").TitleLabel->GetText(), "SID_pack_1");
+  EXPECT_EQ(View("pack_1").TitleLabel->GetText(), "") << "not in the table: empty, never the id";
+  size_t warnings = 0;
+  for (const engine::LogEntry& entry : log.Entries()) {
+    warnings += entry.level == engine::LogLevel::WARNING && entry.text.find("SID_pack_1") != std::string::npos;
+  }
+  EXPECT_EQ(warnings, 1u) << "one warning for the missing title";
+
+  // A language switch puts the new table's texts on the titles and the unlock labels at once.
+  game::LocaleManager& locale = game::LocaleManager::Instance();
+  locale.CurrentLocaleDictionary = std::make_shared<std::unordered_map<std::string, std::string>>(
+      std::unordered_map<std::string, std::string>{{"SID_pack_1", "Сад"}, {"SID_COMPLETE_TO_PROGRESS", "Ещё {0}"}});
+  locale.OnLanguageChanged.Invoke();
+  EXPECT_EQ(View("pack_1").TitleLabel->GetText(), "Сад");
+  EXPECT_TRUE(View("pack_1").ProgressExplainLabel->GetText().starts_with("Ещё "))
+      << View("pack_1").ProgressExplainLabel->GetText();
 
   // A click hands the puzzle and its button to the callback.
   Button("pack_0", "pack_0_1").button->Press();
@@ -168,7 +183,10 @@ TEST_F(GalleryViewTest, StoredSolvesWithoutViewOrButtonAreLoggedAndSkipped) {
   AddPack({.uid = "pack_0", .puzzles = 2});
   AddPack({.uid = "gone", .puzzles = 1, .playCond = game::PuzzlePlayConditions::NOT_AVAILABLE});
   StoreSolved("gone", {"gone_0"});
-  StoreSolved("pack_0", {"pack_0_1", "renamed"});
+  // A record with many entries that have no button (a damaged or hostile store) logs a few lines, not one each.
+  std::vector<std::string> solved = {"pack_0_1", "renamed"};
+  for (int i = 0; i < 500; ++i) solved.push_back("unknown_" + std::to_string(i));
+  StoreSolved("pack_0", solved);
   BuildGallery();
   engine::LogCapture log;
   gallery->StartRoutine(gallery->UpdateAllSolvedPuzzles());
@@ -177,6 +195,7 @@ TEST_F(GalleryViewTest, StoredSolvesWithoutViewOrButtonAreLoggedAndSkipped) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "LOADING SOLVED: renamed is null in pack_0 pack!"));
   EXPECT_TRUE(Button("pack_0", "pack_0_1").IsSolved);
   EXPECT_FALSE(Button("pack_0", "pack_0_0").IsSolved);
+  EXPECT_LE(log.Entries().size(), 10u);
 }
 
 TEST_F(GalleryViewTest, TheNestedCardStandsAQuarterOfThePuzzlesDownTheRows) {
@@ -250,19 +269,24 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   EXPECT_EQ(view.PuzzleViews.Count(), 11u);
   harness.StepFrame();
   EXPECT_FALSE(view.NestedPack) << "the card is gone";
-  // The nested rows stand where the card stood: rows 2 and 3 of 6.
+  // The nested rows stand where the card stood.
   engine::Transform& rows = *view.PacksContainer.Get();
-  ASSERT_EQ(rows.ChildCount(), 6u);
+  // The nested pack's name heads its rows.
+  ASSERT_EQ(rows.ChildCount(), 7u);
+  EXPECT_EQ(rows.GetChild(2)->GetGameObject().GetName(), game::PackViewContainer::kNestedTitleName);
+  EXPECT_EQ(view.NestedTitleLabel.Get(), rows.GetChild(2)->GetGameObject().GetComponent<engine::Text>());
   EXPECT_EQ(&Button("pack_0", "bonus_0").GetTransform().GetParent()->GetGameObject(),
-            &rows.GetChild(2)->GetGameObject());
-  EXPECT_EQ(&Button("pack_0", "bonus_2").GetTransform().GetParent()->GetGameObject(),
             &rows.GetChild(3)->GetGameObject());
-  EXPECT_EQ(&Button("pack_0", "pack_0_4").GetTransform().GetParent()->GetGameObject(),
+  EXPECT_EQ(&Button("pack_0", "bonus_2").GetTransform().GetParent()->GetGameObject(),
             &rows.GetChild(4)->GetGameObject());
+  EXPECT_EQ(&Button("pack_0", "pack_0_4").GetTransform().GetParent()->GetGameObject(),
+            &rows.GetChild(5)->GetGameObject());
+  int ordinal = 0;
   for (const auto& [uid, ref] : *view.NestedPuzzleViews) {
     EXPECT_TRUE(ref->button->IsEnabled()) << uid;
     EXPECT_TRUE(Active(ref->forBonusSticker.Get())) << uid;
-    EXPECT_FALSE(Active(ref->NumberLabel.Get())) << uid;
+    EXPECT_TRUE(Active(ref->NumberLabel.Get())) << uid << ": a tile is never blank";
+    EXPECT_EQ(ref->NumberLabel->GetText(), std::to_string(++ordinal)) << "numbered within the bonus pack";
     EXPECT_EQ(ref->Index(), -1);
   }
   // The hidden view lets look-ups by the nested pack's UID reach its buttons.

@@ -170,8 +170,7 @@ DevServer::DevServer(const fs::path& root) : port_(engine::testing::FreeLoopback
   pid_ = fork();
   if (pid_ == 0) {
     const std::string rootText = root.string();
-    freopen(logFile.c_str(), "w", stdout);
-    freopen(logFile.c_str(), "a", stderr);
+    if (!freopen(logFile.c_str(), "w", stdout) || !freopen(logFile.c_str(), "a", stderr)) _exit(127);
     execl(kTool.c_str(), kTool.c_str(), "serve", rootText.c_str(), "--port", port.c_str(), nullptr);
     _exit(127);
   }

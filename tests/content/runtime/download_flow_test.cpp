@@ -1,13 +1,16 @@
 // A pack whose art only the content server has, played as a player would: the game starts against a
 // development server, a puzzle of that pack opens the download dialog instead, the player says yes, the
-// art downloads, and the same puzzle then loads and stays playable at the next start without a server.
+// art downloads with its percentage shown, and the same puzzle then opens by itself and stays playable at the next
+// start without a server.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "content/assets_manager.h"
+#include "content/locale_manager.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
 #include "content_runtime_support.h"
@@ -19,6 +22,7 @@
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
+#include "engine/ui/text.h"
 #include "flow/main_scene_controller.h"
 #include "puzzle/prismora.h"
 #include "ui/download_bundles_panel.h"
@@ -87,15 +91,23 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
     game.harness.StepSeconds(1);
     ASSERT_NE(dialog->yesButton.Get(), nullptr);
     dialog->yesButton->Press();
+    engine::Ref<engine::Text> percentage = dialog->percentageLabel;
+    std::set<std::string> shown;  // the percentage's texts during the download
     ASSERT_TRUE(game.harness.StepUntil(
         [&] {
           std::this_thread::sleep_for(std::chrono::microseconds(200));
+          if (engine::Text* label = percentage.Get(); label && label->GetGameObject().IsActiveInHierarchy()) {
+            shown.insert(label->GetText());
+          }
           return AssetsManager::Instance().HasAssetBundleDownloaded("pack_3") && UIManager::Instance().Panels.empty();
         },
         kMaxFrames))
         << "the art downloaded and the dialog closed";
+    const std::string downloading = LocaleManager::Instance().Get(DownloadBundlesPanel::kDownloadingSid);
+    EXPECT_TRUE(shown.count(downloading + " 0")) << "a percentage from the start";
+    EXPECT_TRUE(shown.count(downloading + " 100")) << "and at the end";
 
-    MainSceneController::Instance().LoadPuzzle(puzzle, nullptr);
+    // The puzzle that needed the art opens by itself.
     game.harness.StepSeconds(2);
     EXPECT_EQ(Game::Instance().CurrentState(), GameState::PUZZLE);
     ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);

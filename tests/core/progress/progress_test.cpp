@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/config_manager.h"
@@ -111,6 +113,53 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
     EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::WARNING);
     EXPECT_NE(log.Entries()[0].text.find(fmt::format("'{}'", record.key)), std::string::npos);
   }
+}
+
+// Two games (two stores and controllers on one file), each writing from its own view of the pack: the
+// record ends with every solve of both. The puzzle just solved takes that solve's difficulty; a puzzle
+// that both views hold at different difficulties keeps the higher one; ads add up.
+TEST_F(StoreTest, TwoWritersOfOnePackRecordLoseNothing) {
+  for (int i = 0; i < 14; ++i) save.SaveSolvedPuzzle(progress, *Puzzle("pack_0", "p" + std::to_string(i)), 1, {});
+  save.SaveWatchedAds(progress.GetPackProgress("pack_0"));
+  engine::Preferences secondStore(dir.Path() / "prefs.sqlite");
+  SaveController second(secondStore);
+  UserProgress secondView;
+  // The second game read the record when it held only p0 (at hard) and p1.
+  auto stale = std::make_shared<PackProgress>();
+  stale->packUID = "pack_0";
+  stale->puzzles = MakeRecordList<PuzzleProgress>();
+  for (const auto& [uid, difficulty] : {std::pair{"p0", 2}, std::pair{"p1", 0}}) {
+    auto entry = std::make_shared<PuzzleProgress>();
+    entry->puzzleUID = uid;
+    entry->difficulty = static_cast<uint8_t>(difficulty);
+    stale->puzzles->Add(entry);
+  }
+  secondView.packs = MakeRecordList<PackProgress>();
+  secondView.packs->Add(stale);
+  EXPECT_TRUE(second.SaveSolvedPuzzle(secondView, *Puzzle("pack_0", "new"), 0, {}));
+  EXPECT_FALSE(second.SaveSolvedPuzzle(secondView, *Puzzle("pack_0", "p1"), 0, {}));  // replayed at easy
+  EXPECT_EQ(second.SaveWatchedAds(stale), 1);
+
+  std::shared_ptr<PackProgress> stored = SaveController(store).LoadPackProgress("pack_0");
+  ASSERT_NE(stored, nullptr);
+  std::map<std::string, int> difficulties;
+  for (const auto& entry : *stored->puzzles) difficulties[entry->puzzleUID.Str()] = entry->difficulty;
+  EXPECT_EQ(difficulties.size(), 15u) << "the 14 of the first game and the second's new one";
+  EXPECT_EQ(difficulties["new"], 0);
+  EXPECT_EQ(difficulties["p0"], 2) << "held by both, not solved now: the higher difficulty";
+  EXPECT_EQ(difficulties["p1"], 0) << "the puzzle just solved: the latest solve wins";
+  EXPECT_EQ(difficulties["p13"], 1);
+  EXPECT_EQ(stored->adsWatched, 2) << "one ad in each game";
+}
+
+TEST(PackProgressMerge, KeepsTheStoredRecordWhereTheChangeIsNotOneAndReplacesAnUnreadableOne) {
+  const std::string change =
+      R"({"record":{"packUID":"pack_0","puzzles":[{"puzzleUID":"a","difficulty":1}],"adsWatched":0},)"
+      R"("solved":"a","adsAdded":0})";
+  const std::string alone = R"({"packUID":"pack_0","puzzles":[{"puzzleUID":"a","difficulty":1}],"adsWatched":0})";
+  EXPECT_EQ(SaveController::MergePackProgress(std::nullopt, change), alone);
+  EXPECT_EQ(SaveController::MergePackProgress(std::string("not json"), change), alone);
+  EXPECT_EQ(SaveController::MergePackProgress(std::string("kept"), "{}"), "kept");
 }
 
 // The root manager's progress over a catalogue of two packs.

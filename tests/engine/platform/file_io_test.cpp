@@ -1,12 +1,14 @@
 // Whole-file reads, atomic writes (also when the writer is killed mid-write) and wildcard listing.
 #include "engine/platform/file_io.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <random>
 #include <string>
 
@@ -58,6 +60,57 @@ TEST(FileIo, RefusesWhatIsNotARegularFile) {
     EXPECT_EQ(written.Error().rfind(c.messageStart, 0), 0u) << written.Error();
   }
   EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "folder"));
+}
+
+// Every writer opens its file without following a link and without waiting: a link planted in the
+// name's place is not written through (the file it points at stays as it was), a FIFO without a reader
+// and a device are refused at once, and only a regular file (or a new one) is written.
+TEST(FileIo, WritersRefuseLinksPipesAndDevicesWithoutWaiting) {
+  TempDir dir;
+  const std::filesystem::path outside = dir.Path() / "outside.txt";
+  ASSERT_TRUE(engine::WriteFileAtomically(outside, std::string_view("keep")).Ok());
+  const std::filesystem::path link = dir.Path() / "analytics.jsonl";
+  std::filesystem::create_symlink(outside, link);
+  const std::filesystem::path fifo = dir.Path() / "attribution.jsonl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.Path() / "folder");
+
+  using Writer = std::function<engine::Status(const std::filesystem::path&)>;
+  const std::vector<std::pair<const char*, Writer>> writers = {
+      {"append", [](const auto& path) { return engine::AppendToFile(path, "line\n"); }},
+      {"whole", [](const auto& path) { return engine::WriteWholeFile(path, std::span<const uint8_t>()); }},
+      {"open",
+       [](const auto& path) {
+         return engine::Status(engine::OpenForWriting(path, O_CREAT) ? engine::Status() : engine::Failure("refused"));
+       }},
+  };
+  for (const auto& [name, write] : writers) {
+    for (const std::filesystem::path& target :
+         {link, fifo, dir.Path() / "folder", std::filesystem::path("/dev/null")}) {
+      EXPECT_FALSE(write(target).Ok()) << name << " " << target;
+    }
+    const std::filesystem::path plain = dir.Path() / (std::string(name) + ".txt");
+    EXPECT_TRUE(write(plain).Ok()) << name;
+    EXPECT_TRUE(write(plain).Ok()) << name << ": an existing regular file is written again";
+  }
+  EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(outside)), "keep");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(dir.Path() / "append.txt")), "line\nline\n");
+  // The atomic writer's temporary file is opened the same way; the link itself is replaced, never
+  // written through.
+  ASSERT_TRUE(engine::WriteFileAtomically(link, std::string_view("new")).Ok());
+  EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(outside)), "keep");
+  EXPECT_EQ(engine::BytesAsText(*engine::ReadWholeFile(link)), "new");
+}
+
+TEST(FileIo, ReadsRefuseFilesOverTheirBound) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / "notifications.json";
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(100, 'x')).Ok());
+  EXPECT_TRUE(engine::ReadWholeFile(file, 100).Ok());
+  const auto refused = engine::ReadWholeFile(file, 99);
+  ASSERT_FALSE(refused.Ok());
+  EXPECT_EQ(refused.Error(), "Larger than the 99 bytes it may have: " + file.string());
 }
 
 TEST(FileIo, WildcardMatching) {

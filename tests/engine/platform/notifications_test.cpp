@@ -110,6 +110,34 @@ TEST(Notifications, MissedAndUnreadableSchedulesAreDroppedOnLoad) {
   EXPECT_EQ(odd.Pending()[0].title, "");
 }
 
+// Fire times the clock cannot hold (±2^63 seconds overflowed the conversion to nanoseconds), ids past
+// int, and a file over its bound: skipped or refused, with one line in the log for each.
+TEST(Notifications, OutOfRangeEntriesAndOversizedFilesAreLeftOut) {
+  TempDir dir;
+  const std::filesystem::path file = dir.Path() / Notifications::kFileName;
+  const std::string future =
+      std::to_string(std::chrono::duration_cast<std::chrono::seconds>(InHours(9).time_since_epoch()).count());
+  std::string entries = R"({"id":1,"title":"kept","fireTime":)" + future + "}";
+  for (const char* bad : {R"({"id":2,"fireTime":9223372036854775807})", R"({"id":2,"fireTime":-9223372036854775808})",
+                          R"({"id":2,"fireTime":18446744073709551615})", R"({"id":2,"fireTime":9000000001})",
+                          R"({"id":4294967297,"fireTime":100})", R"({"id":-1,"fireTime":1.5})"}) {
+    entries += std::string(",") + bad;
+  }
+  ASSERT_TRUE(engine::WriteFileAtomically(file, R"({"notifications":[)" + entries + "]}").Ok());
+  {
+    engine::LogCapture log;
+    const std::vector<engine::ScheduledNotification> list = Notifications::ReadFile(file);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].title, "kept");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_NE(log.Entries()[0].text.find("Skipped 6 unreadable entries"), std::string::npos) << log.Entries()[0].text;
+  }
+  ASSERT_TRUE(engine::WriteFileAtomically(file, std::string(Notifications::kMaxFileBytes + 1, ' ')).Ok());
+  engine::LogCapture log;
+  EXPECT_TRUE(Notifications::ReadFile(file).empty());
+  EXPECT_EQ(log.Entries().size(), 1u);
+}
+
 TEST(Notifications, TheEngineServiceShowsWhatFallsDueWhileTheGameRuns) {
   TempDir dir;
   engine::Engine engine;

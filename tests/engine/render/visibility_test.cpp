@@ -2,6 +2,7 @@
 // once per change, in a headless engine stepped frame by frame.
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
 #include <vector>
 
 #include "engine/render/visibility_receiver.h"
@@ -83,3 +84,52 @@ TEST_F(Visibility, DestroyingTheObjectReportsNothingAfterwards) {
 }
 
 }  // namespace
+
+// Renderers under one parent are culled as a group first; each must come out as a renderer of its own
+// would. Two copies of a rotated, scaled grid of pieces: one under a single parent (one group), one with a
+// parent per piece (each culled alone), the same in the world; the main camera looks at the grid from
+// places where it is wholly in view, wholly out of it, and across each edge.
+TEST(GroupCulling, EachPieceComesOutAsItWouldAlone) {
+  engine::Engine engine;
+  engine::Camera& camera = AddMainCamera(engine);
+  const auto material = TestMaterial();
+  const glm::quat turn = glm::angleAxis(0.6f, glm::normalize(glm::vec3(1, 2, 0.5f)));
+  engine::GameObject& root = engine.CreateObject("Group");
+  root.GetTransform().SetRotation(turn);
+  root.GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
+  std::vector<engine::MeshRenderer*> grouped, alone;
+  for (int i = 0; i < 400; ++i) {
+    const int row = i / 20, column = i % 20;
+    const glm::vec3 local{static_cast<float>(column) - 9.5f, static_cast<float>(row) - 9.5f,
+                          static_cast<float>(i % 3) * 0.7f};
+    const glm::quat spin = glm::angleAxis(0.1f * static_cast<float>(i), glm::vec3(0, 0, 1));
+    engine::MeshRenderer& a = AddRenderer(engine, "Piece", Triangle(), material, local, &root.GetTransform());
+    a.GetTransform().SetLocalRotation(spin);
+    grouped.push_back(&a);
+  }
+  for (int i = 0; i < 400; ++i) {
+    // Its own parent, placed as the group's root is: the same world matrix, culled on its own.
+    engine::GameObject& holder = engine.CreateObject("Holder");
+    holder.GetTransform().SetRotation(turn);
+    holder.GetTransform().SetLocalScale({1.5f, 0.8f, 1.2f});
+    const engine::Transform& twin = grouped[static_cast<size_t>(i)]->GetTransform();
+    engine::MeshRenderer& b =
+        AddRenderer(engine, "Alone", Triangle(), material, twin.LocalPosition(), &holder.GetTransform());
+    b.GetTransform().SetLocalRotation(twin.LocalRotation());
+    alone.push_back(&b);
+  }
+  const glm::vec3 places[] = {{0, 0, -60},  {0, 0, -10},  {200, 0, -10}, {12, 0, -10}, {-12, 3, -10},
+                              {0, 14, -10}, {0, -14, -6}, {0, 0, 30},    {5, 5, 2}};
+  int seen = 0, hidden = 0;
+  for (const glm::vec3& place : places) {
+    SCOPED_TRACE(place.x);
+    camera.GetTransform().SetPosition(place);
+    engine.Step(1.0 / 60.0);
+    for (size_t i = 0; i < grouped.size(); ++i) {
+      ASSERT_EQ(grouped[i]->IsVisible(), alone[i]->IsVisible()) << "piece " << i;
+      (grouped[i]->IsVisible() ? seen : hidden) += 1;
+    }
+  }
+  EXPECT_GT(seen, 400);  // both answers came up often
+  EXPECT_GT(hidden, 400);
+}

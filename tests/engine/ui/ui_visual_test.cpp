@@ -3,13 +3,16 @@
 // window; without a display, SDL's offscreen EGL driver. Skipped when neither gives a GL ES context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/sdl_platform.h"
 #include "engine/render/texture.h"
 #include "engine/testing/temp_dir.h"
+#include "engine/ui/outline.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "ui_test_support.h"
@@ -104,6 +107,101 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   EXPECT_EQ(Count(*shot, m).red, 10000);
   EXPECT_EQ(Count(*shot, {m.x - 30, m.y + 10, 25, 80}).red, 0);
   EXPECT_EQ(Count(*shot, {m.x + 10, m.y + m.height + 5, 80, 25}).red, 0);
+  std::filesystem::remove(path);
+}
+
+// An outline of a plain shape is drawn in the shape's own quad; it must look as the four offset copies
+// drawn one by one under the shape do. Each case is drawn both ways side by side, and the two halves are
+// compared pixel by pixel.
+TEST(UiVisual, AnOutlinedShapeLooksAsItsFourCopiesUnderIt) {
+  const char* display = std::getenv("DISPLAY");
+  const bool x11 = display && *display;
+  setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
+  std::string message;
+  auto window = engine::SdlPlatform::Create(
+      {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11}, nullptr, &message);
+  if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
+  engine::SdlPlatform* platform = window.get();
+  engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
+  engine::Engine& engine = harness.GetEngine();
+
+  engine::Canvas& canvas = MakeCanvas(engine);  // 540 x 960: scale 0.5
+  auto& panel = MakeRect(engine, "Panel", &canvas.GetTransform(), {0, 0}, {1, 1}, {0, 0});
+  panel.GetGameObject().AddComponent<engine::Image>().SetColor({0.55f, 0.62f, 0.78f, 1});
+  struct Case {
+    engine::ImageShape shape;
+    glm::vec2 size;
+    float radius;
+    engine::Color color;
+    engine::Color outline;
+    glm::vec2 distance;
+    float groupAlpha;
+  };
+  const Case cases[] = {
+      {engine::ImageShape::Circle, {150, 150}, 0, {0.2f, 0.72f, 0.45f, 1}, {1, 1, 1, 1}, {4, -4}, 1},
+      {engine::ImageShape::RoundedRectangle, {220, 200}, 64, {1, 1, 1, 1}, {0.1f, 0.12f, 0.2f, 0.18f}, {3, -3}, 1},
+      {engine::ImageShape::RoundedRectangle, {220, 140}, 44, {1, 1, 1, 1}, {0.1f, 0.12f, 0.2f, 0.18f}, {0, -6}, 1},
+      {engine::ImageShape::Rectangle, {210, 110}, 0, {0.9f, 0.3f, 0.2f, 0.6f}, {0, 0, 0, 0.5f}, {5, -3}, 0.7f},
+  };
+  std::vector<engine::RectTransform*> outlined, copied;
+  float top = 60;
+  for (const Case& c : cases) {
+    for (bool copies : {false, true}) {
+      const float x = copies ? 270 + 135 : 135;
+      auto& slot = MakeRect(engine, "Slot", &panel, {0, 1}, {0, 1}, {540, (c.size.y + 40) * 2},
+                            {x * 2, -(top + c.size.y / 2 + 20) * 2});
+      slot.GetGameObject().AddComponent<engine::CanvasGroup>().SetAlpha(c.groupAlpha);
+      auto add = [&](glm::vec2 at, engine::Color color) -> engine::Image& {
+        auto& rect = MakeRect(engine, "Shape", &slot, {0.5f, 0.5f}, {0.5f, 0.5f}, c.size * 2.0f, at);
+        auto& image = rect.GetGameObject().AddComponent<engine::Image>();
+        image.SetShape(c.shape);
+        image.SetCornerRadius(c.radius * 2);
+        image.SetColor(color);
+        return image;
+      };
+      if (copies) {
+        const glm::vec2 d = c.distance * 2.0f;  // canvas units
+        engine::Color color = c.outline;
+        color.a *= c.color.a;
+        for (glm::vec2 offset : {glm::vec2(d.x, d.y), glm::vec2(d.x, -d.y), glm::vec2(-d.x, d.y), -d})
+          add(offset, color);
+        copied.push_back(&add({0, 0}, c.color).GetRectTransform());
+      } else {
+        engine::Image& image = add({0, 0}, c.color);
+        auto& outline = image.GetGameObject().AddComponent<engine::Outline>();
+        outline.SetEffectColor(c.outline);
+        outline.SetEffectDistance(c.distance * 2.0f);
+        outlined.push_back(&image.GetRectTransform());
+      }
+    }
+    top += c.size.y + 60;
+  }
+
+  const engine::testing::TempDir folder("prismora-ui-outline");
+  const std::string path = (folder.Path() / "outline.png").string();
+  platform->RequestScreenshot(path, 3);
+  harness.StepFrames(3);
+  ASSERT_TRUE(platform->ScreenshotWritten());
+  auto shot = engine::Texture2D::LoadFromFile(path);
+  ASSERT_NE(shot, nullptr);
+  const engine::Color32 background = shot->GetPixel(2, 2);
+  for (size_t i = 0; i < outlined.size(); ++i) {
+    SCOPED_TRACE(i);
+    const engine::UiRect a = ui_test::WorldRect(*outlined[i]);
+    const engine::UiRect b = ui_test::WorldRect(*copied[i]);
+    int worst = 0, ring = 0;
+    for (int y = static_cast<int>(a.y) - 12; y < static_cast<int>(a.y + a.height) + 12; ++y) {
+      for (int x = static_cast<int>(a.x) - 12; x < static_cast<int>(a.x + a.width) + 12; ++x) {
+        const engine::Color32 p = shot->GetPixel(x, y);
+        const engine::Color32 q = shot->GetPixel(x + static_cast<int>(b.x - a.x), y + static_cast<int>(b.y - a.y));
+        worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+        const bool inside = x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
+        if (!inside && !(p == background)) ++ring;
+      }
+    }
+    EXPECT_LE(worst, 3) << "the outlined shape differs from its copies";
+    EXPECT_GT(ring, 100) << "no outline around the shape";
+  }
   std::filesystem::remove(path);
 }
 
