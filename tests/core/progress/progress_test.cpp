@@ -119,7 +119,7 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
 // record ends with every solve of both. The puzzle just solved takes that solve's difficulty; a puzzle
 // that both views hold at different difficulties keeps the higher one; ads add up.
 TEST_F(StoreTest, TwoWritersOfOnePackRecordLoseNothing) {
-  for (int i = 0; i < 14; ++i) save.SaveSolvedPuzzle(progress, *Puzzle("pack_0", "p" + std::to_string(i)), 1, {});
+  for (int i = 0; i < 14; ++i) save.SaveSolvedPuzzle(progress, *Puzzle("pack_0", fmt::format("p{}", i)), 1, {});
   save.SaveWatchedAds(progress.GetPackProgress("pack_0"));
   engine::Preferences secondStore(dir.Path() / "prefs.sqlite");
   SaveController second(secondStore);
