@@ -100,7 +100,7 @@ void StartScreenshotAfter(engine::Engine& engine, engine::SdlPlatform& window, c
     if (window.ScreenshotWritten()) e.RequestQuit();
     if (asked || e.GetClock().Time() < seconds) return;
     asked = true;
-    window.RequestScreenshot(path, window.FramesPresented() + 1);
+    window.RequestScreenshot(path, e.GetClock().FrameCount() + 1);
   });
 }
 

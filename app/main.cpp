@@ -21,10 +21,12 @@
 // `--frames N` ends cleanly after N frames; without it the game runs until the window is closed.
 // `--screenshot OUT.png` writes what the window shows at the end of the last frame (frame N, 5 when
 // --frames is not given); without a display it renders with SDL's offscreen (EGL) driver.
-// `--max-fps N` caps the frame rate (default: the display's refresh rate, 60 when unknown); the window
-// presents with vsync where it holds, else the frames are paced. `--window-size WxH` opens the window at
-// that size; otherwise it opens portrait within 90 % of the display's usable height, where the player
-// left it last time (the place is remembered in the data folder), and a screenshot run opens 540 x 960.
+// A frame that would show what the window shows already is not drawn (render on demand);
+// `--draw-every-frame` draws them all, for comparisons. `--max-fps N` caps the frame rate (default: the
+// display's refresh rate, 60 when unknown); the window presents with vsync where it holds, else the
+// frames are paced. `--window-size WxH` opens the window at that size; otherwise it opens portrait within
+// 90 % of the display's usable height, where the player left it last time (the place is remembered in
+// the data folder), and a screenshot run opens 540 x 960.
 // `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
 // average (engine/render/overdraw_view.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
@@ -144,6 +146,7 @@ int Run(int argc, char** argv) {
   int maxFps = 0;
   bool overdraw = false;
   std::string windowSize;
+  bool drawEveryFrame = false;
   cli.add_flag("--headless", headless, "Run without a window or GL context");
   cli.add_flag("--realtime", realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
@@ -169,6 +172,8 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
+  cli.add_flag("--draw-every-frame", drawEveryFrame,
+               "Draw every frame, also those that would show what is on screen already (for comparisons)");
   game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
   game::RegisterPlatformCommandLine(cli, platformOptions);
   game::ContentCommandLine contentOptions;  // --server, --offline
@@ -238,6 +243,7 @@ int Run(int argc, char** argv) {
     std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
+    windowDesc.drawEveryFrame = drawEveryFrame;
     windowDesc.overdrawView = overdraw;
     if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
       windowDesc.width = size->x;
@@ -272,6 +278,8 @@ int Run(int argc, char** argv) {
         .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
         .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
     engine::Engine engine(std::move(desc));
+    // A run on the fixed clock repeats to the frame: no frame passes while a worker loads or decodes.
+    if (engine.GetClock().IsFixed()) engine.Routines().SetBlockOnWorkers(true);
     if (sdl)
       engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
     if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);

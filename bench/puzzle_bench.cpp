@@ -67,6 +67,7 @@ struct BenchPuzzle {
     picture.AddComponent<engine::MeshFilter>();
     picture.AddComponent<engine::MeshRenderer>();
     auto& effects = picture.AddComponent<game::MeshEffectChanger>();
+    effects.PolyPieceMaterial = material;  // the closeness feedback and the back view set it every frame
     picture.SetActive(false);
     prismora->PuzzlePiecesParent = &pieces.GetTransform();
     prismora->MeshEffectChanger = &effects;
@@ -109,6 +110,17 @@ void BM_PuzzleRollAndPieces(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PuzzleRollAndPieces)->Unit(benchmark::kMicrosecond);
+
+// The pieces' look alone: closeness to the solution, the back view, the material's three values and the
+// haptic band (part of every frame above).
+void BM_PuzzleLook(benchmark::State& state) {
+  BenchPuzzle puzzle;
+  for (auto _ : state) {
+    puzzle.prismora->GetTransform().Rotate(glm::vec3(-0.7f, 1.5f, 0.0f), engine::Space::World);
+    puzzle.prismora->UpdateLook();
+  }
+}
+BENCHMARK(BM_PuzzleLook)->Unit(benchmark::kNanosecond);
 
 // Drawing submission: cull, sort and batch the 2,000 pieces for the main camera.
 void BM_PuzzleDrawList(benchmark::State& state) {

@@ -45,7 +45,10 @@ std::shared_ptr<engine::Mesh> AssetsManager::GetPuzzleMeshFromBundle(std::string
 bool AssetsManager::DecodePuzzleMeshInBackground(std::string_view puzzleUID, std::string_view packUID) {
   const auto& loaded = Streaming().LoadedBundles;
   const auto it = loaded.find(packUID);
-  return it != loaded.end() && it->second && it->second->DecodeMeshInBackground(puzzleUID);
+  const bool waiting = it != loaded.end() && it->second && it->second->DecodeMeshInBackground(puzzleUID);
+  // A run that blocks on workers lets no frame pass for a decode: the caller takes the mesh at once (the
+  // bundle waits for the worker, or decodes it here when the worker has not reached it).
+  return waiting && !GetEngine().Routines().BlocksOnWorkers();
 }
 
 std::shared_ptr<engine::TemplateDocument> AssetsManager::GetGeneralUITemplate(std::string_view name) {

@@ -51,7 +51,8 @@ class AssetsManager : public AManager<AssetsManager> {
   // Has that mesh decoded on a worker thread of its bundle (engine::AssetBundle::DecodeMeshInBackground):
   // true while it is still to come, so a caller that must not decode it on the main thread asks again
   // next frame; false once GetPuzzleMeshFromBundle gives it without decoding, or when the bundle is not
-  // loaded or lacks the mesh (GetPuzzleMeshFromBundle then loads or reports as usual).
+  // loaded or lacks the mesh (GetPuzzleMeshFromBundle then loads or reports as usual). Always false
+  // when the engine blocks on workers (engine::RoutineScheduler::SetBlockOnWorkers).
   bool DecodePuzzleMeshInBackground(std::string_view puzzleUID, std::string_view packUID);
   // The template `name` of "general_ui".
   std::shared_ptr<engine::TemplateDocument> GetGeneralUITemplate(std::string_view name);

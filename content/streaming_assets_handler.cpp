@@ -26,7 +26,7 @@ engine::Routine StreamingAssetsHandler::LoadAssets() {
     if (auto load = StartLoadFromFileOnDisk(name)) loads.emplace_back(std::move(name), std::move(load));
   }
   for (auto& [name, load] : loads) {
-    while (!load->IsDone()) co_await engine::NextFrame{};
+    co_await *load;
     Register(name, *load);
   }
 }
@@ -54,7 +54,7 @@ void StreamingAssetsHandler::Register(const std::string& bundleName, engine::Ass
 engine::Routine StreamingAssetsHandler::LoadBundleFromFileOnDiskAsync(std::string bundleName) {
   const std::shared_ptr<engine::AssetBundleLoad> load = StartLoadFromFileOnDisk(bundleName);
   if (!load) co_return;
-  while (!load->IsDone()) co_await engine::NextFrame{};
+  co_await *load;
   Register(bundleName, *load);
 }
 

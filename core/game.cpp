@@ -51,6 +51,8 @@ void Game::Start() { StartRoutine(StartUpRoutine()); }
 
 engine::Routine Game::StartUpRoutine() {
   SetCurrentState(GameState::LOADING);
+  // Nothing moves while the managers load behind the loader: its frames need not wait for the display.
+  GetEngine().GetPlatform().SetPaced(false);
   engine::Preferences& store = GetEngine().Service<engine::Preferences>();
   CreateProgress(store);
   isFirstRun_ = false;
@@ -83,6 +85,7 @@ engine::Routine Game::StartUpRoutine() {
   co_await table;
 
   if (isFirstRun_) {
+    GetEngine().GetPlatform().SetPaced(true);  // the terms dialog is there to be read
     if (!UIManager::Instance().ShowTermsPolicyPanel([this] { InitAfterAcceptTermsPolicy(); })) {
       engine::Log::Error(
           "[ERROR] The terms dialog could not be opened: the general interface bundle has no usable "
@@ -113,6 +116,7 @@ engine::Routine Game::LoadMainScene() {
     co_await cover;
   }
   GetEngine().LoadScene(Constants::MAIN_SCENE);
+  GetEngine().GetPlatform().SetPaced(true);  // from the first frame of "Main"
 }
 
 // ---- the store ----

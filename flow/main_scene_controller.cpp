@@ -18,6 +18,7 @@
 #include "flow/next_puzzle_animator.h"
 #include "flow/puzzle_ui.h"
 #include "flow/tutorial_start_screen.h"
+#include "fx/reduced_motion.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
@@ -185,6 +186,8 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
 }
 
 void MainSceneController::StartPuzzleRectAnimation(engine::GameObject& copy) {
+  // With reduced motion the copy stays where the button was; the loader's fade covers the change.
+  if (ReducedMotion::IsOn) return;
   engine::Transform& transform = copy.GetTransform();
   const glm::vec3 start = transform.LocalPosition();
   transform.SetLocalPosition({start.x, start.y, kFlightDepth});

@@ -3,6 +3,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "fx/reduced_motion.h"
 #include "ui/puzzle_button_view.h"
 
 namespace game {
@@ -15,6 +16,8 @@ void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) {
   }
   if (!PBView) return;
   NextActiveButtonView = PBView;
+  // With reduced motion the next puzzle's tile does not breathe and wobble.
+  if (ReducedMotion::IsOn) return;
   engine::Animator& player = PBView->GetGameObject().AddComponent<engine::Animator>();
   player.SetController(RAController.Get());
 }

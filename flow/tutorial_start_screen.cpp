@@ -242,12 +242,21 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
   if (engine::Text* hint = HintLabel.Get()) {
     glm::vec3 place = kGuidedHintPosition;
-    // A short (landscape) screen keeps the whole hint inside it, below the centre all the same.
     const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
-    const auto* box = dynamic_cast<const engine::RectTransform*>(&hint->GetTransform());
+    auto* box = dynamic_cast<engine::RectTransform*>(&hint->GetTransform());
     if (area && box) {
-      const float lowest = box->GetRect().Size().y * 0.5f - area->GetRect().Size().y * 0.5f;
-      place.y = std::min(0.0f, std::max(place.y, lowest));
+      if (guidedHintSize_ == glm::vec2(0.0f)) guidedHintSize_ = box->SizeDelta();
+      const glm::vec2 screen = area->GetRect().Size();
+      if (screen.x > screen.y) {
+        // Beside the puzzle, never under its pieces.
+        box->SetSizeDelta(kGuidedHintColumn);
+        place = {-screen.x * 0.5f + kGuidedHintInset + kGuidedHintColumn.x * 0.5f, 0, 0};
+      } else {
+        box->SetSizeDelta(guidedHintSize_);
+        // A short screen keeps the whole hint inside it, below the centre all the same.
+        const float lowest = box->GetRect().Size().y * 0.5f - screen.y * 0.5f;
+        place.y = std::min(0.0f, std::max(place.y, lowest));
+      }
     }
     hint->GetTransform().SetLocalPosition(place);
     hint->SetAlpha(0);

@@ -55,8 +55,12 @@ class TutorialStartScreen : public engine::Component {
   // The raised picture keeps this many picture sizes between its centre and the view's top edge: half
   // the picture and room for the title above it.
   static constexpr float kSelfSolvingMargin = 0.8f;
-  // Local position of the hint on a guided screen (below the puzzle).
-  static constexpr glm::vec3 kGuidedHintPosition{0, -500, 0};
+  // Local position of the hint on a guided screen: low on a portrait screen, below where the turning
+  // pieces reach; on a landscape screen the hint stands in a column of kGuidedHintColumn at the left
+  // edge, beside the puzzle, which takes three quarters of the height in the middle.
+  static constexpr glm::vec3 kGuidedHintPosition{0, -700, 0};
+  static constexpr glm::vec2 kGuidedHintColumn{420, 700};
+  static constexpr float kGuidedHintInset = 30;  // from the left edge, canvas units
 
   engine::Ref<engine::Button> nextButton;               // set in the template
   engine::Ref<engine::CanvasGroup> CanvasGroup;         // set in the template
@@ -127,6 +131,7 @@ class TutorialStartScreen : public engine::Component {
   bool placementTaken_ = false;
   bool placedForLandscape_ = false;
   Placement authoredButton_, authoredHand_;
+  glm::vec2 guidedHintSize_{0.0f};  // the hint's authored size, taken at the first guided screen
   bool changing_ = false;
 };
 

@@ -47,6 +47,13 @@ void MeshEffectChanger::SetHardDifficulty(bool Set) {
   if (unframedMaterial) unframedMaterial->SetFloat("_IsGreyScale", value);
 }
 
+void MeshEffectChanger::SetPieceLook(float closeness, float strength, float backView) {
+  if (!PolyPieceMaterial) return;
+  PolyPieceMaterial->SetFloat("_Closeness", closeness);
+  PolyPieceMaterial->SetFloat("_ClosenessStrength", strength);
+  PolyPieceMaterial->SetFloat("_BackView", backView);
+}
+
 void MeshEffectChanger::SetUnframeEffect(bool glareOnComplete) {
   if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->SetSharedMaterial(unframedMaterial);
   if (!wireframeMaterial) return;

@@ -7,6 +7,8 @@
 //
 // Material properties set, all times in scene time (the shaders read the same clock):
 //   "_IsGreyScale"  1 or 0 on the pieces' and the unframe material      SetHardDifficulty
+//   "_Closeness", "_ClosenessStrength", "_BackView"  on the pieces' material, each frame of play
+//                                                                        SetPieceLook
 //   "_StartTime", "_Duration"  on the unframe material                  SetUnframeEffect
 //   "_StartTime", "_Speed", "_OriginX", "_OriginY", "_HightlightColor", "_Delta"  on the glare material
 //                                                                        SetGlareEffect
@@ -48,6 +50,9 @@ class MeshEffectChanger : public engine::Component {
   // Grey look of the pieces and of the unframe animation on or off; nothing without the pieces' material.
   void SetHardDifficulty(bool Set);
   void UnsetHardDifficulty() { SetHardDifficulty(false); }
+  // The pieces' look of this frame: closeness to the solution (0 .. 1), the feedback's strength (0 off
+  // .. 1) and how much of the picture's back faces the camera (0 .. 1); nothing without the material.
+  void SetPieceLook(float closeness, float strength, float backView);
   // The picture mesh replaces the pieces and plays the unframe animation; afterwards the glare (when
   // asked) and the end of the grey look.
   void SetUnframeEffect(bool glareOnComplete);

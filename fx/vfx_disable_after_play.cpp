@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
+#include "fx/reduced_motion.h"
 
 namespace game {
 
@@ -12,6 +13,10 @@ void VFXDisableAfterPlay::PlayVFX() { GetGameObject().SetActive(true); }
 void VFXDisableAfterPlay::DisableAfterPlayback() { GetGameObject().SetActive(false); }
 
 void VFXDisableAfterPlay::OnEnable() {
+  // With reduced motion a burst that plays by itself as it shows is stopped and cleared at once.
+  if (ReducedMotion::IsOn) {
+    for (engine::ParticleSystem* system : GetComponentsInChildren<engine::ParticleSystem>()) system->Stop(true);
+  }
   if (MainPS) StartRoutine(PlayRoutine());
 }
 
@@ -23,9 +28,9 @@ engine::Routine VFXDisableAfterPlay::PlayRoutine() {
   if (!main) co_return;
   for (engine::ParticleSystem* system : GetComponentsInChildren<engine::ParticleSystem>()) {
     system->Stop(true);
-    system->Play();
+    if (!ReducedMotion::IsOn) system->Play();  // no bursts with reduced motion; the effect keeps its time
   }
-  if (!main->IsPlaying()) main->Play();  // MainPS may sit outside the effect's own subtree
+  if (!main->IsPlaying() && !ReducedMotion::IsOn) main->Play();  // MainPS may sit outside the effect's own subtree
   co_await engine::WaitForSeconds{main->Duration};
   DisableAfterPlayback();
 }

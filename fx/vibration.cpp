@@ -8,13 +8,20 @@ namespace game {
 
 bool Vibration::IsOn = true;
 
-void Vibration::VibrateDefault() {
-  if (!IsOn) return;
+namespace {
+
+void Play(int milliseconds, int amplitude) {
+  if (!Vibration::IsOn) return;
   if (IVibrationDevice* device = Find<IVibrationDevice>()) {
-    device->Vibrate(kDefaultMilliseconds, kDefaultAmplitude);
+    device->Vibrate(milliseconds, amplitude);
   } else if (engine::Engine* engine = engine::Engine::Current()) {
-    engine->Service<engine::Haptics>().Vibrate(kDefaultMilliseconds, kDefaultAmplitude);
+    engine->Service<engine::Haptics>().Vibrate(milliseconds, amplitude);
   }
 }
+
+}  // namespace
+
+void Vibration::VibrateDefault() { Play(kDefaultMilliseconds, kDefaultAmplitude); }
+void Vibration::VibrateTick() { Play(kTickMilliseconds, kTickAmplitude); }
 
 }  // namespace game

@@ -11,7 +11,9 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/tween/sequence.h"
+#include "fx/closeness_feedback.h"
 #include "fx/mesh_effect_changer.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/puzzle_config.h"
@@ -195,10 +197,13 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
   RecalculateSolutionCountVariable(true);
   engine::Transform& transform = GetTransform();
   transform.SetLocalScale(glm::vec3(initialScale));
-  transform.SetRotation(
-      engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f, initialPosition.z + 90.0f));
-  engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   const glm::vec3 target = isSelfSolvable ? glm::vec3(0.0f) : ToVec(initialPosition);
+  // With reduced motion the puzzle grows in its start pose instead of spinning into it; the appearance
+  // keeps its length.
+  transform.SetRotation(ReducedMotion::IsOn ? engine::Euler(target)
+                                            : engine::Euler(initialPosition.x + 180.0f, initialPosition.y + 180.0f,
+                                                            initialPosition.z + 90.0f));
+  engine::Tween::Scale(transform, {.to = glm::vec3(1.0f), .duration = kAppearDuration});
   engine::Ref<Prismora> self = this;
   AppearTween = engine::Tween::Rotate(transform, {.to = target, .duration = kAppearDuration, .onComplete = [self] {
                                                     if (Prismora* puzzle = self.Get()) puzzle->OnAppearComplete();
@@ -208,6 +213,7 @@ void Prismora::Appear(const FloatTriple& initialPosition, bool isSelfSolvable, f
 void Prismora::OnAppearComplete() {
   AppearTween.Kill(false);
   AppearTween = engine::Tween();
+  isPlaying_ = true;
   RecalculateSolutionCountVariable(false);
   StartRoutine(CheckSolutionRoutine());
   Vibration::VibrateDefault();
@@ -234,8 +240,23 @@ void Prismora::Update() {
     CalculatePuzzlePieceRollAngle();
     UpdateSolutionTimers();
     WorkOffMess();
+    UpdateLook();
   }
   RollPieces();
+}
+
+void Prismora::UpdateLook() {
+  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  const glm::quat rotation = GetTransform().Rotation();
+  const float closeness = ClosenessOf(rotation, SolutionCount());
+  const float strength = ClosenessFeedback::Strength(Difficulty);
+  if (effects) effects->SetPieceLook(closeness, strength, BackViewOf(rotation));
+  // The ticks only while the player turns the puzzle: not while it appears, solves itself or closes.
+  if (!isPlaying_ || IsSolved || IsSelfSolvable || strength <= 0.0f) {
+    closenessSteps_.Reset(closeness);
+  } else if (closenessSteps_.Update(closeness)) {
+    Vibration::VibrateTick();
+  }
 }
 
 void Prismora::OnDisable() {

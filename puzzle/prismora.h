@@ -31,6 +31,7 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "puzzle/drag_axis_lock.h"
+#include "puzzle/puzzle_closeness.h"
 
 namespace game {
 
@@ -105,6 +106,9 @@ class Prismora : public engine::Component {
   // Gives every piece taken by Init this frame's roll (see PuzzlePieceRotation); Update runs it right
   // after the roll angle.
   void RollPieces();
+  // The pieces' look of this frame (closeness feedback and back view, fx/closeness_feedback.h) and the
+  // haptic tick when the closeness crosses a band; Update runs it after the roll angle.
+  void UpdateLook();
 
  protected:
   void Start() override;
@@ -145,6 +149,8 @@ class Prismora : public engine::Component {
   };
 
   float puzzlePieceRollAngle_ = 0;
+  bool isPlaying_ = false;  // the appearance is over: the player turns the puzzle
+  ClosenessSteps closenessSteps_;
   engine::Ref<game::DragAndRotate> dragAndRotate_;
   PieceList pieces_;
 };

@@ -5,6 +5,7 @@
 #include "engine/assets/component_registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
+#include "fx/reduced_motion.h"
 
 namespace game {
 
@@ -40,9 +41,10 @@ void PopUpPanel::Show() {
     background->SetAlpha(0);
     engine::FadeTo(*background, {.to = alpha, .duration = kShowFadeSeconds});
   }
-  engine::Tween::PunchScale(
-      engine::Ref<engine::Transform>(InnerPanel),
-      {.punch = {0.2f, 0.2f, 0.0f}, .duration = kShowPunchSeconds, .vibrato = 3, .elasticity = 1});
+  if (!ReducedMotion::IsOn)
+    engine::Tween::PunchScale(
+        engine::Ref<engine::Transform>(InnerPanel),
+        {.punch = {0.2f, 0.2f, 0.0f}, .duration = kShowPunchSeconds, .vibrato = 3, .elasticity = 1});
 }
 
 void PopUpPanel::Close() {

@@ -145,6 +145,9 @@ def main():
     buzz = union(segment(0.2, 0.36, 0.2, 0.64, 0.03), segment(0.8, 0.36, 0.8, 0.64, 0.03),
                  segment(0.09, 0.42, 0.09, 0.58, 0.03), segment(0.91, 0.42, 0.91, 0.58, 0.03))
     icon("ui_vibration", 128, [(union(phone, buzz), white)])
+    # Warmer and colder: a target, closer rings round a warm centre.
+    icon("ui_closeness", 128, [(union(ring(0.5, 0.5, 0.36, 0.045), ring(0.5, 0.5, 0.22, 0.045),
+                                      circle(0.5, 0.5, 0.09)), white)])
     arrow = union(box(0.5, 0.36, 0.07, 0.2, 0.02), polygon([(0.26, 0.5), (0.74, 0.5), (0.5, 0.74)]))
     tray = subtract(box(0.5, 0.8, 0.34, 0.1, 0.04), box(0.5, 0.72, 0.24, 0.1))
     icon("ui_download", 160, [(union(arrow, tray), white)])
@@ -168,7 +171,29 @@ def main():
     )
     outline = lambda x, y: hand(x, y) - 0.035  # noqa: E731
     icon("ui_hand", 192, [(outline, solid((58, 44, 38))), (hand, vertical((255, 238, 220), (250, 214, 186)))])
+    # The left hand: the pointing hand mirrored, in white for tinting.
+    icon("ui_left_hand", 128, [(lambda x, y: hand(1 - x, y), white)])
+    # Less motion: a ball with its speed lines fading out behind it.
+    icon("ui_motion", 128, [(union(circle(0.66, 0.5, 0.17), segment(0.14, 0.36, 0.38, 0.36, 0.04),
+                                   segment(0.08, 0.5, 0.4, 0.5, 0.04), segment(0.14, 0.64, 0.38, 0.64, 0.04)), white)])
     icon("ui_touch", 160, [(ring(0.5, 0.5, 0.4, 0.04), white), (circle(0.5, 0.5, 0.22), white)])
+    # Turn it: two arcs of a circle, each ending in an arrowhead, chasing each other round.
+    def arc(start, end):
+        band = ring(0.5, 0.5, 0.32, 0.055)
+        def d(x, y):
+            a = math.atan2(y - 0.5, x - 0.5) % (2 * math.pi)
+            inside = start <= a <= end
+            return band(x, y) if inside else 1.0
+        return d
+
+    def head(angle):
+        cx, cy = 0.5 + 0.32 * math.cos(angle), 0.5 + 0.32 * math.sin(angle)
+        tx, ty = -math.sin(angle), math.cos(angle)  # the way round
+        nx, ny = math.cos(angle), math.sin(angle)
+        return polygon([(cx + 0.13 * tx, cy + 0.13 * ty), (cx + 0.12 * nx, cy + 0.12 * ny),
+                        (cx - 0.12 * nx, cy - 0.12 * ny)])
+    icon("ui_rotate", 160, [(union(arc(0.35, 2.75), head(2.75), arc(0.35 + math.pi, 2.75 + math.pi),
+                                   head(2.75 + math.pi)), white)])
 
     # A soft vertical gradient for the tutorial's next button (tinted by its Image).
     size = 64
@@ -178,6 +203,16 @@ def main():
         pixels.extend([(shade, shade, shade, 255)] * size)
     write_png(OUT / "ui_gradient.png", pixels, size, size)
     print("wrote ui_gradient.png")
+
+    # A band that fades out upward (white, opaque at the bottom, clear at the top; tinted by its Image),
+    # so the puzzle screen's bands have no hard edge.
+    pixels = []
+    for y in range(size):
+        t = y / (size - 1)  # 0 top .. 1 bottom
+        alpha = int(round(255 * t * t * (3 - 2 * t)))
+        pixels.extend([(255, 255, 255, alpha)] * 4)
+    write_png(OUT / "ui_fade.png", pixels, 4, size)
+    print("wrote ui_fade.png")
 
 
 if __name__ == "__main__":

@@ -21,13 +21,16 @@ def canvas_group(alpha, cid, interactable=None):
 
 
 def background():
-    """A soft band behind the top and bottom controls; the puzzle shows through the middle. The picture
-    asking the player to turn the puzzle is part of this layer, so it goes when the layer fades."""
+    """A soft band behind the top and bottom controls, fading out toward the middle (no hard edge); the
+    puzzle shows through the middle. The picture asking the player to turn the puzzle is part of this
+    layer, so it goes when the layer fades."""
+    top = {"type": "RectTransform", "fields": {
+        "LocalRotation": [0, 0, 180], "AnchorMin": [0, 1], "AnchorMax": [1, 1], "Pivot": [0.5, 0],
+        "SizeDelta": [0, 240], "AnchoredPosition": [0, 0]}}
     return node("pzBackground", stretch(), [canvas_group(1, "pzBackgroundGroup")], [
-        node("pzTopBand", rect((0, 1), (0, 240), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
-             [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+        node("pzTopBand", top, [ui.image(SHADE, "Rectangle", 0, "ui_fade", raycast=False)], oid="pzTopBand"),
         node("pzBottomBand", rect((0, 0), (0, 340), (0, 0), pivot=(0.5, 0), anchor_max=(1, 0)),
-             [ui.image(SHADE, "Rectangle", 0, raycast=False)]),
+             [ui.image(SHADE, "Rectangle", 0, "ui_fade", raycast=False)], oid="pzBottomBand"),
         rotate_hint(),
     ])
 
@@ -43,8 +46,10 @@ def back_button():
 
 
 def rotate_hint():
-    return node("pzRotateHint", rect((0.5, 0), (190, 190), (0, 250), pivot=(0.5, 0.5)),
-                [ui.image([0.17, 0.19, 0.26, 0.8], "Rectangle", 0, "ui_touch", raycast=False, cid="pzRotateHint")])
+    # Two arrows chasing round a circle: "turn it", in the interface's accent colour.
+    return node("pzRotateHint", rect((0.5, 0), (170, 170), (0, 250), pivot=(0.5, 0.5)),
+                [ui.image(ui.ACCENT, "Rectangle", 0, "ui_rotate", raycast=False, cid="pzRotateHint")],
+                oid="pzRotateHintObj")
 
 
 def hint_offer():
@@ -64,7 +69,7 @@ def hint_slider():
          "fields": {"Interactable": False, "DisabledColor": ui.WHITE, "MinValue": 0, "MaxValue": 1, "Value": 0,
                     "FillRect": ref("pzHintFill")}},
         {"type": "Hint", "fields": {"HintSlider": ref("pzHintSliderControl")}},
-    ], [fill], active=False)
+    ], [fill], active=False, oid="pzHintSliderObj")
 
 
 def result_panel():
@@ -115,6 +120,11 @@ def puzzle_screen_objects():
             "BackgroundCanvasGroup": ref("pzBackgroundGroup"), "RotateHint": ref("pzRotateHint"),
             "HintAdButton": ref("pzHintAdButton"), "HintAdCanvasGroup": ref("pzHintAdGroup"),
             "HintSlider": ref("pzHintSliderControl")}},
+        {"type": "PuzzleScreenLayout", "fields": {
+            "TopBand": ref("pzTopBand"), "BottomBand": ref("pzBottomBand"), "RotateHint": ref("pzRotateHintObj"),
+            "HintAdButton": ref("pzHintAdButton"), "HintSlider": ref("pzHintSliderObj"),
+            "BackButton": ref("pzBackButton"), "GoOnButton": ref("pzGoOnButton"),
+            "ShareButton": ref("pzShareButton")}},
     ], [background(), hint_slider(), hint_offer(), result_panel(), back_button()], active=False)
     handler = node("pzBackKey", stretch(), [
         {"type": "AndroidBackButtonHandler", "fields": {"PuzzleUI": ref("puzzleUI")}},

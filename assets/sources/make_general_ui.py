@@ -274,15 +274,16 @@ def choose_difficulty_panel():
 
 
 def settings_panel():
-    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None):
+    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None, label_size=52):
         children = []
         if sprite:
             children.append(node("Icon", rect((0, 0.5), (100, 100), (40 + 50 + 10, 0)), [
                 image(ACCENT, "Circle", raycast=False)], [node("Glyph", rect(size=(64, 64)), [icon(sprite)])]))
         left = 180 if sprite else 50
-        right = 420 if value_sid else 220
+        # What is right of the label: the current choice and the chevron, the switch, or the chevron alone.
+        right = 420 if value_sid else 220 if toggle_index is not None else 140
         children.append(label("Label", sid, rect((0, 0), (-left - right, 0), ((left - right) / 2 + 0, 0),
-                                                 anchor_max=(1, 1)), 52, INK, "MiddleLeft"))
+                                                 anchor_max=(1, 1)), label_size, INK, "MiddleLeft"))
         components = [image(WHITE, radius=44), button_component()]
         if toggle_index is not None:
             i = toggle_index
@@ -313,22 +314,27 @@ def settings_panel():
                  [image([1, 1, 1, 0.25], "Circle"), button_component()],
                  [node("Cross", rect(size=(64, 64)), [icon("ui_close")])], oid="CloseButton")
     component = panel_component("SettingsPanel", "CloseButton", "SoundButton", "MusicButton", "TapticButton",
+                                "ClosenessButton", "ReducedMotionButton", "LeftHandedButton",
                                 "TermsAndPrivacyButton", "LanguageButton", "RateUsButton",
-                                ButtonTurnOffArray=[ref(f"ButtonTurnOff_{i}") for i in range(3)])
+                                ButtonTurnOffArray=[ref(f"ButtonTurnOff_{i}") for i in range(6)])
     rows = [
         row("SoundButton", "SID_SOUND", 80, "ui_sound", 0),
         row("MusicButton", "SID_MUSIC", 260, "ui_music", 1),
         row("TapticButton", "SID_VIBRATION", 440, "ui_vibration", 2),
-        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 680),
-        row("LanguageButton", "SID_LANGUAGE", 860, value_sid="SID_LANGUAGE_NAME"),
-        row("RateUsButton", "SID_RATE_US", 1040, "ui_star_gold"),
+        row("ClosenessButton", "SID_CLOSENESS_FEEDBACK", 620, "ui_closeness", 3),
+        row("ReducedMotionButton", "SID_REDUCED_MOTION", 800, "ui_motion", 4),
+        row("LeftHandedButton", "SID_LEFT_HANDED", 980, "ui_left_hand", 5),
+        # A long title in some languages ("Условия и конфиденциальность"): a size that leaves it room.
+        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1220, label_size=46),
+        row("LanguageButton", "SID_LANGUAGE", 1400, value_sid="SID_LANGUAGE_NAME"),
+        row("RateUsButton", "SID_RATE_US", 1580, "ui_star_gold"),
     ]
     # The rows scroll under the header where the screen is too low for them (landscape).
     body = node("Body", rect((0, 0), (0, -SETTINGS_HEADER), (0, -SETTINGS_HEADER / 2), anchor_max=(1, 1)), [
         image([1, 1, 1, 0], "Rectangle", 0),  # takes the drags that start between the rows
         {"type": "RectMask", "fields": {}},
         {"type": "ScrollView", "fields": {"Content": ref("SettingsRows"), "MovementType": "Elastic"}},
-    ], [node("Rows", top((900, 1290), 0), [], rows, oid="SettingsRows")])
+    ], [node("Rows", top((900, 1830), 0), [], rows, oid="SettingsRows")])
     return node("SettingsPanel", stretch(), [image(PAGE, "Rectangle", 0), component], [
         body,
         node("Header", rect((0, 1), (0, SETTINGS_HEADER), (0, 0), pivot=(0.5, 1), anchor_max=(1, 1)),
@@ -396,7 +402,7 @@ TEMPLATES = {
     "ChooseDifficultyPanel": choose_difficulty_panel,
     "TutorialStartScreen": tutorial_start_screen,
 }
-SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_download", "ui_link",
+SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_closeness", "ui_motion", "ui_left_hand", "ui_rotate", "ui_fade", "ui_download", "ui_link",
            "ui_hand", "ui_touch", "ui_gradient", "ui_settings"]
 
 

@@ -102,6 +102,28 @@ bool WriteBytes(const std::filesystem::path& path, const void* data, size_t size
   return static_cast<bool>(engine::WriteWholeFile(path, std::span(static_cast<const uint8_t*>(data), size)));
 }
 
+// Clear canvas round the visible box for the cut: a little over half the spacing of the cut's points
+// (the sampling keeps inner points about a third of it from the border), at least one pixel.
+int PaddingForCut(const PixelBox& box, int pieces) {
+  const double spacing = std::sqrt(static_cast<double>(box.Width()) * box.Height() / (std::max(2, pieces) * 0.5));
+  return std::max(1, static_cast<int>(std::ceil(spacing * 0.6)));
+}
+
+// `picture` inside a clear frame `pad` pixels wide.
+Picture FramedPicture(const Picture& picture, int pad) {
+  Picture framed;
+  framed.width = picture.width + 2 * pad;
+  framed.height = picture.height + 2 * pad;
+  framed.rgba.assign(static_cast<size_t>(framed.width) * framed.height * 4, 0);
+  const size_t row = static_cast<size_t>(picture.width) * 4;
+  for (int y = 0; y < picture.height; ++y) {
+    const size_t from = static_cast<size_t>(y) * row;
+    const size_t to = (static_cast<size_t>(y + pad) * static_cast<size_t>(framed.width) + static_cast<size_t>(pad)) * 4;
+    std::copy_n(picture.rgba.data() + from, row, framed.rgba.data() + to);
+  }
+  return framed;
+}
+
 }  // namespace
 
 bool IsValidPuzzleUid(const std::string& uid) {
@@ -127,20 +149,40 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
     return engine::Failure("the picture is fully transparent: nothing to cut into pieces");
   }
 
-  const std::vector<glm::dvec2> points = SamplePuzzlePoints(picture, box,
-                                                            {.targetTriangles = options.pieces,
-                                                             .edgeShare = options.edgeShare,
-                                                             .alphaCutoff = options.alphaCutoff,
-                                                             .seed = options.seed});
+  // The cut runs on the picture framed in clear canvas, a little over half a triangle wide: the visible
+  // shape then lies wholly inside the sampled box, away from its border, so outline points follow it
+  // to its tips even where it touches the image's edge (with the box tight round it, the border's
+  // evenly spaced points would cut a star's points, a heart's sides, a tail or petals flat there). The
+  // box grows, and the triangle count with it, so the pieces keep their size.
+  const int pad = PaddingForCut(box, options.pieces);
+  const Picture framed = FramedPicture(picture, pad);
+  const PixelBox cutBox{box.x0, box.y0, box.x1 + 2 * pad, box.y1 + 2 * pad};
+  const double grown =
+      static_cast<double>(cutBox.Width()) * cutBox.Height() / (static_cast<double>(box.Width()) * box.Height());
+  const std::vector<glm::dvec2> points =
+      SamplePuzzlePoints(framed, cutBox,
+                         {.targetTriangles = static_cast<int>(std::lround(options.pieces * grown)),
+                          .edgeShare = options.edgeShare,
+                          .alphaCutoff = options.alphaCutoff,
+                          .seed = options.seed});
   const auto triangulated = DelaunayTriangulate(points);
   if (!triangulated) return engine::Failure(triangulated.Error());
   const std::vector<std::array<int, 3>>& triangles = *triangulated;
   if (triangles.empty()) return engine::Failure("the triangulation gave no triangles");
 
+  // Corners out in the frame come back onto the visible box's border (the same point always to the same
+  // place, so neighbours stay joined): the picture keeps its exact extent and straight image edges stay
+  // straight; a triangle flattened by it is dropped with the slivers below.
+  const glm::dvec2 unframe(pad, pad);
+  const glm::dvec2 low(box.x0 + pad, box.y0 + pad), high(box.x1 + pad, box.y1 + pad);
+  std::vector<glm::dvec2> corners(points.size());
+  for (size_t i = 0; i < points.size(); ++i) corners[i] = glm::clamp(points[i], low, high);
   std::vector<CutTriangle> cut;
   for (const auto& tri : triangles) {
-    const std::array<glm::dvec2, 3> corners{points[tri[0]], points[tri[1]], points[tri[2]]};
-    if (auto color = AverageColor(picture, corners, options.alphaCutoff)) cut.push_back({corners, *color});
+    const std::array<glm::dvec2, 3> at{corners[tri[0]], corners[tri[1]], corners[tri[2]]};
+    if (auto color = AverageColor(framed, at, options.alphaCutoff)) {
+      cut.push_back({{at[0] - unframe, at[1] - unframe, at[2] - unframe}, *color});
+    }
   }
   if (cut.empty()) {
     return engine::Failure("every triangle lies over transparent canvas");

@@ -3,6 +3,9 @@
 // 1. The visible part of the picture (pixels with alpha at least `alphaCutoff`, their bounding box) is
 //    cut into triangles: corner points along colour edges and spread over the box
 //    (content/authoring/point_sampling.h), Delaunay-triangulated by qhull (content/authoring/delaunay.h).
+//    The cut works on the box grown by a clear frame a little over half a triangle wide, so a shape
+//    that touches its box keeps its whole outline there (its tips are not cut flat); corners out in the
+//    frame come back onto the box's border, so the picture keeps its extent and straight edges.
 // 2. Each triangle takes the average colour of the pixels whose centres it covers (alpha-weighted); a
 //    triangle whose average alpha is below the cutoff lies over transparent canvas and is dropped.
 // 3. Picture space: the box is centred on the origin, x right, y up, scaled so its longer side is

@@ -547,6 +547,11 @@ bool AssetBundleLoad::IsDone() {
   return done_;
 }
 
+void AssetBundleLoad::Wait() {
+  if (future_.valid()) future_.wait();
+  IsDone();
+}
+
 std::shared_ptr<AssetBundle> AssetBundleLoad::Bundle() {
   IsDone();
   return result_;

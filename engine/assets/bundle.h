@@ -60,6 +60,7 @@
 #include "engine/assets/manifest.h"
 #include "engine/assets/text_asset.h"
 #include "engine/core/result.h"
+#include "engine/core/routine.h"
 
 typedef struct zip zip_t;
 
@@ -192,6 +193,13 @@ class AssetBundleLoad {
   bool IsDone();
   // The bundle once done (null when it did not open); null while not done.
   std::shared_ptr<AssetBundle> Bundle();
+  // Blocks until the worker has finished.
+  void Wait();
+  // `co_await load` inside a routine: waits for the worker (engine::WaitForWorker: frames on a real
+  // clock, none on a fixed one). The load must outlive the wait.
+  WaitForWorker operator co_await() {
+    return WaitForWorker{.isDone = [this] { return IsDone(); }, .block = [this] { Wait(); }};
+  }
 
  private:
   std::future<std::shared_ptr<AssetBundle>> future_;
@@ -241,7 +249,7 @@ std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
       bool taken = false;
       std::shared_ptr<Mesh> mesh = TakeBackgroundMesh(name, taken);
       if (taken) {
-        if (mesh) decoded.emplace(std::string(name), mesh);
+        decoded.emplace(std::string(name), mesh);
         return mesh;
       }
     }
@@ -250,7 +258,9 @@ std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
   if (!bytes) return nullptr;
   std::string key(name);
   std::shared_ptr<T> asset = AssetTraits<T>::Decode(*this, key, std::move(*bytes));
-  if (asset) decoded_[std::type_index(typeid(T))].emplace(std::move(key), asset);
+  // A failure is remembered as none too: an asset that does not decode (a picture that inflates past
+  // its limits, say) costs its decode and its error once per run, not at every use.
+  decoded_[std::type_index(typeid(T))].emplace(std::move(key), asset);
   return asset;
 }
 

@@ -3,9 +3,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/output_limiter.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -15,14 +17,39 @@ namespace {
 enum class State { Closed, Open, Failed };
 State g_state = State::Closed;
 bool g_silent = false;
+OutputLimiter g_limiter;
+int g_outputChannels = 2;
+
+// The mixer's output block, summed in floating point (nothing clipped yet), limited before the device
+// turns it into its own format.
+void LimitOutput(void* /*unused*/, Uint8* stream, int bytes) {
+  const auto frames = static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(g_outputChannels));
+  g_limiter.Process(reinterpret_cast<float*>(stream), frames, g_outputChannels);
+}
 
 bool OpenMixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  // Floating-point samples keep the mix's sum unclipped until the limiter has brought it down; the
+  // format is kept as asked (SDL converts for hardware that wants another).
+  if (Mix_OpenAudioDevice(44100, AudioDevice::kFormat, 2, 1024, nullptr,
+                          SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   return true;
+}
+
+// Installs the limiter on the opened mixer's output.
+void InstallLimiter() {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || format != AudioDevice::kFormat || channels <= 0) {
+    Log::Warning("Audio output is not floating point; it plays without a limiter");
+    return;
+  }
+  g_outputChannels = channels;
+  g_limiter = OutputLimiter({.rate = rate});
+  Mix_SetPostMix(LimitOutput, nullptr);
 }
 
 // True when the machine plainly has no sound output: no sound card and no sound server socket. Trying
@@ -59,6 +86,7 @@ bool AudioDevice::Open() {
   }
   Mix_AllocateChannels(kChannels);
   Mix_Init(MIX_INIT_OGG);
+  InstallLimiter();
   const char* driver = SDL_GetCurrentAudioDriver();
   g_silent = driver && std::string(driver) == "dummy";
   if (g_silent) Log::Info("No audio output found; sounds play silently");
@@ -75,6 +103,17 @@ std::string AudioDevice::DriverName() {
   return driver ? driver : "";
 }
 
+void AudioDevice::SetPaused(bool paused) {
+  if (g_state != State::Open) return;
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 void AudioDevice::Close() {
   if (g_state != State::Open) {
     g_state = State::Closed;
@@ -82,7 +121,12 @@ void AudioDevice::Close() {
   }
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  // The audio thread is gone: the limiter's record can be read.
+  if (g_limiter.LowestGain() < 1.0f)
+    Log::Infof("Audio limiter: lowest gain {:.2f} ({:.1f} dB)", g_limiter.LowestGain(),
+               20.0 * std::log10(static_cast<double>(g_limiter.LowestGain())));
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_state = State::Closed;

@@ -90,10 +90,12 @@ void Engine::Step(double unscaledDelta) {
   RunSystems(FrameStage::Tweens);
   RunLateUpdate();
   RunSystems(FrameStage::PreRender);
-  platform_->Render(*this);
+  frameDrawn_ = platform_->ShouldDraw(*this);
+  if (frameDrawn_) platform_->Render(*this);
   RunSystems(FrameStage::PostRender);
   routines_.ResumeEndOfFrameWaits();
   platform_->Present(*this);
+  frameDrawn_ = true;
   ProcessDeferredDestroys();
   scenes_.ProcessPendingLoad();
   RunSystems(FrameStage::FrameEnd);
@@ -104,7 +106,14 @@ int64_t Engine::Run(int64_t maxFrames) {
   int64_t frames = 0;
   clock_.RestartFrameTimer();
   while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-    Step(clock_.NextDelta());
+    if (platform_->WaitWhileInactive(*this)) {
+      // The pause is no frame's time: the frame that follows it gets one fixed step.
+      if (quitRequested_) break;
+      clock_.RestartFrameTimer();
+      Step(clock_.FixedDelta());
+    } else {
+      Step(clock_.NextDelta());
+    }
     ++frames;
   }
   return frames;

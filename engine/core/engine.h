@@ -15,8 +15,8 @@
 //   5. routines whose wait is over resume (NextFrame, WaitForSeconds, WaitUntil, a routine waited on)
 //   6. FrameStage::Tweens systems (tweens advance and fire their callbacks)
 //   7. LateUpdate
-//   8. FrameStage::PreRender systems (UI layout), then drawing (Platform::Render), then
-//      FrameStage::PostRender systems
+//   8. FrameStage::PreRender systems (UI layout), then drawing (Platform::Render) unless the platform
+//      skips drawing this frame (Platform::ShouldDraw, IsFrameDrawn), then FrameStage::PostRender systems
 //   9. EndOfFrame waits resume
 //  10. Platform::Present
 //  11. deferred Destroys happen (also those requested by step 11 itself)
@@ -90,12 +90,19 @@ class Engine {
   // Runs one frame with `unscaledDelta` seconds (see the frame order above).
   void Step(double unscaledDelta);
   // Runs frames with the clock's deltas until RequestQuit or `maxFrames` frames (negative: no limit).
-  // Returns the number of frames run.
+  // Returns the number of frames run. While the platform is inactive (Platform::WaitWhileInactive: a
+  // window minimised or in the background) no frames run; the time waited is not given to the next
+  // frame, which runs with the clock's fixed delta, so game time stands still across the pause.
+
   int64_t Run(int64_t maxFrames = -1);
   void RequestQuit() { quitRequested_ = true; }
   bool IsQuitRequested() const { return quitRequested_; }
   // True while Step runs.
   bool IsInFrame() const { return inFrame_; }
+  // False in a frame the platform does not draw (Platform::ShouldDraw: the app is in the background,
+  // or nothing on screen changed); drawers of the PostRender stage skip their drawing then. True
+  // outside frames and before the drawing stage.
+  bool IsFrameDrawn() const { return frameDrawn_; }
 
   // Delivers OnApplicationPause(paused) to every live component that has had Awake (active or not,
   // enabled or not), in hierarchy order, then to the handlers of `ApplicationPauseEvent` (services
@@ -112,6 +119,9 @@ class Engine {
 
   template <typename T>
   T& Service();
+  // The service of type T when one was made, else null (made by nobody here).
+  template <typename T>
+  T* FindService();
 
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder) {
@@ -216,6 +226,7 @@ class Engine {
   Engine* previousCurrent_ = nullptr;
   bool applicationPaused_ = false;
   bool inFrame_ = false;
+  bool frameDrawn_ = true;
   bool quitRequested_ = false;
   bool tearingDown_ = false;
 };
@@ -251,6 +262,12 @@ T& Engine::Service() {
     serviceOrder_.push_back(type);
   }
   return *static_cast<T*>(it->second.get());
+}
+
+template <typename T>
+T* Engine::FindService() {
+  const auto it = services_.find(std::type_index(typeid(T)));
+  return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
 }
 
 template <typename T>

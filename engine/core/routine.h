@@ -18,6 +18,11 @@
 // WaitForSeconds{t} resumes in the first frame whose game time is at least the time of the wait plus
 // t (within 1 microsecond, to absorb rounding of summed frame deltas); t <= 0 waits one frame.
 // WaitUntil/WaitWhile test their predicate once per frame from the next frame on.
+// WaitForWorker waits for work on another thread: it goes on at once when the work is done and
+// otherwise tests once per frame like WaitUntil. When the scheduler blocks on workers (runs on the
+// fixed clock that must repeat to the frame: RoutineScheduler::SetBlockOnWorkers) the game does not
+// move on while a worker works: the routine blocks until the work is done and goes on in the same
+// frame, so the run reaches each step at the same frame however fast its workers are.
 // Waiting for a routine resumes in the frame after the one in which it ended; a routine that has
 // already ended, was stopped, or an empty handle resumes the waiter in the next frame.
 // `co_await SomeRoutine()` (an unstarted Routine) starts it on the same owner and waits for it.
@@ -134,6 +139,16 @@ struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle awaiting) const;
+  void await_resume() const noexcept {}
+};
+
+// Wait for work on another thread (see the header): `isDone` says whether it has finished (never
+// blocking), `block` returns once it has.
+struct WaitForWorker {
+  std::function<bool()> isDone;
+  std::function<void()> block;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle awaiting) const;
   void await_resume() const noexcept {}
 };
 

@@ -54,6 +54,17 @@ void WaitUntil::await_suspend(Routine::Handle awaiting) const {
                                         {.kind = RoutineScheduler::WaitKind::Until, .predicate = &predicate});
 }
 
+bool WaitForWorker::await_suspend(Routine::Handle awaiting) const {
+  RoutineScheduler& scheduler = *awaiting.promise().scheduler;
+  if (scheduler.BlocksOnWorkers()) {
+    block();
+    return false;
+  }
+  if (isDone()) return false;
+  scheduler.Suspend(awaiting.promise().self, {.kind = RoutineScheduler::WaitKind::Until, .predicate = &isDone});
+  return true;
+}
+
 void WaitWhile::await_suspend(Routine::Handle awaiting) const {
   awaiting.promise().scheduler->Suspend(awaiting.promise().self,
                                         {.kind = RoutineScheduler::WaitKind::While, .predicate = &predicate});

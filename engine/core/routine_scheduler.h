@@ -43,6 +43,12 @@ class RoutineScheduler {
   // The owner of a running routine (null for engine-level ones or stale handles).
   Component* OwnerOf(RoutineHandle handle) const;
   size_t RunningCount() const { return runningCount_; }
+  // Whether a WaitForWorker blocks until its worker is done instead of waiting frames (off by default).
+  // Runs on the fixed clock that must repeat to the frame (headless runs, recordings, replays) turn it
+  // on; work handed to workers must then finish without the main thread (tests that hold a worker's
+  // job until they run it keep it off).
+  void SetBlockOnWorkers(bool block) { blockOnWorkers_ = block; }
+  bool BlocksOnWorkers() const { return blockOnWorkers_; }
 
   // Frame stages, called by the engine.
   void ResumeFrameWaits();
@@ -93,6 +99,7 @@ class RoutineScheduler {
   std::vector<RoutineHandle> endOfFrameWaits_;
   std::vector<RoutineHandle> endOfFrameScratch_;
   size_t runningCount_ = 0;
+  bool blockOnWorkers_ = false;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
@@ -25,9 +26,12 @@
 #include <dlfcn.h>
 #endif
 
+#include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/safe_area.h"
+#include "engine/platform/still_frame.h"
+#include "engine/platform/stop_signals.h"
 #include "engine/platform/window_identity.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gl_context.h"
@@ -137,6 +141,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
     return nullptr;
   }
   SetWindowIcon(platform->window_);
+  platform->NoteWindowedPlace();
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
     Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
@@ -146,11 +151,16 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
   PinDriverLibraries();
   gl::ContextCreated();
+  // An idle game is no video player: the screen may blank (SDL inhibits the screensaver by default).
+  SDL_EnableScreenSaver();
   bool vsync = desc.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!vsync) SDL_GL_SetSwapInterval(0);
   SDL_DisplayMode mode;
   const int refresh = SDL_GetWindowDisplayMode(platform->window_, &mode) == 0 ? mode.refresh_rate : 0;
   platform->frameRate_ = desc.maxFps > 0 ? desc.maxFps : (refresh > 0 ? refresh : 60);
+  platform->vsync_ = vsync;
+  platform->paceFromStart_ = desc.paceFromStart;
+  platform->drawEveryFrame_ = desc.drawEveryFrame;
   if (!desc.hidden) platform->pacer_ = std::make_unique<FramePacer>(platform->frameRate_, vsync && !desc.paceFromStart);
   if (desc.overdrawView) platform->overdraw_ = std::make_unique<OverdrawView>();
   Log::Infof("Window {}x{}, {} on {}, vsync {}, at most {} frames per second", rect.width, rect.height,
@@ -170,12 +180,18 @@ SdlPlatform::~SdlPlatform() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void SdlPlatform::NoteWindowedPlace() {
+  if (!window_ || IsFullscreen()) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
 void SdlPlatform::SavePlacement() {
-  if (!window_ || placementFile_.empty() || IsFullscreen()) return;
-  WindowRect rect;
-  SDL_GetWindowPosition(window_, &rect.x, &rect.y);
-  SDL_GetWindowSize(window_, &rect.width, &rect.height);
-  if (rect == lastSaved_) return;
+  if (!window_ || placementFile_.empty()) return;
+  NoteWindowedPlace();
+  // In full screen this is where and how large the window was before it went full screen.
+  const WindowRect rect = windowed_;
+  if (rect.width <= 0 || rect.height <= 0 || rect == lastSaved_) return;
   if (const Status written = WriteWindowPlacement(placementFile_, rect); !written) {
     Log::Warning("The window's place was not stored: " + written.Error());
     return;
@@ -197,7 +213,17 @@ glm::ivec2 SdlPlatform::DrawableSize() const {
 bool SdlPlatform::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void SdlPlatform::SetFullscreen(bool fullscreen) {
+  if (fullscreen == IsFullscreen()) return;
+  if (fullscreen) NoteWindowedPlace();
   SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!fullscreen && windowed_.width > 0 && windowed_.height > 0) {
+    // Back to the windowed place and size, said again: without a window manager that restores it (or
+    // before it has), SDL keeps the full-screen size as the window's, and the frame would be drawn for
+    // a surface larger than the window (a zoomed corner of it on screen).
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
+  repaintWanted_ = true;
 }
 
 void SdlPlatform::UpdateScreenSize(Engine& engine) { engine.GetInput().SetScreenSize(DrawableSize()); }
@@ -216,6 +242,8 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  if (!paused) repaintWanted_ = true;  // back in front: what it shows may be gone
+  AudioDevice::SetPaused(paused);
   engine.RaiseApplicationPause(paused);
 }
 
@@ -249,8 +277,16 @@ void SdlPlatform::PollEvents(Engine& engine) {
           case SDL_WINDOWEVENT_RESTORED:
             SetPaused(engine, false);
             break;
+          case SDL_WINDOWEVENT_MOVED:
+            NoteWindowedPlace();
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            NoteWindowedPlace();
             UpdateScreenSize(engine);
+            repaintWanted_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            repaintWanted_ = true;
             break;
           default:
             break;
@@ -291,6 +327,81 @@ void SdlPlatform::PollEvents(Engine& engine) {
         break;
     }
   }
+}
+
+void SdlPlatform::SetPaced(bool paced) {
+  if (paced == paced_ || !pacer_ || paceFromStart_) return;
+  paced_ = paced;
+  if (vsync_) SDL_GL_SetSwapInterval(paced ? 1 : 0);
+  // The frames that came unpaced say nothing of vsync: the pacer watches it afresh.
+  if (paced) pacer_ = std::make_unique<FramePacer>(frameRate_, vsync_);
+}
+
+bool SdlPlatform::ShouldDraw(Engine& engine) {
+  const bool repaint = std::exchange(repaintWanted_, false);
+  if (paused_ && !repaint) return false;
+  if (drawEveryFrame_) return true;
+  // A frame that would draw what is on screen already is not drawn (engine/platform/still_frame.h),
+  // unless the window must be repainted or the frame is to be the screenshot.
+  const std::optional<uint64_t> picture = StillFrame::Fingerprint(engine);
+  const bool screenshotDue = !screenshotPath_.empty() && engine.GetClock().FrameCount() == screenshotFrame_;
+  if (!repaint && !screenshotDue && picture && picture == shownPicture_) {
+    ++stillFrames_;
+    return false;
+  }
+  stillFrames_ = 0;
+  shownPicture_ = picture;
+  return true;
+}
+
+namespace {
+
+// Whether a queued event may end a pause or needs a frame: quits, the window coming back, uncovered
+// or resized, and any key or button. Pointer motion over a window in the background does not.
+bool WakesFromPause(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_CLOSE:
+          return true;
+        default:
+          return false;
+      }
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERMOTION:
+    case SDL_KEYMAPCHANGED:
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+bool SdlPlatform::WaitWhileInactive(Engine& engine) {
+  if (!paused_ || repaintWanted_ || engine.IsQuitRequested()) return false;
+  bool waited = false;
+  while (!StopSignalReceived()) {
+    SDL_PumpEvents();
+    SDL_Event queued[64];
+    const int count = SDL_PeepEvents(queued, 64, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+    bool wake = count >= 64;  // a full look: let the frame sort them out
+    for (int i = 0; i < count && !wake; ++i) wake = WakesFromPause(queued[i]);
+    if (wake) break;
+    // Only events a paused game has no use for are queued: drop them, and sleep until the next one.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_WaitEventTimeout(nullptr, kPausedWaitMilliseconds);
+    waited = true;
+  }
+  return waited;
 }
 
 void SdlPlatform::Render(Engine& engine) {
@@ -357,26 +468,35 @@ void SdlPlatform::LimitFramesInFlight() {
 }
 
 void SdlPlatform::Present(Engine& engine) {
-  DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
-  if (overdraw_) {
-    const OverdrawStats stats = overdraw_->Resolve(DrawableSize());
-    if (std::abs(stats.average - loggedOverdraw_) >= 0.005) {
-      loggedOverdraw_ = stats.average;
-      Log::Infof(
-          "Overdraw: {:.2f} pixels written per screen pixel (at most {}, {:.1f} % of the pixels {} times or more)",
-          stats.average, stats.maxCount, stats.saturated * 100.0, OverdrawView::kMaxCount);
+  if (engine.IsFrameDrawn()) {
+    DrawSimulatedCutOuts(engine);  // over everything the frame drew, the interface included
+    if (overdraw_) {
+      const OverdrawStats stats = overdraw_->Resolve(DrawableSize());
+      if (std::abs(stats.average - loggedOverdraw_) >= 0.005) {
+        loggedOverdraw_ = stats.average;
+        Log::Infof(
+            "Overdraw: {:.2f} pixels written per screen pixel (at most {}, {:.1f} % of the pixels {} times or more)",
+            stats.average, stats.maxCount, stats.saturated * 100.0, OverdrawView::kMaxCount);
+      }
     }
+    ++framesPresented_;
+    if (engine.GetClock().FrameCount() == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
+    SDL_GL_SwapWindow(window_);
+    LimitFramesInFlight();
   }
-  ++framesPresented_;
-  if (framesPresented_ == screenshotFrame_ && !screenshotPath_.empty()) WriteScreenshot();
-  SDL_GL_SwapWindow(window_);
-  LimitFramesInFlight();
-  // A minimised or background window may not wait for vsync: do not spin while nobody looks.
-  if (paused_) SDL_Delay(10);
-  if (pacer_) {
+  if (pacer_ && !paced_ && !engine.IsFrameDrawn()) {
+    // Unpaced loading with nothing new to show: look again in a millisecond rather than spin.
+    SDL_WaitEventTimeout(nullptr, kUnpacedStillFrameMilliseconds);
+  } else if (pacer_ && paced_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     const double wait = pacer_->AfterPresent(now);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    if (stillFrames_ >= kStillFramesBeforeIdling) {
+      // A screen that has stayed still: the next frame comes later, or at once when an event comes
+      // (input, the window), so that a still menu costs next to nothing and a touch is not delayed.
+      SDL_WaitEventTimeout(nullptr, kIdleFrameMilliseconds);
+    } else if (wait > 0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
 }
 

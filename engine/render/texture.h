@@ -58,6 +58,8 @@ class Texture2D : public Texture {
   void SetPixel(int x, int y, Color32 color);
   // Marks the pixels changed; the GPU copy is refreshed before the next draw that samples it.
   void Apply() { ++version_; }
+  // Grows with every Apply (what is drawn from it changed).
+  uint64_t Version() const { return version_; }
 
   // Copies the rectangle (x, y, width, height) of the active render target to (destX, destY) here. The
   // rectangle is clipped to both. Needs a GL context; does nothing without one.

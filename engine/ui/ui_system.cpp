@@ -295,7 +295,7 @@ void UiSystem::DrawMeshes(Transform& node, const glm::mat4& parentMatrix, float 
 }
 
 void UiSystem::Render() {
-  if (!gl::HasContext()) return;
+  if (!gl::HasContext() || !engine_.IsFrameDrawn()) return;
   if (!renderer_) renderer_ = std::make_unique<UiGlRenderer>();
   renderer_->Draw(drawList_, engine_.GetInput().ScreenSize());
 }

@@ -25,15 +25,22 @@
 
 namespace {
 
-constexpr int kRate = 44100;  // the mixer's output: 44.1 kHz, signed 16-bit, stereo
+constexpr int kRate = 44100;  // the mixer's output: 44.1 kHz, 32-bit float, stereo
 
 std::vector<float> ReadMixerOutput(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  std::vector<int16_t> samples;
-  int16_t pair[2];
+  float pair[2];
   std::vector<float> mono;
-  while (in.read(reinterpret_cast<char*>(pair), sizeof(pair))) mono.push_back((pair[0] + pair[1]) / 65536.0f);
+  while (in.read(reinterpret_cast<char*>(pair), sizeof(pair))) mono.push_back((pair[0] + pair[1]) / 2.0f);
   return mono;
+}
+
+// The highest absolute sample of either channel.
+float PeakOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  float sample = 0, peak = 0;
+  while (in.read(reinterpret_cast<char*>(&sample), sizeof(sample))) peak = std::max(peak, std::fabs(sample));
+  return peak;
 }
 
 // A shipped clip as mono samples at the mixer's rate.
@@ -120,6 +127,7 @@ double RmsDb(const std::vector<float>& signal, double from, double seconds) {
 // What the solve run wrote, and where in it the connect and the success clips are.
 struct SolveRun {
   std::vector<float> heard;
+  float peak = 0;  // of either channel, before any conversion to integers
   Match connect, success;
   double connectAt = 0, successAt = 0;
 };
@@ -150,6 +158,7 @@ void RunSolve(const std::filesystem::path& folder, SolveRun& run) {
   ASSERT_NE(output.str().find("Puzzle completion ended"), std::string::npos) << output.str();
 
   run.heard = ReadMixerOutput(recording);
+  run.peak = PeakOf(recording);
   ASSERT_GT(run.heard.size(), 6u * kRate) << "about 8.5 s: the replay ends at frame 213, the game 300 frames later";
   for (const char* name : {"connect_0", "connect_1"}) {
     const Match m = Find(run.heard, ReadClip(name));
@@ -196,6 +205,9 @@ TEST(SoundOutput, WithTheMusicOnTheConnectAndTheSuccessStandOutOfIt) {
   const double music = RmsDb(run.heard, run.connectAt - 1.5, 1.0);
   const double withSuccess = RmsDb(run.heard, run.successAt, 0.5);
   EXPECT_GT(withSuccess, music + 3.0) << "music " << music << " dB, with the success " << withSuccess << " dB";
+  // The success over the music sums past full scale; the output's limiter holds it at -1 dBFS.
+  EXPECT_LE(run.peak, 0.8915f) << 20 * std::log10(run.peak) << " dBFS";
+  EXPECT_GT(run.peak, 0.5f) << "loud moments keep their loudness";
 }
 
 }  // namespace

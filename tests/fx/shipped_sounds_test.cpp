@@ -43,9 +43,9 @@ Character Measure(const engine::AudioClip& clip) {
   int rate = 0, channels = 0;
   Uint16 format = 0;
   EXPECT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
-  EXPECT_EQ(format, AUDIO_S16SYS);
+  EXPECT_EQ(format, AUDIO_F32SYS);
   const Mix_Chunk* chunk = clip.Chunk();
-  const size_t frames = chunk->alen / (2 * static_cast<size_t>(channels));
+  const size_t frames = chunk->alen / (sizeof(float) * static_cast<size_t>(channels));
   const auto pole = [rate](float hz) { return 1.0f - std::exp(-2.0f * static_cast<float>(M_PI) * hz / rate); };
   const float lowPole = pole(300), highPole = pole(1000);
   float low = 0, belowHigh = 0;
@@ -53,9 +53,10 @@ Character Measure(const engine::AudioClip& clip) {
   for (size_t i = 0; i < frames; ++i) {
     float x = 0;
     for (int c = 0; c < channels; ++c) {
-      int16_t sample;
-      std::memcpy(&sample, chunk->abuf + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * 2, 2);
-      x += static_cast<float>(sample) / 32768.0f / static_cast<float>(channels);
+      float sample;
+      std::memcpy(&sample, chunk->abuf + (i * static_cast<size_t>(channels) + static_cast<size_t>(c)) * sizeof(float),
+                  sizeof(float));
+      x += sample / static_cast<float>(channels);
     }
     low += lowPole * (x - low);
     belowHigh += highPole * (x - belowHigh);

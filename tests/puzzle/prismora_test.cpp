@@ -8,6 +8,8 @@
 #include "engine/math/euler.h"
 #include "engine/math/random.h"
 #include "engine/testing/headless_harness.h"
+#include "fx/closeness_feedback.h"
+#include "fx/reduced_motion.h"
 #include "fx/vibration.h"
 #include "puzzle/puzzle_messages.h"
 #include "puzzle_support.h"
@@ -282,6 +284,43 @@ TEST_F(PrismoraSetUp, AppearanceScalesAndTurnsOverTwoSecondsThenPlayBegins) {
   EXPECT_EQ(prismora.GetTransform().LocalScale(), glm::vec3(1.0f));
   EXPECT_NEAR(prismora.FreqMulDeg2Rad, 4 * 0.5f * game::Prismora::kDeg2Rad, 1e-9f);
   EXPECT_NEAR(prismora.GameStartedTime, 2.0, 1.0 / 60) << "play begins when the 2 s appearance ends";
+}
+
+TEST_F(PrismoraSetUp, WithReducedMotionThePuzzleGrowsInItsStartPoseWithoutSpinning) {
+  puzzle_test::LinksRecorder links;
+  game::ReducedMotion::IsOn = true;
+  const FloatTriple pose(20, 70, 110);
+  ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
+  game::ReducedMotion::IsOn = false;
+  const glm::quat start = engine::Euler(20, 70, 110);
+  EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), start)), 1.0f, 1e-5f);
+  harness.StepSeconds(1.0);
+  EXPECT_NEAR(std::fabs(glm::dot(prismora.GetTransform().Rotation(), start)), 1.0f, 1e-5f) << "no turn meanwhile";
+  EXPECT_GT(prismora.GetTransform().LocalScale().x, 0.5f);
+  EXPECT_EQ(links.showPuzzleUICalls, 0);
+  harness.StepSeconds(1.1);
+  EXPECT_EQ(links.showPuzzleUICalls, 1) << "the appearance keeps its 2 s";
+}
+
+// The closeness feedback's haptic tick: one for each band of closeness crossed while the player turns,
+// none while the puzzle appears, none with the switch off.
+TEST_F(PrismoraSetUp, ClosenessTicksOnceForEachBandCrossedWhilePlaying) {
+  puzzle_test::VibrationRecorder vibrations;
+  const FloatTriple pose(0, 80, 0);
+  ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
+  harness.StepSeconds(2.1);  // the appearance turns it through every band: no tick
+  EXPECT_EQ(vibrations.ticks, 0);
+  // 80 degrees off (band 0), then 60 (band 1), 55 (still band 1), 30 (band 3).
+  for (const float y : {60.0f, 55.0f, 30.0f}) {
+    prismora.GetTransform().SetRotation(engine::Euler(0, y, 0));
+    harness.StepFrame();
+  }
+  EXPECT_EQ(vibrations.ticks, 2);
+  game::ClosenessFeedback::IsOn = false;
+  prismora.GetTransform().SetRotation(engine::Euler(0, 75, 0));
+  harness.StepFrame();
+  game::ClosenessFeedback::IsOn = true;
+  EXPECT_EQ(vibrations.ticks, 2) << "switched off: no tick";
 }
 
 TEST_F(PrismoraSetUp, SelfSolvableHasNoMessNoDragAndTurnsUpright) {

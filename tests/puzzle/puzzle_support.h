@@ -96,12 +96,14 @@ struct LevelReport {
 
 // The vibration device, counting the vibrations given while it lives.
 struct VibrationRecorder : game::IVibrationDevice {
-  int count = 0;
+  int count = 0;  // default vibrations
+  int ticks = 0;  // the closeness feedback's light ticks
   game::Provision<game::IVibrationDevice> provision{*this};
   void Vibrate(int milliseconds, int amplitude) override {
     if (milliseconds == game::Vibration::kDefaultMilliseconds && amplitude == game::Vibration::kDefaultAmplitude) {
       ++count;
     }
+    if (milliseconds == game::Vibration::kTickMilliseconds && amplitude == game::Vibration::kTickAmplitude) ++ticks;
   }
 };
 

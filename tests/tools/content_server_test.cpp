@@ -126,6 +126,28 @@ TEST(ContentServer, ASlowClientIsCutOffAtTheRequestDeadline) {
   for (const int fd : slow) close(fd);
 }
 
+TEST(ContentServer, IdleKeepAliveClientsDoNotHoldTheWorkers) {
+  RunningServer server;
+  // More idle keep-alive clients than the server has workers: each has had one answer and says nothing.
+  const std::string request = "GET /api/file HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+  std::vector<int> idle;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < game::kContentServerLimits.workers + 20; ++i) {
+    const int fd = Connect(server.port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    idle.push_back(fd);
+  }
+  // The first ones are answered at once; the rest wait for a worker, which an idle one gives up.
+  char buffer[4096];
+  for (const int fd : idle) EXPECT_GT(recv(fd, buffer, sizeof buffer, 0), 0) << "an idle client got no answer";
+  // Every idle client, and then a new one, is answered well before the idle ones' keep-alive time-out
+  // would free a worker.
+  EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file").status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, game::kContentServerLimits.keepAliveIdle / 2);
+  for (const int fd : idle) close(fd);
+}
+
 TEST(ContentServer, ControlCharactersCannotForgeLogLines) {
   RunningServer server;
   EXPECT_EQ(HttpRequest(server.port, "GET", "/api/x%0d%0a[info]%20forged", {{"SettingsVersion", "7\x1b[31m"}}).status,

@@ -14,6 +14,9 @@
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
 #include "fx/button_turn_off_maker.h"
+#include "fx/closeness_feedback.h"
+#include "fx/handedness.h"
+#include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
 #include "ui/rate_us_panel.h"
 
@@ -127,34 +130,45 @@ TEST_F(SettingsPanelTest, RateUsOpensAtOnceOverThePage) {
 TEST_F(SettingsPanelTest, SwitchesFlipTheirStoredValuesAndIndicators) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
-  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 3u);
+  ASSERT_EQ(panel->ButtonTurnOffArray.size(), 6u);
   struct Case {
     const char* key;
     engine::Button* button;
     size_t indicator;
+    bool startsOn;
     int64_t first, second;  // stored after one tap, after two
+    const bool* flag;       // the switch the game reads, where it has one
   };
-  for (const Case& c : {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, 0, 1},
-                        Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, 0, 1},
-                        Case{"VIBRATION", panel->TapticButton.Get(), 2, 1, 2}}) {
+  for (const Case& c :
+       {Case{SoundManager::SOUND_VOLUME, panel->SoundButton.Get(), 0, true, 0, 1, nullptr},
+        Case{SoundManager::BG_MUSIC_VOLUME, panel->MusicButton.Get(), 1, true, 0, 1, nullptr},
+        Case{"VIBRATION", panel->TapticButton.Get(), 2, true, 1, 2, &Vibration::IsOn},
+        Case{"CLOSENESS_FEEDBACK", panel->ClosenessButton.Get(), 3, true, 1, 2, &ClosenessFeedback::IsOn},
+        Case{"REDUCED_MOTION", panel->ReducedMotionButton.Get(), 4, false, 2, 1, &ReducedMotion::IsOn},
+        Case{"LEFT_HANDED", panel->LeftHandedButton.Get(), 5, false, 2, 1, &Handedness::IsLeftHanded}}) {
     SCOPED_TRACE(c.key);
-    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), !c.startsOn);
     TapButton(c.button);
     EXPECT_EQ(Store().GetInt(c.key, -1), c.first);
-    if (c.indicator == 2) {
-      EXPECT_FALSE(Vibration::IsOn);
+    if (c.flag) {
+      EXPECT_EQ(*c.flag, !c.startsOn);
     }
-    EXPECT_TRUE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), c.startsOn);
     TapButton(c.button);
     EXPECT_EQ(Store().GetInt(c.key, -1), c.second);
-    EXPECT_FALSE(ShowsOff(*panel, c.indicator));
+    EXPECT_EQ(ShowsOff(*panel, c.indicator), !c.startsOn);
   }
+  EXPECT_EQ(ClosenessFeedback::Strength(0), 1.0f);
+  ClosenessFeedback::IsOn = false;
+  EXPECT_EQ(ClosenessFeedback::Strength(0), 0.0f) << "off: the pieces keep their own colours";
+  ClosenessFeedback::IsOn = true;
 }
 
 TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   Store().SetInt(SoundManager::SOUND_VOLUME, 0);
   Store().SetInt(SoundManager::BG_MUSIC_VOLUME, 1);
   Vibration::IsOn = false;
+  ClosenessFeedback::IsOn = false;
   SoundManager::Instance();
   harness.StepFrame();  // the sound manager reads its switches on its first frame
   SettingsPanel* panel = Open();
@@ -162,6 +176,8 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   EXPECT_TRUE(ShowsOff(*panel, 0));
   EXPECT_FALSE(ShowsOff(*panel, 1));
   EXPECT_TRUE(ShowsOff(*panel, 2));
+  EXPECT_TRUE(ShowsOff(*panel, 3));
+  ClosenessFeedback::IsOn = true;
 }
 
 TEST_F(SettingsPanelTest, TermsAndPrivacyOpensThePublishersPage) {
@@ -195,26 +211,53 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
   }
 }
 
-class SettingsLandscapeTest : public SettingsPanelTest {
+// Landscape screens of the usual sizes: the rows stand in two columns, every one in view at once (none
+// scrolled off, none over another), and each answers a tap where it is.
+class SettingsLandscapeTest : public SettingsPanelTest, public ::testing::WithParamInterface<glm::ivec2> {
  protected:
-  SettingsLandscapeTest() : SettingsPanelTest({1280, 720}) {}
+  SettingsLandscapeTest() : SettingsPanelTest(GetParam()) {}
+  struct Box {
+    float xMin, yMin, xMax, yMax;
+  };
+  static Box ScreenRect(const engine::Button& button) {
+    glm::vec3 corners[4];
+    static_cast<const engine::RectTransform&>(button.GetTransform()).GetWorldCorners(corners);
+    return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+  }
 };
 
-TEST_F(SettingsLandscapeTest, RowsBelowTheScreenScrollIntoReach) {
+TEST_P(SettingsLandscapeTest, EveryRowIsInViewWithoutScrollingAndAnswers) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
-  const engine::GameObject& rate = panel->RateUsButton->GetGameObject();
-  EXPECT_LT(ScreenCentre(rate).y, 0.0f) << "the last row starts below a landscape screen";
-  harness.Drag({640, 150}, {640, 650}, 12);
-  harness.StepSeconds(1);
-  const glm::vec2 centre = ScreenCentre(rate);
-  ASSERT_GT(centre.y, 0.0f);
-  ASSERT_LT(centre.y, 720.0f);
-  EXPECT_EQ(ui->Panels.size(), 1u) << "the drag clicked nothing";
+  harness.StepFrame();
+  const glm::vec2 screen(GetParam());
+  const std::vector<engine::Button*> rows = {
+      panel->SoundButton.Get(),           panel->MusicButton.Get(),         panel->TapticButton.Get(),
+      panel->ClosenessButton.Get(),       panel->ReducedMotionButton.Get(), panel->LeftHandedButton.Get(),
+      panel->TermsAndPrivacyButton.Get(), panel->LanguageButton.Get(),      panel->RateUsButton.Get()};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(rows[i]) << i;
+    const Box r = ScreenRect(*rows[i]);
+    EXPECT_GE(r.xMin, 0.0f) << i;
+    EXPECT_LE(r.xMax, screen.x) << i;
+    EXPECT_GE(r.yMin, 0.0f) << i;
+    EXPECT_LE(r.yMax, screen.y) << i;
+    for (size_t j = 0; j < i; ++j) {
+      const Box o = ScreenRect(*rows[j]);
+      const bool apart = r.xMax <= o.xMin || o.xMax <= r.xMin || r.yMax <= o.yMin || o.yMax <= r.yMin;
+      EXPECT_TRUE(apart) << "rows " << j << " and " << i << " overlap";
+    }
+  }
   TapButton(panel->RateUsButton.Get());
   ASSERT_EQ(ui->Panels.size(), 2u);
   EXPECT_TRUE(dynamic_cast<RateUsPanel*>(ui->Panels[1].Get()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SettingsLandscapeTest,
+                         ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(960, 540)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
+                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }  // namespace
 }  // namespace game

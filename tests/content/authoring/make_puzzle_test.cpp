@@ -16,6 +16,7 @@
 
 #include "content/authoring/make_puzzle_run.h"
 #include "content/authoring/picture.h"
+#include "content/authoring/point_sampling.h"
 #include "content/authoring/puzzle_maker.h"
 #include "content/authoring/triangle_raster.h"
 #include "engine/assets/component_registry.h"
@@ -359,6 +360,30 @@ TEST_F(MadeTestPuzzle, TemplateInstantiatesIntoAWiredPuzzle) {
     EXPECT_EQ(piece.GetComponent<game::PuzzlePieceRotation>()->Puzzle.Get(), prismora);
     EXPECT_NEAR(glm::length(piece.GetTransform().LocalPosition() - puzzle_->pieces[i].middlePoint), 0.0f, 1e-4f);
   }
+}
+
+// A picture that touches its visible box keeps its outline there: the shipped star's points reach the
+// box's edges, and the solved picture covers what the source shows near them (a cut of the box tight
+// round the shape flattened its points: it covered 89 % of those pixels, this cut 97 %).
+TEST(MakePuzzle, APictureTouchingItsEdgesKeepsItsTips) {
+  const auto source = game::LoadPicturePng(PRISMORA_SOURCE_DIR "/assets/sources/emoji/star.png");
+  ASSERT_TRUE(source) << source.Error();
+  const auto made = game::MakePuzzle(*source, {.uid = "star", .pieces = 220, .seed = 12});
+  ASSERT_TRUE(made) << made.Error();
+  const game::Picture solved = game::RenderSolvedPreview(*made);
+  const game::PixelBox box = game::VisibleBox(*source, 128);
+  constexpr int kNear = 12;  // pixels from the box's edges
+  int shown = 0, covered = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const bool nearEdge = x < box.x0 + kNear || x >= box.x1 - kNear || y < box.y0 + kNear || y >= box.y1 - kNear;
+      if (!nearEdge || source->Alpha(x, y) < 128) continue;
+      ++shown;
+      if (solved.Alpha(x, y) > 0) ++covered;
+    }
+  }
+  ASSERT_GT(shown, 0);
+  EXPECT_GT(covered, shown * 0.94) << covered << " of " << shown << " pixels near the edges";
 }
 
 TEST(MakePuzzle, RefusesBadPicturesAndWritesNothing) {

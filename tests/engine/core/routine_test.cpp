@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
 #include "lifecycle_support.h"
@@ -53,6 +57,11 @@ class Host : public engine::Component {
   }
   Routine Until(std::function<bool()> predicate, std::string name) {
     co_await engine::WaitUntil{std::move(predicate)};
+    Note(name + " end");
+  }
+  Routine Worker(std::function<bool()> isDone, std::function<void()> block, std::string name) {
+    Note(name + " begin");
+    co_await engine::WaitForWorker{std::move(isDone), std::move(block)};
     Note(name + " end");
   }
   Routine While(std::function<bool()> predicate, std::string name) {
@@ -174,6 +183,51 @@ TEST(Routine, WaitUntilAndWhileTestFromTheNextFrame) {
   flag = true;
   f.engine.Step(kDt);
   EXPECT_EQ(f.RoutineNotes(), (Strings{"4:until end"}));
+}
+
+// A worker thread that finishes once the test lets it go.
+struct TestWorker {
+  std::atomic<bool> released = false;
+  std::atomic<bool> done = false;
+  std::thread thread{[this] {
+    while (!released) std::this_thread::yield();
+    done = true;
+  }};
+  ~TestWorker() {
+    released = true;
+    thread.join();
+  }
+  // Lets it finish and waits until it has.
+  void Finish() {
+    released = true;
+    while (!done) std::this_thread::yield();
+  }
+};
+
+TEST(Routine, WaitForWorkerPollsFramesUnlessTheSchedulerBlocksOnWorkers) {
+  {  // polling: frames pass while the worker works, then it goes on in the routine stage
+    Fixture f;
+    TestWorker worker;
+    f.host.StartRoutine(f.host.Worker([&] { return worker.done.load(); }, [] { FAIL() << "must not block"; }, "poll"));
+    f.engine.Step(kDt);
+    f.engine.Step(kDt);
+    EXPECT_EQ(f.RoutineNotes(), (Strings{"0:poll begin"}));
+    worker.Finish();
+    f.engine.Step(kDt);
+    EXPECT_EQ(f.RoutineNotes(), (Strings{"0:poll begin", "3:poll end"}));
+    // Work already done: no frame's wait.
+    f.host.StartRoutine(f.host.Worker([] { return true; }, [] { FAIL() << "must not block"; }, "done"));
+    EXPECT_EQ(f.RoutineNotes().back(), "3:done end");
+  }
+  {  // blocking: the routine waits for the worker inside the frame and goes on in it
+    Fixture f;
+    f.engine.Routines().SetBlockOnWorkers(true);
+    TestWorker worker;
+    f.engine.Step(kDt);
+    f.host.StartRoutine(f.host.Worker([&] { return worker.done.load(); }, [&] { worker.Finish(); }, "block"));
+    EXPECT_TRUE(worker.done);
+    EXPECT_EQ(f.RoutineNotes(), (Strings{"1:block begin", "1:block end"}));
+  }
 }
 
 TEST(Routine, AwaitingARoutineResumesTheFrameAfterItEnds) {

@@ -4,12 +4,16 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/material.h"
@@ -18,6 +22,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
 #include "engine/render/texture.h"
+#include "engine/testing/temp_dir.h"
 
 namespace {
 
@@ -197,6 +202,78 @@ TEST_F(GlRender, WindowEventsBecomePointerKeysAndPause) {
   EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false, true})) << "closing the window pauses first";
   EXPECT_EQ(servicePauses, recorder.pauses);
   EXPECT_TRUE(engine->IsApplicationPaused());
+}
+
+TEST_F(GlRender, APausedWindowDrawsNothingAndRunsNoFramesUntilItComesBack) {
+  PauseRecorder& recorder = engine->CreateObject("Recorder").AddComponent<PauseRecorder>();
+  auto push = [](Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = windowEvent;
+    SDL_PushEvent(&event);
+  };
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(platform->FramesPresented(), 1);
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST);
+  engine->Step(1.0 / 60.0);
+  engine->Step(1.0 / 60.0);
+  EXPECT_TRUE(engine->IsApplicationPaused());
+  EXPECT_EQ(platform->FramesPresented(), 1) << "a paused window draws nothing";
+  push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+  engine->Step(1.0 / 60.0);
+  engine->Step(1.0 / 60.0);
+  EXPECT_EQ(platform->FramesPresented(), 2) << "uncovered, it is painted once";
+
+  // Run lets no frame run while paused: pointer motion over the window is dropped, and the first frame
+  // comes with the focus, which the other thread gives only after Run has begun waiting.
+  push(SDL_MOUSEMOTION);
+  const int64_t framesBefore = engine->GetClock().FrameCount();
+  std::atomic<bool> focusGiven = false;
+  std::thread giver([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    focusGiven = true;
+    push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+  });
+  EXPECT_EQ(engine->Run(1), 1);
+  giver.join();
+  EXPECT_TRUE(focusGiven);
+  EXPECT_EQ(engine->GetClock().FrameCount(), framesBefore + 1);
+  EXPECT_TRUE(engine->GetInput().PointerEvents().empty()) << "the motion in the background was dropped";
+  EXPECT_FALSE(engine->IsApplicationPaused());
+  EXPECT_EQ(recorder.pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(platform->FramesPresented(), 3) << "back in front, it draws again";
+}
+
+TEST(GlWindow, FullScreenAndBackKeepsTheWindowedSizeApartAndStoresIt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const engine::testing::TempDir folder("prismora-window");
+  const std::filesystem::path placement = folder.Path() / "window.txt";
+  std::string message;
+  auto window = engine::SdlPlatform::Create({.placementFile = placement.string(), .width = 160, .height = 240}, nullptr,
+                                            &message);
+  if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+  engine::SdlPlatform* platform = window.get();
+  engine::Engine engine(engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
+  engine.Step(1.0 / 60.0);
+  SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(sdl, nullptr);
+  SDL_SetWindowSize(sdl, 200, 300);  // the player resizes the window
+  engine.Step(1.0 / 60.0);
+  for (int round = 0; round < 2; ++round) {
+    platform->SetFullscreen(true);
+    engine.Step(1.0 / 60.0);
+    ASSERT_TRUE(platform->IsFullscreen());
+    platform->SavePlacement();
+    EXPECT_EQ(engine::ReadWindowPlacement(placement).value_or(engine::WindowRect{}).width, 200)
+        << "the windowed size is stored, not the full-screen one";
+    platform->SetFullscreen(false);
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(platform->DrawableSize(), glm::ivec2(200, 300)) << "back at the windowed size, round " << round;
+    EXPECT_EQ(engine.GetInput().ScreenSize(), glm::ivec2(200, 300)) << "and the frame is drawn for it";
+  }
+  const std::optional<engine::WindowRect> stored = engine::ReadWindowPlacement(placement);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->height, 300);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The puzzle's shaders on a real OpenGL ES context (SDL's offscreen EGL driver with Mesa): every one
-// compiles and links, and the pieces' shader draws grey exactly when "_IsGreyScale" is 1.
+// compiles and links, and the pieces' shader draws each of its looks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,7 +45,9 @@ TEST_F(PuzzleShaders, CompileAndLink) {
   }
 }
 
-TEST_F(PuzzleShaders, PiecesDrawGreyOnlyWhenAsked) {
+// The pieces' colour for each look: grey only when asked, muted and dimmer the farther from the
+// solution (only with the closeness feedback on), and seen from behind a dim, nearly grey back.
+TEST_F(PuzzleShaders, PiecesDrawTheirLookForGreyClosenessAndBack) {
   engine::GameObject& cameraObject = engine->CreateObject("Camera");
   cameraObject.SetTag("MainCamera");
   cameraObject.GetTransform().SetPosition({0, 0, -10});
@@ -60,7 +62,6 @@ TEST_F(PuzzleShaders, PiecesDrawGreyOnlyWhenAsked) {
   const engine::Color red(1, 0, 0, 1);
   mesh->SetVertices({{-5, -5, 0}, {-5, 5, 0}, {5, 5, 0}, {5, -5, 0}});
   mesh->SetColors({red, red, red, red});
-  mesh->SetTriangles({0, 1, 2, 0, 2, 3});
   engine::GameObject& quad = engine->CreateObject("Quad");
   quad.AddComponent<engine::MeshFilter>().SetMesh(mesh);
   quad.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);
@@ -73,15 +74,32 @@ TEST_F(PuzzleShaders, PiecesDrawGreyOnlyWhenAsked) {
     engine::RenderTexture::SetActive(nullptr);
     return image.GetPixel(8, 8);
   };
-  material->SetFloat("_IsGreyScale", 0.0f);
-  const engine::Color32 colour = centre();
-  EXPECT_NEAR(colour.r, 255, 2);
-  EXPECT_NEAR(colour.g, 0, 2);
-  material->SetFloat("_IsGreyScale", 1.0f);
-  const engine::Color32 grey = centre();
-  EXPECT_NEAR(grey.r, 76, 3);  // luma of pure red
-  EXPECT_NEAR(grey.g, grey.r, 1);
-  EXPECT_NEAR(grey.b, grey.r, 1);
+  struct Case {
+    const char* look;
+    bool back;  // the quad turned away: wound clockwise as the camera sees it
+    float grey, closeness, strength;
+    int r, g;  // expected, within 3
+  };
+  // The picture's side is wound counter-clockwise in x right, y up, as the authoring tool cuts it.
+  const Case cases[] = {
+      {"colour", false, 0, 0, 0, 255, 0},
+      {"grey: the luma of pure red", false, 1, 0, 0, 76, 76},
+      {"at the solution", false, 0, 1, 1, 255, 0},
+      {"far, full strength: muted and dimmer", false, 0, 0, 1, 143, 28},
+      {"half way, half strength", false, 0, 0.5f, 0.5f, 224, 8},
+      {"back: dim and nearly grey", true, 0, 1, 0, 50, 27},
+      {"back, grey", true, 1, 1, 0, 34, 34},
+  };
+  for (const Case& c : cases) {
+    mesh->SetTriangles(c.back ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2});
+    material->SetFloat("_IsGreyScale", c.grey);
+    material->SetFloat("_Closeness", c.closeness);
+    material->SetFloat("_ClosenessStrength", c.strength);
+    const engine::Color32 colour = centre();
+    EXPECT_NEAR(colour.r, c.r, 3) << c.look;
+    EXPECT_NEAR(colour.g, c.g, 3) << c.look;
+    EXPECT_NEAR(colour.b, c.g, 3) << c.look;
+  }
 }
 
 // Before the solve the whole picture shows thin faint outlines of its triangles, and only while it faces

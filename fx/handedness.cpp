@@ -1,0 +1,7 @@
+#include "fx/handedness.h"
+
+namespace game {
+
+bool Handedness::IsLeftHanded = false;
+
+}  // namespace game

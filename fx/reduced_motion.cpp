@@ -1,0 +1,7 @@
+#include "fx/reduced_motion.h"
+
+namespace game {
+
+bool ReducedMotion::IsOn = false;
+
+}  // namespace game
