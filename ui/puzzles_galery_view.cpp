@@ -103,19 +103,19 @@ void PuzzlesGaleryView::LateUpdate() { FitToListShape(); }
 
 namespace {
 
-float Top(const engine::Transform& transform) {
+float WorldTop(const engine::Transform& transform) {
   glm::vec3 corners[4];
   static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
   return corners[1].y;
 }
 
-float MiddleY(const engine::Transform& transform) {
+float WorldMiddleY(const engine::Transform& transform) {
   glm::vec3 corners[4];
   static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
   return (corners[0].y + corners[1].y) / 2;
 }
 
-float Height(const engine::Transform& transform) {
+float WorldHeight(const engine::Transform& transform) {
   glm::vec3 corners[4];
   static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
   return corners[1].y - corners[0].y;
@@ -135,11 +135,11 @@ void PuzzlesGaleryView::FitToListShape() {
   // ends allow); the layout may take more than a pass to settle, so again each frame until the
   // content's length holds still.
   if (PuzzleButtonView* tile = middleTile_.Get()) {
-    const float length = Height(*content);
-    const float view = Height(*list);
+    const float length = WorldHeight(*content);
+    const float view = WorldHeight(*list);
     const float hidden = length - view;
     if (hidden > 0) {
-      const float below = Top(*content) - MiddleY(tile->GetTransform());  // the tile's middle under the top
+      const float below = WorldTop(*content) - WorldMiddleY(tile->GetTransform());  // the tile's middle under the top
       scroll->SetVerticalNormalizedPosition(1.0f - (below - view / 2) / hidden);
     }
     if (length != settlingLength_) {
@@ -158,8 +158,8 @@ void PuzzlesGaleryView::FitToListShape() {
   // The point that was at the view's middle before the list changed shape: the content stays put
   // against the view's top when the view is resized, so it lies half the last frame's view height
   // under the view's top.
-  const float unitsToWorld = viewUnits > 0 ? Height(*list) / viewUnits : 1.0f;
-  const float middle = Top(*list) - (lastViewUnits_ > 0 ? lastViewUnits_ : viewUnits) * unitsToWorld / 2;
+  const float unitsToWorld = viewUnits > 0 ? WorldHeight(*list) / viewUnits : 1.0f;
+  const float middle = WorldTop(*list) - (lastViewUnits_ > 0 ? lastViewUnits_ : viewUnits) * unitsToWorld / 2;
   float nearest = 0;
   middleTile_ = {};
   for (const auto& [packUID, viewRef] : PackViews) {
@@ -168,7 +168,7 @@ void PuzzlesGaleryView::FitToListShape() {
     for (const auto& [puzzleUID, buttonRef] : view->PuzzleViews) {
       PuzzleButtonView* button = buttonRef.Get();
       if (!button) continue;
-      const float distance = std::abs(MiddleY(button->GetTransform()) - middle);
+      const float distance = std::abs(WorldMiddleY(button->GetTransform()) - middle);
       if (!middleTile_ || distance < nearest) {
         middleTile_ = engine::Ref<PuzzleButtonView>(button);
         nearest = distance;

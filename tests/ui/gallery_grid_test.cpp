@@ -15,7 +15,7 @@ namespace {
 
 using gallery_test::GalleryFixture;
 
-struct Window {
+struct GalleryWindow {
   const char* name;
   glm::vec2 pixels;
   int columns;
@@ -33,7 +33,7 @@ glm::vec2 ListSizeFor(engine::Engine& engine, glm::vec2 pixels) {
 }
 
 // Lower-left and upper-right world corners of a rectangle.
-std::pair<glm::vec3, glm::vec3> Corners(const engine::Transform& transform) {
+std::pair<glm::vec3, glm::vec3> WorldSpan(const engine::Transform& transform) {
   glm::vec3 corners[4];
   static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
   return {corners[0], corners[2]};
@@ -66,20 +66,20 @@ TEST_F(GalleryGridTest, TilesPerRowFollowTheWindowAndEveryTileLiesInsideTheView)
   AddPack({.uid = "bonus", .puzzles = 4, .needToUnlock = 3, .isNested = true});
   AddPack({.uid = "pack_1", .puzzles = 7, .needToUnlock = 2});
   BuildGallery();
-  const Window windows[] = {
+  const GalleryWindow windows[] = {
       {"540x960", {540, 960}, 2, 420},     {"1080x1920", {1080, 1920}, 2, 420}, {"1280x720", {1280, 720}, 5, 300},
       {"1920x1080", {1920, 1080}, 5, 300}, {"960x540", {960, 540}, 5, 300},     {"1024x768", {1024, 768}, 4, 300},
       {"2560x1080", {2560, 1080}, 5, 300}, {"1000x900", {1000, 900}, 3, 300},
   };
-  for (const Window& window : windows) {
+  for (const GalleryWindow& window : windows) {
     SCOPED_TRACE(window.name);
     const glm::vec2 list = ListSizeFor(harness.GetEngine(), window.pixels);
     Resize(list);
     EXPECT_EQ(gallery->Grid().columns, window.columns);
-    const auto [listMin, listMax] = Corners(gallery->GetTransform());
+    const auto [listMin, listMax] = WorldSpan(gallery->GetTransform());
     for (const char* pack : {"pack_0", "pack_1"}) {
       SCOPED_TRACE(pack);
-      const auto [viewMin, viewMax] = Corners(View(pack).GetTransform());
+      const auto [viewMin, viewMax] = WorldSpan(View(pack).GetTransform());
       EXPECT_GE(viewMin.x, listMin.x - 0.5f);
       EXPECT_LE(viewMax.x, listMax.x + 0.5f);
       const std::vector<std::vector<game::PuzzleButtonView*>> rows = Rows(pack);
@@ -92,7 +92,7 @@ TEST_F(GalleryGridTest, TilesPerRowFollowTheWindowAndEveryTileLiesInsideTheView)
           ASSERT_NE(tile, nullptr);
           EXPECT_EQ(tile->PuzzleInfo()->puzzleUID.Str(), std::string(pack) + "_" + std::to_string(index++))
               << "tiles keep their order across rows";
-          const auto [tileMin, tileMax] = Corners(tile->GetTransform());
+          const auto [tileMin, tileMax] = WorldSpan(tile->GetTransform());
           EXPECT_NEAR(tileMax.x - tileMin.x, window.tile, 0.5f);
           EXPECT_GE(tileMin.x, viewMin.x + game::GalleryGrid::kRowPadding - 0.5f);
           EXPECT_LE(tileMax.x, viewMax.x - game::GalleryGrid::kRowPadding + 0.5f);
@@ -103,8 +103,8 @@ TEST_F(GalleryGridTest, TilesPerRowFollowTheWindowAndEveryTileLiesInsideTheView)
     game::NestedPack* card = View("pack_0").NestedPack.Get();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetTransform().GetSiblingIndex(), 14 / (2 * window.columns));
-    const auto [cardMin, cardMax] = Corners(card->GetTransform());
-    const auto [viewMin, viewMax] = Corners(View("pack_0").GetTransform());
+    const auto [cardMin, cardMax] = WorldSpan(card->GetTransform());
+    const auto [viewMin, viewMax] = WorldSpan(View("pack_0").GetTransform());
     EXPECT_GE(cardMin.x, viewMin.x - 0.5f);
     EXPECT_LE(cardMax.x, viewMax.x + 0.5f);
   }
@@ -118,21 +118,21 @@ TEST_F(GalleryGridTest, ATurnOfTheScreenLaysTheRowsOutAgainAndKeepsTheTileInTheM
   const glm::vec2 landscape = ListSizeFor(harness.GetEngine(), {1280, 720});
   Resize(portrait);
   ASSERT_EQ(Rows("pack_0").size(), 15u);
-  const auto [viewMin, viewMax] = Corners(View("pack_0").GetTransform());
+  const auto [viewMin, viewMax] = WorldSpan(View("pack_0").GetTransform());
   EXPECT_NEAR(viewMax.x - viewMin.x, 1000, 0.5f) << "portrait keeps the authored pack width";
   scroll->SetVerticalNormalizedPosition(0.4f);
   harness.StepFrames(2);
   // The tile of pack_1 at the view's middle before each turn must be in view after it.
   const auto tileInView = [&](const game::PuzzleButtonView& tile) {
-    const auto [listMin, listMax] = Corners(gallery->GetTransform());
-    const auto [tileMin, tileMax] = Corners(tile.GetTransform());
+    const auto [listMin, listMax] = WorldSpan(gallery->GetTransform());
+    const auto [tileMin, tileMax] = WorldSpan(tile.GetTransform());
     return tileMin.y >= listMin.y - 0.5f && tileMax.y <= listMax.y + 0.5f;
   };
   const auto middleTile = [&]() -> game::PuzzleButtonView* {
-    const auto [listMin, listMax] = Corners(gallery->GetTransform());
+    const auto [listMin, listMax] = WorldSpan(gallery->GetTransform());
     const float middle = (listMin.y + listMax.y) / 2;
     for (const auto& [uid, ref] : View("pack_1").PuzzleViews) {
-      const auto [tileMin, tileMax] = Corners(ref->GetTransform());
+      const auto [tileMin, tileMax] = WorldSpan(ref->GetTransform());
       if (tileMin.y <= middle && tileMax.y >= middle) return ref.Get();
     }
     return nullptr;
@@ -150,7 +150,8 @@ TEST_F(GalleryGridTest, ATurnOfTheScreenLaysTheRowsOutAgainAndKeepsTheTileInTheM
   const auto rows = Rows("pack_0");
   ASSERT_EQ(rows.size(), 15u) << "back to rows of two, the landscape rows gone";
   for (const auto& row : rows) EXPECT_EQ(row.size(), 2u);
-  EXPECT_NEAR(Corners(rows[0][0]->GetTransform()).second.x - Corners(rows[0][0]->GetTransform()).first.x, 420, 0.5f);
+  EXPECT_NEAR(WorldSpan(rows[0][0]->GetTransform()).second.x - WorldSpan(rows[0][0]->GetTransform()).first.x, 420,
+              0.5f);
   EXPECT_TRUE(tileInView(*watched)) << watched->PuzzleInfo()->puzzleUID.Str();
 }
 
