@@ -1,11 +1,11 @@
 #include "fx/mesh_effect_changer.h"
 
-#include "engine/assets/component_registry.h"
-#include "engine/core/engine.h"
-
 #include <algorithm>
 #include <glm/geometric.hpp>
 #include <limits>
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
 
 namespace game {
 

@@ -64,7 +64,8 @@ class Material {
   void SetMainColor(const Color& color) { SetColor("_Color", color); }
 
   const std::vector<Property>& Properties() const { return properties_; }
-  // Grows with every property change (setting a property to the value it has is none) (the renderer's uniform cache keys on it).
+  // Grows with every property change (setting a property to the value it has is none) (the renderer's uniform cache
+  // keys on it).
   uint64_t Version() const { return version_; }
   // A shader that reads the scene's time (Shader::ReadsTime) draws another picture as time goes on, as
   // far as anyone can tell from outside: the code that starts its animation knows better and says here
