@@ -10,6 +10,10 @@
 //   http_load --port P --path /p --size S --slow K [--probes 50]
 //       K connections trickle a request line byte by byte (one byte each every half second) while one
 //       normal request at a time, on a new connection, is timed (--probes of them, 20 ms apart).
+//   http_load --port P --path /p --size S --idle K [--probes 50]
+//       K keep-alive connections each make one request, read its answer (when it comes) and then stay
+//       open saying nothing, as idle clients of a browser's or a phone's pool do; once they have had their
+//       answers (3 s at most), one normal request at a time, on a new connection, is timed as above.
 //
 // It prints one line of key=value pairs (requests, errors by kind, seconds, per_second, p50_ms, p99_ms,
 // max_ms) for the script to read, and the first error's description on stderr.
@@ -50,6 +54,7 @@ struct Options {
   std::size_t requests = 20000;
   std::size_t clients = 50;
   std::size_t slow = 0;
+  std::size_t idle = 0;
   std::size_t probes = 50;
   int guardSeconds = 120;
   std::string header = "SettingsVersion: 1";
@@ -347,6 +352,59 @@ Tally SlowRun(const Options& options) {
   return tally;
 }
 
+Tally IdleRun(const Options& options) {
+  Tally tally;
+  std::vector<int> idle;
+  const std::string request = Request(options, true);
+  for (std::size_t i = 0; i < options.idle; ++i) {
+    const int fd = Connect(options.port);
+    if (fd < 0 || !SendAll(fd, request)) {
+      tally.Count(Failure::kConnection, "an idle client could not connect");
+      if (fd >= 0) ::close(fd);
+      continue;
+    }
+    idle.push_back(fd);
+  }
+  // Their answers are read (and dropped) as they come, so the server is never held by a full socket.
+  // The probes start once every idle client has had its answer or been closed (3 s at most): then
+  // they are idle connections, not requests in the queue.
+  std::atomic<bool> stop{false};
+  std::atomic<std::size_t> settled{0};
+  std::thread reader([&] {
+    std::vector<char> sink(kReadChunk);
+    std::vector<bool> done(idle.size(), false);
+    while (!stop) {
+      for (std::size_t i = 0; i < idle.size(); ++i) {
+        ssize_t got = 0;
+        while ((got = ::recv(idle[i], sink.data(), sink.size(), MSG_DONTWAIT)) > 0) {
+          if (!done[i]) done[i] = true, ++settled;
+        }
+        if (got == 0 && !done[i]) done[i] = true, ++settled;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const Clock::time_point settleBy = Clock::now() + std::chrono::seconds(3);
+  while (settled < idle.size() && Clock::now() < settleBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.guardSeconds);
+  std::string why;
+  for (std::size_t n = 0; n < options.probes; ++n) {
+    if (Clock::now() > deadline) {
+      tally.Count(Failure::kGuard, "the guard time passed");
+      continue;
+    }
+    Connection connection(options.port, Request(options, false));
+    const Clock::time_point start = Clock::now();
+    tally.Count(connection.Get(options.size, why), why);
+    tally.latenciesMs.push_back(MillisecondsSince(start));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  stop = true;
+  reader.join();
+  for (const int fd : idle) ::close(fd);
+  return tally;
+}
+
 template <typename T>
 bool ParseNumber(const char* text, T& out) {
   const char* end = text + std::strlen(text);
@@ -371,6 +429,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       ok = ParseNumber(value, options.clients) && options.clients > 0;
     else if (name == "--slow")
       ok = ParseNumber(value, options.slow);
+    else if (name == "--idle")
+      ok = ParseNumber(value, options.idle);
     else if (name == "--probes")
       ok = ParseNumber(value, options.probes);
     else if (name == "--guard")
@@ -398,11 +458,11 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: http_load --port P --path /p --size BYTES [--requests N --clients C | --slow K "
-                 "[--probes N]] [--guard SECONDS] [--header 'Name: value']\n");
+                 "[--probes N] | --idle K [--probes N]] [--guard SECONDS] [--header 'Name: value']\n");
     return 2;
   }
   const Clock::time_point start = Clock::now();
-  Tally tally = options.slow > 0 ? SlowRun(options) : KeepAliveRun(options);
+  Tally tally = options.slow > 0 ? SlowRun(options) : options.idle > 0 ? IdleRun(options) : KeepAliveRun(options);
   const double seconds = MillisecondsSince(start) / 1000;
   std::sort(tally.latenciesMs.begin(), tally.latenciesMs.end());
   const std::size_t done = tally.latenciesMs.size();

@@ -1,13 +1,18 @@
 #include "content/asset_bundles_download_handler.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <map>
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/content_messages.h"
 #include "content/server_manager.h"
+#include "content/startup_server_budget.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_io.h"
 
 namespace game {
 
@@ -18,6 +23,15 @@ namespace {
 // Longest a bundle download may take before it counts as failed (a server that trickles must not
 // hold start-up forever); the small requests use the server client's time-out.
 constexpr double kBundleTimeoutSeconds = 120.0;
+
+// The body limit of a bundle download whose size the server's manifest declares: that size, plus a
+// sixteenth and 64 KiB, never more than the largest bundle taken at all.
+int64_t DownloadLimit(std::optional<uint64_t> declared) {
+  constexpr uint64_t ceiling = AssetBundlesDownloadHandler::kMaxBundleBytes;
+  if (!declared) return static_cast<int64_t>(ceiling);
+  const uint64_t margin = (64u << 10) + *declared / 16;
+  return static_cast<int64_t>(std::min(ceiling, *declared + margin));
+}
 
 bool Failed(const engine::HttpRequest& request) {
   const engine::HttpResult result = request.Result();
@@ -52,7 +66,7 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
                                                            std::optional<engine::Hash128> hash,
                                                            std::shared_ptr<std::shared_ptr<engine::AssetBundle>> result,
                                                            std::shared_ptr<std::string> error, bool reportProgress,
-                                                           uint32_t size) {
+                                                           uint32_t size, bool withinStartupBudget) {
   if (hash && Cache().IsCached(bundleName, *hash)) {
     if (auto cached = Cache().Load(bundleName, *hash)) {
       if (reportProgress && size > 0 && downloadProgressEvent.HasSubscribers()) downloadProgressEvent.Invoke(1.0f);
@@ -64,8 +78,21 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     *error = std::string(ServerManager::kOfflineError);
     co_return;
   }
-  engine::HttpRequest request =
-      GetEngine().Service<engine::Http>().Send({.url = url, .timeoutSeconds = kBundleTimeoutSeconds});
+  // The body goes to a file as it arrives, never whole into memory on the way; only a bundle within
+  // its limit is read back.
+  std::optional<uint64_t> declared;
+  if (_manifest) declared = _manifest->GetBundleSize(bundleName);
+  const int64_t limit = bundleName == AssetsManager::GetPlatform() ? kMaxManifestBundleBytes : DownloadLimit(declared);
+  const std::filesystem::path folder = Cache().Folder() / "downloads";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!engine::IsPlainName(bundleName)) {
+    *error = "the bundle name \"" + bundleName + "\" is not a plain name";
+    co_return;
+  }
+  const std::filesystem::path file = folder / bundleName;
+  engine::HttpRequest request = GetEngine().Service<engine::Http>().Send(
+      {.url = url, .timeoutSeconds = kBundleTimeoutSeconds, .downloadTo = file, .maxBodyBytes = limit});
   _currentRequest = request;
   if (reportProgress && size > 0) {
     while (!request.IsDone()) {
@@ -77,6 +104,16 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     if (downloadProgressEvent.HasSubscribers()) {
       downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
     }
+  } else if (withinStartupBudget) {
+    // A named awaiter, not a temporary of the co_await (GCC 12 destroys those twice).
+    const engine::WaitUntil doneOrBudget{[request] { return request.IsDone() || StartupServerBudget::Spent(); }};
+    co_await doneOrBudget;
+    if (!request.IsDone()) {
+      request.Abort();
+      std::filesystem::remove(file, ec);
+      *error = "the start-up's time for the content server ran out";
+      co_return;
+    }
   } else {
     co_await request;
   }
@@ -84,7 +121,13 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
     *error = ErrorOf(request);
     co_return;
   }
-  std::vector<uint8_t> bytes = request.Body();
+  engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(file);
+  std::filesystem::remove(file, ec);
+  if (!read.Ok()) {
+    *error = "cannot read the download " + file.string() + ": " + read.Error();
+    co_return;
+  }
+  std::vector<uint8_t> bytes = std::move(*read);
   if (hash) {
     if (engine::Hash128::Of(bytes) == *hash) {
       Cache().Store(bundleName, *hash, bytes);
@@ -190,6 +233,15 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
     }
   }
   const std::vector<std::string> names = *BundleNamesToLoad;
+  // The text manifests of every cached bundle are asked for at once, and waited for only within the
+  // start-up's server budget: past it a bundle loads in its newest cached version.
+  StartupServerBudget::Start();
+  std::map<std::string, engine::HttpRequest> manifests;
+  for (const std::string& name : names) {
+    if (ServerManager::IsOffline() || !engine::IsPlainName(name) || Cache().CachedVersions(name).empty()) continue;
+    manifests.emplace(name, GetEngine().Service<engine::Http>().Send({.url = BundlesPath() + name + ".manifest",
+                                                                      .timeoutSeconds = ServerManager::WaitSeconds}));
+  }
   for (const std::string& name : names) {
     const std::vector<engine::Hash128> versions =
         engine::IsPlainName(name) ? Cache().CachedVersions(name) : std::vector<engine::Hash128>{};
@@ -199,22 +251,28 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
       continue;
     }
     std::optional<engine::Hash128> version;
-    if (!ServerManager::IsOffline()) {
-      engine::HttpRequest manifest = GetEngine().Service<engine::Http>().Send(
-          {.url = BundlesPath() + name + ".manifest", .timeoutSeconds = ServerManager::WaitSeconds});
+    if (const auto it = manifests.find(name); it != manifests.end()) {
+      engine::HttpRequest manifest = it->second;
       _currentRequest = manifest;
-      co_await manifest;
-      if (!Failed(manifest)) version = engine::ReadTextManifestHash(manifest.Text());
+      const engine::WaitUntil doneOrBudget{[manifest] { return manifest.IsDone() || StartupServerBudget::Spent(); }};
+      co_await doneOrBudget;
+      if (!manifest.IsDone()) {
+        manifest.Abort();
+        engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the bundle " + name +
+                             std::string(msg::kStartupBudgetSpentEnd));
+      } else if (!Failed(manifest)) {
+        version = engine::ReadTextManifestHash(manifest.Text());
+      }
     }
     if (!version) version = versions.back();
 
     auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
     auto error = std::make_shared<std::string>();
-    co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+    co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0, true);
     if (!*bundle && *version != versions.back()) {
       // The server names a version that could not be had: the newest cached one keeps the pack playable.
       version = versions.back();
-      co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0);
+      co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0, true);
     }
     _currentRequest = {};
     if (!*bundle) {

@@ -15,6 +15,11 @@
 // when a HEAD request gave the size; `LoadBundlesFromCache` (start-up) loads every known pack's bundle
 // the cache holds, in the version the server's text manifest names (downloading it when the server has
 // a newer one), or the newest cached one when the server cannot be asked, and drops the other versions.
+// Downloads are bounded and go to disk: the body is written to "downloads/<name>" in the cache folder
+// as it arrives and is taken only up to a limit, the size the server's manifest declares for that
+// bundle plus a margin (`kMaxBundleBytes` when it declares none; `kMaxManifestBundleBytes` for the
+// manifest bundle itself). A larger answer fails like a broken connection ("Error loading bundle.
+// Error = the answer is larger than ..."), so a server cannot make the game hold more than that.
 // A component on the assets manager's object; with --offline no request is sent.
 #pragma once
 
@@ -37,6 +42,10 @@ namespace game {
 class AssetBundlesDownloadHandler : public engine::Component {
  public:
   using AddBundleCallback = std::function<void(const std::string& name, std::shared_ptr<engine::AssetBundle>)>;
+
+  // The largest bundle download taken at all, and the largest manifest bundle, in bytes.
+  static constexpr uint64_t kMaxBundleBytes = 64ull << 20;
+  static constexpr int64_t kMaxManifestBundleBytes = 8ll << 20;
 
   // The server's manifest, loaded once per run (none until then or when it did not load).
   static inline std::shared_ptr<engine::BundleManifest> _manifest;
@@ -68,9 +77,12 @@ class AssetBundlesDownloadHandler : public engine::Component {
  private:
   // The bundle at `url`: with `hash`, from the cache or downloaded and cached; without, downloaded.
   // `error` is set on a network-level failure or an error status; `request` is the request in flight.
+  // `withinStartupBudget`: a download is given up (aborted, an error) once the start-up's server budget
+  // is spent (content/startup_server_budget.h).
   engine::Routine RequestBundle(std::string url, std::string bundleName, std::optional<engine::Hash128> hash,
                                 std::shared_ptr<std::shared_ptr<engine::AssetBundle>> result,
-                                std::shared_ptr<std::string> error, bool reportProgress, uint32_t size);
+                                std::shared_ptr<std::string> error, bool reportProgress, uint32_t size,
+                                bool withinStartupBudget = false);
 
   bool _isLoadingBundles = false;
   engine::HttpRequest _currentRequest;

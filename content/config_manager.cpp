@@ -11,6 +11,7 @@
 #include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
+#include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
@@ -141,33 +142,52 @@ engine::Routine ConfigManager::InitializeRoutine() {
   LoadLocalPacks(CurrentSettingsMd5Info->PuzzlePackArray, persisted ? persisted->PuzzlePackArray : nullptr);
   SaveCurrentSettingsMd5Info();
 
+  // The server refresh runs as a routine of its own: start-up waits for it only as long as the
+  // start-up's server budget lasts, then goes on with what it holds while the refresh finishes.
+  StartupServerBudget::Start();
+  applyRefresh_ = true;
+  const engine::RoutineHandle refresh = StartRoutine(RefreshFromServerRoutine());
+  // Awaiters are named, never temporaries of the co_await (GCC 12 destroys those twice).
+  const engine::WaitUntil refreshOrBudget = StartupServerBudget::WaitFor(*this, refresh);
+  if (IsRoutineRunning(refresh)) co_await refreshOrBudget;
+  if (IsRoutineRunning(refresh)) {
+    applyRefresh_ = false;
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the settings and packs" +
+                         std::string(msg::kStartupBudgetSpentEnd));
+  }
+
+  SetVibrationFromStore();
+  AddTutorialPack();
+}
+
+engine::Routine ConfigManager::RefreshFromServerRoutine() {
   ServerManager& server = ServerManager::Instance();
   const int clientVersion = server.Version;
   auto version = std::make_shared<ResponseData>();
   co_await server.GetVersion(version);
-  bool refresh = true;
   if (!version->dataString.empty()) {
     if (const auto serverVersion = ParseVersion(version->dataString)) {
       if (*serverVersion != clientVersion) {
         engine::Log::Warning(msg::kDifferentVersion);
-        refresh = false;
+        co_return;
       }
     } else {
       engine::Log::Error(msg::kCantParseVersion);
     }
   }
-  if (refresh) {
-    auto settings = std::make_shared<ResponseData>();
-    co_await ServerManager::Instance().GetRequest(std::string(GET_SETTINGS), {}, nullptr, settings);
-    if (!settings->dataString.empty()) co_await CheckSettingsMD5(settings->dataString);
-
-    auto packs = std::make_shared<ResponseData>();
-    co_await ServerManager::Instance().GetRequest(std::string(GET_PACKS), {}, nullptr, packs);
-    if (!packs->dataString.empty()) co_await CheckPackSettingsMD5(packs->dataString);
-  }
-
-  SetVibrationFromStore();
-  AddTutorialPack();
+  // The two lists do not depend on each other: both are asked for at once.
+  auto settings = std::make_shared<ResponseData>();
+  auto packs = std::make_shared<ResponseData>();
+  const engine::RoutineHandle settingsRequest =
+      StartRoutine(ServerManager::Instance().GetRequest(std::string(GET_SETTINGS), {}, nullptr, settings));
+  const engine::RoutineHandle packsRequest =
+      StartRoutine(ServerManager::Instance().GetRequest(std::string(GET_PACKS), {}, nullptr, packs));
+  const engine::WaitUntil bothLists{[this, settingsRequest, packsRequest] {
+    return !IsRoutineRunning(settingsRequest) && !IsRoutineRunning(packsRequest);
+  }};
+  co_await bothLists;
+  if (!settings->dataString.empty()) co_await CheckSettingsMD5(settings->dataString);
+  if (!packs->dataString.empty()) co_await CheckPackSettingsMD5(packs->dataString);
 }
 
 void ConfigManager::LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>& resMeta,
@@ -297,7 +317,11 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
   }
   try {
     if (auto settings = BinarySerializer::FromByteArray<game::GeneralSettings>(*bytes)) {
-      GeneralSettings = std::move(settings);
+      if (applyRefresh_) {
+        GeneralSettings = std::move(settings);
+      } else {
+        engine::Log::Info(name + std::string(msg::kStoredForNextStart));
+      }
       SaveBytesToFile(name, *bytes);
     }
   } catch (const std::exception& e) {
@@ -364,7 +388,11 @@ void ConfigManager::ParsePacksResponse(const std::string& response, const std::s
       continue;
     }
     if (!pack) continue;
-    PuzzlePackInfos->Set(name, std::move(pack));
+    if (applyRefresh_) {
+      PuzzlePackInfos->Set(name, std::move(pack));
+    } else {
+      engine::Log::Info(name + std::string(msg::kStoredForNextStart));
+    }
     const std::string file = item->first.Str();
     if (engine::IsPlainName(file)) {
       SaveBytesToFile(file, *bytes);

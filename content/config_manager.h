@@ -15,7 +15,11 @@
 // start, never server md5s, so an app update is recognised by comparing it with the shipped index. The
 // server refresh downloads nothing when the server is unreachable or its settings version differs from
 // `ServerManager::Version`; otherwise every settings file and pack whose md5 differs from the held
-// record's is downloaded, applied and written to the persistent folder. Every file is written
+// record's is downloaded, applied and written to the persistent folder. Start-up waits for that refresh
+// only within the start-up's server budget (content/startup_server_budget.h): past it, start-up goes on
+// with the stored and shipped content and the refresh finishes in the background, writing what it
+// receives to the persistent folder for the next start without changing the running game's records
+// ("GeneralSettings arrived after start-up went on: stored for the next start"). Every file is written
 // atomically (engine/platform/file_io.h), so a crash leaves either the old or the new file.
 //
 // Names from the server are used only when they are plain names (engine::IsPlainName): a pack UID or
@@ -171,6 +175,8 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   void LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList, const RecordList<PuzzlePackMeta>& persisMetaList);
   // A shipped pack from its resource; written to the persistent folder when it loads.
   std::shared_ptr<PuzzlePackInfo> LoadShippedPack(const std::string& uid);
+  // Steps 7 to 9 of start-up: the settings version, then the settings and pack lists and what they name.
+  engine::Routine RefreshFromServerRoutine();
   engine::Routine CheckSettingsMD5(std::string meta);
   void ParseBinarySettings(const std::string& response, const std::string& name);
   engine::Routine CheckPackSettingsMD5(std::string meta);
@@ -182,6 +188,10 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
                                                                 std::string_view pattern);
   // A stored settings, pack or locale stream; one over kMaxStoredStreamBytes is refused (logged).
   static std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& path);
+
+  // False once start-up went on without the refresh: what it still receives is only written to the
+  // persistent folder (used from the next start), the running game's records stay as they are.
+  bool applyRefresh_ = true;
 
  public:
   // The largest settings, pack or locale stream read back from the persistent data folder (the shipped

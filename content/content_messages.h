@@ -15,6 +15,12 @@ inline constexpr std::string_view kConnectionProblem = "Some problem with connec
 // ---- ConfigManager ----
 inline constexpr std::string_view kDifferentVersion = "Different version. Don't download configs from a server.";
 inline constexpr std::string_view kCantParseVersion = "Can't parse version from the GetVersion response.";
+// The start-up's server budget (content/startup_server_budget.h) was spent: kStartupBudgetSpent + what
+// ("the settings and packs", "the en table", "the bundle pack_1") + kStartupBudgetSpentEnd.
+inline constexpr std::string_view kStartupBudgetSpent = "Start-up goes on without the content server's answer for ";
+inline constexpr std::string_view kStartupBudgetSpentEnd = " (its time for the server ran out)";
+// An answer of the configuration refresh that arrived after start-up went on: "<file> stored for the next start".
+inline constexpr std::string_view kStoredForNextStart = " arrived after start-up went on: stored for the next start";
 inline constexpr std::string_view kCantParse = "Cant parse ";
 inline constexpr std::string_view kLocalVersionOf = "local version of ";
 inline constexpr std::string_view kHasTheSameMd5 = " has the same md5";

@@ -10,6 +10,7 @@
 #include "content/content_messages.h"
 #include "content/locale_text.h"
 #include "content/md5_utils.h"
+#include "content/startup_server_budget.h"
 #include "engine/log/log.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/preferences.h"
@@ -44,8 +45,19 @@ engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLoc
   const std::string code = table->LanguageCode.Str();
   SetCurrentLanguage(code);
 
+  // The server's answers are waited for within the start-up's server budget only; past it the table
+  // in use stays and the request ends in the background.
+  StartupServerBudget::Start();
   auto md5 = std::make_shared<ResponseData>();
-  co_await ServerManager::Instance().GetLocaleMD5(code, md5);
+  const engine::RoutineHandle md5Request = StartRoutine(ServerManager::Instance().GetLocaleMD5(code, md5));
+  // Named awaiters, never temporaries of the co_await (GCC 12 destroys those twice).
+  const engine::WaitUntil md5OrBudget = StartupServerBudget::WaitFor(*this, md5Request);
+  co_await md5OrBudget;
+  if (IsRoutineRunning(md5Request)) {
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the " + code + " table" +
+                         std::string(msg::kStartupBudgetSpentEnd));
+    co_return;
+  }
   if (md5->dataString.empty()) co_return;
 
   if (md5->dataString == Md5Utils::GetMD5String(BinarySerializer::ToByteArray(*table))) {
@@ -54,7 +66,14 @@ engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLoc
   }
   engine::Log::Info(std::string(LOCALE_FILE_PREFIX) + code + " need to download new version!");
   auto file = std::make_shared<ResponseData>();
-  co_await ServerManager::Instance().GetLocaleFile(code, file);
+  const engine::RoutineHandle fileRequest = StartRoutine(ServerManager::Instance().GetLocaleFile(code, file));
+  const engine::WaitUntil fileOrBudget = StartupServerBudget::WaitFor(*this, fileRequest);
+  co_await fileOrBudget;
+  if (IsRoutineRunning(fileRequest)) {
+    engine::Log::Warning(std::string(msg::kStartupBudgetSpent) + "the " + code + " table" +
+                         std::string(msg::kStartupBudgetSpentEnd));
+    co_return;
+  }
   if (file->dataString.empty()) co_return;
   if (auto downloaded = ParseLocaleDataResponse(*file)) InitLocaleDictionary(downloaded);
 }

@@ -66,7 +66,8 @@ engine::Routine ServerManager::GetRequest(std::string uri, std::string fileName,
   engine::HttpRequest request =
       GetEngine().Service<engine::Http>().Send({.url = url,
                                                 .headers = {{"SettingsVersion", std::to_string(version)}},
-                                                .timeoutSeconds = static_cast<double>(WaitSeconds)});
+                                                .timeoutSeconds = static_cast<double>(WaitSeconds),
+                                                .maxBodyBytes = kMaxResponseBytes});
   co_await request;
 
   const engine::HttpResult result = request.Result();
@@ -102,7 +103,8 @@ engine::Routine ServerManager::Ping(std::function<void(bool)> callback) {
   bool ok = false;
   if (!IsOffline()) {
     engine::Engine* engine = engine::Engine::Current();
-    engine::HttpRequest request = engine->Service<engine::Http>().Get(ConnectivityUrl(), WaitSeconds);
+    engine::HttpRequest request = engine->Service<engine::Http>().Send(
+        {.url = ConnectivityUrl(), .timeoutSeconds = WaitSeconds, .maxBodyBytes = kMaxResponseBytes});
     co_await request;
     ok = request.Result() == engine::HttpResult::Success && request.Status() == 200;
   }

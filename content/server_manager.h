@@ -57,6 +57,10 @@ class ServerManager : public AManager<ServerManager> {
   static constexpr std::string_view REQ_GET_LOCALE = "Locale/";
   static constexpr std::string_view REQ_GET_VERSION = "admin/SettingsFile/Version";
   static constexpr int WaitSeconds = 3;  // request time-out, seconds
+  // The largest answer body an API request takes, bytes: an answer declaring more is refused before
+  // its body is read, one without a length is cut off when it passes this (a network-level failure,
+  // "Cant connect to the server: Error: the answer is larger than 8388608 bytes, ...").
+  static constexpr int64_t kMaxResponseBytes = 8ll << 20;
   // The error text of every request refused by --offline.
   static constexpr std::string_view kOfflineError = "offline";
 

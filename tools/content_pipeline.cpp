@@ -23,15 +23,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-engine::Result<std::string> ReadText(const fs::path& path) {
+// The rule for every input of the build: a file is read only when its real path (symbolic links
+// followed) lies inside the assets tree `root`, so a link in the tree never makes the build read, and
+// ship, a file from elsewhere. `shown` is the name the refusal gives.
+engine::Status StaysInsideTree(const fs::path& root, const fs::path& path, const std::string& shown) {
+  std::error_code ec;
+  const fs::path realRoot = fs::canonical(root, ec);
+  if (ec) return engine::Failure(root.string() + " cannot be read: " + ec.message());
+  const fs::path real = fs::weakly_canonical(path, ec);
+  const auto [rootEnd, realEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+  if (ec || rootEnd != realRoot.end()) {
+    return engine::Failure(shown + " leads out of the assets tree (to " + real.string() + ")");
+  }
+  return {};
+}
+
+// The text of the input `path` of the assets tree `root`.
+engine::Result<std::string> ReadText(const fs::path& root, const fs::path& path) {
+  ENGINE_RETURN_IF_FAILED(StaysInsideTree(root, path, path.string()));
   const engine::Result<std::vector<uint8_t>> read = engine::ReadWholeFile(path);
   if (!read.Ok()) return engine::Failure(read.Error());
   return std::string(engine::BytesAsText(*read));
 }
 
 template <class T>
-engine::Result<std::shared_ptr<T>> ReadRecordJson(const fs::path& path) {
-  const engine::Result<std::string> text = ReadText(path);
+engine::Result<std::shared_ptr<T>> ReadRecordJson(const fs::path& root, const fs::path& path) {
+  const engine::Result<std::string> text = ReadText(root, path);
   if (!text) return engine::Failure(text.Error());
   try {
     return std::make_shared<T>(engine::JsonSerializer::FromJson<T>(*text));
@@ -63,15 +80,9 @@ engine::Result<fs::path> InsideAssets(const fs::path& root, const std::string& r
   bool climbs = rel.empty() || rel.is_absolute() || relative.find('\\') != std::string::npos;
   for (const auto& part : rel) climbs = climbs || part == "..";
   if (climbs) return engine::Failure(source.string() + ": \"" + relative + "\" is not a path inside assets/");
-  std::error_code ec;
-  const fs::path realRoot = fs::canonical(root, ec);
   for (const char* suffix : suffixes) {
-    const fs::path real = fs::weakly_canonical(root / (relative + suffix), ec);
-    const auto [rootEnd, realEnd] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
-    if (ec || rootEnd != realRoot.end()) {
-      return engine::Failure(source.string() + ": \"" + relative + suffix + "\" leads out of the assets tree (to " +
-                             real.string() + ")");
-    }
+    ENGINE_RETURN_IF_FAILED(
+        StaysInsideTree(root, root / (relative + suffix), source.string() + ": \"" + relative + suffix + "\""));
   }
   return root / rel;
 }
@@ -85,15 +96,15 @@ bool LoadsAsJson(engine::AssetBundle& bundle, const std::string& name) {
 
 // The bytes of the asset file `file` of kind `kind` as the bundle holds them: a shader's two stages in one
 // JSON document, any other file as it is.
-engine::Result<std::vector<uint8_t>> AssetData(engine::AssetKind kind, const fs::path& file) {
+engine::Result<std::vector<uint8_t>> AssetData(const fs::path& root, engine::AssetKind kind, const fs::path& file) {
   if (kind != engine::AssetKind::Shader) {
-    const engine::Result<std::string> text = ReadText(file);
+    const engine::Result<std::string> text = ReadText(root, file);
     if (!text) return engine::Failure(text.Error());
     return Bytes(*text);
   }
-  const engine::Result<std::string> vertex = ReadText(file.string() + ".vert");
+  const engine::Result<std::string> vertex = ReadText(root, file.string() + ".vert");
   if (!vertex) return engine::Failure(vertex.Error());
-  const engine::Result<std::string> fragment = ReadText(file.string() + ".frag");
+  const engine::Result<std::string> fragment = ReadText(root, file.string() + ".frag");
   if (!fragment) return engine::Failure(fragment.Error());
   const nlohmann::json shader = {{"vertex", *vertex}, {"fragment", *fragment}};
   return Bytes(shader.dump());
@@ -106,7 +117,7 @@ engine::Result<BuiltBundle> BuildBundle(const fs::path& assetsDir, const fs::pat
   if (const engine::Status named = CheckBundleName(bundle.name); !named) {
     return engine::Failure(folder.string() + ": the bundle name " + named.Error());
   }
-  const engine::Result<std::string> listText = ReadText(listPath);
+  const engine::Result<std::string> listText = ReadText(assetsDir, listPath);
   if (!listText) return engine::Failure(listText.Error());
   const auto list = nlohmann::json::parse(*listText, nullptr, false);
   if (list.is_discarded() || !list.is_object() || !list.contains("assets") || !list["assets"].is_array()) {
@@ -132,7 +143,7 @@ engine::Result<BuiltBundle> BuildBundle(const fs::path& assetsDir, const fs::pat
     const engine::Result<fs::path> file = isShader ? InsideAssets(assetsDir, item["file"], listPath, {".vert", ".frag"})
                                                    : InsideAssets(assetsDir, item["file"], listPath);
     if (!file) return engine::Failure(file.Error());
-    engine::Result<std::vector<uint8_t>> data = AssetData(*kind, *file);
+    engine::Result<std::vector<uint8_t>> data = AssetData(assetsDir, *kind, *file);
     if (!data) return engine::Failure(data.Error());
     if (!writer.Add(name, *kind, std::move(*data))) {
       return engine::Failure(listPath.string() + ": asset \"" + name + "\" is not a plain name or is listed twice");
@@ -215,15 +226,17 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
   ContentSet content;
   std::error_code ec;
   if (!fs::is_directory(assetsDir, ec)) return engine::Failure(assetsDir.string() + " is not a folder");
+  engine::Shader::SetSearchPaths({(assetsDir / "shaders").string()});
+  engine::Shader::ClearCache();
 
   const fs::path settingsPath = assetsDir / "settings" / "GeneralSettings.json";
-  auto settings = ReadRecordJson<GeneralSettings>(settingsPath);
+  auto settings = ReadRecordJson<GeneralSettings>(assetsDir, settingsPath);
   if (!settings) return engine::Failure(settings.Error());
   content.settings = std::move(*settings);
   ENGINE_RETURN_IF_FAILED(AddStream(content, "GeneralSettings", *content.settings, settingsPath));
 
   for (const auto& path : JsonFiles(assetsDir / "packs")) {
-    auto pack = ReadRecordJson<PuzzlePackInfo>(path);
+    auto pack = ReadRecordJson<PuzzlePackInfo>(assetsDir, path);
     if (!pack) return engine::Failure(pack.Error());
     ENGINE_RETURN_IF_FAILED(AddStream(content, (*pack)->packUID.Str(), **pack, path));
     content.packSources[(*pack)->packUID.Str()] = path;
@@ -233,7 +246,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
             [](const auto& a, const auto& b) { return NaturalLess(a->packUID.Str(), b->packUID.Str()); });
 
   for (const auto& path : JsonFiles(assetsDir / "locale")) {
-    auto read = ReadRecordJson<LocaleData>(path);
+    auto read = ReadRecordJson<LocaleData>(assetsDir, path);
     if (!read) return engine::Failure(read.Error());
     std::shared_ptr<LocaleData> table = std::move(*read);
     if (table->LanguageCode.IsNoneOrEmpty()) return engine::Failure(path.string() + ": the table has no LanguageCode");
@@ -264,7 +277,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
     for (const auto& entry : fs::directory_iterator(scenesDir)) {
       const std::string name = entry.path().filename().string();
       if (!entry.is_regular_file() || !name.ends_with(".scene.json")) continue;
-      engine::Result<std::string> text = ReadText(entry.path());
+      engine::Result<std::string> text = ReadText(assetsDir, entry.path());
       if (!text) return engine::Failure(text.Error());
       content.scenes[name] = std::move(*text);
     }

@@ -38,6 +38,7 @@ engine::Status PublishBundles(const ContentSet& content, const fs::path& folder,
     }
     const auto hash = engine::Hash128::Of(bundle.bytes);
     manifest.SetBundleHash(bundle.name, hash);
+    manifest.SetBundleSize(bundle.name, bundle.bytes.size());
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / bundle.name, bundle.bytes));
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(folder / (bundle.name + ".manifest"),
                                            engine::WriteTextManifest(bundle.name, hash, AssetLines(bundle.entries))));

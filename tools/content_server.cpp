@@ -52,6 +52,15 @@ namespace {
 // each a deadline when it first sees it, moves the deadline on when a request on it has arrived (the
 // handler reports the client's port), and shuts down a connection whose deadline passed. Before shutting
 // one down it checks again that the descriptor still belongs to that client.
+//
+// The same watchdog keeps idle connections from holding the workers: every worker serves one connection
+// for its whole life, so idle keep-alive clients (or clients that connect and say nothing) beyond the
+// worker count would make a new connection wait in the queue until an idle one times out. While every
+// worker is taken and connections wait (`WorkerPool` counts both), the watchdog closes the connections
+// that have been idle longest, one for each waiting connection, every few milliseconds until none waits.
+// A connection is idle from the moment its last answer was written (the logger) until its next request
+// has arrived (the handler), or from its accept when it has said nothing for half a second; one whose
+// request is being answered is never closed, nor one that may be waiting in the queue with its request.
 class Deadlines {
  public:
   Deadlines(int port, const ContentServerLimits& limits) : port_(port), limits_(limits), thread_([this] { Watch(); }) {}
@@ -68,8 +77,26 @@ class Deadlines {
   // until its answer is written, the connection has idled and a new request has arrived.
   void RequestArrived(int peerPort) {
     std::lock_guard<std::mutex> lock(mutex_);
-    arrived_.push_back(peerPort);
+    events_.emplace_back(peerPort, true);
   }
+  // The answer to the client at `peerPort` has been written: its connection is idle again.
+  void AnswerWritten(int peerPort) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.emplace_back(peerPort, false);
+  }
+
+  // Wakes the watchdog now (a connection waits for a worker).
+  void Nudge() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      nudged_ = true;
+    }
+    wake_.notify_all();
+  }
+
+  // Connections waiting for a worker while every worker is taken (kept up to date by WorkerPool).
+  std::atomic<int> waiting{0};
+  std::atomic<int> running{0};
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -77,7 +104,36 @@ class Deadlines {
     int fd;
     Clock::time_point deadline;
     bool seen;
+    bool busy = false;              // a request has arrived and its answer is not written yet
+    Clock::time_point idleSince{};  // when it last became idle (accepted, or its answer written)
+    bool closed = false;            // shut down by the watchdog
+    bool answered = false;          // an answer has been written on it
   };
+
+  static constexpr auto kSilentGrace = std::chrono::milliseconds(500);
+
+  bool Crowded() const { return waiting.load() > 0 && running.load() >= static_cast<int>(limits_.workers); }
+
+  // Shuts down the connections idle longest, one for each waiting connection that the ones shut down
+  // already (and not gone yet) will not free a worker for.
+  void CloseIdlest(int waitingCount) {
+    std::vector<std::pair<Clock::time_point, int>> idle;  // (idle since, client port)
+    int count = waitingCount;
+    for (const auto& [peerPort, c] : connections_) {
+      if (c.closed) --count;
+      // A connection that has had no answer yet may be one waiting in the queue with its request,
+      // which a worker will answer in a moment: it counts as idle only once it has said nothing for long.
+      const bool idleLong = c.answered || Clock::now() - c.idleSince > kSilentGrace;
+      if (!c.busy && !c.closed && idleLong) idle.emplace_back(c.idleSince, peerPort);
+    }
+    std::sort(idle.begin(), idle.end());
+    for (int i = 0; i < count && i < static_cast<int>(idle.size()); ++i) {
+      Connection& c = connections_.at(idle[static_cast<size_t>(i)].second);
+      if (ClientPort(c.fd) != idle[static_cast<size_t>(i)].second) continue;
+      ::shutdown(c.fd, SHUT_RDWR);
+      c.closed = true;
+    }
+  }
 
   // The client port of `fd` when it is a connection accepted by this server, else -1.
   int ClientPort(int fd) const {
@@ -98,7 +154,9 @@ class Deadlines {
   void Watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-      wake_.wait_for(lock, std::chrono::milliseconds(100));
+      wake_.wait_for(lock, Crowded() ? std::chrono::milliseconds(5) : std::chrono::milliseconds(100),
+                     [this] { return stop_ || nudged_; });
+      nudged_ = false;
       if (stop_) break;
       const auto now = Clock::now();
       for (auto& [peerPort, c] : connections_) c.seen = false;
@@ -111,18 +169,25 @@ class Deadlines {
         if (rest == nullptr || *rest != '\0') continue;
         const int peerPort = ClientPort(static_cast<int>(fd));
         if (peerPort < 0) continue;
-        const auto [entry, isNew] =
-            connections_.try_emplace(peerPort, Connection{static_cast<int>(fd), now + limits_.requestTimeout, true});
+        const Connection fresh{
+            .fd = static_cast<int>(fd), .deadline = now + limits_.requestTimeout, .seen = true, .idleSince = now};
+        const auto [entry, isNew] = connections_.try_emplace(peerPort, fresh);
         entry->second.seen = true;
-        if (!isNew && entry->second.fd != fd)
-          entry->second = {static_cast<int>(fd), now + limits_.requestTimeout, true};
+        if (!isNew && entry->second.fd != fd) entry->second = fresh;
       }
-      for (const int peerPort : arrived_) {
-        if (const auto it = connections_.find(peerPort); it != connections_.end()) {
+      for (const auto& [peerPort, arrived] : events_) {
+        const auto it = connections_.find(peerPort);
+        if (it == connections_.end()) continue;
+        it->second.busy = arrived;
+        it->second.answered = it->second.answered || !arrived;
+        if (arrived) {
           it->second.deadline = now + limits_.writeTimeout * 2 + limits_.keepAliveIdle + limits_.requestTimeout;
+        } else {
+          it->second.idleSince = now;
         }
       }
-      arrived_.clear();
+      events_.clear();
+      if (Crowded()) CloseIdlest(waiting.load());
       for (auto it = connections_.begin(); it != connections_.end();) {
         if (!it->second.seen) {
           it = connections_.erase(it);
@@ -141,10 +206,33 @@ class Deadlines {
   const ContentServerLimits& limits_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::map<int, Connection> connections_;  // by client port
-  std::vector<int> arrived_;               // client ports whose request arrived since the last look
+  std::map<int, Connection> connections_;     // by client port
+  std::vector<std::pair<int, bool>> events_;  // (client port, request arrived / answer written) since the last look
   bool stop_ = false;
+  bool nudged_ = false;
   std::thread thread_;
+};
+
+// httplib's thread pool, counting the connections that wait for a worker and the workers taken, for
+// the watchdog.
+class WorkerPool : public httplib::TaskQueue {
+ public:
+  WorkerPool(std::size_t workers, Deadlines& deadlines) : pool_(workers), deadlines_(deadlines) {}
+  void enqueue(std::function<void()> fn) override {
+    ++deadlines_.waiting;
+    pool_.enqueue([this, fn = std::move(fn)] {
+      --deadlines_.waiting;
+      ++deadlines_.running;
+      fn();
+      --deadlines_.running;
+    });
+    if (deadlines_.running.load() >= static_cast<int>(kContentServerLimits.workers)) deadlines_.Nudge();
+  }
+  void shutdown() override { pool_.shutdown(); }
+
+ private:
+  httplib::ThreadPool pool_;
+  Deadlines& deadlines_;
 };
 
 }  // namespace
@@ -205,7 +293,7 @@ bool RunContentServer(const fs::path& root, int port) {
   const ContentServerLimits& limits = kContentServerLimits;
   Deadlines deadlines(port, limits);
   httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kContentServerLimits.workers); };
+  server.new_task_queue = [&deadlines] { return new WorkerPool(kContentServerLimits.workers, deadlines); };
   server.set_keep_alive_max_count(limits.keepAliveRequests);
   server.set_keep_alive_timeout(limits.keepAliveIdle.count());
   server.set_read_timeout(limits.readTimeout.count());
@@ -267,7 +355,8 @@ bool RunContentServer(const fs::path& root, int port) {
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.Get(".*", handler);
-  server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+  server.set_logger([&deadlines](const httplib::Request& request, const httplib::Response& response) {
+    deadlines.AnswerWritten(request.remote_port);
     const std::string version =
         request.has_header("SettingsVersion") ? request.get_header_value("SettingsVersion") : std::string("(none)");
     engine::Log::Info(EscapeForLog(request.method) + " " + EscapeForLog(request.path) +

@@ -13,8 +13,10 @@
 //
 // It is for one developer's machine, not for production (there the published tree is served by nginx or
 // any CDN), but it must not fall over either: every request must arrive whole within a deadline (slow
-// clients cannot hold the workers), idle keep-alive connections are closed after a short time, requests
-// with a body are answered 413 without reading it, and the number of header fields is limited.
+// clients cannot hold the workers), idle keep-alive connections are closed after a short time and, while
+// every worker is taken and a new connection waits, at once, the connection idle longest first (so any
+// number of idle clients leaves a new request answered in milliseconds), requests with a body are
+// answered 413 without reading it, and the number of header fields is limited.
 #pragma once
 
 #include <chrono>

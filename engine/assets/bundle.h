@@ -249,7 +249,7 @@ std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
       bool taken = false;
       std::shared_ptr<Mesh> mesh = TakeBackgroundMesh(name, taken);
       if (taken) {
-        if (mesh) decoded.emplace(std::string(name), mesh);
+        decoded.emplace(std::string(name), mesh);
         return mesh;
       }
     }
@@ -258,7 +258,9 @@ std::shared_ptr<T> AssetBundle::LoadAsset(std::string_view name) {
   if (!bytes) return nullptr;
   std::string key(name);
   std::shared_ptr<T> asset = AssetTraits<T>::Decode(*this, key, std::move(*bytes));
-  if (asset) decoded_[std::type_index(typeid(T))].emplace(std::move(key), asset);
+  // A failure is remembered as none too: an asset that does not decode (a picture that inflates past
+  // its limits, say) costs its decode and its error once per run, not at every use.
+  decoded_[std::type_index(typeid(T))].emplace(std::move(key), asset);
   return asset;
 }
 

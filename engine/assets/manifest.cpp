@@ -83,11 +83,24 @@ void BundleManifest::SetBundleHash(std::string bundleName, const Hash128& hash) 
   hashes_[std::move(bundleName)] = hash;
 }
 
+std::optional<uint64_t> BundleManifest::GetBundleSize(std::string_view bundleName) const {
+  const auto it = sizes_.find(bundleName);
+  if (it == sizes_.end()) return std::nullopt;
+  return it->second;
+}
+
+void BundleManifest::SetBundleSize(std::string bundleName, uint64_t bytes) { sizes_[std::move(bundleName)] = bytes; }
+
 std::string BundleManifest::ToJson() const {
   nlohmann::ordered_json bundles = nlohmann::ordered_json::object();
   for (const auto& [name, hash] : hashes_) bundles[name] = hash.ToString();
   nlohmann::ordered_json root = nlohmann::ordered_json::object();
   root["bundles"] = std::move(bundles);
+  if (!sizes_.empty()) {
+    nlohmann::ordered_json sizes = nlohmann::ordered_json::object();
+    for (const auto& [name, bytes] : sizes_) sizes[name] = bytes;
+    root["sizes"] = std::move(sizes);
+  }
   return root.dump();
 }
 
@@ -107,6 +120,14 @@ std::optional<BundleManifest> BundleManifest::FromJson(std::string_view json, st
     const auto hash = Hash128::Parse(value.get_ref<const std::string&>());
     if (!hash) return fail("the hash of " + name + " is not 32 hexadecimal digits");
     manifest.hashes_[name] = *hash;
+  }
+  if (const auto sizes = root.find("sizes"); sizes != root.end()) {
+    if (!sizes->is_object()) return fail("\"sizes\" is not an object");
+    for (const auto& [name, value] : sizes->items()) {
+      if (!IsPlainName(name)) return fail("bundle name \"" + name + "\" is not a plain name");
+      if (!value.is_number_unsigned()) return fail("the size of " + name + " is not a whole number of bytes");
+      manifest.sizes_[name] = value.get<uint64_t>();
+    }
   }
   return manifest;
 }

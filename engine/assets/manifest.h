@@ -6,8 +6,10 @@
 //
 // The manifest bundle of a bundle set (named after the platform folder) holds one asset of type
 // MANIFEST under the fixed name `BundleManifest::kAssetName`: a JSON object
-//   {"bundles": {"<bundle name>": "<32 hex digits>", ...}}
-// mapping every bundle name of the set to its current version hash.
+//   {"bundles": {"<bundle name>": "<32 hex digits>", ...}, "sizes": {"<bundle name>": <bytes>, ...}}
+// mapping every bundle name of the set to its current version hash and the byte size of that version's
+// archive. "sizes" is optional (manifests published before it have none); a download takes at most the
+// declared size plus a margin, so a server cannot send more than the set published.
 //
 // Next to each bundle the server keeps a text manifest, "<bundle name>.manifest", whose sixth line
 // (index 5, lines split at line feeds) reads a label, a colon and the bundle's version hash:
@@ -57,6 +59,9 @@ class BundleManifest {
   // Every bundle name of the set, in name order.
   std::vector<std::string> GetAllBundles() const;
   void SetBundleHash(std::string bundleName, const Hash128& hash);
+  // The declared archive size of `bundleName` in bytes; none when the manifest does not give one.
+  std::optional<uint64_t> GetBundleSize(std::string_view bundleName) const;
+  void SetBundleSize(std::string bundleName, uint64_t bytes);
 
   std::string ToJson() const;
   // None (and an error logged naming `source`) when the text is not a manifest object, a hash is not
@@ -65,6 +70,7 @@ class BundleManifest {
 
  private:
   std::map<std::string, Hash128, std::less<>> hashes_;
+  std::map<std::string, uint64_t, std::less<>> sizes_;
 };
 
 // The text manifest of a bundle (format above). `assetLines` are written after "Assets:", one per line.

@@ -34,6 +34,19 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+// The status code of a status line ("HTTP/1.1 404 Not Found" gives 404), 0 when there is none.
+long StatusOf(std::string_view statusLine) {
+  const size_t space = statusLine.find(' ');
+  if (space == std::string_view::npos) return 0;
+  long status = 0;
+  for (size_t i = space + 1; i < statusLine.size() && i < space + 4; ++i) {
+    const char c = statusLine[i];
+    if (c < '0' || c > '9') return 0;
+    status = status * 10 + (c - '0');
+  }
+  return status;
+}
+
 // A header name or value that could end the line and start another (header injection) is refused.
 bool IsSafeHeaderPart(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
 
@@ -57,6 +70,8 @@ struct HttpRequest::State {
   std::vector<std::pair<std::string, std::string>> responseHeaders;  // of the last answer
   int64_t received = 0;
   int64_t total = -1;
+  int64_t maxBody = kDefaultMaxBodyBytes;
+  bool tooLarge = false;  // the answer passed maxBody (declared or received)
 
   std::filesystem::path downloadTo;
   std::filesystem::path partFile;
@@ -118,7 +133,10 @@ struct Http::Impl {
 
   void Completed(HttpRequest::State& state, CURLcode code) {
     curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &state.status);
-    if (state.writeFailed) {
+    if (state.tooLarge) {
+      Finish(state, HttpResult::ConnectionError,
+             "the answer is larger than " + std::to_string(state.maxBody) + " bytes, the most this request takes");
+    } else if (state.writeFailed) {
       Finish(state, HttpResult::ConnectionError, "cannot write " + state.partFile.string());
     } else if (code != CURLE_OK) {
       std::string message = state.curlError[0] ? state.curlError : curl_easy_strerror(code);
@@ -134,6 +152,10 @@ struct Http::Impl {
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto& state = *static_cast<HttpRequest::State*>(user);
     size_t bytes = size * count;
+    if (state.total > state.maxBody || state.received + static_cast<int64_t>(bytes) > state.maxBody) {
+      state.tooLarge = true;
+      return 0;  // ends the transfer with CURLE_WRITE_ERROR
+    }
     if (state.fd >= 0) {
       for (size_t done = 0; done < bytes;) {
         ssize_t written = ::write(state.fd, data + done, bytes - done);
@@ -160,6 +182,18 @@ struct Http::Impl {
       state.statusLine = std::string(Trim(line));
       state.responseHeaders.clear();
       state.total = -1;
+      return bytes;
+    }
+    if (Trim(line).empty()) {
+      // The end of a head. A final answer declaring more than the limit is refused before its body is
+      // read (a redirect's or an interim answer's length says nothing about the body that will come, and
+      // a HEAD answer's length is that of a body that is not sent).
+      const long status = StatusOf(state.statusLine);
+      const bool passedOn = (status >= 100 && status < 200) || (status >= 300 && status < 400);
+      if (!passedOn && state.method != HttpMethod::Head && state.total > state.maxBody) {
+        state.tooLarge = true;
+        return 0;  // ends the transfer with CURLE_WRITE_ERROR
+      }
       return bytes;
     }
     size_t colon = line.find(':');
@@ -273,6 +307,8 @@ std::string HttpRequest::ResponseHeader(std::string_view name) const {
   return {};
 }
 
+bool HttpRequest::TooLarge() const { return state_ && state_->tooLarge; }
+
 int64_t HttpRequest::ReceivedBytes() const { return state_ ? state_->received : 0; }
 int64_t HttpRequest::TotalBytes() const { return state_ ? state_->total : -1; }
 
@@ -318,6 +354,7 @@ HttpRequest Http::Send(HttpRequestDesc desc) {
   auto state = std::make_shared<HttpRequest::State>();
   state->url = std::move(desc.url);
   state->method = desc.method;
+  state->maxBody = desc.maxBodyBytes > 0 ? desc.maxBodyBytes : kDefaultMaxBodyBytes;
   impl_->active.push_back(state);
   state->owner = impl_.get();
   std::string error = impl_->Start(*state, desc);

@@ -12,6 +12,12 @@
 // A request with `downloadTo` streams the body into "<file>.part" and renames it over the file once the
 // transfer succeeded; `ReceivedBytes()` and `TotalBytes()` report progress while it runs.
 //
+// Every request has a size limit on its body (`maxBodyBytes`, `kDefaultMaxBodyBytes` unless the caller
+// gives another): an answer whose Content-Length is over it is refused when its head arrives, before a
+// byte of the body is read, and one without a length (chunked, or read to the close) is aborted as soon
+// as it passes the limit. Either ends as a `ConnectionError` whose `Error()` names the limit, so whatever
+// a server sends, a request holds at most its limit (in memory, or on disk for a download).
+//
 // A request ends in one of the `HttpResult`s: a network-level failure (no connection, unresolved host,
 // time-out, TLS failure, a body shorter than its Content-Length, a broken connection) is
 // `ConnectionError`; an answer with status 400 or more is `ProtocolError` (its body is kept); anything
@@ -46,6 +52,9 @@ enum class HttpResult {
   Aborted,          // Abort() was called (or the service went)
 };
 
+// The body limit of a request that gives none: answers to API calls and other small texts.
+inline constexpr int64_t kDefaultMaxBodyBytes = 8ll << 20;
+
 struct HttpRequestDesc {
   std::string url;
   HttpMethod method = HttpMethod::Get;
@@ -53,6 +62,7 @@ struct HttpRequestDesc {
   double timeoutSeconds = 0;                                   // whole transfer; <= 0: no limit
   std::filesystem::path downloadTo{};                          // empty: keep the body in memory
   std::string body{};                                          // sent with Post (give its Content-Type in headers)
+  int64_t maxBodyBytes = kDefaultMaxBodyBytes;                 // largest answer body taken, bytes (> 0)
 };
 
 class HttpRequest {
@@ -81,6 +91,8 @@ class HttpRequest {
   float Progress() const;
 
   const std::string& Url() const;
+  // True when the request ended because the answer was larger than its `maxBodyBytes`.
+  bool TooLarge() const;
   // Ends the transfer now (Result() becomes Aborted); harmless when done.
   void Abort();
 

@@ -78,13 +78,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   const std::string_view body(reinterpret_cast<const char*>(data), size);
 
-  if (const auto settings = ReadList<game::SettingsMeta>(body)) CheckListWritesBack(*settings);
-  if (const auto packs = ReadList<game::PuzzlePackMeta>(body)) CheckListWritesBack(*packs);
-  if (const auto entries = ReadList<game::StrPair>(body)) {
-    CheckListWritesBack(*entries);
-    for (const auto& entry : *entries) {
-      if (!entry) continue;
-      if (const auto bytes = game::Base64::Decode(entry->second.View())) ReadStream<game::PuzzlePackInfo>(*bytes);
+  // A body that cannot be a JSON array costs one list reader (they all go the same way through the
+  // envelope); the parser's work and its exceptions, dear under the sanitizers, are spent on the three
+  // only for a body that can be one.
+  const size_t first = body.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || body[first] != '[') {
+    if (const auto settings = ReadList<game::SettingsMeta>(body)) CheckListWritesBack(*settings);
+  } else {
+    if (const auto settings = ReadList<game::SettingsMeta>(body)) CheckListWritesBack(*settings);
+    if (const auto packs = ReadList<game::PuzzlePackMeta>(body)) CheckListWritesBack(*packs);
+    if (const auto entries = ReadList<game::StrPair>(body)) {
+      CheckListWritesBack(*entries);
+      for (const auto& entry : *entries) {
+        if (!entry) continue;
+        if (const auto bytes = game::Base64::Decode(entry->second.View())) ReadStream<game::PuzzlePackInfo>(*bytes);
+      }
     }
   }
   if (const auto bytes = game::Base64::Decode(body)) {

@@ -60,4 +60,23 @@ TEST(PublishedNames, BuildRefusesBadBundleNamesAndLinksOutOfTheTree) {
   EXPECT_EQ(inside.exitCode, 0) << inside.output;
 }
 
+TEST(PublishedNames, BuildRefusesEveryInputThatLinksOutOfTheTree) {
+  tooltest::TempDir dir;
+  tooltest::WriteFile(dir.Path() / "outside.json", R"({"secret": "a file outside the assets tree"})");
+  // Each input the build reads, replaced by a link to the file outside.
+  for (const std::string input : {"packs/pack_0.json", "settings/GeneralSettings.json", "bundles/notes/bundle.json",
+                                  "locale/en.json", "scenes/Main.scene.json"}) {
+    const fs::path assets = tooltest::MinimalAssets(
+        dir.Path() / ("assets_" + std::to_string(std::hash<std::string>{}(input))), "notes", "note.txt");
+    tooltest::WriteFile(assets / "note.txt", "hello");
+    fs::create_directories((assets / input).parent_path());
+    fs::remove(assets / input);
+    fs::create_symlink(dir.Path() / "outside.json", assets / input);
+    const auto result =
+        tooltest::RunTool({"build", "--assets", assets.string(), "--out", (dir.Path() / "out").string()});
+    EXPECT_EQ(result.exitCode, 1) << input << ": " << result.output;
+    EXPECT_NE(result.output.find(input + " leads out of the assets tree"), std::string::npos) << result.output;
+  }
+}
+
 }  // namespace

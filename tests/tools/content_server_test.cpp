@@ -3,6 +3,7 @@
 // fault the server once had.
 #include "tools/content_server.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ TEST(ContentServer, RefusesBodiesAndFloodsOfHeaderFields) {
   const auto getWithBody = HttpRequest(server.port, "GET", "/api/file", {{"Content-Length", "268435456"}});
   EXPECT_EQ(getWithBody.status, 413);
   std::map<std::string, std::string> many;
-  for (int i = 0; i < 200; ++i) many["X-Field-" + std::to_string(i)] = "v";
+  for (int i = 0; i < 200; ++i) many.emplace(fmt::format("X-Field-{}", i), "v");
   EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file", many).status, 431);
   EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file").status, 200);
 }
@@ -123,6 +124,28 @@ TEST(ContentServer, ASlowClientIsCutOffAtTheRequestDeadline) {
   }
   EXPECT_TRUE(closed) << "the trickling clients were never cut off";
   for (const int fd : slow) close(fd);
+}
+
+TEST(ContentServer, IdleKeepAliveClientsDoNotHoldTheWorkers) {
+  RunningServer server;
+  // More idle keep-alive clients than the server has workers: each has had one answer and says nothing.
+  const std::string request = "GET /api/file HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n";
+  std::vector<int> idle;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < game::kContentServerLimits.workers + 20; ++i) {
+    const int fd = Connect(server.port);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    idle.push_back(fd);
+  }
+  // The first ones are answered at once; the rest wait for a worker, which an idle one gives up.
+  char buffer[4096];
+  for (const int fd : idle) EXPECT_GT(recv(fd, buffer, sizeof buffer, 0), 0) << "an idle client got no answer";
+  // Every idle client, and then a new one, is answered well before the idle ones' keep-alive time-out
+  // would free a worker.
+  EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file").status, 200);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, game::kContentServerLimits.keepAliveIdle / 2);
+  for (const int fd : idle) close(fd);
 }
 
 TEST(ContentServer, ControlCharactersCannotForgeLogLines) {

@@ -6,6 +6,7 @@
 
 #include "content/config_manager.h"
 #include "content/server_manager.h"
+#include "content/startup_server_budget.h"
 #include "content_runtime_support.h"
 #include "engine/assets/manifest.h"
 #include "engine/platform/data_folders.h"
@@ -31,9 +32,10 @@ class AssetsManagerTest : public ::testing::Test {
     fs::remove(app_.Path() / "bundles/pack_2");
   }
 
-  AssetsManager& Start(const std::string& serverUrl) {
+  AssetsManager& Start(const std::string& serverUrl, double startupBudgetSeconds = 0) {
     run_.reset();
     run_ = std::make_unique<ContentRun>(data_.Path(), app_.Path());
+    if (startupBudgetSeconds > 0) game::StartupServerBudget::SetSeconds(startupBudgetSeconds);
     game::ServerManager::SetServerUrlOverride(serverUrl);
     game::ConfigManager& config = game::ConfigManager::Instance();
     EXPECT_TRUE(run_->Run(config, config.InitializeRoutine()));
@@ -127,6 +129,26 @@ TEST_F(AssetsManagerTest, ADownloadedBundleIsCachedAndLoadedFromTheCacheOffline)
   EXPECT_TRUE(log.Contains(LogLevel::WARNING, "Loaded from cache bundle: pack_2, " + hash));
 }
 
+// A server that never answers the cached bundle's text manifest: start-up waits only its server budget,
+// then loads the newest cached version.
+TEST_F(AssetsManagerTest, ASilentServerLeavesTheCachedBundleToLoadWithinTheStartupBudget) {
+  {
+    runtime_test::DevServer server;
+    ASSERT_TRUE(Download(Start(server.ApiUrl()), "pack_2"));
+  }
+  FaultServer server;
+  server.SetFault("AssetBundles/iOS/pack_2.manifest", Fault::SILENT);
+  server.SetFault("api/admin/SettingsFile/Version", Fault::SILENT);
+  engine::LogCapture log;
+  const auto started = std::chrono::steady_clock::now();
+  AssetsManager& assets = Start(server.ApiUrl(), 0.3);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1100)) << "not a 3 s time-out";
+  EXPECT_TRUE(assets.HasAssetBundleDownloaded("pack_2"));
+  EXPECT_TRUE(log.Contains(LogLevel::WARNING,
+                           "Start-up goes on without the content server's answer for the bundle "
+                           "pack_2 (its time for the server ran out)"));
+}
+
 // pack_3 ships its records but not its art: the real shipped content has no bundle for it, the
 // published tree does, and the game downloads it once and then plays it from the cache.
 TEST_F(AssetsManagerTest, TheServerOnlyPackDownloadsFromThePublishedTreeAndStaysCached) {
@@ -169,7 +191,8 @@ TEST_F(AssetsManagerTest, WithoutTheManifestNothingIsCached) {
 }
 
 TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
-  for (const Fault fault : {Fault::NOT_FOUND, Fault::DROP, Fault::LYING_LENGTH, Fault::GARBAGE}) {
+  for (const Fault fault : {Fault::NOT_FOUND, Fault::DROP, Fault::LYING_LENGTH, Fault::GARBAGE, Fault::HUGE_LENGTH,
+                            Fault::ENDLESS_CHUNKED}) {
     SCOPED_TRACE(static_cast<int>(fault));
     FaultServer server;
     server.SetFault("AssetBundles/iOS/pack_2", fault);
@@ -188,6 +211,15 @@ TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
       for (const auto& entry : log.Entries())
         logged = logged || entry.text.rfind("Error loading bundle. Error = ", 0) == 0;
       EXPECT_TRUE(logged);
+    }
+    if (fault == Fault::HUGE_LENGTH || fault == Fault::ENDLESS_CHUNKED) {
+      // The manifest declares pack_2's size: the download takes at most that and a margin, on disk.
+      const auto size = game::AssetBundlesDownloadHandler::_manifest->GetBundleSize("pack_2");
+      ASSERT_TRUE(size.has_value());
+      const uint64_t limit = *size + (64u << 10) + *size / 16;
+      EXPECT_TRUE(log.Contains(LogLevel::INFO, "Error loading bundle. Error = the answer is larger than " +
+                                                   std::to_string(limit) + " bytes, the most this request takes"));
+      EXPECT_FALSE(fs::exists(CacheFolder() / "downloads/pack_2")) << "the partial download is removed";
     }
     EXPECT_TRUE(game::AssetBundlesDownloadHandler::Cache().CachedVersions("pack_2").empty());
   }

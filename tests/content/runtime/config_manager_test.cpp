@@ -10,6 +10,7 @@
 #include "content/binary_serializer.h"
 #include "content/md5_utils.h"
 #include "content/server_manager.h"
+#include "content/startup_server_budget.h"
 #include "content_runtime_support.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
@@ -75,9 +76,11 @@ class ConfigManagerTest : public ::testing::Test {
   std::unique_ptr<ContentRun> run_;
 
   // A start of the game: a fresh engine over the same data folder, the start routine run to its end.
-  ConfigManager& Start(const std::string& serverUrl, const fs::path& content = runtime_test::kShippedContent) {
+  ConfigManager& Start(const std::string& serverUrl, const fs::path& content = runtime_test::kShippedContent,
+                       double startupBudgetSeconds = 0) {
     run_.reset();
     run_ = std::make_unique<ContentRun>(data_.Path(), content);
+    if (startupBudgetSeconds > 0) game::StartupServerBudget::SetSeconds(startupBudgetSeconds);
     game::ServerManager::SetServerUrlOverride(serverUrl);
     ConfigManager& config = ConfigManager::Instance();
     EXPECT_TRUE(run_->Run(config, config.InitializeRoutine())) << "the start routine did not end";
@@ -182,6 +185,48 @@ TEST_F(ConfigManagerTest, ServerUpdateOfTheSettingsIsAppliedStoredAndKept) {
   EXPECT_EQ(runtime_test::ReadFile(Data() / "GeneralSettings.bytes"), bytes);
 
   // The next start, without a server, keeps the server's copy: the shipped file did not change.
+  EXPECT_EQ(Start(UnreachableUrl()).GeneralSettings->fastSolutionSec, 42);
+}
+
+// A server that answers nothing, or too late: start-up goes on once its server budget is spent, with the
+// stored and shipped records; an update that arrives later is stored for the next start and leaves the
+// running game's records alone.
+TEST_F(ConfigManagerTest, AServerTooSlowForTheStartupBudgetIsLeftToFinishInTheBackground) {
+  {
+    FaultServer server;
+    server.SetFault("api/admin/SettingsFile/Version", Fault::SILENT);
+    engine::LogCapture log;
+    const auto started = std::chrono::steady_clock::now();
+    ConfigManager& config = Start(server.ApiUrl(), runtime_test::kShippedContent, 0.3);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500)) << "not the 3 s time-out";
+    EXPECT_TRUE(log.Contains(LogLevel::WARNING,
+                             "Start-up goes on without the content server's answer for the settings and packs (its "
+                             "time for the server ran out)"));
+    ASSERT_TRUE(config.GeneralSettings);
+    EXPECT_EQ(config.PuzzlePackInfos->Find("pack_0") != nullptr, true) << "the shipped packs are held";
+  }
+  auto settings = FromBytes<game::GeneralSettings>(Shipped("GeneralSettings"));
+  settings->fastSolutionSec = 42;
+  const std::string bytes = ToBytes(*settings);
+  FaultServer server;
+  server.SetBody("api/Settings/", R"([{"name":"GeneralSettings","md5":")" + Md5(*settings) + R"("}])");
+  server.SetBody("api/Settings/GeneralSettings", Base64Of(bytes));
+  server.SetFault("api/Settings/GeneralSettings", Fault::LATE);
+  engine::LogCapture log;
+  ConfigManager& config = Start(server.ApiUrl(), runtime_test::kShippedContent, 0.3);
+  EXPECT_NE(config.GeneralSettings->fastSolutionSec, 42) << "start-up went on with the stored settings";
+  run_->Harness().StepUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return log.Contains(LogLevel::INFO,
+                            "GeneralSettings arrived after start-up went on: stored for the next start");
+      },
+      3000);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::INFO, "GeneralSettings arrived after start-up went on: stored for the next start"));
+  EXPECT_NE(config.GeneralSettings->fastSolutionSec, 42) << "the running game's settings stay";
+  EXPECT_EQ(runtime_test::ReadFile(Data() / "GeneralSettings.bytes"), bytes);
+  // The next start uses the stored update.
   EXPECT_EQ(Start(UnreachableUrl()).GeneralSettings->fastSolutionSec, 42);
 }
 

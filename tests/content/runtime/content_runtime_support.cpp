@@ -15,6 +15,7 @@
 #include "content/config_manager.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
+#include "content/startup_server_budget.h"
 #include "engine/platform/data_folders.h"
 #include "fx/vibration.h"
 
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 const fs::path& PublishedTree() {
   static engine::testing::TempDir dir("prismora-published");
   static const fs::path tree = [] {
-    const std::string command =
-        kTool.string() + " publish " + dir.Path().string() + " > " + (dir.Path() / "publish.log").string() + " 2>&1";
+    const std::string command = kTool.string() + " publish " + dir.Path().string() + " --assets " +
+                                PRISMORA_SOURCE_DIR "/assets > " + (dir.Path() / "publish.log").string() + " 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("prismora-content publish failed");
     return dir.Path();
   }();
@@ -106,9 +107,29 @@ FaultServer::FaultServer(fs::path root) : server_(std::make_unique<httplib::Serv
         response.set_content(text.substr(0, cut), "text/plain");
         return;
       }
+      case Fault::LATE:
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        response.set_content(text, "application/octet-stream");
+        return;
+      case Fault::SILENT:
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        return;
       case Fault::SLOW:
         std::this_thread::sleep_for(std::chrono::seconds(4));
         response.set_content(text, "application/octet-stream");
+        return;
+      case Fault::HUGE_LENGTH:
+        response.set_content_provider(size_t{1} << 30, "application/octet-stream",
+                                      [](size_t, size_t length, httplib::DataSink& sink) {
+                                        static const std::string piece(65536, 'h');
+                                        return sink.write(piece.data(), std::min(length, piece.size()));
+                                      });
+        return;
+      case Fault::ENDLESS_CHUNKED:
+        response.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+          static const std::string piece(65536, 'h');
+          return sink.write(piece.data(), piece.size());
+        });
         return;
       case Fault::DROP:
       case Fault::LYING_LENGTH: {
@@ -198,6 +219,9 @@ ContentRun::ContentRun(const fs::path& dataRoot, const fs::path& content) {
   game::AssetBundlesDownloadHandler::ASSET_BUNDLES_PATH.clear();
   game::ConfigManager::CurrentSettingsMd5Info = nullptr;
   game::Vibration::IsOn = true;
+  // The tests of what the managers do with the server's answers are not about the start-up's budget:
+  // theirs outlasts every fault; the budget's own tests set a short one.
+  game::StartupServerBudget::SetSeconds(60);
 }
 
 ContentRun::~ContentRun() {

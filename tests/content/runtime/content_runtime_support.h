@@ -46,9 +46,13 @@ enum class Fault {
   GARBAGE,           // 200 with bytes that are neither JSON nor Base64
   TRUNCATED_BASE64,  // 200 with the right body cut in the middle of a Base64 group
   SLOW,              // the right answer after 4 s (past the client's 3 s time-out)
+  LATE,              // the right answer after 1 s (within the time-out, past a short start-up budget)
+  SILENT,            // says nothing for 1.2 s, then closes (past a short start-up budget)
   DROP,              // the connection closes after half of the right body
   LYING_LENGTH,      // Content-Length says 100 bytes more than the body that is sent
   NO_CONTENT,        // 204 without a body
+  HUGE_LENGTH,       // 200 declaring a 1 GiB body, sent as fast as the client takes it
+  ENDLESS_CHUNKED,   // 200 with a chunked body that never ends
 };
 
 class FaultServer {

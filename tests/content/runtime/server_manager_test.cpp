@@ -73,11 +73,15 @@ TEST_F(ServerManagerTest, FailuresLogTheirWarningAndLeaveTheRecordEmpty) {
     Fault fault;
     std::string warning;  // a prefix
   };
-  for (const Case& c : {Case{Fault::NOT_FOUND, "Cant get settings meta from the server. Error: HTTP/1.1 404"},
-                        Case{Fault::SERVER_ERROR, "Cant get settings meta from the server. Error: HTTP/1.1 500"},
-                        Case{Fault::EMPTY_BODY, "Cant get settings meta from the server. Error: "},
-                        Case{Fault::DROP, "Cant connect to the server: Error: "},
-                        Case{Fault::SLOW, "Cant connect to the server: Error: "}}) {
+  for (const Case& c :
+       {Case{Fault::NOT_FOUND, "Cant get settings meta from the server. Error: HTTP/1.1 404"},
+        Case{Fault::SERVER_ERROR, "Cant get settings meta from the server. Error: HTTP/1.1 500"},
+        Case{Fault::EMPTY_BODY, "Cant get settings meta from the server. Error: "},
+        Case{Fault::DROP, "Cant connect to the server: Error: "},
+        Case{Fault::SLOW, "Cant connect to the server: Error: "},
+        // Bodies over the API cap: refused from the head, or cut off once past the cap.
+        Case{Fault::HUGE_LENGTH, "Cant connect to the server: Error: the answer is larger than 8388608"},
+        Case{Fault::ENDLESS_CHUNKED, "Cant connect to the server: Error: the answer is larger than 8388608"}}) {
     SCOPED_TRACE(static_cast<int>(c.fault));
     FaultServer server;
     server.SetFault("api/Locale/en", c.fault);

@@ -279,6 +279,11 @@ TEST(AssetBundleTest, AssetsThatDoNotDecodeGiveNoneAndAnError) {
     EXPECT_TRUE(log.Contains(
         LogLevel::ERROR, "Asset bad (" + std::string(engine::AssetKindName(c.kind)) + ") in bundle b: " + c.message))
         << (log.Entries().empty() ? std::string("(no message)") : log.Entries().back().text);
+    // The failure is remembered: later uses neither decode again nor log again.
+    const size_t logged = log.Entries().size();
+    EXPECT_FALSE(bundle->FindAsset(c.kind, "bad"));
+    EXPECT_FALSE(bundle->FindAsset(c.kind, "bad"));
+    EXPECT_EQ(log.Entries().size(), logged);
   }
 }
 

@@ -117,6 +117,52 @@ TEST(Http, TimeOutEndsASlowAnswerAfterTheSetTime) {
   EXPECT_LT(seconds, 2.5) << "ended by the time-out, not by the answer after 3 s";
 }
 
+TEST(Http, AnAnswerOverTheBodyLimitEndsSoonAfterTheLimit) {
+  TestServer server;
+  engine::testing::TempDir dir;
+  Http http;
+  constexpr int64_t kLimit = 256 << 10;
+  struct Case {
+    std::string path;
+    std::filesystem::path downloadTo;
+    bool declared;  // the length is in the head: nothing of the body is taken
+  } cases[] = {
+      {"/huge", {}, true},
+      {"/huge-chunked", {}, false},
+      {"/huge-chunked", dir.Path() / "download.bin", false},
+  };
+  for (const Case& c : cases) {
+    HttpRequest request = http.Send({.url = server.Url(c.path), .downloadTo = c.downloadTo, .maxBodyBytes = kLimit});
+    const double seconds = Complete(http, request);
+    SCOPED_TRACE(c.path + (c.downloadTo.empty() ? "" : " to a file"));
+    EXPECT_EQ(request.Result(), HttpResult::ConnectionError);
+    EXPECT_TRUE(request.TooLarge());
+    EXPECT_NE(request.Error().find(std::to_string(kLimit)), std::string::npos) << request.Error();
+    EXPECT_LE(request.ReceivedBytes(), kLimit);
+    EXPECT_LE(request.Body().size(), static_cast<size_t>(kLimit));
+    if (c.declared) {
+      EXPECT_EQ(request.ReceivedBytes(), 0) << "refused when the head came";
+    }
+    EXPECT_LT(seconds, 2.0);
+    if (!c.downloadTo.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.downloadTo));
+      EXPECT_FALSE(std::filesystem::exists(c.downloadTo.string() + ".part")) << "the partial file is removed";
+    }
+  }
+  // What the server got out before the client closed is bounded by the socket buffers, not by the body.
+  EXPECT_LT(server.EndlessBytesSent(), int64_t{64} << 20);
+
+  // Within the limit, and a HEAD of a large body (only its length comes), nothing is refused.
+  HttpRequest big = http.Send({.url = server.Url("/big"), .maxBodyBytes = httptest::kBigSize});
+  HttpRequest head = http.Send({.url = server.Url("/huge"), .method = engine::HttpMethod::Head, .maxBodyBytes = 1});
+  Complete(http, big);
+  Complete(http, head);
+  EXPECT_EQ(big.Result(), HttpResult::Success);
+  EXPECT_EQ(big.Body().size(), httptest::kBigSize);
+  EXPECT_EQ(head.Result(), HttpResult::Success);
+  EXPECT_EQ(head.TotalBytes(), int64_t{1} << 30);
+}
+
 TEST(Http, AbortEndsTheRequestAtOnce) {
   TestServer server;
   Http http;

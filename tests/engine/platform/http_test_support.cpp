@@ -134,6 +134,31 @@ void TestServer::Answer(int fd) {
       if (!SendAll(fd, piece)) return;
       usleep(2000);
     }
+  } else if (path == "/huge" || path == "/huge-chunked") {
+    const bool chunked = path == "/huge-chunked";
+    const std::string head = chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                     : Head(200, "OK", size_t{1} << 30);
+    if (!SendAll(fd, head)) return;
+    const std::string piece(65536, 'h');
+    const std::string chunk = chunked ? "10000\r\n" + piece + "\r\n" : piece;
+    for (int64_t sent = 0; !stop_ && sent < (int64_t{1} << 30); sent += static_cast<int64_t>(piece.size())) {
+      if (!SendAll(fd, chunk)) return;
+      endlessBytesSent_ += static_cast<int64_t>(piece.size());
+    }
+  } else if (path == "/drip") {
+    if (!SendAll(fd, Head(200, "OK", 1000))) return;
+    for (int i = 0; i < 1000 && !stop_; ++i) {
+      if (!SendAll(fd, "d")) return;
+      for (int wait = 0; wait < 10 && !stop_; ++wait) usleep(10000);
+    }
+  } else if (path == "/silent") {
+    while (!stop_) {
+      pollfd wait{fd, POLLIN, 0};
+      if (poll(&wait, 1, 20) > 0 && (wait.revents & (POLLIN | POLLHUP))) {
+        char byte;
+        if (recv(fd, &byte, 1, MSG_PEEK) <= 0) return;  // the client went
+      }
+    }
   } else {
     reply(404, "Not Found", "no such path");
   }

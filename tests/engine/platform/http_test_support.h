@@ -9,6 +9,11 @@
 //   /drop              closes the connection without an answer
 //   /short             "Content-Length: 100" and 20 bytes, then closes
 //   /big               200, 1 MiB of pattern bytes in 64 KiB pieces, a short pause between them
+//   /huge              200 declaring a 1 GiB body, then sends it as fast as the client reads
+//   /huge-chunked      200 with a chunked body of 64 KiB chunks that never ends
+//   /drip              200 declaring 1000 bytes, then one byte every 100 ms
+//   /silent            reads the request and never answers
+// The endless answers end when the client goes or the server stops.
 // HEAD answers the same head without the body.
 #pragma once
 
@@ -36,6 +41,8 @@ class TestServer {
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   // Requests answered or dropped so far.
   int Requests() const { return requests_; }
+  // Body bytes the server has handed to the network for /huge and /huge-chunked.
+  int64_t EndlessBytesSent() const { return endlessBytesSent_; }
 
  private:
   void AcceptLoop();
@@ -45,6 +52,7 @@ class TestServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
+  std::atomic<int64_t> endlessBytesSent_{0};
   std::thread acceptor_;
   std::mutex mutex_;
   std::vector<std::thread> connections_;
