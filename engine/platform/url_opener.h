@@ -4,7 +4,8 @@
 // desktop browsers cannot open) becomes the store's web page for that id; anything else (file:,
 // javascript:, a local program) is refused and logged, since addresses can come from downloaded
 // settings. The game's own shipped pages open through `OpenFile`, which takes a file the game found itself
-// (never an address from outside) and hands it on as a file:// URL. Desktop: SDL_OpenURL (xdg-open). A phone port
+// (never an address from outside) and hands it on as a file:// URL. Every address handed on is logged
+// ("Opening ADDRESS"). Desktop: SDL_OpenURL (xdg-open). A phone port
 // installs a `Backend`. An engine service: `engine.Service<UrlOpener>()`.
 //
 // `ApplicationIdentifier()` is the build setting PRISMORA_APPLICATION_ID (CMake cache variable), the
