@@ -38,7 +38,7 @@ foreach(setting PRISMORA_REMOTE_SERVER_URL PRISMORA_REMOTE_TEST_SERVER_URL PRISM
     set_property(CACHE ${setting} PROPERTY VALUE "")
   endif()
 endforeach()
-set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/core/privacy_page.cpp PROPERTIES
   COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
 # Only the client's own source reads them, so changing one rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS

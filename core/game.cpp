@@ -20,21 +20,11 @@
 #include "services/analytics_manager.h"
 #include "ui/ui_manager.h"
 
-#ifndef PRISMORA_PRIVACY_POLICY_URL
-#define PRISMORA_PRIVACY_POLICY_URL ""
-#endif
-
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(Game, engine::Field("NotificationsManager", &Game::NotificationsManager));
 
-namespace {
-
-// The publisher's privacy-policy page: a build setting (CMake PRISMORA_PRIVACY_POLICY_URL), empty for
-// the game's own shipped notice (core/privacy_page.h).
-constexpr const char* kPrivacyPolicyUrl = PRISMORA_PRIVACY_POLICY_URL;
-
-}  // namespace
+namespace {}  // namespace
 
 // ---- state ----
 
@@ -215,7 +205,7 @@ void Game::OpenGameStoreUrl() { GetEngine().Service<engine::UrlOpener>().Open(en
 
 void Game::OpenTermsAndPrivacyUrl() {
   const std::string language = LocaleManager::Exist() ? LocaleManager::Instance().CurrentLanguage() : "en";
-  OpenPrivacyPage(GetEngine().Service<engine::UrlOpener>(), kPrivacyPolicyUrl, language);
+  OpenPrivacyPage(GetEngine().Service<engine::UrlOpener>(), ConfiguredPrivacyPolicyUrl(), language);
 }
 
 // ---- progress ----

@@ -6,7 +6,13 @@
 #include "engine/log/log.h"
 #include "engine/platform/url_opener.h"
 
+#ifndef PRISMORA_PRIVACY_POLICY_URL
+#define PRISMORA_PRIVACY_POLICY_URL ""
+#endif
+
 namespace game {
+
+std::string_view ConfiguredPrivacyPolicyUrl() { return PRISMORA_PRIVACY_POLICY_URL; }
 
 bool OpenPrivacyPage(engine::UrlOpener& opener, std::string_view configuredUrl, std::string_view language) {
   if (!configuredUrl.empty()) return opener.Open(configuredUrl);

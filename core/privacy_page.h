@@ -13,6 +13,10 @@ class UrlOpener;
 
 namespace game {
 
+// The publisher's page this build was configured with (PRISMORA_PRIVACY_POLICY_URL); empty for the
+// shipped notice.
+std::string_view ConfiguredPrivacyPolicyUrl();
+
 // Opens `configuredUrl`, or the shipped notice in `language` when it is empty; false (logged) when
 // nothing could be opened.
 bool OpenPrivacyPage(engine::UrlOpener& opener, std::string_view configuredUrl, std::string_view language);

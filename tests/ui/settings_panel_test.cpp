@@ -8,6 +8,7 @@
 
 #include "content/locale_text.h"
 #include "content/shipped_content.h"
+#include "core/privacy_page.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
@@ -190,12 +191,16 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   ClosenessFeedback::IsOn = true;
 }
 
-// The build names no publisher's page: the button opens the notice shipped with the content.
+// Without a publisher's page the button opens the notice shipped with the content.
 TEST_F(SettingsPanelTest, TermsAndPrivacyOpensTheShippedNotice) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
   TapButton(panel->TermsAndPrivacyButton.Get());
   ASSERT_EQ(opened.size(), 1u);
+  if (!ConfiguredPrivacyPolicyUrl().empty()) {  // a build configured with the publisher's page
+    EXPECT_EQ(opened[0], ConfiguredPrivacyPolicyUrl());
+    return;
+  }
   EXPECT_EQ(opened[0], engine::UrlOpener::FileUrl(ShippedContent::PrivacyNotice("en")));
   EXPECT_TRUE(opened[0].ends_with("/privacy/privacy.en.html")) << opened[0];
 }

@@ -105,8 +105,12 @@ TEST_F(GameTest, PrivacyOpensTheShippedNoticeUnlessAnAddressIsConfigured) {
 
   game->OpenTermsAndPrivacyUrl();
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(urls.LastOpened().rfind("file:///", 0), 0u) << urls.LastOpened();
-  EXPECT_NE(noticeText("en").find("Prismora has no accounts"), std::string::npos);
+  if (ConfiguredPrivacyPolicyUrl().empty()) {
+    EXPECT_EQ(urls.LastOpened().rfind("file:///", 0), 0u) << urls.LastOpened();
+    EXPECT_NE(noticeText("en").find("Prismora has no accounts"), std::string::npos);
+  } else {  // a build configured with the publisher's page opens it
+    EXPECT_EQ(urls.LastOpened(), ConfiguredPrivacyPolicyUrl());
+  }
 
   ASSERT_TRUE(OpenPrivacyPage(urls, "", "ru"));
   EXPECT_NE(noticeText("ru").find("<html lang=\"ru\">"), std::string::npos);
