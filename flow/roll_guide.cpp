@@ -13,6 +13,8 @@
 #include "engine/platform/preferences.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
+#include "flow/tutorial_start_screen.h"
+#include "fx/handedness.h"
 #include "fx/reduced_motion.h"
 #include "puzzle/prismora.h"
 
@@ -21,9 +23,10 @@ namespace game {
 namespace {
 
 constexpr const char* kHandSprite = "ui_hand";
-// Where the hand rests with reduced motion: to the right of the picture, below its middle.
-constexpr glm::vec2 kRestingHand{RollGuide::kCircleRadius * 0.7f, -RollGuide::kCircleRadius * 0.7f};
-constexpr float kTextY = -640;  // below the picture on a portrait screen, canvas units from the middle
+// Where the hand rests with reduced motion, in radii from the picture's centre: beside it, below the middle.
+constexpr glm::vec2 kRestingHand{0.7f, -0.7f};
+// The text's place on a portrait screen: this far below the middle (canvas units), kept inside the screen.
+constexpr float kTextY = -540;
 constexpr engine::Color kInk{0.13f, 0.15f, 0.25f, 1};
 
 }  // namespace
@@ -55,6 +58,7 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
   engine::RectTransform& label =
       engine::RectTransform::Place(engine.CreateObject("RollGuideText", &root.GetTransform()), {0.5f, 0.5f},
                                    {0.5f, 0.5f}, kTextSize, {0, kTextY});
+  guide.TextBox = &label;
   engine::Text& text = label.GetGameObject().AddComponent<engine::Text>();
   // The puzzle screen's own typeface, so both languages draw as the rest of the screen does.
   for (engine::Text* other : parent.GetGameObject().GetComponentsInChildren<engine::Text>(true)) {
@@ -75,22 +79,41 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
   guide.Label = &text;
 
   engine::RectTransform& hand = engine::RectTransform::Place(engine.CreateObject("RollGuideHand", &root.GetTransform()),
-                                                             {0.5f, 0.5f}, {0.5f, 0.5f}, kHandSize, kRestingHand);
+                                                             {0.5f, 0.5f}, {0.5f, 0.5f}, kHandSize, {0, 0});
   engine::Image& image = hand.GetGameObject().AddComponent<engine::Image>();
   if (AssetsManager::Exist()) image.SetSprite(AssetsManager::Instance().GetSpriteByName(kHandSprite));
   image.SetRaycastTarget(false);
   guide.Hand = &hand;
   guide.HandImage = &image;
+  guide.startRoll_ = ScreenRoll(puzzle.GetTransform().Rotation());
   guide.Update();  // in place from the first drawn frame
   engine::Log::Info("Roll guide: shown");
   return &guide;
 }
 
-glm::vec2 RollGuide::HandPosition(float seconds, bool reducedMotion) {
-  if (reducedMotion) return kRestingHand;
+glm::vec2 RollGuide::HandPosition(float seconds, bool reducedMotion, float radius) {
+  if (reducedMotion) return kRestingHand * radius;
   // Clockwise from below the right side, the way the resting hand points.
   const float angle = -glm::quarter_pi<float>() - glm::two_pi<float>() * std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
-  return {kCircleRadius * std::cos(angle), kCircleRadius * std::sin(angle)};
+  return {radius * std::cos(angle), radius * std::sin(angle)};
+}
+
+float RollGuide::CircleRadius(glm::vec2 screen) {
+  return std::min(kCircleRadius, std::min(screen.x, screen.y) * kCircleShare);
+}
+
+void RollGuide::Place(glm::vec2 screen) {
+  engine::RectTransform* box = TextBox.Get();
+  if (!box) return;
+  if (screen.x > screen.y) {
+    // Beside the puzzle, as the tutorial's hints stand, on the side away from the screen's controls.
+    box->SetSizeDelta(TutorialStartScreen::kGuidedHintColumn);
+    const float x = screen.x * 0.5f - TutorialStartScreen::kGuidedHintInset - TutorialStartScreen::kGuidedHintColumn.x * 0.5f;
+    box->SetAnchoredPosition({Handedness::IsLeftHanded ? x : -x, 0});
+  } else {
+    box->SetSizeDelta(kTextSize);
+    box->SetAnchoredPosition({0, std::max(kTextY, kTextSize.y * 0.5f - screen.y * 0.5f)});
+  }
 }
 
 float RollGuide::HandAlpha(float seconds, bool reducedMotion) {
@@ -105,10 +128,6 @@ float RollGuide::ScreenRoll(const glm::quat& rotation) {
   return glm::degrees(std::atan2(-up.x, up.y));
 }
 
-void RollGuide::Start() {
-  if (Prismora* puzzle = Puzzle.Get()) startRoll_ = ScreenRoll(puzzle->GetTransform().Rotation());
-}
-
 void RollGuide::Update() {
   if (dismissed_) return;
   Prismora* puzzle = Puzzle.Get();
@@ -118,7 +137,12 @@ void RollGuide::Update() {
   }
   seconds_ += static_cast<float>(GetEngine().GetClock().DeltaTime());
   const bool reduced = ReducedMotion::IsOn;
-  if (engine::RectTransform* hand = Hand.Get()) hand->SetAnchoredPosition(HandPosition(seconds_, reduced));
+  const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const glm::vec2 screen = area ? area->GetRect().Size() : glm::vec2(1080, 1920);
+  Place(screen);
+  if (engine::RectTransform* hand = Hand.Get()) {
+    hand->SetAnchoredPosition(HandPosition(seconds_, reduced, CircleRadius(screen)));
+  }
   if (engine::Image* image = HandImage.Get()) image->SetAlpha(HandAlpha(seconds_, reduced));
 
   // A tap skips the guide; a drag does not, unless it rolls the picture.

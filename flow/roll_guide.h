@@ -36,7 +36,8 @@ class RollGuide : public engine::Component {
   static constexpr const char* ROLL_GUIDE_SEEN = "ROLL_GUIDE_SEEN";
   static constexpr const char* kTextSid = "SID_ROLL_GUIDE";
   static constexpr float kLoopSeconds = 2.4f;         // one circle of the hand, or one fade in and out
-  static constexpr float kCircleRadius = 330;         // canvas units around the picture's centre
+  static constexpr float kCircleRadius = 330;         // canvas units around the picture's centre, at most
+  static constexpr float kCircleShare = 0.3f;         // of the screen's shorter side, at most
   static constexpr float kDismissRollDegrees = 20;    // the player's roll that ends the guide
   static constexpr float kTapPixels = 24;             // a press that moves less than this is a tap
   static constexpr glm::vec2 kHandSize{170, 170};
@@ -46,6 +47,7 @@ class RollGuide : public engine::Component {
   engine::Ref<engine::RectTransform> Hand;
   engine::Ref<engine::Image> HandImage;
   engine::Ref<engine::Text> Label;
+  engine::Ref<engine::RectTransform> TextBox;
 
   // True when a puzzle of `difficulty` (0 easy, 1 medium, 2 hard) with `solutionCount` roll angles and a
   // roll tolerance of `precisionZ` degrees starts `startRoll` degrees rolled beyond that tolerance from
@@ -58,18 +60,22 @@ class RollGuide : public engine::Component {
   // guide has not been seen; stores it as seen. Null when it does not show.
   static RollGuide* ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, engine::Transform& parent);
 
-  // The hand's place and opacity `seconds` into the guide: on the circle, or fading in place.
-  static glm::vec2 HandPosition(float seconds, bool reducedMotion);
+  // The hand's place (from the picture's centre) and opacity `seconds` into the guide: on the circle of
+  // `radius`, or fading in place beside the picture.
+  static glm::vec2 HandPosition(float seconds, bool reducedMotion, float radius);
+  // The circle's radius for a screen of `screen` canvas units.
+  static float CircleRadius(glm::vec2 screen);
   static float HandAlpha(float seconds, bool reducedMotion);
 
   // Ends the guide (removes its object).
   void Dismiss();
 
  protected:
-  void Start() override;
   void Update() override;
 
  private:
+  // The text under the picture on a portrait screen, in a column beside it on a landscape one.
+  void Place(glm::vec2 screen);
   // The picture's roll seen by the camera: the angle of its up direction on the screen, degrees.
   static float ScreenRoll(const glm::quat& rotation);
 
