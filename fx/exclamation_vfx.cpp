@@ -26,6 +26,7 @@ std::vector<std::string> ExclamationVFX::SplitVariants(std::string_view text) {
 }
 
 void ExclamationVFX::OnEnable() {
+  ShowMotion();
   if (!LocaleManager::Exist()) return;
   // Read again after a language switch, so the result speaks the language in use.
   const LocaleManager& locale = LocaleManager::Instance();
@@ -35,7 +36,6 @@ void ExclamationVFX::OnEnable() {
   }
   const int i = engine::Random::Range(0, static_cast<int>(TextVariants.size())) % kVoiceCount;
   if (engine::Text* label = Label.Get()) label->SetText(TextVariants[static_cast<size_t>(i)]);
-  ShowMotion();
   PlaySound(i);
 }
 
