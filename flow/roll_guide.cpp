@@ -41,7 +41,8 @@ bool RollGuide::NeedsRoll(uint8_t difficulty, int solutionCount, float precision
 
 bool RollGuide::NeedsRoll(const Prismora& puzzle) {
   if (puzzle.IsTutor || puzzle.IsSelfSolvable || !puzzle.PuzzleDifficulty || !puzzle.InitialPosition) return false;
-  const float precisionZ = puzzle.PuzzleDifficulty->solutionPrecision ? puzzle.PuzzleDifficulty->solutionPrecision->z : 0;
+  const float precisionZ =
+      puzzle.PuzzleDifficulty->solutionPrecision ? puzzle.PuzzleDifficulty->solutionPrecision->z : 0;
   return NeedsRoll(puzzle.Difficulty, puzzle.PuzzleDifficulty->solutionCount, precisionZ, puzzle.InitialPosition->z);
 }
 
@@ -55,9 +56,8 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
   RollGuide& guide = root.AddComponent<RollGuide>();
   guide.Puzzle = &puzzle;
 
-  engine::RectTransform& label =
-      engine::RectTransform::Place(engine.CreateObject("RollGuideText", &root.GetTransform()), {0.5f, 0.5f},
-                                   {0.5f, 0.5f}, kTextSize, {0, kTextY});
+  engine::RectTransform& label = engine::RectTransform::Place(
+      engine.CreateObject("RollGuideText", &root.GetTransform()), {0.5f, 0.5f}, {0.5f, 0.5f}, kTextSize, {0, kTextY});
   guide.TextBox = &label;
   engine::Text& text = label.GetGameObject().AddComponent<engine::Text>();
   // The puzzle screen's own typeface, so both languages draw as the rest of the screen does.
@@ -94,7 +94,8 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
 glm::vec2 RollGuide::HandPosition(float seconds, bool reducedMotion, float radius) {
   if (reducedMotion) return kRestingHand * radius;
   // Clockwise from below the right side, the way the resting hand points.
-  const float angle = -glm::quarter_pi<float>() - glm::two_pi<float>() * std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
+  const float angle =
+      -glm::quarter_pi<float>() - glm::two_pi<float>() * std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
   return {radius * std::cos(angle), radius * std::sin(angle)};
 }
 
@@ -108,7 +109,8 @@ void RollGuide::Place(glm::vec2 screen) {
   if (screen.x > screen.y) {
     // Beside the puzzle, as the tutorial's hints stand, on the side away from the screen's controls.
     box->SetSizeDelta(TutorialStartScreen::kGuidedHintColumn);
-    const float x = screen.x * 0.5f - TutorialStartScreen::kGuidedHintInset - TutorialStartScreen::kGuidedHintColumn.x * 0.5f;
+    const float x =
+        screen.x * 0.5f - TutorialStartScreen::kGuidedHintInset - TutorialStartScreen::kGuidedHintColumn.x * 0.5f;
     box->SetAnchoredPosition({Handedness::IsLeftHanded ? x : -x, 0});
   } else {
     box->SetSizeDelta(kTextSize);

@@ -35,11 +35,11 @@ class RollGuide : public engine::Component {
  public:
   static constexpr const char* ROLL_GUIDE_SEEN = "ROLL_GUIDE_SEEN";
   static constexpr const char* kTextSid = "SID_ROLL_GUIDE";
-  static constexpr float kLoopSeconds = 2.4f;         // one circle of the hand, or one fade in and out
-  static constexpr float kCircleRadius = 330;         // canvas units around the picture's centre, at most
-  static constexpr float kCircleShare = 0.3f;         // of the screen's shorter side, at most
-  static constexpr float kDismissRollDegrees = 20;    // the player's roll that ends the guide
-  static constexpr float kTapPixels = 24;             // a press that moves less than this is a tap
+  static constexpr float kLoopSeconds = 2.4f;       // one circle of the hand, or one fade in and out
+  static constexpr float kCircleRadius = 330;       // canvas units around the picture's centre, at most
+  static constexpr float kCircleShare = 0.3f;       // of the screen's shorter side, at most
+  static constexpr float kDismissRollDegrees = 20;  // the player's roll that ends the guide
+  static constexpr float kTapPixels = 24;           // a press that moves less than this is a tap
   static constexpr glm::vec2 kHandSize{170, 170};
   static constexpr glm::vec2 kTextSize{940, 200};
 

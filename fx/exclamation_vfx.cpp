@@ -2,8 +2,8 @@
 
 #include "content/locale_manager.h"
 #include "core/interface_registry.h"
-#include "engine/assets/component_registry.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/component_registry.h"
 #include "engine/math/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"

@@ -25,8 +25,8 @@ namespace game {
 class ExclamationVFX : public engine::Component {
  public:
   static constexpr std::string_view kExclamationSid = "SID_UI_EXCLAMATION";
-  static constexpr int kVoiceCount = 6;       // variants that have a voice clip
-  static constexpr float kVoiceDelay = 0.5f;  // seconds from the text to its voice
+  static constexpr int kVoiceCount = 6;        // variants that have a voice clip
+  static constexpr float kVoiceDelay = 0.5f;   // seconds from the text to its voice
   static constexpr float kFadeSeconds = 0.4f;  // the label's fade in with reduced motion
 
   engine::Ref<engine::Text> Label;        // set in the template

@@ -241,8 +241,13 @@ TEST(MainSceneTest, TheRollGuideShowsOnceOnTheFirstPuzzleThatNeedsARoll) {
     scene.harness.StepSeconds(3);
     ASSERT_EQ(scene.State(), GameState::MENU);
   };
+  // Easy never teaches it, even for a record whose easy roll counts.
+  PuzzleDifficulty& easy = *(*fox->difficulties)[0];
+  const uint16_t easyCount = easy.solutionCount;
+  easy.solutionCount = 4;
   EXPECT_EQ(open(0, 45), nullptr) << "easy";
   leave();
+  easy.solutionCount = easyCount;
   EXPECT_EQ(open(1, 85), nullptr) << "5 degrees from a solution roll of medium's four";
   leave();
   EXPECT_EQ(store.GetInt(RollGuide::ROLL_GUIDE_SEEN), 0);

@@ -69,8 +69,8 @@ struct Case {
 const Case kCases[] = {
     {"a button's press and release", false,
      [](engine::HeadlessHarness& harness) {
-       engine::Button& button = MakeButton(harness.GetEngine(), "Button", &MakeCanvas(harness.GetEngine()).GetTransform(),
-                                           {400, 200});
+       engine::Button& button =
+           MakeButton(harness.GetEngine(), "Button", &MakeCanvas(harness.GetEngine()).GetTransform(), {400, 200});
        button.GetGameObject().AddComponent<game::ButtonAnimation>();
        harness.StepFrame();
        return Run(
@@ -89,8 +89,9 @@ const Case kCases[] = {
                     {0.5f, 0.5f}, {960, 150}, {0, 0});
        engine::GameObject& object = root.GetGameObject();
        object.SetActive(false);
-       engine::Text& label =
-           MakeRect(harness.GetEngine(), "Label", &root, {0, 0}, {1, 1}, {0, 0}, {0, 0}).GetGameObject().AddComponent<engine::Text>();
+       engine::Text& label = MakeRect(harness.GetEngine(), "Label", &root, {0, 0}, {1, 1}, {0, 0}, {0, 0})
+                                 .GetGameObject()
+                                 .AddComponent<engine::Text>();
        object.AddComponent<engine::Animator>().SetController(&Pulse(object, false));
        object.AddComponent<game::ExclamationVFX>().Label = &label;
        return Run(
@@ -98,8 +99,8 @@ const Case kCases[] = {
      }},
     {"the go-on button's attention pulse", false,
      [](engine::HeadlessHarness& harness) {
-       engine::Button& button = MakeButton(harness.GetEngine(), "GoOn", &MakeCanvas(harness.GetEngine()).GetTransform(),
-                                           {400, 200});
+       engine::Button& button =
+           MakeButton(harness.GetEngine(), "GoOn", &MakeCanvas(harness.GetEngine()).GetTransform(), {400, 200});
        engine::GameObject& object = button.GetGameObject();
        auto& animator = object.AddComponent<engine::Animator>();
        animator.SetController(&Pulse(object, true));
@@ -107,7 +108,8 @@ const Case kCases[] = {
        auto& attention = object.AddComponent<game::NeedClickButton>();
        attention.ButtonAnimator = &animator;
        harness.StepFrame();
-       return Run(harness, button.GetTransform(), [&] { attention.TurnOn(); }, [] { return 1.0f; });
+       return Run(
+           harness, button.GetTransform(), [&] { attention.TurnOn(); }, [] { return 1.0f; });
      }},
     {"the roll guide's hand", true,
      [](engine::HeadlessHarness&) {
