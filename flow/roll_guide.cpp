@@ -22,12 +22,12 @@ namespace game {
 
 namespace {
 
-constexpr const char* kHandSprite = "ui_hand";
+constexpr const char* kGuideHandSprite = "ui_hand";
 // Where the hand rests with reduced motion, in radii from the picture's centre: beside it, below the middle.
-constexpr glm::vec2 kRestingHand{0.7f, -0.7f};
+constexpr glm::vec2 kGuideRestingHand{0.7f, -0.7f};
 // The text's place on a portrait screen: this far below the middle (canvas units), kept inside the screen.
-constexpr float kTextY = -540;
-constexpr engine::Color kInk{0.13f, 0.15f, 0.25f, 1};
+constexpr float kGuideTextY = -540;
+constexpr engine::Color kGuideInk{0.13f, 0.15f, 0.25f, 1};
 
 }  // namespace
 
@@ -56,8 +56,9 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
   RollGuide& guide = root.AddComponent<RollGuide>();
   guide.Puzzle = &puzzle;
 
-  engine::RectTransform& label = engine::RectTransform::Place(
-      engine.CreateObject("RollGuideText", &root.GetTransform()), {0.5f, 0.5f}, {0.5f, 0.5f}, kTextSize, {0, kTextY});
+  engine::RectTransform& label =
+      engine::RectTransform::Place(engine.CreateObject("RollGuideText", &root.GetTransform()), {0.5f, 0.5f},
+                                   {0.5f, 0.5f}, kTextSize, {0, kGuideTextY});
   guide.TextBox = &label;
   engine::Text& text = label.GetGameObject().AddComponent<engine::Text>();
   // The puzzle screen's own typeface, so both languages draw as the rest of the screen does.
@@ -68,7 +69,7 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
     }
   }
   text.SetFontSize(50);
-  text.SetColor(kInk);
+  text.SetColor(kGuideInk);
   text.SetAlignment(engine::TextAnchor::MiddleCenter);
   text.SetWrap(true);
   text.SetRaycastTarget(false);
@@ -81,7 +82,7 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
   engine::RectTransform& hand = engine::RectTransform::Place(engine.CreateObject("RollGuideHand", &root.GetTransform()),
                                                              {0.5f, 0.5f}, {0.5f, 0.5f}, kHandSize, {0, 0});
   engine::Image& image = hand.GetGameObject().AddComponent<engine::Image>();
-  if (AssetsManager::Exist()) image.SetSprite(AssetsManager::Instance().GetSpriteByName(kHandSprite));
+  if (AssetsManager::Exist()) image.SetSprite(AssetsManager::Instance().GetSpriteByName(kGuideHandSprite));
   image.SetRaycastTarget(false);
   guide.Hand = &hand;
   guide.HandImage = &image;
@@ -92,7 +93,7 @@ RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, eng
 }
 
 glm::vec2 RollGuide::HandPosition(float seconds, bool reducedMotion, float radius) {
-  if (reducedMotion) return kRestingHand * radius;
+  if (reducedMotion) return kGuideRestingHand * radius;
   // Clockwise from below the right side, the way the resting hand points.
   const float angle =
       -glm::quarter_pi<float>() - glm::two_pi<float>() * std::fmod(seconds, kLoopSeconds) / kLoopSeconds;
@@ -114,7 +115,7 @@ void RollGuide::Place(glm::vec2 screen) {
     box->SetAnchoredPosition({Handedness::IsLeftHanded ? x : -x, 0});
   } else {
     box->SetSizeDelta(kTextSize);
-    box->SetAnchoredPosition({0, std::max(kTextY, kTextSize.y * 0.5f - screen.y * 0.5f)});
+    box->SetAnchoredPosition({0, std::max(kGuideTextY, kTextSize.y * 0.5f - screen.y * 0.5f)});
   }
 }
 

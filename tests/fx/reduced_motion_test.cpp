@@ -21,11 +21,11 @@ using ui_test::MakeButton;
 using ui_test::MakeCanvas;
 using ui_test::MakeRect;
 
-constexpr glm::vec2 kCentre{540, 960};
+constexpr glm::vec2 kMotionCentre{540, 960};
 
 // What an effect did over its run: how far its object's scale and place went from where they started,
 // and the range of its cue's opacity.
-struct Track {
+struct MotionTrack {
   float scaleChange = 0;
   float moved = 0;
   float minAlpha = 1, maxAlpha = 0;
@@ -38,7 +38,7 @@ struct Track {
 };
 
 // A pulse of 0.6 s from 30 % through 115 % to full size, like the interface's pops and attention pulses.
-engine::AnimationController& Pulse(engine::GameObject& object, bool loop) {
+engine::AnimationController& PulseClip(engine::GameObject& object, bool loop) {
   auto& clip = object.AddComponent<engine::AnimationController>();
   clip.Duration = 0.6f;
   clip.Loop = loop;
@@ -47,11 +47,11 @@ engine::AnimationController& Pulse(engine::GameObject& object, bool loop) {
 }
 
 // Samples `object`'s transform and `alpha()` each frame for `seconds`, after `start()` ran.
-Track Run(engine::HeadlessHarness& harness, engine::Transform& object, const std::function<void()>& start,
-          const std::function<float()>& alpha, double seconds = 1.0) {
+MotionTrack RunEffect(engine::HeadlessHarness& harness, engine::Transform& object, const std::function<void()>& start,
+                      const std::function<float()>& alpha, double seconds = 1.0) {
   const glm::vec3 startScale = object.LocalScale();
   const glm::vec2 startPlace = glm::vec2(object.LocalPosition());
-  Track track;
+  MotionTrack track;
   start();
   for (double t = 0; t < seconds; t += 1.0 / 60) {
     harness.StepFrame();
@@ -60,24 +60,24 @@ Track Run(engine::HeadlessHarness& harness, engine::Transform& object, const std
   return track;
 }
 
-struct Case {
+struct MotionCase {
   const char* effect;
   bool fades;  // with reduced motion a fade is the cue
-  std::function<Track(engine::HeadlessHarness&)> run;
+  std::function<MotionTrack(engine::HeadlessHarness&)> run;
 };
 
-const Case kCases[] = {
+const MotionCase kMotionCases[] = {
     {"a button's press and release", false,
      [](engine::HeadlessHarness& harness) {
        engine::Button& button =
            MakeButton(harness.GetEngine(), "Button", &MakeCanvas(harness.GetEngine()).GetTransform(), {400, 200});
        button.GetGameObject().AddComponent<game::ButtonAnimation>();
        harness.StepFrame();
-       return Run(
-           harness, button.GetTransform(), [&] { harness.PointerDown(kCentre); },
+       return RunEffect(
+           harness, button.GetTransform(), [&] { harness.PointerDown(kMotionCentre); },
            [&] {
              if (harness.GetEngine().GetClock().Time() > 0.3 && harness.GetEngine().GetInput().IsPointerDown()) {
-               harness.PointerUp(kCentre);
+               harness.PointerUp(kMotionCentre);
              }
              return 1.0f;
            });
@@ -92,9 +92,9 @@ const Case kCases[] = {
        engine::Text& label = MakeRect(harness.GetEngine(), "Label", &root, {0, 0}, {1, 1}, {0, 0}, {0, 0})
                                  .GetGameObject()
                                  .AddComponent<engine::Text>();
-       object.AddComponent<engine::Animator>().SetController(&Pulse(object, false));
+       object.AddComponent<engine::Animator>().SetController(&PulseClip(object, false));
        object.AddComponent<game::ExclamationVFX>().Label = &label;
-       return Run(
+       return RunEffect(
            harness, root, [&] { object.SetActive(true); }, [&] { return label.GetColor().a; });
      }},
     {"the go-on button's attention pulse", false,
@@ -103,17 +103,17 @@ const Case kCases[] = {
            MakeButton(harness.GetEngine(), "GoOn", &MakeCanvas(harness.GetEngine()).GetTransform(), {400, 200});
        engine::GameObject& object = button.GetGameObject();
        auto& animator = object.AddComponent<engine::Animator>();
-       animator.SetController(&Pulse(object, true));
+       animator.SetController(&PulseClip(object, true));
        animator.SetEnabled(false);
        auto& attention = object.AddComponent<game::NeedClickButton>();
        attention.ButtonAnimator = &animator;
        harness.StepFrame();
-       return Run(
+       return RunEffect(
            harness, button.GetTransform(), [&] { attention.TurnOn(); }, [] { return 1.0f; });
      }},
     {"the roll guide's hand", true,
      [](engine::HeadlessHarness&) {
-       Track track;
+       MotionTrack track;
        const bool reduced = game::ReducedMotion::IsOn;
        const glm::vec2 start = game::RollGuide::HandPosition(0, reduced, game::RollGuide::kCircleRadius);
        for (float t = 0; t < game::RollGuide::kLoopSeconds; t += 1.0f / 60) {
@@ -125,12 +125,12 @@ const Case kCases[] = {
 };
 
 TEST(ReducedMotion, EveryEffectMovesWithoutTheSwitchAndKeepsStillWithIt) {
-  for (const Case& c : kCases) {
+  for (const MotionCase& c : kMotionCases) {
     for (const bool reduced : {false, true}) {
       SCOPED_TRACE(std::string(c.effect) + (reduced ? ", reduced motion" : ""));
       game::ReducedMotion::IsOn = reduced;
       engine::HeadlessHarness harness;
-      const Track track = c.run(harness);
+      const MotionTrack track = c.run(harness);
       if (!reduced) {
         EXPECT_GT(track.scaleChange + track.moved, 0.04f) << "the effect's own movement";
         EXPECT_FLOAT_EQ(track.minAlpha, 1.0f) << "fully shown throughout";
