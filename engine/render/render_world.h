@@ -27,6 +27,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -86,7 +87,7 @@ class RenderWorld {
   // Renderers under one parent, registered one after another, that are culled as a group first.
   static constexpr size_t kMinCullGroup = 16;
   // Members of such a group tested together when the whole group lies across the view's edge.
-  static constexpr size_t kCullChunk = 32;
+  static constexpr size_t kCullChunk = 8;
 
   explicit RenderWorld(Engine& engine);
   ~RenderWorld();
@@ -117,6 +118,13 @@ class RenderWorld {
   void RenderCamera(Camera& camera);
   // Culls, sorts and batches for `camera` into `out` (no GL needed). Marks the renderers it sees.
   void BuildDrawList(Camera& camera, DrawList& out);
+  // The draw list of `camera` for this frame, built now (as BuildDrawList) and kept: RenderFrame in the
+  // same frame draws it instead of building it again, unless the camera's view, projection or size has
+  // changed in between (the still-frame check looks at the lists before the frame is drawn).
+  const DrawList& PrepareDrawList(Camera& camera);
+  // Whether an active renderer or a dynamic drawable has a material whose picture may still change with
+  // the scene's time at `sceneTime` (Material::ChangesWithTime): such a frame must be drawn anew.
+  bool DrawsWithTime(double sceneTime) const;
   const RenderStats& FrameStats() const { return frameStats_; }
 
   // ---- visibility ----
@@ -138,6 +146,8 @@ class RenderWorld {
   void CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
                  size_t end, std::vector<Visible>* out);
   void DrawWithGl(Camera& camera, const DrawList& list);
+  // Counts `list` in this frame's stats and draws it for `camera`.
+  void Submit(Camera& camera, const DrawList& list);
 
   Engine* engine_;
   std::vector<MeshRenderer*> renderers_;
@@ -149,14 +159,26 @@ class RenderWorld {
   bool frameDrawn_ = false;  // RenderFrame ran since the last visibility pass
   RenderStats frameStats_;
   DrawList list_;
-  std::vector<Visible> visible_;
-  struct GroupMember {
-    MeshRenderer* renderer;
-    const Mesh* mesh;
-    glm::vec3 position;  // local position under the group's parent
-    float radius;        // of a sphere about it that holds the mesh bounds in any rotation
+  // Lists built by PrepareDrawList, for the frame and the camera state they were built in.
+  struct Prepared {
+    Camera* camera;
+    int64_t frame;
+    glm::mat4 viewProjection;
+    glm::ivec2 pixelSize;
+    DrawList list;
   };
-  std::vector<GroupMember> groupMembers_;  // CullGroup's scratch
+  std::vector<Prepared> prepared_;
+  std::vector<Visible> visible_;
+  // CullGroup's scratch, one flat array per field (the members that could be drawn, in order): written
+  // field by field, so gathering a member stores no record it has to read back.
+  struct GroupMembers {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<const Mesh*> meshes;
+    // Local position under the group's parent (xyz) and the radius (w) of a sphere about it that holds
+    // the mesh bounds in any rotation.
+    std::vector<glm::vec4> spheres;
+  };
+  GroupMembers groupMembers_;
   struct SortEntry {
     uint64_t key;
     uint64_t order;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/locale_text.h"
+#include "content/shipped_content.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
@@ -66,6 +67,15 @@ class SettingsPanelTest : public DialogFixture {
     const engine::Color expected = off ? indicator.OffColor : indicator.OnColor;
     EXPECT_EQ(indicator.BaseImageOutline->EffectColor().r, expected.r);
     return off;
+  }
+  // The terms row's label reads on one line at a size no larger than authored (52).
+  static void ExpectTermsOnOneLine(const SettingsPanel& panel, float expectedSize) {
+    engine::Transform* found = panel.TermsAndPrivacyButton->GetTransform().Find("Label");
+    ASSERT_TRUE(found);
+    auto& text = *found->GetGameObject().GetComponent<engine::Text>();
+    const float width = static_cast<const engine::RectTransform&>(*found).Size().x;
+    EXPECT_LE(text.PreferredWidth(), width) << text.GetText();
+    EXPECT_NEAR(text.FontSize(), expectedSize, 4.0f) << text.GetText();
   }
   static std::string Label(const SettingsPanel& panel, const std::string& name) {
     return Child(panel, name).GetComponent<engine::Text>()->GetText();
@@ -180,12 +190,14 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   ClosenessFeedback::IsOn = true;
 }
 
-TEST_F(SettingsPanelTest, TermsAndPrivacyOpensThePublishersPage) {
+// The build names no publisher's page: the button opens the notice shipped with the content.
+TEST_F(SettingsPanelTest, TermsAndPrivacyOpensTheShippedNotice) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
   TapButton(panel->TermsAndPrivacyButton.Get());
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+  EXPECT_EQ(opened[0], engine::UrlOpener::FileUrl(ShippedContent::PrivacyNotice("en")));
+  EXPECT_TRUE(opened[0].ends_with("/privacy/privacy.en.html")) << opened[0];
 }
 
 TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
@@ -194,13 +206,16 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
   EXPECT_EQ(Label(*panel, "TitleLabel"), "Settings");
   EXPECT_EQ(Label(*panel, "Value"), "English");
   EXPECT_EQ(playLabel->GetText(), "Play");
+  ExpectTermsOnOneLine(*panel, 52);
   struct Step {
     const char* language;
     const char* title;
     const char* value;
     const char* play;
+    float termsSize;  // "Условия и конфиденциальность" is longer than the row at 52
   };
-  for (const Step& step : {Step{"ru", "Настройки", "Русский", "Играть"}, Step{"en", "Settings", "English", "Play"}}) {
+  for (const Step& step :
+       {Step{"ru", "Настройки", "Русский", "Играть", 40}, Step{"en", "Settings", "English", "Play", 52}}) {
     SCOPED_TRACE(step.language);
     TapButton(panel->LanguageButton.Get());
     EXPECT_EQ(LocaleManager::Instance().CurrentLanguage(), step.language);
@@ -208,6 +223,8 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
     EXPECT_EQ(Label(*panel, "TitleLabel"), step.title);
     EXPECT_EQ(Label(*panel, "Value"), step.value);
     EXPECT_EQ(playLabel->GetText(), step.play) << "the hidden menu follows too";
+    harness.StepFrame();
+    ExpectTermsOnOneLine(*panel, step.termsSize);
   }
 }
 
