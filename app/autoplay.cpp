@@ -25,6 +25,7 @@
 #include "flow/menu_ui.h"
 #include "flow/puzzle_ui.h"
 #include "flow/result_panel.h"
+#include "flow/roll_guide.h"
 #include "flow/tutorial_start_screen.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
@@ -53,6 +54,8 @@ constexpr double kStuckWallSeconds = 60;
 constexpr int kTapCooldownFrames = 45;
 // Frames a new pop-up is left to finish its opening before it is answered.
 constexpr int kPanelSettleFrames = 40;
+// Frames the roll guide is left on screen, as a player would read it, before a tap skips it.
+constexpr int kRollGuideReadFrames = 180;
 // Frames between two looks at the texts on screen (TextWatch).
 constexpr int kTextWatchFrames = 10;
 // Largest turn of one drag step, degrees (the puzzle's own speed limit is higher).
@@ -150,6 +153,7 @@ class Autoplay {
   bool mediumChosen_ = false;  // --autoplay-medium: medium was tapped in the difficulty dialog on top
   bool mediumSolved_ = false;  // --autoplay-medium: a medium solve is stored
   int tourWaitFrames_ = 0;
+  int rollGuideFrames_ = 0;  // frames the roll guide has been on screen
 
   // The drag under way.
   engine::Ref<Prismora> puzzle_;
@@ -237,6 +241,13 @@ void Autoplay::Step() {
       PlayFromMenu();
       break;
     case GameState::PUZZLE:
+      if (RollGuide* guide = engine_.FindObjectOfType<RollGuide>()) {
+        if (++rollGuideFrames_ >= kRollGuideReadFrames && guide->Label) {
+          rollGuideFrames_ = 0;
+          Tap(ScreenCentre(*guide->Label), "the roll guide away");
+        }
+        break;
+      }
       if (Prismora* puzzle = game.CurrentPrismora()) {
         DragAndRotate* drag = puzzle->DragAndRotate();
         if (puzzle->IsInitilized && !puzzle->IsSolved && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) {

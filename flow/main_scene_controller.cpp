@@ -17,6 +17,7 @@
 #include "flow/menu_ui.h"
 #include "flow/next_puzzle_animator.h"
 #include "flow/puzzle_ui.h"
+#include "flow/roll_guide.h"
 #include "flow/tutorial_start_screen.h"
 #include "fx/reduced_motion.h"
 #include "puzzle/drag_and_rotate.h"
@@ -220,7 +221,13 @@ void MainSceneController::SubscribeToPuzzle() {
 }
 
 void MainSceneController::ShowPuzzleUI() {
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Show();
+  game::PuzzleUI* screen = PuzzleUI.Get();
+  if (!screen) return;
+  screen->Show();
+  // The first puzzle that asks for a roll teaches it, over the puzzle itself.
+  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+    RollGuide::ShowIfNeeded(GetEngine(), *puzzle, screen->GetTransform());
+  }
 }
 
 void MainSceneController::OnFirstDragEvent() {

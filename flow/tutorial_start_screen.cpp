@@ -17,6 +17,7 @@
 #include "engine/ui/ui_tweens.h"
 #include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
+#include "fx/reduced_motion.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
@@ -202,7 +203,7 @@ void TutorialStartScreen::SetHand(bool play) {
   engine::Animator* hand = HandAnimator.Get();
   if (!hand) return;
   hand->GetGameObject().SetActive(play);
-  hand->SetEnabled(play);
+  hand->SetEnabled(play && !ReducedMotion::IsOn);  // with reduced motion the hand points without pulsing
 }
 
 void TutorialStartScreen::SetHint(const std::string& sid) {
@@ -289,7 +290,7 @@ void TutorialStartScreen::ShowPlume(bool play) {
     place.SetLocalRotation(engine::Euler(0, 0, -135));
   }
   plume->GetGameObject().SetActive(play);
-  plume->SetEnabled(play);
+  plume->SetEnabled(play && !ReducedMotion::IsOn);
 }
 
 void TutorialStartScreen::OnFirstDrag() {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/tween/sequence.h"
+#include "fx/reduced_motion.h"
 
 namespace game {
 
@@ -58,12 +59,17 @@ void ButtonAnimation::PointerUp() { RunUpAnimation(isScaleUp, _startScale); }
 
 void ButtonAnimation::RunDownAnimation(const glm::vec3& scale) {
   KillTween();
+  if (ReducedMotion::IsOn) return;  // the button's pressed colour is the whole cue
   RunScaleTween(scale, pressDurationSec, false, true);
 }
 
 void ButtonAnimation::RunUpAnimation(bool isScaleUpParam, const glm::vec3& scale) {
   KillTween();
   if (!isScaleUpParam) return;
+  if (ReducedMotion::IsOn) {  // at rest at once, without the overshoot
+    Target()->SetLocalScale(scale);
+    return;
+  }
   _isTweeningInProgress = true;
   engine::Ref<ButtonAnimation> self(this);
   engine::Sequence sequence = engine::Sequence::Create({.onComplete = [self] {

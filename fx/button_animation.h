@@ -6,7 +6,8 @@
 // leaves the control while pressed (not dragging) brings it back to rest in 0.1 s, and the later release
 // does nothing more. A new press or an exit kills the running animation first, so animations never
 // overlap. The resting scale is taken at creation; a control whose resting scale changes later calls
-// `SetStartScale`.
+// `SetStartScale`. With reduced motion the control keeps its scale: press and release animate nothing,
+// and the button's own pressed colour is the cue.
 #pragma once
 
 #include <glm/vec3.hpp>

@@ -2,8 +2,12 @@
 
 #include "content/locale_manager.h"
 #include "core/interface_registry.h"
+#include "engine/animation/animator.h"
 #include "engine/assets/component_registry.h"
 #include "engine/math/random.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui_tweens.h"
+#include "fx/reduced_motion.h"
 #include "fx/sound_player.h"
 
 namespace game {
@@ -22,6 +26,7 @@ std::vector<std::string> ExclamationVFX::SplitVariants(std::string_view text) {
 }
 
 void ExclamationVFX::OnEnable() {
+  ShowMotion();
   if (!LocaleManager::Exist()) return;
   // Read again after a language switch, so the result speaks the language in use.
   const LocaleManager& locale = LocaleManager::Instance();
@@ -32,6 +37,22 @@ void ExclamationVFX::OnEnable() {
   const int i = engine::Random::Range(0, static_cast<int>(TextVariants.size())) % kVoiceCount;
   if (engine::Text* label = Label.Get()) label->SetText(TextVariants[static_cast<size_t>(i)]);
   PlaySound(i);
+}
+
+void ExclamationVFX::ShowMotion() {
+  const bool reduced = ReducedMotion::IsOn;
+  // The pop is an animation player on the same object; with reduced motion it stays off (which also puts
+  // the object's scale back) and the label fades in instead.
+  if (engine::Animator* pop = GetComponent<engine::Animator>()) pop->SetEnabled(!reduced);
+  engine::Text* label = Label.Get();
+  if (!label) return;
+  engine::Tween::KillTweensOf(*label);
+  if (!reduced) {
+    label->SetAlpha(1);
+    return;
+  }
+  label->SetAlpha(0);
+  engine::FadeTo(*label, {.to = 1, .duration = kFadeSeconds});
 }
 
 void ExclamationVFX::PlaySound(int Index) {

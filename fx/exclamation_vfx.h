@@ -7,6 +7,9 @@
 // texts' order and there are six of them, so only the first six variants are ever chosen. The label
 // shows the variant and, half a second later, the voice clip of the same index plays. Nothing happens
 // without the localization manager; the voice only plays when the scene's sound manager exists.
+//
+// The label pops in by an animation player on the same object, when the template gives it one; with
+// reduced motion that player stays off and the label fades in over kFadeSeconds instead.
 #pragma once
 
 #include <string>
@@ -22,8 +25,9 @@ namespace game {
 class ExclamationVFX : public engine::Component {
  public:
   static constexpr std::string_view kExclamationSid = "SID_UI_EXCLAMATION";
-  static constexpr int kVoiceCount = 6;       // variants that have a voice clip
-  static constexpr float kVoiceDelay = 0.5f;  // seconds from the text to its voice
+  static constexpr int kVoiceCount = 6;        // variants that have a voice clip
+  static constexpr float kVoiceDelay = 0.5f;   // seconds from the text to its voice
+  static constexpr float kFadeSeconds = 0.4f;  // the label's fade in with reduced motion
 
   engine::Ref<engine::Text> Label;        // set in the template
   std::vector<std::string> TextVariants;  // filled from the localization on first use and per language
@@ -38,6 +42,9 @@ class ExclamationVFX : public engine::Component {
   void OnEnable() override;
 
  private:
+  // The pop, or with reduced motion the label's fade.
+  void ShowMotion();
+
   std::string variantsLanguage_;  // the language TextVariants were read in
 };
 

@@ -1,6 +1,7 @@
 #include "fx/need_click_button.h"
 
 #include "engine/assets/component_registry.h"
+#include "fx/reduced_motion.h"
 
 namespace game {
 
@@ -8,7 +9,8 @@ ENGINE_REGISTER_COMPONENT(NeedClickButton, engine::Field("ButtonAnimator", &Need
                           engine::Field("ButtonAnimation", &NeedClickButton::ButtonAnimation));
 
 void NeedClickButton::SetAnimatorOn(bool on) {
-  if (engine::Animator* animator = ButtonAnimator.Get()) animator->SetEnabled(on);
+  // The attention pulse is movement: with reduced motion it never plays.
+  if (engine::Animator* animator = ButtonAnimator.Get()) animator->SetEnabled(on && !ReducedMotion::IsOn);
 }
 
 void NeedClickButton::TurnOn() {

@@ -6,7 +6,8 @@
 // it comes back once the release animation has had its time (`ButtonAnimation.releaseDurationSec`).
 // `TurnOffForever()` switches it off and cancels a pending return; until the next `TurnOn()` a press and
 // release no longer bring it back. The component listens to the button's press and release itself (it
-// is a pointer down and up handler on the button's object).
+// is a pointer down and up handler on the button's object). With reduced motion the animation never
+// plays.
 #pragma once
 
 #include "engine/animation/animator.h"

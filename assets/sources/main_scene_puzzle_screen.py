@@ -97,6 +97,11 @@ def result_panel():
     label = {**ui.text("SID_UI_EXCLAMATION", 96, ui.ACCENT_DARK), "id": "pzExclamationText"}
     exclamation = {"name": "pzExclamation", "id": "pzExclamation", "active": False, "transform": ui.top((960, 150), 300),
                    "components": [label, ui.outline([1, 1, 1, 0.9], (3, -3)),
+                                  # Pops in (ExclamationVFX keeps it off and fades the label with reduced motion).
+                                  {"type": "AnimationController", "id": "pzExclamationPop", "fields": {
+                                      "Duration": 0.6, "Loop": False,
+                                      "ScaleKeys": [[0, 0.3, 0.3, 1], [0.3, 1.15, 1.15, 1], [0.6, 1, 1, 1]]}},
+                                  {"type": "Animator", "fields": {"Controller": ref("pzExclamationPop")}},
                                   {"type": "ExclamationVFX", "fields": {"Label": ref("pzExclamationText")}}],
                    "children": []}
     return node("pzResultPanel", stretch(), [

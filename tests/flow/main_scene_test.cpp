@@ -25,6 +25,7 @@
 #include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
+#include "flow/roll_guide.h"
 #include "puzzle/prismora.h"
 #include "ui/choose_difficulty_panel.h"
 #include "ui/puzzle_button_view.h"
@@ -216,6 +217,54 @@ TEST(MainSceneTest, TheNextUnsolvedPuzzleCarriesTheHighlightAndAnUnsolvedOneFlie
   EXPECT_EQ(apple->GetGameObject().GetComponent<engine::Animator>(), nullptr);
   EXPECT_NE(star->GetGameObject().GetComponent<engine::Animator>(), nullptr) << "the highlight moved on";
   EXPECT_TRUE(apple->IsSolved);
+}
+
+// The roll guide shows on the first puzzle that needs a roll (medium or hard, started rolled beyond the
+// roll tolerance), is stored as seen and never shows again; easy and a start within the tolerance do not
+// show it; a tap skips it and leaves the puzzle playing.
+TEST(MainSceneTest, TheRollGuideShowsOnceOnTheFirstPuzzleThatNeedsARoll) {
+  MainScene scene({"fox", "cat", "sunset"});
+  const auto fox = scene.Puzzle("pack_0", "fox");
+  ASSERT_NE(fox, nullptr);
+  ASSERT_GE(fox->difficulties->Count(), 2);
+  engine::Engine& engine = scene.harness.GetEngine();
+  const engine::Preferences& store = engine.Service<engine::Preferences>();
+  const auto open = [&](uint8_t difficulty, float roll) {
+    (*fox->difficulties)[difficulty]->initialPosition = std::make_shared<FloatTriple>(FloatTriple{60, 70, roll});
+    scene.Controller().SetCurrentPuzzleDifficulty(difficulty);
+    scene.Controller().LoadPuzzle(fox, nullptr);
+    scene.harness.StepSeconds(4);  // the loader, then the 2 s appearance
+    EXPECT_EQ(scene.State(), GameState::PUZZLE);
+    return engine.FindObjectOfType<RollGuide>();
+  };
+  const auto leave = [&] {
+    scene.Controller().GoToMenu();
+    scene.harness.StepSeconds(3);
+    ASSERT_EQ(scene.State(), GameState::MENU);
+  };
+  // Easy never teaches it, even for a record whose easy roll counts.
+  PuzzleDifficulty& easy = *(*fox->difficulties)[0];
+  const uint16_t easyCount = easy.solutionCount;
+  easy.solutionCount = 4;
+  EXPECT_EQ(open(0, 45), nullptr) << "easy";
+  leave();
+  easy.solutionCount = easyCount;
+  EXPECT_EQ(open(1, 85), nullptr) << "5 degrees from a solution roll of medium's four";
+  leave();
+  EXPECT_EQ(store.GetInt(RollGuide::ROLL_GUIDE_SEEN), 0);
+
+  ASSERT_NE(open(1, 45), nullptr) << "the first medium puzzle that needs a roll";
+  EXPECT_EQ(store.GetInt(RollGuide::ROLL_GUIDE_SEEN), 1);
+  scene.harness.StepSeconds(2);
+  EXPECT_NE(engine.FindObjectOfType<RollGuide>(), nullptr) << "stays until the player acts";
+  scene.harness.Tap({540, 500});
+  scene.harness.StepFrame();
+  EXPECT_EQ(engine.FindObjectOfType<RollGuide>(), nullptr) << "a tap skips it";
+  EXPECT_EQ(scene.State(), GameState::PUZZLE);
+  leave();
+
+  EXPECT_EQ(open(1, 45), nullptr) << "seen";
+  leave();
 }
 
 // A record the game cannot play (no difficulties; a template that is not in its bundle) ends back in a
