@@ -17,14 +17,18 @@ namespace {
 enum class State { Closed, Open, Failed };
 State g_state = State::Closed;
 bool g_silent = false;
-OutputLimiter g_limiter;
+// Never destroyed: the device's thread may still run the post-mix hook while the process exits.
+OutputLimiter& Limiter() {
+  static auto* limiter = new OutputLimiter();
+  return *limiter;
+}
 int g_outputChannels = 2;
 
 // The mixer's output block, summed in floating point (nothing clipped yet), limited before the device
 // turns it into its own format.
 void LimitOutput(void* /*unused*/, Uint8* stream, int bytes) {
   const auto frames = static_cast<size_t>(bytes) / (sizeof(float) * static_cast<size_t>(g_outputChannels));
-  g_limiter.Process(reinterpret_cast<float*>(stream), frames, g_outputChannels);
+  Limiter().Process(reinterpret_cast<float*>(stream), frames, g_outputChannels);
 }
 
 bool OpenMixer() {
@@ -48,7 +52,7 @@ void InstallLimiter() {
     return;
   }
   g_outputChannels = channels;
-  g_limiter = OutputLimiter({.rate = rate});
+  Limiter() = OutputLimiter({.rate = rate});
   Mix_SetPostMix(LimitOutput, nullptr);
 }
 
@@ -124,9 +128,9 @@ void AudioDevice::Close() {
   Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
   // The audio thread is gone: the limiter's record can be read.
-  if (g_limiter.LowestGain() < 1.0f)
-    Log::Infof("Audio limiter: lowest gain {:.2f} ({:.1f} dB)", g_limiter.LowestGain(),
-               20.0 * std::log10(static_cast<double>(g_limiter.LowestGain())));
+  if (Limiter().LowestGain() < 1.0f)
+    Log::Infof("Audio limiter: lowest gain {:.2f} ({:.1f} dB)", Limiter().LowestGain(),
+               20.0 * std::log10(static_cast<double>(Limiter().LowestGain())));
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   g_state = State::Closed;

@@ -31,7 +31,7 @@ class Hasher {
       Mix(word);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, bytes + i, size - i);
+    if (size > i) std::memcpy(&tail, bytes + i, size - i);  // an empty span may have no data pointer
     Mix(tail ^ (static_cast<uint64_t>(size) << 56));
   }
   template <typename T>
