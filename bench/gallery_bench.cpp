@@ -16,6 +16,7 @@
 //                                     some thumbnail waited for its mesh), peak_rss_mb (goal 150 MB, the
 //                                     process's peak so far)
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -80,8 +81,8 @@ class GalleryWorld {
       for (int i = 0; i < kPuzzlesPerPack; ++i) {
         const auto& puzzle = shipped[(p * kPuzzlesPerPack + i) % shipped.size()];
         pack->puzzles->Add(puzzle);
-        solved += (i ? "," : "") + std::string(R"({"puzzleUID":")") + puzzle->puzzleUID.Str() + R"(","difficulty":)" +
-                  std::to_string(i % 3) + "}";
+        if (i) solved += ",";
+        solved += fmt::format(R"({{"puzzleUID":"{}","difficulty":{}}})", puzzle->puzzleUID.Str(), i % 3);
       }
       store_.SetString(pack->packUID.Str(),
                        R"({"packUID":")" + pack->packUID.Str() + R"(","puzzles":[)" + solved + R"(],"adsWatched":0})");

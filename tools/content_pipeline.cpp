@@ -226,6 +226,8 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
   ContentSet content;
   std::error_code ec;
   if (!fs::is_directory(assetsDir, ec)) return engine::Failure(assetsDir.string() + " is not a folder");
+  engine::Shader::SetSearchPaths({(assetsDir / "shaders").string()});
+  engine::Shader::ClearCache();
 
   const fs::path settingsPath = assetsDir / "settings" / "GeneralSettings.json";
   auto settings = ReadRecordJson<GeneralSettings>(assetsDir, settingsPath);

@@ -55,7 +55,8 @@ struct ContentSet {
 };
 
 // Reads and checks every source under `assetsDir`; fails with a message for the author that names the
-// source.
+// source. The materials' check finds their shaders in `assetsDir`/shaders first (the folder the game's
+// copy of the shaders comes from), wherever the tool itself lives.
 engine::Result<ContentSet> LoadContent(const std::filesystem::path& assetsDir);
 
 // Writes the shipped content into `outDir` (resources/ and bundles/): files whose bytes are unchanged are

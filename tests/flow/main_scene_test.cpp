@@ -2,6 +2,7 @@
 // the scene flow (menu, puzzle, result and back), where solves are stored and what a load does in each
 // state. The game starts as a player's would, from the start-up scene over a data folder of its own,
 // with progress seeded in the store beforehand.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,7 +50,7 @@ struct MainScene {
       store.SetString("USER_PROFILE_DATA", R"({"id":0,"password":""})");
       std::string puzzles;
       for (const std::string& uid : solved) {
-        puzzles += (puzzles.empty() ? "" : ",") + std::string(R"({"puzzleUID":")") + uid + R"(","difficulty":0})";
+        puzzles += fmt::format(R"({}{{"puzzleUID":"{}","difficulty":0}})", puzzles.empty() ? "" : ",", uid);
       }
       store.SetString("pack_0", R"({"packUID":"pack_0","puzzles":[)" + puzzles + R"(],"adsWatched":0})");
     }

@@ -3,6 +3,7 @@
 // fault the server once had.
 #include "tools/content_server.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ TEST(ContentServer, RefusesBodiesAndFloodsOfHeaderFields) {
   const auto getWithBody = HttpRequest(server.port, "GET", "/api/file", {{"Content-Length", "268435456"}});
   EXPECT_EQ(getWithBody.status, 413);
   std::map<std::string, std::string> many;
-  for (int i = 0; i < 200; ++i) many["X-Field-" + std::to_string(i)] = "v";
+  for (int i = 0; i < 200; ++i) many.emplace(fmt::format("X-Field-{}", i), "v");
   EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file", many).status, 431);
   EXPECT_EQ(HttpRequest(server.port, "GET", "/api/file").status, 200);
 }

@@ -172,7 +172,8 @@ struct PublishedTree {
   tooltest::TempDir dir;
   fs::path Root() const { return dir.Path() / "tree"; }
   PublishedTree() {
-    const auto result = tooltest::RunTool({"publish", Root().string(), "--version", "7"});
+    const auto result =
+        tooltest::RunTool({"publish", Root().string(), "--assets", tooltest::AssetsPath().string(), "--version", "7"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     // A secret outside the tree and a link to it inside: neither server may hand it out.
     tooltest::WriteFile(dir.Path() / "secret.txt", "secret");

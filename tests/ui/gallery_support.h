@@ -3,6 +3,7 @@
 // temporary folder, and the menu's scrolling list (ui/gallery_list.h), 1080 x 1400, with the gallery on it.
 #pragma once
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -114,8 +115,7 @@ class GalleryFixture : public ::testing::Test {
   void StoreSolved(const std::string& pack, const std::vector<std::string>& puzzles, uint8_t difficulty = 0) {
     std::string list;
     for (const std::string& uid : puzzles) {
-      list += (list.empty() ? "" : ",") + std::string(R"({"puzzleUID":")") + uid + R"(","difficulty":)" +
-              std::to_string(difficulty) + "}";
+      list += fmt::format(R"({}{{"puzzleUID":"{}","difficulty":{}}})", list.empty() ? "" : ",", uid, difficulty);
     }
     store.SetString(pack, R"({"packUID":")" + pack + R"(","puzzles":[)" + list + R"(],"adsWatched":0})");
   }

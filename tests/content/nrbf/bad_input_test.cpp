@@ -1,5 +1,6 @@
 // Malformed streams: each is refused with a SerializationError whose message says what is wrong, never
 // a crash, a hang or an allocation far beyond the input.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "content/binary_serializer.h"
@@ -209,7 +210,7 @@ namespace {
 std::vector<uint8_t> DragWithExtraMembers(int extra) {
   std::vector<uint8_t> names, kinds, types, values;
   for (int i = 0; i < extra; ++i) {
-    const std::vector<uint8_t> name = Lps("x" + std::to_string(i));
+    const std::vector<uint8_t> name = Lps(fmt::format("x{}", i));
     names.insert(names.end(), name.begin(), name.end());
     kinds.push_back(0);
     types.push_back(8);

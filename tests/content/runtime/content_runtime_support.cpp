@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 const fs::path& PublishedTree() {
   static engine::testing::TempDir dir("prismora-published");
   static const fs::path tree = [] {
-    const std::string command =
-        kTool.string() + " publish " + dir.Path().string() + " > " + (dir.Path() / "publish.log").string() + " 2>&1";
+    const std::string command = kTool.string() + " publish " + dir.Path().string() + " --assets " +
+                                PRISMORA_SOURCE_DIR "/assets > " + (dir.Path() / "publish.log").string() + " 2>&1";
     if (std::system(command.c_str()) != 0) throw std::runtime_error("prismora-content publish failed");
     return dir.Path();
   }();

@@ -2,6 +2,7 @@
 // the progress lookups.
 #include "core/next_puzzle_search.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,13 +168,13 @@ TEST(NextPuzzleSearchInsertTest, BonusIndexFollowsTheOwnCount) {
     UserProgress progress;
     WatchAds(progress, "pack_n", 1);
     // Solve every own puzzle before the insertion point: the first unsolved is then the first bonus one.
-    for (int i = 0; i < c.bonusAt; ++i) Solve(progress, "pack_p", "p" + std::to_string(i));
+    for (int i = 0; i < c.bonusAt; ++i) Solve(progress, "pack_p", fmt::format("p{}", i));
     auto next = FindNextNotSolvedPuzzle(catalogue, progress, 0, nullptr, false, true);
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->puzzleUID, "n0");
     if (c.bonusAt > 0) {
       // Right before the insertion point comes the last own puzzle in front of it.
-      auto before = parent->GetPuzzle("p" + std::to_string(c.bonusAt - 1));
+      auto before = parent->GetPuzzle(fmt::format("p{}", c.bonusAt - 1));
       EXPECT_EQ(FindNextNotSolvedPuzzle(catalogue, progress, 0, before.get(), false, true)->puzzleUID, "n0");
     }
   }

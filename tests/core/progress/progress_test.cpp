@@ -1,5 +1,6 @@
 // Progress in the preferences store: the stored forms, PackToSave, the lazy solved count, loading at
 // start-up (packs no longer in the catalogue, damaged records).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -110,7 +111,7 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
     EXPECT_EQ(store.GetString(std::string(record.key) + ".broken"), record.text);
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].level, engine::LogLevel::WARNING);
-    EXPECT_NE(log.Entries()[0].text.find("'" + std::string(record.key) + "'"), std::string::npos);
+    EXPECT_NE(log.Entries()[0].text.find(fmt::format("'{}'", record.key)), std::string::npos);
   }
 }
 
@@ -118,7 +119,7 @@ TEST_F(StoreTest, DamagedRecordsAreSkippedAndKeptForSupport) {
 // record ends with every solve of both. The puzzle just solved takes that solve's difficulty; a puzzle
 // that both views hold at different difficulties keeps the higher one; ads add up.
 TEST_F(StoreTest, TwoWritersOfOnePackRecordLoseNothing) {
-  for (int i = 0; i < 14; ++i) save.SaveSolvedPuzzle(progress, *Puzzle("pack_0", "p" + std::to_string(i)), 1, {});
+  for (int i = 0; i < 14; ++i) save.SaveSolvedPuzzle(progress, *Puzzle("pack_0", fmt::format("p{}", i)), 1, {});
   save.SaveWatchedAds(progress.GetPackProgress("pack_0"));
   engine::Preferences secondStore(dir.Path() / "prefs.sqlite");
   SaveController second(secondStore);

@@ -1,5 +1,6 @@
 #include "core/records/records.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace game {
@@ -18,7 +19,7 @@ std::shared_ptr<PackProgress> Progress(const char* uid, int solved) {
   pack->puzzles = MakeRecordList<PuzzleProgress>();
   for (int i = 0; i < solved; ++i) {
     auto entry = std::make_shared<PuzzleProgress>();
-    entry->puzzleUID = "p" + std::to_string(i);
+    entry->puzzleUID = fmt::format("p{}", i);
     pack->puzzles->Add(entry);
   }
   return pack;

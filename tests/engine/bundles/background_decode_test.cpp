@@ -2,6 +2,7 @@
 // look-up that gets there first decodes the mesh itself, unloading or dropping the bundle under a
 // worker is safe, and look-ups racing the worker still give one mesh per name (the race is for the
 // sanitizer builds to see).
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,11 +24,10 @@ using engine::Mesh;
 std::string Strip(int quads) {
   std::string vertices, triangles;
   for (int i = 0; i <= quads; ++i) {
-    vertices += (i ? "," : "") + std::to_string(i) + ",0,0," + std::to_string(i) + ",1,0";
+    vertices += fmt::format("{}{},0,0,{},1,0", i ? "," : "", i, i);
     if (i < quads) {
       const int a = 2 * i;
-      triangles += (i ? "," : "") + std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + 2) +
-                   "," + std::to_string(a + 2) + "," + std::to_string(a + 1) + "," + std::to_string(a + 3);
+      triangles += fmt::format("{}{},{},{},{},{},{}", i ? "," : "", a, a + 1, a + 2, a + 2, a + 1, a + 3);
     }
   }
   return R"({"vertices":[)" + vertices + R"(],"triangles":[)" + triangles + "]}";
@@ -36,7 +36,7 @@ std::string Strip(int quads) {
 // Meshes "m0".."m<count-1>" (mesh i a strip of i + 1 quads), a text and, when asked, a mesh that does not decode.
 std::shared_ptr<AssetBundle> MeshBundle(int count, bool withBroken = false) {
   engine::AssetBundleWriter writer;
-  for (int i = 0; i < count; ++i) EXPECT_TRUE(writer.Add("m" + std::to_string(i), AssetKind::Mesh, Strip(i + 1)));
+  for (int i = 0; i < count; ++i) EXPECT_TRUE(writer.Add(fmt::format("m{}", i), AssetKind::Mesh, Strip(i + 1)));
   EXPECT_TRUE(writer.Add("notes", AssetKind::Text, "not a mesh"));
   if (withBroken) {
     EXPECT_TRUE(writer.Add("broken", AssetKind::Mesh, R"({"vertices":[0,0]})"));
@@ -152,16 +152,16 @@ TEST(BackgroundDecodeTest, LookUpsRacingTheWorkerGiveOneMeshPerName) {
   ASSERT_TRUE(bundle);
   // A real worker thread is handed every mesh; the main thread takes them from the far end, so the two
   // meet in the middle, and every few it asks again for one it would rather wait for.
-  for (int i = 0; i < kMeshes; ++i) bundle->DecodeMeshInBackground("m" + std::to_string(i));
+  for (int i = 0; i < kMeshes; ++i) bundle->DecodeMeshInBackground(fmt::format("m{}", i));
   std::vector<std::shared_ptr<Mesh>> first(kMeshes);
   for (int i = kMeshes - 1; i >= 0; --i) {
-    const std::string name = "m" + std::to_string(i);
+    const std::string name = fmt::format("m{}", i);
     if (i % 7 == 0) bundle->DecodeMeshInBackground(name);
     first[i] = bundle->LoadAsset<Mesh>(name);
     ASSERT_EQ(Vertices(first[i]), 2u * (i + 2)) << name;
   }
   while (bundle->IsDecodingInBackground()) std::this_thread::yield();
-  for (int i = 0; i < kMeshes; ++i) EXPECT_EQ(bundle->LoadAsset<Mesh>("m" + std::to_string(i)), first[i]) << i;
+  for (int i = 0; i < kMeshes; ++i) EXPECT_EQ(bundle->LoadAsset<Mesh>(fmt::format("m{}", i)), first[i]) << i;
 }
 
 }  // namespace

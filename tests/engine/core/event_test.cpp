@@ -1,5 +1,6 @@
 #include "engine/core/event.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST(EventTest, RemoveByIdentityTakesTheLastMatchOnly) {
 TEST(EventTest, RemoveByToken) {
   std::vector<std::string> trace;
   engine::Event<int> event;
-  auto handler = [&](int v) { trace.push_back("h" + std::to_string(v)); };
+  auto handler = [&](int v) { trace.push_back(fmt::format("h{}", v)); };
   const auto first = event.Add(handler);
   const auto second = event.Add([&](int v) { trace.push_back("other" + std::to_string(v)); });
   const auto third = event.Add(handler);

@@ -2,6 +2,7 @@
 // the pole behaviour and the round trip the puzzle relies on.
 #include "engine/math/euler.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,9 +23,7 @@ nlohmann::json LoadTable() {
 
 glm::vec3 Vec3(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>(), j.at(2).get<float>()}; }
 
-std::string Show(const glm::vec3& v) {
-  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
-}
+std::string Show(const glm::vec3& v) { return fmt::format("({:f}, {:f}, {:f})", v.x, v.y, v.z); }
 
 // Read-back angles must be in [0, 360) and match the expected ones; the comparison goes through
 // DeltaAngle so 359.9999 against 0 is not a false failure, while the range check stays strict.

@@ -3,6 +3,7 @@
 #include "engine/platform/preferences.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -415,7 +416,7 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
       close(pipeEnds[0]);
       Preferences prefs(file);
       for (int64_t n = start;; ++n) {
-        std::string key = "n" + std::to_string(n);
+        std::string key = fmt::format("n{}", n);
         bool ok = n % 2 == 0 ? prefs.SetInt(key, n) : prefs.SetString(key, std::to_string(n));
         if (!ok || write(pipeEnds[1], &n, sizeof n) != sizeof n) _exit(1);
       }
@@ -440,7 +441,7 @@ TEST(Preferences, KillNineNeverLosesAWriteThatReturned) {
     Preferences prefs(file);
     ASSERT_TRUE(prefs.BrokenCopy().empty()) << "round " << round << ": the store did not open";
     for (int64_t k = 0; k <= confirmed; ++k) {
-      std::string key = "n" + std::to_string(k);
+      std::string key = fmt::format("n{}", k);
       bool present = k % 2 == 0 ? prefs.GetInt(key, -1) == k : prefs.GetString(key) == std::to_string(k);
       ASSERT_TRUE(present) << "round " << round << ": the returned write " << key << " is lost";
     }
