@@ -66,14 +66,14 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   }
 
   PuzzleViews = {};
-  engine::Transform* currentRow = nullptr;
-  int rowPosition = -1;
+  tiles_.clear();
   if (PackInfo->puzzles) {
     for (int i = 0; i < static_cast<int>(PackInfo->puzzles->Count()); ++i) {
       const std::shared_ptr<PrismoraInfo>& puzzle = (*PackInfo->puzzles)[i];
       if (!puzzle) continue;
       const std::string packName = index < kFirstPackButtons ? kFirstPackName : "";
-      if (PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, i, index, currentRow, rowPosition, packName)) {
+      if (PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, index, packName)) {
+        tiles_.emplace_back(button);
         button->SetLock(locked);
         AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
       }
@@ -107,7 +107,6 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
         if (game::NestedPack* nestedCard = card ? card->GetComponent<game::NestedPack>() : nullptr) {
           NestedPack = nestedCard;
           nestedCard->Init(nested, progress, this);
-          card->GetTransform().SetSiblingIndex(NestedRowPosition());
         }
       } else {
         CreateNestedPuzzles(nested);
@@ -115,47 +114,106 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
     }
   }
 
+  gridApplied_ = false;
+  ApplyGrid(grid_);
   if (GetGameObject().IsActiveInHierarchy()) StartProbe();
   IsInitialised = true;
 }
 
-PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int i,
-                                                            int index, engine::Transform*& CurrentRow, int& posIndex,
+PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
                                                             const std::string& PackName) {
-  engine::Transform* rows = PacksContainer.Get();
-  if (i % NUM_COLUMNS == 0 && rows) {
-    engine::GameObject& row = GetEngine().CreateObject(kRowName, nullptr);
-    engine::RectTransform& rect = engine::RectTransform::Ensure(row);
-    rect.SetParent(rows, false);
-    auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(kRowSpacing);
-    layout.SetChildForceExpandWidth(false);
-    layout.SetChildForceExpandHeight(false);
-    CurrentRow = &rect;
-    if (posIndex >= 0) {
-      rect.SetSiblingIndex(posIndex);
-      ++posIndex;
-    }
-  }
-  if (!CurrentRow || !PuzzleButtonViewTemplate) return nullptr;
-  engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, CurrentRow);
+  if (!PacksContainer || !PuzzleButtonViewTemplate) return nullptr;
+  // Made in the rows' container; ArrangeRows puts it into its row.
+  engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, PacksContainer.Get());
   PuzzleButtonView* button = copy ? copy->GetComponent<PuzzleButtonView>() : nullptr;
   if (button) button->Init(index, puzzleInfo, PackName, ClickCallback);
   return button;
 }
 
+void PackViewContainer::ApplyGrid(const GalleryGrid& grid) {
+  if (gridApplied_ && grid == grid_) return;
+  grid_ = grid;
+  gridApplied_ = true;
+  const float width = grid_.PackWidth();
+  if (auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform())) {
+    rect->SetSizeDelta({width, rect->SizeDelta().y});
+  }
+  for (engine::Component* part : {static_cast<engine::Component*>(ProgressSlider.Get()),
+                                  static_cast<engine::Component*>(ProgressExplainLabel.Get())}) {
+    auto* rect = part ? dynamic_cast<engine::RectTransform*>(&part->GetTransform()) : nullptr;
+    if (rect) rect->SetSizeDelta({width - kProgressInset, rect->SizeDelta().y});
+  }
+  ArrangeRows();
+}
+
+engine::Transform* PackViewContainer::MakeRow() {
+  engine::GameObject& row = GetEngine().CreateObject(kRowName, nullptr);
+  engine::RectTransform& rect = engine::RectTransform::Ensure(row);
+  rect.SetParent(PacksContainer.Get(), false);
+  auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
+  layout.SetChildForceExpandWidth(false);
+  layout.SetChildForceExpandHeight(false);
+  return &rect;
+}
+
+void PackViewContainer::FillRows(const std::vector<engine::Ref<PuzzleButtonView>>& tiles,
+                                 std::vector<engine::Ref<engine::Transform>>& rows) {
+  const size_t columns = static_cast<size_t>(std::max(grid_.columns, 1));
+  const size_t needed = (tiles.size() + columns - 1) / columns;
+  while (rows.size() < needed) rows.emplace_back(MakeRow());
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    PuzzleButtonView* tile = tiles[i].Get();
+    engine::Transform* row = rows[i / columns].Get();
+    if (!tile || !row) continue;
+    tile->SetSide(grid_.tile);
+    engine::Transform& transform = tile->GetTransform();
+    if (transform.GetParent() != row) transform.SetParent(row, false);
+    transform.SetSiblingIndex(static_cast<int>(i % columns));
+  }
+  for (size_t r = needed; r < rows.size(); ++r) {
+    if (engine::Transform* row = rows[r].Get()) {
+      row->GetGameObject().SetActive(false);
+      engine::Destroy(row->GetGameObject());
+    }
+  }
+  rows.resize(std::min(rows.size(), needed));
+  for (const engine::Ref<engine::Transform>& ref : rows) {
+    engine::Transform* row = ref.Get();
+    auto* layout = row ? row->GetGameObject().GetComponent<engine::HorizontalLayoutGroup>() : nullptr;
+    if (layout) layout->SetSpacing(grid_.spacing);
+  }
+}
+
+void PackViewContainer::ArrangeRows() {
+  if (!PacksContainer) return;
+  if (auto* layout = PacksContainer->GetGameObject().GetComponent<engine::VerticalLayoutGroup>()) {
+    layout->SetSpacing(grid_.spacing);
+  }
+  FillRows(tiles_, rows_);
+  FillRows(nestedTiles_, nestedRows_);
+  // The pack's first rows, then the card or the nested pack's name and rows, then the pack's other rows.
+  std::vector<engine::Transform*> order;
+  const size_t split = std::min(rows_.size(), static_cast<size_t>(std::max(NestedRowPosition(), 0)));
+  for (size_t r = 0; r < split; ++r) order.push_back(rows_[r].Get());
+  if (game::NestedPack* card = NestedPack.Get()) order.push_back(&card->GetTransform());
+  if (engine::Text* title = NestedTitleLabel.Get()) order.push_back(&title->GetTransform());
+  for (const engine::Ref<engine::Transform>& row : nestedRows_) order.push_back(row.Get());
+  for (size_t r = split; r < rows_.size(); ++r) order.push_back(rows_[r].Get());
+  int position = 0;
+  for (engine::Transform* child : order) {
+    if (child && child->GetParent() == PacksContainer.Get()) child->SetSiblingIndex(position++);
+  }
+}
+
 void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo) {
   NestedPuzzleViews = std::make_shared<PuzzleButtonViews>();
   if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
-  engine::Transform* currentRow = nullptr;
-  int rowPosition = NestedRowPosition();
   // The open bonus pack keeps its name: a copy of the title label heads its rows.
   openNestedPack_ = NestedPackInfo;
   if (engine::Text* title = TitleLabel.Get(); title && PacksContainer) {
     engine::GameObject& copy = engine::Instantiate(title->GetGameObject(), PacksContainer.Get());
     copy.SetName(kNestedTitleName);
     copy.SetActive(true);
-    copy.GetTransform().SetSiblingIndex(rowPosition++);
     NestedTitleLabel = copy.GetComponent<engine::Text>();
     if (engine::Text* label = NestedTitleLabel.Get()) {
       label->SetText(LocaleManager::Instance().GetTitle("SID_" + NestedPackInfo->packUID.Str()));
@@ -164,14 +222,16 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
   for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
     const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
     if (!puzzle) continue;
-    PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, i, -1, currentRow, rowPosition, "");
+    PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, -1, "");
     if (!button) continue;
+    nestedTiles_.emplace_back(button);
     button->SetLock(false);
     button->SetBonusIcon(true);
     button->ShowBonusNumber(i + 1);
     AddButton(*NestedPuzzleViews, puzzle->puzzleUID.Str(), *button);
     AddButton(PuzzleViews, puzzle->puzzleUID.Str(), *button);
   }
+  ArrangeRows();
 }
 
 void PackViewContainer::UpdateAndUnlockIfNeed() {
@@ -306,7 +366,9 @@ void PackViewContainer::OnDestroy() {
   languageToken_ = {};
 }
 
-int PackViewContainer::NestedRowPosition() const { return PackInfo ? PuzzleCount(*PackInfo) / 4 : 0; }
+int PackViewContainer::NestedRowPosition() const {
+  return PackInfo ? PuzzleCount(*PackInfo) / (2 * std::max(grid_.columns, 1)) : 0;
+}
 
 void PackViewContainer::AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button) {
   if (views.ContainsKey(uid)) {

@@ -2,12 +2,13 @@
 //
 // A view shows the pack's title with its unlock progress ("3/10", a bar and, while the pack is closed,
 // how many more solved puzzles open it; the first pack shows an empty header instead), then the pack's
-// puzzle buttons two to a row. The buttons are numbered across the gallery (the running index); the
-// pack's buttons are locked while the player has solved fewer puzzles than `needToUnlock`, and every
-// solved puzzle re-checks that (UpdateAndUnlockIfNeed).
+// puzzle buttons in rows of the gallery's grid (ui/gallery_grid.h: two to a row in portrait, more and
+// smaller in landscape; ApplyGrid rebuilds the rows when the list changes shape). The buttons are numbered across the
+// gallery (the running index); the pack's buttons are locked while the player has solved fewer puzzles than
+// `needToUnlock`, and every solved puzzle re-checks that (UpdateAndUnlockIfNeed).
 //
 // A pack with a nested (bonus) pack shows the nested pack's card (ui/nested_pack.h) about half way
-// down its rows, at row position (puzzles / 4), while the nested pack is closed; once it is open the
+// down its rows, at row position (puzzles / (2 * columns)), while the nested pack is closed; once it is open the
 // nested puzzles stand there instead, under the nested pack's name, as extra rows of never-locked buttons
 // with a bonus sticker, numbered within the bonus pack. Their buttons are also kept in NestedPuzzleViews.
 //
@@ -32,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/records/puzzle_pack_info.h"
 #include "engine/assets/template_document.h"
@@ -42,6 +44,7 @@
 #include "engine/render/color.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "ui/gallery_grid.h"
 #include "ui/puzzle_button_view.h"
 
 namespace game {
@@ -55,8 +58,8 @@ using PuzzleButtonViews = engine::OrderedDictionary<std::string, engine::Ref<Puz
 
 class PackViewContainer : public engine::Component {
  public:
-  static constexpr int NUM_COLUMNS = 2;
-  static constexpr float kRowSpacing = 52.0f;
+  // Units the progress bar and the explain label leave at the pack view's sides.
+  static constexpr float kProgressInset = 120.0f;
   static constexpr const char* kRowName = "Row";
   // Buttons whose running index is below this carry the first pack's name.
   static constexpr int kFirstPackButtons = 4;
@@ -88,11 +91,16 @@ class PackViewContainer : public engine::Component {
   bool IsInitialised = false;
   engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
 
-  // Builds the view; `index` is the gallery's running puzzle index, advanced past this pack's puzzles.
+  // Builds the view in rows of `grid` (set ApplyGrid's grid first for another than the portrait one);
+  // `index` is the gallery's running puzzle index, advanced past this pack's puzzles.
   void Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo, PuzzleButtonClickCallback clickCallback,
             game::PuzzlesGaleryView* galeryView);
-  PuzzleButtonView* CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int i, int index,
-                                           engine::Transform*& CurrentRow, int& posIndex, const std::string& PackName);
+  PuzzleButtonView* CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
+                                           const std::string& PackName);
+  // Lays the view out for `grid`: its width, the bar's, and the buttons (the nested pack's too) in rows
+  // of grid.columns, the nested card or the nested rows half way down. Nothing when already laid out so.
+  void ApplyGrid(const GalleryGrid& grid);
+  const GalleryGrid& Grid() const { return grid_; }
   void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo);
   void UpdateAndUnlockIfNeed();
   void UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles);
@@ -116,13 +124,25 @@ class PackViewContainer : public engine::Component {
   void ShowProgress(int solved);
   // The card's (and the nested rows') sibling position among the rows.
   int NestedRowPosition() const;
+  // Puts the buttons into rows and the rows, the card and the nested title in order.
+  void ArrangeRows();
+  // Spreads `tiles` over `rows`, grid_.columns to a row, adding and removing rows as needed.
+  void FillRows(const std::vector<engine::Ref<PuzzleButtonView>>& tiles,
+                std::vector<engine::Ref<engine::Transform>>& rows);
+  engine::Transform* MakeRow();
   // Adds a button under its puzzle UID; a UID already held keeps its first button (logged).
   static void AddButton(PuzzleButtonViews& views, const std::string& uid, PuzzleButtonView& button);
 
-  int64_t lastThumbnailFrame_ = -1;                 // the frame of the view's last thumbnail
-  std::shared_ptr<PuzzlePackInfo> openNestedPack_;  // the open nested pack
-  bool hasTitle_ = false;                           // the view shows TitleContainer (every pack but the first)
-  engine::EventToken languageToken_;                // on LocaleManager::OnLanguageChanged, once initialised
+  GalleryGrid grid_;
+  bool gridApplied_ = false;                                // the view's widths follow grid_
+  std::vector<engine::Ref<PuzzleButtonView>> tiles_;        // the pack's buttons, in order
+  std::vector<engine::Ref<PuzzleButtonView>> nestedTiles_;  // the open nested pack's buttons, in order
+  std::vector<engine::Ref<engine::Transform>> rows_;        // rows of tiles_
+  std::vector<engine::Ref<engine::Transform>> nestedRows_;  // rows of nestedTiles_
+  int64_t lastThumbnailFrame_ = -1;                         // the frame of the view's last thumbnail
+  std::shared_ptr<PuzzlePackInfo> openNestedPack_;          // the open nested pack
+  bool hasTitle_ = false;                                   // the view shows TitleContainer (every pack but the first)
+  engine::EventToken languageToken_;                        // on LocaleManager::OnLanguageChanged, once initialised
   // Solved entries without a button: the first kMissingButtonsLogged are logged, then one line for the rest.
   static constexpr int kMissingButtonsLogged = 5;
   int missingButtons_ = 0;

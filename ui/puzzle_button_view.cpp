@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/main_scene_controller.h"
 #include "fx/sound_manager.h"
 
@@ -118,6 +119,22 @@ void PuzzleButtonView::SetHide(bool IsHide) {
   if (engine::CanvasGroup* group = CanvasGroup.Get()) {
     group->SetAlpha(IsHide ? 0.0f : 1.0f);
     group->SetBlocksRaycasts(!IsHide);
+  }
+}
+
+void PuzzleButtonView::SetSide(float side) {
+  auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  if (!rect || side <= 0) return;
+  engine::GameObject* holder = OpenStateView.Get();
+  if (authoredSide_ <= 0) {
+    authoredSide_ = rect->SizeDelta().x;
+    if (holder) authoredHolderScale_ = holder->GetTransform().LocalScale();
+  }
+  rect->SetSizeDelta({side, side});
+  if (holder && authoredSide_ > 0) {
+    const float ratio = side / authoredSide_;
+    holder->GetTransform().SetLocalScale(
+        {authoredHolderScale_.x * ratio, authoredHolderScale_.y * ratio, authoredHolderScale_.z});
   }
 }
 

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ class PuzzleButtonView : public engine::Component {
   // CreatePuzzleObj.
   void PrefetchPuzzleObjMesh();
   void SetHide(bool IsHide);
+  // Makes the tile `side` units square; the thumbnail's holder scales with it (the rest of the tile's
+  // marks keep their size).
+  void SetSide(float side);
   void HideNumberLabel();
   void ClickSound();
 
@@ -102,6 +106,8 @@ class PuzzleButtonView : public engine::Component {
   int difficulty_ = -1;
   std::string packName_;
   bool isWaitingForMesh_ = false;
+  float authoredSide_ = 0;               // the template's side, taken by the first SetSide
+  glm::vec3 authoredHolderScale_{1.0f};  // OpenStateView's scale in the template
 };
 
 }  // namespace game

@@ -1,11 +1,15 @@
 #include "ui/puzzles_galery_view.h"
 
+#include <cmath>
+#include <glm/vec3.hpp>
 #include <utility>
 
 #include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "ui/gallery_messages.h"
 
 namespace game {
@@ -14,14 +18,16 @@ ENGINE_REGISTER_COMPONENT(PuzzlesGaleryView,
                           engine::Field("PackViewContainerTemplate", &PuzzlesGaleryView::PackViewContainerTemplate),
                           engine::Field("PacksContainer", &PuzzlesGaleryView::PacksContainer));
 
-void PuzzlesGaleryView::Init(PuzzleButtonClickCallback ClickCallback) {
+void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& ClickCallback) {
   PackViews = {};
+  grid_ = GridForList();
   int index = 0;
   for (const auto& [uid, pack] : Game::Instance().PackInfoDict()) {
     if (!pack || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || pack->isNested) continue;
     if (PackViews.ContainsKey(uid)) continue;
     PackViewContainer* view = CreatePackView();
     if (!view) continue;
+    view->ApplyGrid(grid_);
     view->Init(index, pack, ClickCallback, this);
     PackViews.Set(uid, engine::Ref<PackViewContainer>(view));
     if (view->NestedPuzzleViews) AddNestedPackButtonsToGallery(pack->nestedPack.Str(), *view->NestedPuzzleViews);
@@ -86,6 +92,95 @@ void PuzzlesGaleryView::AddNestedPackButtonsToGallery(const std::string& packUID
   view->PuzzleViews = views;
   PackViews.Set(packUID, engine::Ref<PackViewContainer>(view));
   view->GetGameObject().SetActive(false);
+}
+
+GalleryGrid PuzzlesGaleryView::GridForList() const {
+  const auto* rect = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  return rect ? GalleryGrid::For(rect->Size()) : GalleryGrid{};
+}
+
+void PuzzlesGaleryView::LateUpdate() { FitToListShape(); }
+
+namespace {
+
+float WorldTop(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return corners[1].y;
+}
+
+float WorldMiddleY(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return (corners[0].y + corners[1].y) / 2;
+}
+
+float WorldHeight(const engine::Transform& transform) {
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(transform).GetWorldCorners(corners);
+  return corners[1].y - corners[0].y;
+}
+
+}  // namespace
+
+void PuzzlesGaleryView::FitToListShape() {
+  engine::ScrollView* scroll = GetGameObject().GetComponent<engine::ScrollView>();
+  const auto* list = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
+  if (!list || !content) {
+    grid_ = GridForList();
+    return;
+  }
+  // After a relayout the tile that was at the view's middle goes back there (as far as the content's
+  // ends allow); the layout may take more than a pass to settle, so again each frame until the
+  // content's length holds still.
+  if (PuzzleButtonView* tile = middleTile_.Get()) {
+    const float length = WorldHeight(*content);
+    const float view = WorldHeight(*list);
+    const float hidden = length - view;
+    if (hidden > 0) {
+      const float below = WorldTop(*content) - WorldMiddleY(tile->GetTransform());  // the tile's middle under the top
+      scroll->SetVerticalNormalizedPosition(1.0f - (below - view / 2) / hidden);
+    }
+    if (length != settlingLength_) {
+      settlingLength_ = length;
+      return;
+    }
+    middleTile_ = {};
+  }
+  const GalleryGrid grid = GridForList();
+  const float viewUnits = list->Size().y;
+  if (grid == grid_) {
+    lastViewUnits_ = viewUnits;
+    return;
+  }
+  grid_ = grid;
+  // The point that was at the view's middle before the list changed shape: the content stays put
+  // against the view's top when the view is resized, so it lies half the last frame's view height
+  // under the view's top.
+  const float unitsToWorld = viewUnits > 0 ? WorldHeight(*list) / viewUnits : 1.0f;
+  const float middle = WorldTop(*list) - (lastViewUnits_ > 0 ? lastViewUnits_ : viewUnits) * unitsToWorld / 2;
+  float nearest = 0;
+  middleTile_ = {};
+  for (const auto& [packUID, viewRef] : PackViews) {
+    const PackViewContainer* view = viewRef.Get();
+    if (!view || !view->PackInfo || !view->GetGameObject().IsActiveInHierarchy()) continue;
+    for (const auto& [puzzleUID, buttonRef] : view->PuzzleViews) {
+      PuzzleButtonView* button = buttonRef.Get();
+      if (!button) continue;
+      const float distance = std::abs(WorldMiddleY(button->GetTransform()) - middle);
+      if (!middleTile_ || distance < nearest) {
+        middleTile_ = engine::Ref<PuzzleButtonView>(button);
+        nearest = distance;
+      }
+    }
+  }
+  settlingLength_ = -1;
+  lastViewUnits_ = viewUnits;
+  for (const auto& [uid, ref] : PackViews) {
+    PackViewContainer* view = ref.Get();
+    if (view && view->PackInfo) view->ApplyGrid(grid_);
+  }
 }
 
 PackViewContainer* PuzzlesGaleryView::CreatePackView() {

@@ -7,6 +7,11 @@
 // reaches the nested puzzles too. `UpdateAllSolvedPuzzles` then marks every stored solve; the
 // thumbnails follow lazily, as pack views come on screen.
 //
+// The packs' rows follow the list's shape (ui/gallery_grid.h): after each frame the view compares the
+// grid for the list's size with the one in use and, when a resize or a turn of the screen changed it,
+// lays every pack view out again; the tile that was at the middle of the list is brought back
+// there.
+//
 // The menu screen calls Init once and starts UpdateAllSolvedPuzzles right after it; the main scene
 // controller reports each solve (SetPuzzleSolved), which also unlocks the packs the new count opens.
 #pragma once
@@ -21,6 +26,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "ui/gallery_grid.h"
 #include "ui/pack_view_container.h"
 
 namespace game {
@@ -32,7 +38,7 @@ class PuzzlesGaleryView : public engine::Component {
   // Pack UID to its view, in creation order (hidden views of opened nested packs included).
   engine::OrderedDictionary<std::string, engine::Ref<PackViewContainer>> PackViews;
 
-  void Init(PuzzleButtonClickCallback ClickCallback);
+  void Init(const PuzzleButtonClickCallback& ClickCallback);
   // Routine: marks the solved puzzles of the stored progress, waiting a frame after each thumbnail made.
   engine::Routine UpdateAllSolvedPuzzles();
   void SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty);
@@ -42,10 +48,22 @@ class PuzzlesGaleryView : public engine::Component {
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   // Registers a hidden view holding the opened nested pack's buttons under its UID.
   void AddNestedPackButtonsToGallery(const std::string& packUID, const PuzzleButtonViews& views);
+  // Lays the pack views out for the list's present size (nothing when the grid is unchanged).
+  void FitToListShape();
+  const GalleryGrid& Grid() const { return grid_; }
+
+ protected:
+  void LateUpdate() override;
 
  private:
   // A new copy of the pack view template as the last child of PacksContainer, or null.
   PackViewContainer* CreatePackView();
+  GalleryGrid GridForList() const;
+
+  GalleryGrid grid_;
+  float lastViewUnits_ = 0;                   // the list's height at the last frame
+  engine::Ref<PuzzleButtonView> middleTile_;  // after a relayout: the tile to bring back to the middle
+  float settlingLength_ = -1;                 // the content's length when middleTile_ was last brought back
 };
 
 }  // namespace game

@@ -274,7 +274,7 @@ def choose_difficulty_panel():
 
 
 def settings_panel():
-    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None, label_size=52):
+    def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None, label_size=52, fit_min=None):
         children = []
         if sprite:
             children.append(node("Icon", rect((0, 0.5), (100, 100), (40 + 50 + 10, 0)), [
@@ -284,6 +284,9 @@ def settings_panel():
         right = 420 if value_sid else 220 if toggle_index is not None else 140
         children.append(label("Label", sid, rect((0, 0), (-left - right, 0), ((left - right) / 2 + 0, 0),
                                                  anchor_max=(1, 1)), label_size, INK, "MiddleLeft"))
+        if fit_min:
+            # Smaller type where the language's text is longer than the row (one line, not two).
+            children[-1]["components"].append({"type": "FitTextToWidth", "fields": {"MinFontSize": fit_min}})
         components = [image(WHITE, radius=44), button_component()]
         if toggle_index is not None:
             i = toggle_index
@@ -324,8 +327,9 @@ def settings_panel():
         row("ClosenessButton", "SID_CLOSENESS_FEEDBACK", 620, "ui_closeness", 3),
         row("ReducedMotionButton", "SID_REDUCED_MOTION", 800, "ui_motion", 4),
         row("LeftHandedButton", "SID_LEFT_HANDED", 980, "ui_left_hand", 5),
-        # A long title in some languages ("Условия и конфиденциальность"): a size that leaves it room.
-        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1220, label_size=46),
+        # A long title in some languages ("Условия и конфиденциальность"): the type gets smaller to keep
+        # it on one line.
+        row("TermsAndPrivacyButton", "SID_TERMS_AND_PRIVACY", 1220, fit_min=36),
         row("LanguageButton", "SID_LANGUAGE", 1400, value_sid="SID_LANGUAGE_NAME"),
         row("RateUsButton", "SID_RATE_US", 1580, "ui_star_gold"),
     ]

@@ -21,6 +21,13 @@ constexpr std::size_t kCachedBlocks = 8;
 // byte holds as the stream grows.
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 constexpr std::size_t kLargestStreamBlock = 64 * 1024 * 1024;
+// Larger blocks (only a stream of more than about a megabyte makes them) that released arenas give back
+// are kept too, up to this many bytes in all: the next large read then fills memory the process already
+// has instead of faulting every page of it in again. Streams of the game's packs (under a megabyte) never
+// make such blocks, so the game holds none of this; the content tool, which checks large packs one after
+// another, holds at most this much between reads.
+constexpr std::size_t kCachedLargeBytes = 64 * 1024 * 1024;
+constexpr std::size_t kCachedLargeBlocks = kCachedLargeBytes / (2 * kLargestBlock);
 
 // The largest block for a stream of `expectedBytes`.
 std::size_t LargestBlock(std::size_t expectedBytes) {
@@ -33,9 +40,18 @@ std::size_t LargestBlock(std::size_t expectedBytes) {
 // Largest blocks of released arenas, for the next arena. Arenas can go on any thread, so it is locked;
 // it is never destroyed, as arenas may go while the program exits.
 struct BlockCache {
-  BlockCache() { blocks.reserve(kCachedBlocks); }  // so that giving a block back cannot throw
+  BlockCache() {  // so that giving a block back cannot throw
+    blocks.reserve(kCachedBlocks);
+    large.reserve(kCachedLargeBlocks);
+  }
   std::mutex mutex;
-  std::vector<std::unique_ptr<std::byte[]>> blocks;
+  std::vector<std::unique_ptr<std::byte[]>> blocks;  // of kLargestBlock bytes
+  struct Large {
+    std::size_t size;
+    std::unique_ptr<std::byte[]> block;
+  };
+  std::vector<Large> large;  // larger blocks, largeBytes in all (at most kCachedLargeBytes)
+  std::size_t largeBytes = 0;
 };
 BlockCache& Cache() {
   static BlockCache* cache = new BlockCache;
@@ -47,16 +63,31 @@ BlockCache& Cache() {
 RecordArena::~RecordArena() {
   BlockCache& cache = Cache();
   const std::lock_guard lock(cache.mutex);
-  for (std::size_t i = 0; i < blocks_.size() && cache.blocks.size() < kCachedBlocks; ++i) {
-    if (blockSizes_[i] == kLargestBlock) cache.blocks.push_back(std::move(blocks_[i]));
+  // In the order they were made (smallest first), the order the next large read asks for them.
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    const std::size_t size = blockSizes_[i];
+    if (size == kLargestBlock) {
+      if (cache.blocks.size() < kCachedBlocks) cache.blocks.push_back(std::move(blocks_[i]));
+    } else if (size > kLargestBlock && cache.largeBytes + size <= kCachedLargeBytes &&
+               cache.large.size() < kCachedLargeBlocks) {
+      cache.largeBytes += size;
+      cache.large.push_back({size, std::move(blocks_[i])});
+    }
   }
 }
 
 void RecordArena::ReleaseCachedBlocks() {
+  // Swapped with empty vectors of the same capacity, so the cache can still take blocks without allocating.
   std::vector<std::unique_ptr<std::byte[]>> blocks;
+  blocks.reserve(kCachedBlocks);
+  std::vector<BlockCache::Large> large;
+  large.reserve(kCachedLargeBlocks);
   {
-    const std::lock_guard lock(Cache().mutex);
-    blocks.swap(Cache().blocks);
+    BlockCache& cache = Cache();
+    const std::lock_guard lock(cache.mutex);
+    blocks.swap(cache.blocks);
+    large.swap(cache.large);
+    cache.largeBytes = 0;
   }
 }
 
@@ -73,6 +104,16 @@ void RecordArena::NewBlock(std::size_t atLeast) {
     if (!cache.blocks.empty()) {
       block = std::move(cache.blocks.back());
       cache.blocks.pop_back();
+    }
+  } else if (size > kLargestBlock) {
+    BlockCache& cache = Cache();
+    const std::lock_guard lock(cache.mutex);
+    const auto kept = std::find_if(cache.large.begin(), cache.large.end(),
+                                   [size](const BlockCache::Large& large) { return large.size == size; });
+    if (kept != cache.large.end()) {
+      block = std::move(kept->block);
+      cache.largeBytes -= size;
+      cache.large.erase(kept);
     }
   }
   if (block == nullptr) {

@@ -19,9 +19,11 @@
 // large stream faults a page per 2 MB rather than per 4 KB and its cost per byte stays that of a small one.
 //
 // Blocks of the largest size that a released arena gives back are kept, a few (2 MB at most), for the
-// next arena: reading one large stream after another then reuses memory the process already has. Freed
-// instead, the C library hands the heap back to the system and the next read faults every page in again
-// (a content check of a large pack, read + write + md5, spent a third of its time in page faults).
+// next arena, and so are the larger blocks of a stream of megabytes, up to 64 MB in all: reading one large
+// stream after another then reuses memory the process already has. Freed instead, the C library hands the
+// heap back to the system and the next read faults every page in again (a content check of a large pack,
+// read + write + md5, spent a third of its time in page faults). The game's packs make no blocks larger
+// than 256 KB, so the game keeps at most the 2 MB.
 #pragma once
 
 #include <atomic>

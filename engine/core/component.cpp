@@ -5,7 +5,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 Engine& Component::GetEngine() const { return gameObject_->GetEngine(); }
 const std::string& Component::GetName() const { return gameObject_->GetName(); }
 std::string_view Component::GetTypeName() const { return typeInfo_ ? typeInfo_->name : std::string_view("Component"); }

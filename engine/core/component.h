@@ -79,7 +79,8 @@ class Component : public Object {
   GameObject& GetGameObject() const { return *gameObject_; }
   // False only for a component made on its own and not (yet) attached to an object.
   bool HasGameObject() const { return gameObject_ != nullptr; }
-  Transform& GetTransform() const;
+  // The object's transform (defined with GameObject, at the end of game_object.h).
+  inline Transform& GetTransform() const;
   Engine& GetEngine() const;
   // The object's name.
   const std::string& GetName() const;

@@ -183,6 +183,8 @@ T* GameObject::GetComponentInParent() const {
   return nullptr;
 }
 
+inline Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
+
 template <typename T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();

@@ -22,8 +22,7 @@ const std::shared_ptr<Material>& MeshRenderer::GetMaterial() {
   return material_;
 }
 
-MeshFilter* MeshRenderer::Filter() const {
-  if (MeshFilter* filter = filter_.Get()) return filter;
+MeshFilter* MeshRenderer::FindFilter() const {
   MeshFilter* filter = GetComponent<MeshFilter>();
   filter_ = Ref<MeshFilter>(filter);
   return filter;

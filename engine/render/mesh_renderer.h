@@ -18,11 +18,11 @@
 #include "engine/core/transform.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
 
 namespace engine {
 
 class RenderWorld;
-class MeshFilter;
 
 class MeshRenderer : public Component {
  public:
@@ -42,7 +42,10 @@ class MeshRenderer : public Component {
   Bounds GetBounds() const;
   bool IsVisible() const { return visible_; }
   // The object's MeshFilter (looked up once and remembered while it lives), or null.
-  MeshFilter* Filter() const;
+  MeshFilter* Filter() const {
+    if (MeshFilter* filter = filter_.Get()) return filter;
+    return FindFilter();
+  }
   // The renderer of `transform`'s object that has woken (the first one to, while it lives), or null:
   // kept on the Transform, so walks over the hierarchy (the interface's mesh pass) need no search.
   static MeshRenderer* Of(const Transform& transform) {
@@ -57,6 +60,7 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderWorld;
+  MeshFilter* FindFilter() const;  // Filter() when none is remembered
   std::shared_ptr<Material> material_;
   mutable Ref<MeshFilter> filter_;
   bool ownsInstance_ = false;  // material_ is this renderer's copy

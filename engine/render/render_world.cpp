@@ -392,7 +392,16 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
                             size_t end, std::vector<Visible>* out) {
   // The members that could be drawn, each with a sphere in the parent's space that holds its mesh bounds
   // whatever its rotation (about its local position, of the bounds' reach times its largest scale).
-  groupMembers_.clear();
+  const size_t capacity = end - first;
+  if (groupMembers_.renderers.size() < capacity) {
+    groupMembers_.renderers.resize(capacity);
+    groupMembers_.meshes.resize(capacity);
+    groupMembers_.spheres.resize(capacity);
+  }
+  MeshRenderer** renderers = groupMembers_.renderers.data();
+  const Mesh** meshes = groupMembers_.meshes.data();
+  glm::vec4* spheres = groupMembers_.spheres.data();
+  size_t count = 0;
   for (size_t i = first; i < end; ++i) {
     MeshRenderer* renderer = renderers_[i];
     const Mesh* mesh = nullptr;
@@ -400,11 +409,17 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
     const Transform& transform = renderer->GetTransform();
     const glm::vec3 scale = glm::abs(transform.LocalScale());
     const Bounds& bounds = mesh->GetBounds();
-    const float radius =
-        (glm::length(bounds.center) + glm::length(bounds.extents)) * std::max({scale.x, scale.y, scale.z});
-    groupMembers_.push_back({renderer, mesh, transform.LocalPosition(), radius});
+    const glm::vec3& position = transform.LocalPosition();
+    renderers[count] = renderer;
+    meshes[count] = mesh;
+    glm::vec4& sphere = spheres[count];
+    sphere.x = position.x;
+    sphere.y = position.y;
+    sphere.z = position.z;
+    sphere.w = (glm::length(bounds.center) + glm::length(bounds.extents)) * std::max({scale.x, scale.y, scale.z});
+    ++count;
   }
-  if (groupMembers_.empty()) return;
+  if (count == 0) return;
   const glm::mat4 parentMatrix = parent.LocalToWorldMatrix();
   // A box around some members' spheres, carried to the world: each member's own world box lies inside
   // it, so a box wholly outside a plane has every member outside it, and a box inside every plane has
@@ -414,12 +429,13 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   const auto side = [&](size_t from, size_t to) {
     glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
     for (size_t i = from; i < to; ++i) {
-      lo = glm::min(lo, groupMembers_[i].position - groupMembers_[i].radius);
-      hi = glm::max(hi, groupMembers_[i].position + groupMembers_[i].radius);
+      const glm::vec3 centre(spheres[i]);
+      lo = glm::min(lo, centre - spheres[i].w);
+      hi = glm::max(hi, centre + spheres[i].w);
     }
     return Classify(frustum, Bounds::FromMinMax(lo, hi).Transformed(parentMatrix));
   };
-  const FrustumSide whole = side(0, groupMembers_.size());
+  const FrustumSide whole = side(0, count);
   if (whole == FrustumSide::Outside) return;
   // A member's sphere carried to the world and boxed (as Bounds::Transformed would box it) has half
   // extents radius x the rows' absolute sums of the parent matrix; against a plane that box reaches
@@ -430,12 +446,12 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   }
   std::array<float, 6> reach;
   for (size_t p = 0; p < reach.size(); ++p) reach[p] = glm::dot(glm::abs(glm::vec3(frustum.planes[p])), rowSums);
-  const auto memberSide = [&](const GroupMember& member) {
-    const glm::vec3 centre = glm::vec3(parentMatrix * glm::vec4(member.position, 1.0f));
+  const auto memberSide = [&](const glm::vec4& sphere) {
+    const glm::vec3 centre = glm::vec3(parentMatrix * glm::vec4(glm::vec3(sphere), 1.0f));
     bool inside = true;
     for (size_t p = 0; p < reach.size(); ++p) {
       const glm::vec4& plane = frustum.planes[p];
-      const float r = member.radius * reach[p];
+      const float r = sphere.w * reach[p];
       const float distance = glm::dot(glm::vec3(plane), centre) + plane.w;
       const float margin = ClassifyMargin(distance, r, plane.w);
       if (distance < -r - margin) return FrustumSide::Outside;
@@ -443,23 +459,23 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
     }
     return inside ? FrustumSide::Inside : FrustumSide::Across;
   };
-  for (size_t from = 0; from < groupMembers_.size(); from += kCullChunk) {
-    const size_t to = std::min(from + kCullChunk, groupMembers_.size());
+  for (size_t from = 0; from < count; from += kCullChunk) {
+    const size_t to = std::min(from + kCullChunk, count);
     const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(from, to);
     if (chunk == FrustumSide::Outside) continue;
     for (size_t i = from; i < to; ++i) {
-      const GroupMember& member = groupMembers_[i];
+      MeshRenderer* renderer = renderers[i];
       // In a run across the edge, the member's own sphere decides most members without its matrix.
-      const FrustumSide own = chunk == FrustumSide::Across ? memberSide(member) : chunk;
+      const FrustumSide own = chunk == FrustumSide::Across ? memberSide(spheres[i]) : chunk;
       if (own == FrustumSide::Outside) continue;
       if (own == FrustumSide::Inside && !out) {
-        member.renderer->seenFrame_ = mark;  // the visibility pass needs no matrix
+        renderer->seenFrame_ = mark;  // the visibility pass needs no matrix
         continue;
       }
-      const glm::mat4 model = AffineMultiply(parentMatrix, member.renderer->GetTransform().LocalMatrix());
-      if (own == FrustumSide::Across && !Intersects(frustum, member.mesh->GetBounds().Transformed(model))) continue;
-      member.renderer->seenFrame_ = mark;
-      if (out) out->push_back({member.renderer, member.mesh, model});
+      const glm::mat4 model = AffineMultiply(parentMatrix, renderer->GetTransform().LocalMatrix());
+      if (own == FrustumSide::Across && !Intersects(frustum, meshes[i]->GetBounds().Transformed(model))) continue;
+      renderer->seenFrame_ = mark;
+      if (out) out->push_back({renderer, meshes[i], model});
     }
   }
 }

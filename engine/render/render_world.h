@@ -27,6 +27,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -86,7 +87,7 @@ class RenderWorld {
   // Renderers under one parent, registered one after another, that are culled as a group first.
   static constexpr size_t kMinCullGroup = 16;
   // Members of such a group tested together when the whole group lies across the view's edge.
-  static constexpr size_t kCullChunk = 32;
+  static constexpr size_t kCullChunk = 8;
 
   explicit RenderWorld(Engine& engine);
   ~RenderWorld();
@@ -150,13 +151,16 @@ class RenderWorld {
   RenderStats frameStats_;
   DrawList list_;
   std::vector<Visible> visible_;
-  struct GroupMember {
-    MeshRenderer* renderer;
-    const Mesh* mesh;
-    glm::vec3 position;  // local position under the group's parent
-    float radius;        // of a sphere about it that holds the mesh bounds in any rotation
+  // CullGroup's scratch, one flat array per field (the members that could be drawn, in order): written
+  // field by field, so gathering a member stores no record it has to read back.
+  struct GroupMembers {
+    std::vector<MeshRenderer*> renderers;
+    std::vector<const Mesh*> meshes;
+    // Local position under the group's parent (xyz) and the radius (w) of a sphere about it that holds
+    // the mesh bounds in any rotation.
+    std::vector<glm::vec4> spheres;
   };
-  std::vector<GroupMember> groupMembers_;  // CullGroup's scratch
+  GroupMembers groupMembers_;
   struct SortEntry {
     uint64_t key;
     uint64_t order;

@@ -67,6 +67,15 @@ class SettingsPanelTest : public DialogFixture {
     EXPECT_EQ(indicator.BaseImageOutline->EffectColor().r, expected.r);
     return off;
   }
+  // The terms row's label reads on one line at a size no larger than authored (52).
+  static void ExpectTermsOnOneLine(const SettingsPanel& panel, float expectedSize) {
+    engine::Transform* found = panel.TermsAndPrivacyButton->GetTransform().Find("Label");
+    ASSERT_TRUE(found);
+    auto& text = *found->GetGameObject().GetComponent<engine::Text>();
+    const float width = static_cast<const engine::RectTransform&>(*found).Size().x;
+    EXPECT_LE(text.PreferredWidth(), width) << text.GetText();
+    EXPECT_NEAR(text.FontSize(), expectedSize, 4.0f) << text.GetText();
+  }
   static std::string Label(const SettingsPanel& panel, const std::string& name) {
     return Child(panel, name).GetComponent<engine::Text>()->GetText();
   }
@@ -194,13 +203,16 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
   EXPECT_EQ(Label(*panel, "TitleLabel"), "Settings");
   EXPECT_EQ(Label(*panel, "Value"), "English");
   EXPECT_EQ(playLabel->GetText(), "Play");
+  ExpectTermsOnOneLine(*panel, 52);
   struct Step {
     const char* language;
     const char* title;
     const char* value;
     const char* play;
+    float termsSize;  // "Условия и конфиденциальность" is longer than the row at 52
   };
-  for (const Step& step : {Step{"ru", "Настройки", "Русский", "Играть"}, Step{"en", "Settings", "English", "Play"}}) {
+  for (const Step& step :
+       {Step{"ru", "Настройки", "Русский", "Играть", 40}, Step{"en", "Settings", "English", "Play", 52}}) {
     SCOPED_TRACE(step.language);
     TapButton(panel->LanguageButton.Get());
     EXPECT_EQ(LocaleManager::Instance().CurrentLanguage(), step.language);
@@ -208,6 +220,8 @@ TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {
     EXPECT_EQ(Label(*panel, "TitleLabel"), step.title);
     EXPECT_EQ(Label(*panel, "Value"), step.value);
     EXPECT_EQ(playLabel->GetText(), step.play) << "the hidden menu follows too";
+    harness.StepFrame();
+    ExpectTermsOnOneLine(*panel, step.termsSize);
   }
 }
 

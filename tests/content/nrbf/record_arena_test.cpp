@@ -66,16 +66,21 @@ TEST(RecordArena, KeptPartsOfAReadGraphOutliveTheRestOnAnyThread) {
 }
 
 TEST(RecordArena, BlocksOfAReleasedStreamServeTheNextOneAndNoBlockInUse) {
-  const std::vector<uint8_t> bytes = LargePackStream(3000);
-  const auto kept = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
-  ASSERT_NE(kept, nullptr);
-  for (int round = 0; round < 3; ++round) {
-    // Each read after the first takes the blocks the previous round released; a block handed to two
-    // live arenas would show in the written streams of both graphs.
-    const auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
-    ASSERT_NE(pack, nullptr);
-    EXPECT_EQ(BinarySerializer::ToByteArray(*pack), bytes);
-    EXPECT_EQ(BinarySerializer::ToByteArray(*kept), bytes);
+  // About 1.2 MB (blocks up to 512 KB) and 4.7 MB of stream (blocks of several sizes, up to 2 MB, kept
+  // by size for the next large read).
+  for (const int puzzles : {3000, 12000}) {
+    SCOPED_TRACE(puzzles);
+    const std::vector<uint8_t> bytes = LargePackStream(puzzles);
+    const auto kept = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+    ASSERT_NE(kept, nullptr);
+    for (int round = 0; round < 3; ++round) {
+      // Each read after the first takes the blocks the previous round released; a block handed to two
+      // live arenas would show in the written streams of both graphs.
+      const auto pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(bytes);
+      ASSERT_NE(pack, nullptr);
+      EXPECT_EQ(BinarySerializer::ToByteArray(*pack), bytes);
+      EXPECT_EQ(BinarySerializer::ToByteArray(*kept), bytes);
+    }
   }
 }
 
