@@ -1,6 +1,6 @@
 # Makes the content build part of every build:
 # `prismora-content build` turns assets/ into ${CMAKE_BINARY_DIR}/content/ (shipped settings streams,
-# the settings index and the bundles). It reruns whenever a file under assets/ or the tool changes; the
+# the settings index, the bundles and the game's own privacy notice from assets/privacy). It reruns whenever a file under assets/ or the tool changes; the
 # tool itself rewrites only the outputs whose bytes changed.
 
 file(GLOB_RECURSE PRISMORA_ASSET_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/*)

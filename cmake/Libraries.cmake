@@ -23,10 +23,9 @@ add_library(prismora_game_components INTERFACE)
 target_link_libraries(prismora_game_components INTERFACE prismora_game)
 target_link_options(prismora_game_components INTERFACE
   "LINKER:--whole-archive" "$<TARGET_FILE:prismora_game>" "LINKER:--no-whole-archive")
-# The publisher's privacy-policy page, opened by the terms dialog and the settings (core/game.cpp).
-set(PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy" CACHE STRING "Address of the privacy-policy page")
-set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
-  COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
+# The publisher's privacy-policy page, opened by the terms dialog and the settings (core/privacy_page.h);
+# empty: the privacy notice shipped with the content (assets/privacy).
+set(PRISMORA_PRIVACY_POLICY_URL "" CACHE STRING "Address of the privacy-policy page (empty: the shipped notice)")
 # The content server client's build settings (content/server_manager.h, docs/content.md).
 set(PRISMORA_SERVER_TYPE 0 CACHE STRING "Content server: 0 LOCAL (127.0.0.1:50097), 1 PROD, 2 TEST")
 set(PRISMORA_SETTINGS_VERSION 0 CACHE STRING "Settings version this build understands")
@@ -34,11 +33,13 @@ set(PRISMORA_REMOTE_SERVER_URL "" CACHE STRING "Production API base address (emp
 set(PRISMORA_REMOTE_TEST_SERVER_URL "" CACHE STRING "Test API base address (empty: none)")
 set(PRISMORA_CONNECTIVITY_URL "" CACHE STRING "Connectivity test address (empty: the content server's version endpoint)")
 # Build folders configured when these defaulted to placeholder addresses drop them.
-foreach(setting PRISMORA_REMOTE_SERVER_URL PRISMORA_REMOTE_TEST_SERVER_URL)
+foreach(setting PRISMORA_REMOTE_SERVER_URL PRISMORA_REMOTE_TEST_SERVER_URL PRISMORA_PRIVACY_POLICY_URL)
   if(${setting} MATCHES "prismora\\.example/")
     set_property(CACHE ${setting} PROPERTY VALUE "")
   endif()
 endforeach()
+set_source_files_properties(${PROJECT_SOURCE_DIR}/core/game.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
 # Only the client's own source reads them, so changing one rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS
   "PRISMORA_SERVER_TYPE=${PRISMORA_SERVER_TYPE};PRISMORA_SETTINGS_VERSION=${PRISMORA_SETTINGS_VERSION};PRISMORA_REMOTE_SERVER_URL=\"${PRISMORA_REMOTE_SERVER_URL}\";PRISMORA_REMOTE_TEST_SERVER_URL=\"${PRISMORA_REMOTE_TEST_SERVER_URL}\";PRISMORA_CONNECTIVITY_URL=\"${PRISMORA_CONNECTIVITY_URL}\"")

@@ -53,6 +53,18 @@ std::optional<std::vector<uint8_t>> ShippedContent::ReadTextResource(std::string
   return std::nullopt;
 }
 
+fs::path ShippedContent::PrivacyNotice(std::string_view language) {
+  for (const std::string_view name : {language, std::string_view("en")}) {
+    if (!engine::IsPlainName(name)) continue;
+    for (const fs::path& folder : {Folder(), DefaultFolder()}) {
+      std::error_code ec;
+      const fs::path path = fs::absolute(folder / "privacy" / ("privacy." + std::string(name) + ".html"), ec);
+      if (!ec && fs::is_regular_file(path, ec)) return path.lexically_normal();
+    }
+  }
+  return {};
+}
+
 fs::path ShippedContent::BundlePath(std::string_view name) {
   if (!engine::IsPlainName(name)) return {};
   return Folder() / "bundles" / std::string(name);

@@ -3,6 +3,7 @@
 //   <folder>/resources/<X>.bytes   the shipped text resource X as a settings stream
 //   <folder>/resources/<X>.json    the shipped text resource X as JSON (the settings index)
 //   <folder>/bundles/<B>           the shipped asset bundle B (the app's asset area)
+//   <folder>/privacy/privacy.<L>.html  the game's own privacy notice in language L (assets/privacy)
 //
 // The folder is "content" beside the executable's folder (the build tree: build/app/prismora and
 // build/content), else share/games/prismora/content of an installed copy (PREFIX/games/prismora), else
@@ -31,6 +32,9 @@ class ShippedContent {
   // The bytes of the shipped text resource `name` ("resources/<name>.bytes", else ".json"); none when
   // the name is not plain or there is no such file.
   static std::optional<std::vector<uint8_t>> ReadTextResource(std::string_view name);
+  // The absolute path of the shipped privacy notice in `language`, else in English, looked up in Folder()
+  // and then DefaultFolder() (a `--content` folder may hold none); empty when there is none.
+  static std::filesystem::path PrivacyNotice(std::string_view language);
   // The file of the shipped bundle `name`; empty when the name is not plain.
   static std::filesystem::path BundlePath(std::string_view name);
 };

@@ -6,6 +6,7 @@
 #include "core/constants.h"
 #include "core/game_notifications_manager.h"
 #include "core/next_puzzle_search.h"
+#include "core/privacy_page.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/log/log.h"
@@ -20,7 +21,7 @@
 #include "ui/ui_manager.h"
 
 #ifndef PRISMORA_PRIVACY_POLICY_URL
-#define PRISMORA_PRIVACY_POLICY_URL "https://prismora.example/privacy"
+#define PRISMORA_PRIVACY_POLICY_URL ""
 #endif
 
 namespace game {
@@ -29,7 +30,8 @@ ENGINE_REGISTER_COMPONENT(Game, engine::Field("NotificationsManager", &Game::Not
 
 namespace {
 
-// The privacy-policy page: a build setting (CMake PRISMORA_PRIVACY_POLICY_URL).
+// The publisher's privacy-policy page: a build setting (CMake PRISMORA_PRIVACY_POLICY_URL), empty for
+// the game's own shipped notice (core/privacy_page.h).
 constexpr const char* kPrivacyPolicyUrl = PRISMORA_PRIVACY_POLICY_URL;
 
 }  // namespace
@@ -211,7 +213,10 @@ void Game::RateGame(int NumStars) {
 
 void Game::OpenGameStoreUrl() { GetEngine().Service<engine::UrlOpener>().Open(engine::StorePageUrl()); }
 
-void Game::OpenTermsAndPrivacyUrl() { GetEngine().Service<engine::UrlOpener>().Open(kPrivacyPolicyUrl); }
+void Game::OpenTermsAndPrivacyUrl() {
+  const std::string language = LocaleManager::Exist() ? LocaleManager::Instance().CurrentLanguage() : "en";
+  OpenPrivacyPage(GetEngine().Service<engine::UrlOpener>(), kPrivacyPolicyUrl, language);
+}
 
 // ---- progress ----
 

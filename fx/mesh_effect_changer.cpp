@@ -1,5 +1,9 @@
 #include "fx/mesh_effect_changer.h"
 
+#include <algorithm>
+#include <glm/geometric.hpp>
+#include <limits>
+
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 
@@ -61,6 +65,8 @@ void MeshEffectChanger::SetUnframeEffect(bool glareOnComplete) {
   if (unframedMaterial) {
     unframedMaterial->SetFloat("_StartTime", SceneTime());
     unframedMaterial->SetFloat("_Duration", UnframedDuration);
+    // unframe.frag's progress is clamped at 1 once the duration has passed: the picture holds still.
+    unframedMaterial->SetTimeSettlesAt(SceneTime() + std::max(UnframedDuration, 1e-3f));
   }
   StartRoutine(AfterUnframeRoutine(UnframedDuration, glareOnComplete));
 }
@@ -81,6 +87,23 @@ void MeshEffectChanger::SetGlareEffect() {
   glareMaterial->SetFloat("_OriginY", Origin.y);
   glareMaterial->SetColor("_HightlightColor", HightlightColor);
   glareMaterial->SetFloat("_Delta", Delta);
+  glareMaterial->SetTimeSettlesAt(GlareEndTime());
+}
+
+double MeshEffectChanger::GlareEndTime() const {
+  // glare.frag: the band lies where along - travelled is within _Delta, with
+  // along = dot(picture - origin, (1, 1) / sqrt 2) + 6 and travelled = (time - start) * speed * 4. Once the
+  // band has travelled past the farthest vertex of the picture by its width, no fragment is lit again.
+  const engine::MeshFilter* filter = MeshFilter.Get();
+  const engine::Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
+  if (!mesh || mesh->VertexCount() == 0 || !(Speed > 0)) return std::numeric_limits<double>::infinity();
+  const glm::vec2 direction = glm::normalize(glm::vec2(1.0f));
+  double farthest = -std::numeric_limits<double>::infinity();
+  for (const glm::vec3& vertex : mesh->Vertices()) {
+    farthest = std::max(farthest, static_cast<double>(glm::dot(glm::vec2(vertex) - Origin, direction)) + 6.0);
+  }
+  const double reach = farthest + std::max(static_cast<double>(Delta), 1e-3);
+  return SceneTime() + std::max(reach, 0.0) / (static_cast<double>(Speed) * 4.0);
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@
 //   "_StartTime", "_Duration"  on the unframe material                  SetUnframeEffect
 //   "_StartTime", "_Speed", "_OriginX", "_OriginY", "_HightlightColor", "_Delta"  on the glare material
 //                                                                        SetGlareEffect
+// Both effects say on their material when their picture stops changing (Material::SetTimeSettlesAt), so
+// that a solved puzzle nobody touches is not drawn anew every frame.
 // The delayed calls after the unframe animation ("SetGlareEffect", "UnsetHardDifficulty") run in a
 // routine of this component.
 #pragma once
@@ -65,6 +67,8 @@ class MeshEffectChanger : public engine::Component {
  private:
   engine::Routine AfterUnframeRoutine(float seconds, bool glare);
   float SceneTime() const;
+  // The scene time at which the glare started now has left the picture (infinity when it never does).
+  double GlareEndTime() const;
   void ShowPicture();
 };
 

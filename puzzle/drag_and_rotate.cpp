@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
@@ -29,6 +30,16 @@ ENGINE_REGISTER_COMPONENT(DragAndRotate, engine::Field("DeltaCoef", &DragAndRota
 
 namespace {
 float SignOf(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
+
+constexpr double kCoastRestDegrees = 1e-4;
+
+// The whole turn still to coast per degree of the current amount: 1 / (1 - q); a coast that does not
+// decay (q of 1 or more) never ends by itself.
+double CoastLeftPerAmount(double q) {
+  if (q <= 0.0) return 1.0;
+  if (q >= 1.0) return std::numeric_limits<double>::infinity();
+  return 1.0 / (1.0 - q);
+}
 float Signed180(float angle) { return angle > 180.0f ? angle - 360.0f : angle; }
 }  // namespace
 
@@ -272,7 +283,9 @@ void DragAndRotate::Update() {
     }
   }
   const float t = static_cast<float>(travel);
-  GetTransform().Rotate(glm::vec3(-DeltaY * t, DeltaX * t, 0.0f), engine::Space::World);
+  // A puzzle at rest is not turned by nothing: the turn's rounding would move its pieces every frame.
+  const glm::vec3 turn(-DeltaY * t, DeltaX * t, 0.0f);
+  if (turn != glm::vec3(0.0f)) GetTransform().Rotate(turn, engine::Space::World);
   if (coastPending_) {
     DeltaX = coastSpeed_.x;
     DeltaY = coastSpeed_.y;
@@ -280,6 +293,13 @@ void DragAndRotate::Update() {
   } else if (coasting) {
     DeltaX *= static_cast<float>(decay);
     DeltaY *= static_cast<float>(decay);
+    // What is left to coast, the amounts over (1 - DumpCoef), below a ten-thousandth of a degree is
+    // nothing anyone sees: the coast ends there instead of decaying for half a minute.
+    const double left = CoastLeftPerAmount(DumpCoef);
+    if (std::fabs(DeltaX) * left < kCoastRestDegrees && std::fabs(DeltaY) * left < kCoastRestDegrees) {
+      DeltaX = 0;
+      DeltaY = 0;
+    }
   }
   stepThisFrame_ = false;
   ClampAxisLimits();

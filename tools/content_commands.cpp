@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/result.h"
+#include "engine/platform/file_io.h"
 #include "engine/platform/install_layout.h"
 #include "tools/content_pipeline.h"
 #include "tools/content_publish.h"
@@ -17,11 +18,28 @@
 namespace game {
 namespace {
 
+// The game's own privacy notice, "privacy/privacy.<language>.html" of the sources, goes into the shipped
+// content as it is (game::ShippedContent::PrivacyNotice); sources without one ship none.
+engine::Status CopyPrivacyNotice(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir) {
+  constexpr uint64_t kMaxNoticeBytes = 1 << 20;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(assetsDir / "privacy", ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().extension() != ".html") continue;
+    const engine::Result<std::vector<uint8_t>> bytes = engine::ReadWholeFile(entry.path(), kMaxNoticeBytes);
+    if (!bytes) return engine::Failure(bytes.Error());
+    if (engine::Status written = WriteIfChanged(outDir / "privacy" / entry.path().filename(), *bytes); !written) {
+      return written;
+    }
+  }
+  return {};
+}
+
 // The shipped content built from `assetsDir` and written to `outDir`.
 engine::Status Build(const std::filesystem::path& assetsDir, const std::filesystem::path& outDir) {
   const engine::Result<ContentSet> content = LoadContent(assetsDir);
   if (!content) return engine::Failure(content.Error());
-  return WriteShippedContent(*content, outDir);
+  if (engine::Status written = WriteShippedContent(*content, outDir); !written) return written;
+  return CopyPrivacyNotice(assetsDir, outDir);
 }
 
 // The published tree of the content built from `assetsDir`.

@@ -11,7 +11,6 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_world.h"
-#include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/ui_system.h"
@@ -67,18 +66,13 @@ bool HashTexture(Hasher& hash, const Texture* texture) {
   return false;
 }
 
-bool ReadsTime(const Shader* shader) {
-  return shader && (shader->VertexSource().find("u_Time") != std::string::npos ||
-                    shader->FragmentSource().find("u_Time") != std::string::npos);
-}
-
 // A material's identity, version and the versions of what it samples; false when it changes on its own.
-bool HashMaterial(Hasher& hash, const Material* material) {
+bool HashMaterial(Hasher& hash, const Material* material, double sceneTime) {
   hash.Value(material);
   if (material == nullptr) return true;
   hash.Value(material->Version());
   hash.Value(material->GetShader().get());
-  if (ReadsTime(material->GetShader().get())) return false;
+  if (material->ChangesWithTime(sceneTime)) return false;
   for (const Material::Property& property : material->Properties()) {
     if (const auto* texture = std::get_if<std::shared_ptr<Texture>>(&property.value)) {
       if (!HashTexture(hash, texture->get())) return false;
@@ -96,7 +90,9 @@ std::optional<uint64_t> StillFrame::Fingerprint(Engine& engine) {
   hash.Value(safeArea ? safeArea->Preset() : SafeAreaPreset::None);
 
   RenderWorld* world = engine.FindService<RenderWorld>();
-  DrawList list;
+  const double sceneTime = engine.GetClock().SceneTime();
+  // An effect still running on the time: known before any draw list is built.
+  if (world && world->DrawsWithTime(sceneTime)) return std::nullopt;
   for (Camera* camera : world ? world->Cameras() : std::vector<Camera*>{}) {
     hash.Value(camera);
     hash.Value(camera->ClearFlags());
@@ -104,13 +100,12 @@ std::optional<uint64_t> StillFrame::Fingerprint(Engine& engine) {
     hash.Value(camera->TargetTexture().get());
     hash.Value(camera->PixelSize());
     hash.Value(camera->ViewProjectionMatrix());
-    list.Clear();
-    world->BuildDrawList(*camera, list);
+    const DrawList& list = world->PrepareDrawList(*camera);
     hash.Span(std::span<const BatchVertex>(list.vertices));
     hash.Span(std::span<const uint32_t>(list.indices));
     hash.Value(list.commands.size());
     for (const DrawCommand& command : list.commands) {
-      if (!HashMaterial(hash, command.material)) return std::nullopt;
+      if (!HashMaterial(hash, command.material, sceneTime)) return std::nullopt;
       hash.Value(command.mesh);
       if (command.mesh) hash.Value(command.mesh->Version());
       hash.Value(command.model);

@@ -8,8 +8,11 @@
 // version, model matrix, material with its version, and the version of each texture the material
 // samples); the interface's draw list (vertices, indices, textures with their versions, clip rectangles).
 // Two frames with the same fingerprint issue the same drawing. A frame whose picture can change without
-// any of that changing has no fingerprint and is always drawn: a shader that reads the time (u_Time),
-// or a texture drawn by the GPU (a render texture) sampled by a material or the interface.
+// any of that changing has no fingerprint and is always drawn: a material whose shader reads the time
+// (u_Time) while its animation runs (Material::ChangesWithTime: until the effect's code says it has
+// ended, which the render world is asked first, before any list is built), or a texture drawn by the
+// GPU (a render texture) sampled by a material or the interface. The cameras' lists are built with
+// RenderWorld::PrepareDrawList, which the frame's drawing then draws instead of building them again.
 //
 // The 64-bit hash may in principle collide; a collision skips one frame that should have been drawn.
 #pragma once
@@ -24,7 +27,7 @@ class Engine;
 class StillFrame {
  public:
   // The fingerprint of what this frame would draw, or none when it must be drawn whatever came before.
-  // Builds the cameras' draw lists (RenderWorld::BuildDrawList) to look at them.
+  // Builds the cameras' draw lists (RenderWorld::PrepareDrawList) to look at them.
   static std::optional<uint64_t> Fingerprint(Engine& engine);
 };
 

@@ -70,14 +70,44 @@ std::string UrlOpener::DesktopForm(std::string_view url) {
   return {};
 }
 
+std::string UrlOpener::FileUrl(const std::filesystem::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (const char c : file.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+      url += c;
+    } else {
+      url += '%';
+      url += kHex[byte >> 4];
+      url += kHex[byte & 0xf];
+    }
+  }
+  return url;
+}
+
 bool UrlOpener::Open(std::string_view url) {
   std::string address = DesktopForm(url);
   if (address.empty()) {
     Log::Warning("Refused to open the address " + std::string(url));
     return false;
   }
+  return HandOn(std::move(address));
+}
+
+bool UrlOpener::OpenFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!file.is_absolute() || !std::filesystem::is_regular_file(file, ec)) {
+    Log::Warning("Refused to open the file " + file.string() + ": not an existing file");
+    return false;
+  }
+  return HandOn(FileUrl(file));
+}
+
+bool UrlOpener::HandOn(std::string address) {
+  Log::Info("Opening " + address);
   if (!backend_ || !backend_->Open(address)) return false;
-  lastOpened_ = address;
+  lastOpened_ = std::move(address);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/material.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -17,6 +19,7 @@ Material::Material(const Material& other)
       shader_(other.shader_),
       renderQueue_(other.renderQueue_),
       properties_(other.properties_),
+      timeSettlesAt_(other.timeSettlesAt_),
       id_(NextMaterialId()) {}
 
 int Material::RenderQueue() const {
@@ -25,14 +28,26 @@ int Material::RenderQueue() const {
 }
 
 void Material::Set(std::string_view name, Value value) {
-  ++version_;
   for (Property& property : properties_) {
     if (property.name == name) {
+      // The same value again (the pieces' look is set every frame of play) changes nothing drawn.
+      if (property.value == value) return;
+      ++version_;
       property.value = std::move(value);
       return;
     }
   }
+  ++version_;
   properties_.push_back({std::string(name), std::move(value)});
+}
+
+bool Material::ChangesWithTime(double sceneTime) const {
+  if (!shader_ || !shader_->ReadsTime()) return false;
+  // u_Time reaches the shader as a float, which a GPU may hold in half precision (mediump): the picture
+  // counts as settled a little later, a quarter second plus a thousandth of the time, more than such a
+  // rounding moves it.
+  const double margin = 0.25 + 0.001 * std::abs(timeSettlesAt_);
+  return !(sceneTime >= timeSettlesAt_ + margin);
 }
 
 const Material::Property* Material::Find(std::string_view name) const {

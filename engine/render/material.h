@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <glm/vec4.hpp>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,8 +64,20 @@ class Material {
   void SetMainColor(const Color& color) { SetColor("_Color", color); }
 
   const std::vector<Property>& Properties() const { return properties_; }
-  // Grows with every property change (the renderer's uniform cache keys on it).
+  // Grows with every property change (setting a property to the value it has is none) (the renderer's uniform cache
+  // keys on it).
   uint64_t Version() const { return version_; }
+  // A shader that reads the scene's time (Shader::ReadsTime) draws another picture as time goes on, as
+  // far as anyone can tell from outside: the code that starts its animation knows better and says here
+  // from which scene time on the material's picture no longer changes with the time (the animation has
+  // ended and the shader's formula holds still). Until then, and for ever when nobody says so
+  // (+infinity, the default), frames with this material are always drawn anew (StillFrame). A copy keeps
+  // it. Whoever changes the timing properties again says it again.
+  void SetTimeSettlesAt(double sceneTime) { timeSettlesAt_ = sceneTime; }
+  double TimeSettlesAt() const { return timeSettlesAt_; }
+  // Whether the picture drawn with this material may still change with the time at `sceneTime`.
+  bool ChangesWithTime(double sceneTime) const;
+
   // A process-unique number, stable for the material's life (batching and sort key).
   uint32_t Id() const { return id_; }
 
@@ -77,6 +90,7 @@ class Material {
   int renderQueue_ = -1;
   std::vector<Property> properties_;
   uint64_t version_ = 1;
+  double timeSettlesAt_ = std::numeric_limits<double>::infinity();
   uint32_t id_;
 };
 

@@ -326,7 +326,10 @@ void RenderWorld::AddCamera(Camera& camera) {
   if (std::find(cameras_.begin(), cameras_.end(), &camera) == cameras_.end()) cameras_.push_back(&camera);
 }
 
-void RenderWorld::RemoveCamera(Camera& camera) { std::erase(cameras_, &camera); }
+void RenderWorld::RemoveCamera(Camera& camera) {
+  std::erase(cameras_, &camera);
+  std::erase_if(prepared_, [&](const Prepared& p) { return p.camera == &camera; });
+}
 
 std::vector<Camera*> RenderWorld::Cameras() const {
   std::vector<Camera*> out;
@@ -555,12 +558,39 @@ void RenderWorld::BuildDrawList(Camera& camera, DrawList& out) {
   }
 }
 
+const DrawList& RenderWorld::PrepareDrawList(Camera& camera) {
+  const int64_t frame = engine_->GetClock().FrameCount();
+  auto it = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) { return p.camera == &camera; });
+  if (it == prepared_.end()) it = prepared_.insert(prepared_.end(), Prepared{&camera, 0, {}, {}, {}});
+  it->frame = frame;
+  it->viewProjection = camera.ViewProjectionMatrix();
+  it->pixelSize = camera.PixelSize();
+  BuildDrawList(camera, it->list);
+  return it->list;
+}
+
+bool RenderWorld::DrawsWithTime(double sceneTime) const {
+  for (const MeshRenderer* renderer : renderers_) {
+    const Material* material = renderer->material_.get();
+    if (material && material->ChangesWithTime(sceneTime) && renderer->IsActiveAndEnabled()) return true;
+  }
+  for (const DynamicDrawable* drawable : dynamics_) {
+    const Material* material = drawable->DrawMaterial();
+    if (material && material->ChangesWithTime(sceneTime)) return true;
+  }
+  return false;
+}
+
 void RenderWorld::RenderCamera(Camera& camera) {
   BuildDrawList(camera, list_);
+  Submit(camera, list_);
+}
+
+void RenderWorld::Submit(Camera& camera, const DrawList& list) {
   ++frameStats_.cameras;
-  frameStats_.drawCalls += static_cast<int>(list_.commands.size());
-  frameStats_.vertices += static_cast<int>(list_.vertices.size());
-  for (const DrawCommand& command : list_.commands) {
+  frameStats_.drawCalls += static_cast<int>(list.commands.size());
+  frameStats_.vertices += static_cast<int>(list.vertices.size());
+  for (const DrawCommand& command : list.commands) {
     frameStats_.renderersDrawn += command.renderers;
     if (!command.mesh) {
       frameStats_.batchedRenderers += command.renderers;
@@ -568,7 +598,7 @@ void RenderWorld::RenderCamera(Camera& camera) {
       frameStats_.vertices += static_cast<int>(command.mesh->VertexCount());
     }
   }
-  if (gl::HasContext()) DrawWithGl(camera, list_);
+  if (gl::HasContext()) DrawWithGl(camera, list);
 }
 
 void RenderWorld::DrawWithGl(Camera& camera, const DrawList& list) {
@@ -599,7 +629,19 @@ void RenderWorld::DrawWithGl(Camera& camera, const DrawList& list) {
 
 void RenderWorld::RenderFrame() {
   frameStats_ = {};
-  for (Camera* camera : Cameras()) RenderCamera(*camera);
+  const int64_t frame = engine_->GetClock().FrameCount();
+  for (Camera* camera : Cameras()) {
+    auto it = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) { return p.camera == camera; });
+    // Nothing that culling or sorting reads moves between the frame's check and its drawing, but the
+    // screen's size is taken again just before drawing: a camera that changed draws a list built anew.
+    if (it != prepared_.end() && it->frame == frame && it->viewProjection == camera->ViewProjectionMatrix() &&
+        it->pixelSize == camera->PixelSize()) {
+      Submit(*camera, it->list);
+    } else {
+      RenderCamera(*camera);
+    }
+  }
+  for (Prepared& prepared : prepared_) prepared.frame = -1;  // kept for their storage
   frameDrawn_ = true;
 }
 

@@ -118,6 +118,13 @@ class RenderWorld {
   void RenderCamera(Camera& camera);
   // Culls, sorts and batches for `camera` into `out` (no GL needed). Marks the renderers it sees.
   void BuildDrawList(Camera& camera, DrawList& out);
+  // The draw list of `camera` for this frame, built now (as BuildDrawList) and kept: RenderFrame in the
+  // same frame draws it instead of building it again, unless the camera's view, projection or size has
+  // changed in between (the still-frame check looks at the lists before the frame is drawn).
+  const DrawList& PrepareDrawList(Camera& camera);
+  // Whether an active renderer or a dynamic drawable has a material whose picture may still change with
+  // the scene's time at `sceneTime` (Material::ChangesWithTime): such a frame must be drawn anew.
+  bool DrawsWithTime(double sceneTime) const;
   const RenderStats& FrameStats() const { return frameStats_; }
 
   // ---- visibility ----
@@ -139,6 +146,8 @@ class RenderWorld {
   void CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
                  size_t end, std::vector<Visible>* out);
   void DrawWithGl(Camera& camera, const DrawList& list);
+  // Counts `list` in this frame's stats and draws it for `camera`.
+  void Submit(Camera& camera, const DrawList& list);
 
   Engine* engine_;
   std::vector<MeshRenderer*> renderers_;
@@ -150,6 +159,15 @@ class RenderWorld {
   bool frameDrawn_ = false;  // RenderFrame ran since the last visibility pass
   RenderStats frameStats_;
   DrawList list_;
+  // Lists built by PrepareDrawList, for the frame and the camera state they were built in.
+  struct Prepared {
+    Camera* camera;
+    int64_t frame;
+    glm::mat4 viewProjection;
+    glm::ivec2 pixelSize;
+    DrawList list;
+  };
+  std::vector<Prepared> prepared_;
   std::vector<Visible> visible_;
   // CullGroup's scratch, one flat array per field (the members that could be drawn, in order): written
   // field by field, so gathering a member stores no record it has to read back.

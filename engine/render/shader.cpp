@@ -94,6 +94,7 @@ Shader::Shader(std::string name, std::string vertexSource, std::string fragmentS
     : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)) {
   ParseShaderDirectives(vertexSource_, state_);
   ParseShaderDirectives(fragmentSource_, state_);
+  readsTime_ = vertexSource_.find("u_Time") != std::string::npos || fragmentSource_.find("u_Time") != std::string::npos;
 }
 
 Shader::~Shader() { gl::ReleaseProgram(program_, context_); }

@@ -63,6 +63,8 @@ class Shader {
   const ShaderState& State() const { return state_; }
   const std::string& VertexSource() const { return vertexSource_; }
   const std::string& FragmentSource() const { return fragmentSource_; }
+  // Whether either source names u_Time: what it draws may change as the scene's time goes on.
+  bool ReadsTime() const { return readsTime_; }
 
   // ---- GPU side (renderer only; needs a current GL context) ----
   // Compiles and links on first use. Returns false when the program is unusable.
@@ -82,6 +84,7 @@ class Shader {
   uint32_t program_ = 0;
   uint64_t context_ = 0;
   bool failed_ = false;
+  bool readsTime_ = false;
   std::unordered_map<std::string, int32_t> uniforms_;
 };
 

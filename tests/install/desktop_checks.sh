@@ -66,16 +66,27 @@ check_command_line() {
   grep -qF "no display found" "$HARNESS/run.log" || fail "prismora without a display: $(cat "$HARNESS/run.log")"
 }
 
-# No installed file names a placeholder address, except the settings a distributor must give (the
-# privacy-policy page and the maintainer), when the build left them at their defaults.
+# No installed file names a placeholder address. The one exception is the package maintainer, a setting
+# the distributor gives (DEBEMAIL/DEBFULLNAME or PRISMORA_PACKAGE_MAINTAINER), when the build left it at
+# its default: it names who built the package, not an address the game contacts or opens. The privacy
+# page has no placeholder: empty, the game opens the notice it ships (check_privacy_notice).
 check_no_placeholder_addresses() {
-  local root="$1" build="$2" found allowed setting
+  local root="$1" build="$2" found allowed
   found="$(grep -raohE '[a-z0-9@./:-]*\.example\b[A-Za-z0-9/._~%?=&#+-]*' "$root" | sort -u || true)"
-  for setting in PRISMORA_PRIVACY_POLICY_URL PRISMORA_PACKAGE_MAINTAINER; do
-    allowed="$(sed -n "s/^$setting:STRING=//p" "$build/CMakeCache.txt" | grep -oE '[a-z0-9@./:-]*\.example\b[A-Za-z0-9/._~%?=&#+-]*' || true)"
-    [ -z "$allowed" ] || found="$(grep -vxF "$allowed" <<<"$found" || true)"
-  done
+  allowed="$(sed -n "s/^PRISMORA_PACKAGE_MAINTAINER:STRING=//p" "$build/CMakeCache.txt" |
+    grep -oE '[a-z0-9@./:-]*\.example\b[A-Za-z0-9/._~%?=&#+-]*' || true)"
+  [ -z "$allowed" ] || found="$(grep -vxF "$allowed" <<<"$found" || true)"
   [ -z "$found" ] || fail "placeholder addresses installed: $found"
+}
+
+# Without a publisher's privacy page the installed data holds the game's own notice in both languages.
+check_privacy_notice() {
+  local data="$1" build="$2" language
+  [ -z "$(sed -n "s/^PRISMORA_PRIVACY_POLICY_URL:STRING=//p" "$build/CMakeCache.txt")" ] || return 0
+  for language in en ru; do
+    grep -qF "<html lang=\"$language\">" "$data/content/privacy/privacy.$language.html" 2>/dev/null ||
+      fail "the shipped privacy notice privacy.$language.html is missing from $data/content/privacy"
+  done
 }
 
 # Under Xvfb the game's window has the desktop id as its class and the shipped icon, so a dock matches

@@ -62,6 +62,20 @@ TEST_F(Drag, HoldingStillStopsAtOnceAndReleasingCoasts) {
   EXPECT_EQ(drag.DeltaX, 0.0f) << "a press stops coasting";
 }
 
+TEST_F(Drag, ACoastComesToRestAndAPuzzleAtRestIsNotTurned) {
+  object.GetTransform().SetRotation(engine::Euler(20.0f, 35.0f, 0.0f));
+  drag.PressAt({0, 0});
+  drag.DragTo({-10.0f / 15.0f, 0});
+  drag.Release();
+  harness.StepSeconds(5);  // 0.95 per frame: 10 degrees per frame fall to 2e-126 only after half a minute
+  EXPECT_EQ(drag.DeltaX, 0.0f) << "what was left to coast was below a ten-thousandth of a degree";
+  EXPECT_NEAR(Euler().y, 35.0f + 10.0f + 10.0f / 0.05f, 0.01f) << "the step and the whole coast, as before";
+  // Still: the rotation stays what it is to the bit, so that nothing drawn changes.
+  const glm::quat rest = object.GetTransform().Rotation();
+  harness.StepFrames(10);
+  EXPECT_EQ(object.GetTransform().Rotation(), rest);
+}
+
 TEST_F(Drag, WhilePressedTheAmountsDoNotDecay) {
   drag.PressAt({0, 0});
   drag.DragTo({-0.2f, 0});

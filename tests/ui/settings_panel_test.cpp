@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/locale_text.h"
+#include "content/shipped_content.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
@@ -189,12 +190,14 @@ TEST_F(SettingsPanelTest, IndicatorsShowTheStoredStateWhenThePageOpens) {
   ClosenessFeedback::IsOn = true;
 }
 
-TEST_F(SettingsPanelTest, TermsAndPrivacyOpensThePublishersPage) {
+// The build names no publisher's page: the button opens the notice shipped with the content.
+TEST_F(SettingsPanelTest, TermsAndPrivacyOpensTheShippedNotice) {
   SettingsPanel* panel = Open();
   ASSERT_TRUE(panel);
   TapButton(panel->TermsAndPrivacyButton.Get());
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].rfind("https://", 0), 0u) << opened[0];
+  EXPECT_EQ(opened[0], engine::UrlOpener::FileUrl(ShippedContent::PrivacyNotice("en")));
+  EXPECT_TRUE(opened[0].ends_with("/privacy/privacy.en.html")) << opened[0];
 }
 
 TEST_F(SettingsPanelTest, LanguageSwitchesEveryLabelAtOnceAndIsKept) {

@@ -1,8 +1,14 @@
 // The root manager's reaction to pauses (the on-pause ad) and to a rating.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "content/config_manager.h"
+#include "content/shipped_content.h"
 #include "core/game.h"
+#include "core/privacy_page.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"
@@ -84,9 +90,35 @@ TEST_F(GameTest, RatingReportsStoresAndOpensTheStoreOnlyForFiveStars) {
   engine::UrlOpener& urls = harness.GetEngine().Service<engine::UrlOpener>();
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(urls.LastOpened(), engine::UrlOpener::DesktopForm(engine::StorePageUrl()));
+}
+
+// Without a publisher's page (the build's default) the terms and settings open the shipped notice, in
+// the player's language, as a file:// URL of a file that holds it; a configured address opens as it is.
+TEST_F(GameTest, PrivacyOpensTheShippedNoticeUnlessAnAddressIsConfigured) {
+  engine::UrlOpener& urls = harness.GetEngine().Service<engine::UrlOpener>();
+  const auto noticeText = [&](std::string_view language) {
+    const std::filesystem::path notice = ShippedContent::PrivacyNotice(language);
+    EXPECT_EQ(urls.LastOpened(), engine::UrlOpener::FileUrl(notice));
+    std::ifstream in(notice);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+
   game->OpenTermsAndPrivacyUrl();
-  EXPECT_EQ(opened, 2);
-  EXPECT_EQ(urls.LastOpened().rfind("https://", 0), 0u) << urls.LastOpened();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(urls.LastOpened().rfind("file:///", 0), 0u) << urls.LastOpened();
+  EXPECT_NE(noticeText("en").find("Prismora has no accounts"), std::string::npos);
+
+  ASSERT_TRUE(OpenPrivacyPage(urls, "", "ru"));
+  EXPECT_NE(noticeText("ru").find("<html lang=\"ru\">"), std::string::npos);
+  EXPECT_TRUE(urls.LastOpened().ends_with("/privacy/privacy.ru.html")) << urls.LastOpened();
+  ASSERT_TRUE(OpenPrivacyPage(urls, "", "de")) << "a language without a notice gets the English one";
+  EXPECT_TRUE(urls.LastOpened().ends_with("/privacy/privacy.en.html")) << urls.LastOpened();
+  EXPECT_EQ(ShippedContent::PrivacyNotice("../en"), ShippedContent::PrivacyNotice("en")) << "not a plain name";
+
+  ASSERT_TRUE(OpenPrivacyPage(urls, "https://example.org/privacy", "ru"));
+  EXPECT_EQ(urls.LastOpened(), "https://example.org/privacy");
+  EXPECT_FALSE(OpenPrivacyPage(urls, "file:///etc/passwd", "en")) << "a configured address is checked as any";
+  EXPECT_EQ(opened, 4);
 }
 
 }  // namespace

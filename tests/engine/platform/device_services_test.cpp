@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -161,7 +162,7 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
     const char* url;
     const char* opened;  // "" refused
   } cases[] = {
-      {"https://prismora.example/privacy", "https://prismora.example/privacy"},
+      {"https://example.org/privacy", "https://example.org/privacy"},
       {"HTTP://example.org/", "HTTP://example.org/"},
       {"mailto:support@example.org", "mailto:support@example.org"},
       {"market://details?id=com.prismora.game", "https://play.google.com/store/apps/details?id=com.prismora.game"},
@@ -184,6 +185,31 @@ TEST(UrlOpener, OpensWebAddressesAndTheStorePageAndRefusesTheRest) {
   EXPECT_EQ(opened.size(), 4u) << "only the accepted addresses reached the system";
   EXPECT_EQ(engine::StorePageUrl(), "market://details?id=" + std::string(engine::ApplicationIdentifier()));
   EXPECT_FALSE(engine::ApplicationIdentifier().empty());
+}
+
+TEST(UrlOpener, OpensOnlyExistingFilesAsEncodedFileUrls) {
+  TempDir dir;
+  const std::filesystem::path page = dir.Path() / "a page #1 ?.html";
+  std::ofstream(page) << "<html></html>";
+  std::vector<std::string> opened;
+  engine::UrlOpener opener;
+  opener.SetBackend(std::make_unique<RecordingOpener>(opened));
+  engine::LogCapture log;
+
+  ASSERT_TRUE(opener.OpenFile(page));
+  const std::string expected = "file://" + dir.Path().string() + "/a%20page%20%231%20%3F.html";
+  ASSERT_EQ(opened, std::vector<std::string>{expected}) << "spaces, # and ? cannot end or split the path";
+  EXPECT_EQ(opener.LastOpened(), expected);
+  EXPECT_EQ(engine::UrlOpener::FileUrl("/x/\xd0\xb0;b"), "file:///x/%D0%B0%3Bb");
+
+  for (const std::filesystem::path& refused :
+       {dir.Path() / "missing.html", dir.Path(), std::filesystem::path("page.html")}) {
+    EXPECT_FALSE(opener.OpenFile(refused)) << refused;
+  }
+  EXPECT_EQ(opened.size(), 1u) << "a missing file, a folder or a relative path never reaches the system";
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::WARNING,
+                   "Refused to open the file " + (dir.Path() / "missing.html").string() + ": not an existing file"));
 }
 
 TEST(DesktopProcess, RunsProgramsFromAnArgumentListWithoutAShell) {

@@ -1,21 +1,24 @@
 // A frame's fingerprint (engine/platform/still_frame.h) stays the same while nothing drawn changes, and
 // changes with each thing a frame draws from: a moved object, a material's colour, a mesh's vertices, a
 // texture's pixels, the interface's colours and texts, the screen's size. A shader that reads the time
-// has no fingerprint (every frame is drawn).
+// has no fingerprint (every frame is drawn) until its material says its animation has ended.
 #include "engine/platform/still_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/math/euler.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/testing/headless_harness.h"
@@ -108,12 +111,53 @@ TEST(StillFrame, TheFingerprintHoldsWhileNothingDrawnChangesAndMovesWithEachChan
   }
 }
 
-TEST(StillFrame, AShaderThatReadsTheTimeIsDrawnEveryFrame) {
+TEST(StillFrame, AShaderThatReadsTheTimeIsDrawnEveryFrameUntilItsMaterialSettles) {
   Scene scene;
   ASSERT_TRUE(scene.Frame());
   scene.material->SetShader(std::make_shared<engine::Shader>(
       "timed", "uniform float u_Time; void main() { gl_Position = vec4(u_Time); }", "void main() {}"));
-  EXPECT_FALSE(scene.Frame());
+  EXPECT_FALSE(scene.Frame()) << "nobody said when it settles";
+  const double now = scene.engine.GetClock().SceneTime();
+  scene.material->SetTimeSettlesAt(now + 0.5);
+  scene.harness.StepSeconds(0.5);
+  EXPECT_FALSE(scene.Frame()) << "settled, but u_Time is a float: a little later";
+  scene.harness.StepSeconds(0.3);
+  const std::optional<uint64_t> settled = scene.Frame();
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(scene.Frame(), settled);
+  scene.quad->GetGameObject().SetActive(false);
+  scene.material->SetTimeSettlesAt(std::numeric_limits<double>::infinity());
+  EXPECT_TRUE(scene.Frame()) << "a switched-off renderer's running effect draws nothing";
+}
+
+TEST(StillFrame, SettingAMaterialPropertyToTheValueItHasChangesNothing) {
+  Scene scene;
+  const std::optional<uint64_t> still = scene.Frame();
+  const uint64_t version = scene.material->Version();
+  scene.material->SetTexture("_MainTex", scene.texture);
+  scene.material->SetColor("_Color", engine::Color::Red());
+  EXPECT_GT(scene.material->Version(), version) << "a new property";
+  const uint64_t red = scene.material->Version();
+  scene.material->SetColor("_Color", engine::Color::Red());
+  EXPECT_EQ(scene.material->Version(), red);
+  scene.material->SetColor("_Color", engine::Color::Blue());
+  EXPECT_GT(scene.material->Version(), red);
+  EXPECT_NE(scene.Frame(), still);
+}
+
+TEST(StillFrame, TheFramesDrawingDrawsTheCheckedListUnlessTheCameraChangedInBetween) {
+  Scene scene;
+  engine::RenderWorld& world = scene.engine.Service<engine::RenderWorld>();
+  engine::Camera& camera = *world.MainCamera();
+  scene.harness.StepFrame();
+  world.PrepareDrawList(camera);
+  world.RenderFrame();
+  EXPECT_EQ(world.FrameStats().renderersDrawn, 1) << "the list that was checked";
+  world.PrepareDrawList(camera);
+  // Turned away from the quad after the check: the list is built again for what the camera sees now.
+  camera.GetTransform().SetRotation(engine::Euler(0.0f, 180.0f, 0.0f));
+  world.RenderFrame();
+  EXPECT_EQ(world.FrameStats().renderersDrawn, 0);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "core/privacy_page.h"
+
+#include <filesystem>
+
+#include "content/shipped_content.h"
+#include "engine/log/log.h"
+#include "engine/platform/url_opener.h"
+
+namespace game {
+
+bool OpenPrivacyPage(engine::UrlOpener& opener, std::string_view configuredUrl, std::string_view language) {
+  if (!configuredUrl.empty()) return opener.Open(configuredUrl);
+  const std::filesystem::path notice = ShippedContent::PrivacyNotice(language);
+  if (notice.empty()) {
+    engine::Log::Warning("The shipped privacy notice is missing from " + ShippedContent::Folder().string());
+    return false;
+  }
+  return opener.OpenFile(notice);
+}
+
+}  // namespace game
