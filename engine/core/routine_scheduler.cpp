@@ -230,6 +230,13 @@ bool RoutineScheduler::IsDue(RoutineHandle handle) {
   }
 }
 
+bool RoutineScheduler::HasRoutineDueNextFrame() const {
+  return std::any_of(frameWaits_.begin(), frameWaits_.end(), [this](RoutineHandle handle) {
+    const Slot* slot = Find(handle);
+    return slot && slot->kind == WaitKind::NextFrame;
+  });
+}
+
 void RoutineScheduler::ResumeFrameWaits() {
   frameScratch_.clear();
   frameScratch_.swap(frameWaits_);

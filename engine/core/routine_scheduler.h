@@ -49,6 +49,9 @@ class RoutineScheduler {
   // job until they run it keep it off).
   void SetBlockOnWorkers(bool block) { blockOnWorkers_ = block; }
   bool BlocksOnWorkers() const { return blockOnWorkers_; }
+  // Whether a routine goes on in the next frame whatever happens meanwhile (it waits NextFrame, or for
+  // a routine that has ended): a frame loop with nothing to wait for need not sleep before that frame.
+  bool HasRoutineDueNextFrame() const;
 
   // Frame stages, called by the engine.
   void ResumeFrameWaits();

@@ -484,8 +484,10 @@ void SdlPlatform::Present(Engine& engine) {
     SDL_GL_SwapWindow(window_);
     LimitFramesInFlight();
   }
-  if (pacer_ && !paced_ && !engine.IsFrameDrawn()) {
-    // Unpaced loading with nothing new to show: look again in a millisecond rather than spin.
+  if (pacer_ && !paced_ && !engine.IsFrameDrawn() && !engine.Routines().HasRoutineDueNextFrame()) {
+    // Unpaced loading with nothing new to show, waiting for workers or requests: look again in a
+    // millisecond rather than spin (spinning takes the core from the workers). A routine that goes on
+    // next frame in any case (one step after another) gets that frame at once.
     SDL_WaitEventTimeout(nullptr, kUnpacedStillFrameMilliseconds);
   } else if (pacer_ && paced_) {
     const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -374,3 +374,24 @@ TEST(Routine, APredicateMayStopItsOwnRoutine) {
   EXPECT_EQ(destroyed, 1);
   EXPECT_FALSE(engine.Routines().IsRunning(handle));
 }
+
+TEST(Routine, ARoutineIsDueNextFrameWhenItWaitsAFrameOrForOneThatEnded) {
+  Fixture f;
+  engine::RoutineScheduler& routines = f.engine.Routines();
+  EXPECT_FALSE(routines.HasRoutineDueNextFrame());
+  // Waits whose next frame depends on something else are not due for certain.
+  bool done = false;
+  f.host.StartRoutine(f.host.Until([&done] { return done; }, "until"));
+  f.host.StartRoutine(f.host.Waits(engine::WaitForSeconds{10}, "seconds"));
+  RoutineHandle inner = f.host.StartRoutine(f.host.Frames(100, "inner"));
+  RoutineHandle outer = f.host.StartRoutine(f.host.Awaits(inner, "outer"));
+  f.host.StopRoutine(inner);  // the waiter on it goes on next frame
+  EXPECT_TRUE(routines.HasRoutineDueNextFrame());
+  f.engine.Step(kDt);  // "outer" ends
+  EXPECT_FALSE(f.host.IsRoutineRunning(outer));
+  EXPECT_FALSE(routines.HasRoutineDueNextFrame());
+  f.host.StartRoutine(f.host.Frames(1, "frame"));
+  EXPECT_TRUE(routines.HasRoutineDueNextFrame());
+  f.engine.Step(kDt);
+  EXPECT_FALSE(routines.HasRoutineDueNextFrame());
+}
