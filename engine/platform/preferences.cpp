@@ -492,8 +492,9 @@ bool Preferences::Land() {
   problem_ = SaveProblem::None;
   problemDetail_.clear();
   std::error_code ec;
-  if (!pendingSaved_ || std::filesystem::exists(std::filesystem::symlink_status(PendingFile(), ec))) {
-    std::filesystem::remove(PendingFile(), ec);
+  if (const std::filesystem::path pending = PendingFile();
+      !pending.empty() && (!pendingSaved_ || std::filesystem::exists(std::filesystem::symlink_status(pending, ec)))) {
+    std::filesystem::remove(pending, ec);
   }
   pendingSaved_ = true;
   return true;
@@ -552,10 +553,14 @@ bool Preferences::IsPending(std::string_view key) const {
 
 // ---- the kept writes on disk ----
 
-std::filesystem::path Preferences::PendingFile() const { return file_.parent_path() / kPendingFileName; }
+std::filesystem::path Preferences::PendingFile() const {
+  // A store in memory keeps its unlanded writes in memory only: it has no folder of its own.
+  if (file_.empty() || file_ == ":memory:") return {};
+  return file_.parent_path() / kPendingFileName;
+}
 
 void Preferences::SavePending() {
-  if (pendingSaved_ || file_.empty()) return;
+  if (pendingSaved_ || PendingFile().empty()) return;
   nlohmann::json list = nlohmann::json::array();
   for (const Write& write : pending_) {
     nlohmann::json item;
@@ -594,7 +599,7 @@ void Preferences::SavePending() {
 void Preferences::LoadPending() {
   const std::filesystem::path file = PendingFile();
   std::error_code ec;
-  if (file_.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
+  if (file.empty() || !std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return;
   const Result<std::vector<uint8_t>> read = ReadWholeFile(file, kMaxPendingFileBytes);
   nlohmann::json list;
   if (read) list = nlohmann::json::parse(BytesAsText(*read), nullptr, /*allow_exceptions=*/false);

@@ -62,6 +62,28 @@ TEST(Preferences, BothKindsSurviveAReopen) {
   EXPECT_FALSE(prefs.Has("pack_0"));
 }
 
+// A store in memory has no folder: whatever happens to its writes, it neither writes nor removes a kept-writes
+// file in the working folder.
+TEST(Preferences, AStoreInMemoryLeavesTheWorkingFolderAlone) {
+  TempDir dir;
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  const std::filesystem::path stranger = dir.Path() / Preferences::kPendingFileName;
+  ASSERT_TRUE(engine::WriteFileAtomically(stranger, "not the store's"));
+  {
+    Preferences prefs(std::filesystem::path(":memory:"));
+    prefs.SetString("pack_0", "solved");
+    prefs.MergeString("pack_1", "{}", "no such merger");
+    prefs.Retry();
+    EXPECT_EQ(prefs.GetString("pack_0"), "solved");
+  }
+  std::filesystem::current_path(before);
+  const auto left = engine::ReadWholeFile(stranger, 1024);
+  ASSERT_TRUE(left);
+  EXPECT_EQ(engine::BytesAsText(*left), "not the store's");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
 TEST(Preferences, StoresIntsAsIntegerAndStringsAsTextInTheNamedTable) {
   TempDir dir;
   std::filesystem::path file = dir.Path() / "prefs.sqlite";
