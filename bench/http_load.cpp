@@ -313,6 +313,23 @@ Tally KeepAliveRun(const Options& options) {
   return all;
 }
 
+// Times options.probes normal requests, one at a time on fresh connections, 20 ms apart, within the guard time.
+void ProbeNormalRequests(const Options& options, Tally& tally) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.guardSeconds);
+  std::string why;
+  for (std::size_t n = 0; n < options.probes; ++n) {
+    if (Clock::now() > deadline) {
+      tally.Count(Failure::kGuard, "the guard time passed");
+      continue;
+    }
+    Connection connection(options.port, Request(options, false));
+    const Clock::time_point start = Clock::now();
+    tally.Count(connection.Get(options.size, why), why);
+    tally.latenciesMs.push_back(MillisecondsSince(start));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 Tally SlowRun(const Options& options) {
   Tally tally;
   std::vector<int> slow;
@@ -333,19 +350,7 @@ Tally SlowRun(const Options& options) {
       for (int i = 0; i < 10 && !stop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.guardSeconds);
-  std::string why;
-  for (std::size_t n = 0; n < options.probes; ++n) {
-    if (Clock::now() > deadline) {
-      tally.Count(Failure::kGuard, "the guard time passed");
-      continue;
-    }
-    Connection connection(options.port, Request(options, false));
-    const Clock::time_point start = Clock::now();
-    tally.Count(connection.Get(options.size, why), why);
-    tally.latenciesMs.push_back(MillisecondsSince(start));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ProbeNormalRequests(options, tally);
   stop = true;
   trickler.join();
   for (const int fd : slow) ::close(fd);
@@ -386,19 +391,7 @@ Tally IdleRun(const Options& options) {
   });
   const Clock::time_point settleBy = Clock::now() + std::chrono::seconds(3);
   while (settled < idle.size() && Clock::now() < settleBy) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.guardSeconds);
-  std::string why;
-  for (std::size_t n = 0; n < options.probes; ++n) {
-    if (Clock::now() > deadline) {
-      tally.Count(Failure::kGuard, "the guard time passed");
-      continue;
-    }
-    Connection connection(options.port, Request(options, false));
-    const Clock::time_point start = Clock::now();
-    tally.Count(connection.Get(options.size, why), why);
-    tally.latenciesMs.push_back(MillisecondsSince(start));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  ProbeNormalRequests(options, tally);
   stop = true;
   reader.join();
   for (const int fd : idle) ::close(fd);
