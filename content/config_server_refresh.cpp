@@ -1,12 +1,11 @@
 // ConfigManager's server refresh (steps 7 to 9 of start-up, content/config_manager.h): the settings
 // version, then the settings and pack lists, and the download of every file whose MD5 differs from the
 // held record's. The local store (shipped and persistent copies) is content/config_manager.cpp.
-#include "content/config_manager.h"
-
 #include <cctype>
 #include <charconv>
 
 #include "content/base64.h"
+#include "content/config_manager.h"
 #include "content/content_messages.h"
 #include "content/json_wrapper.h"
 #include "content/md5_utils.h"
@@ -208,8 +207,11 @@ void ConfigManager::ParsePacksResponse(const std::string& response, const std::s
     if (engine::IsPlainName(file)) {
       SaveBytesToFile(file, *bytes);
     } else {
-      engine::Log::Error("Refused to store the pack " + name + " under a file name that is not a plain name: \"" +
-                         file + "\"");
+      engine::Log::Error(std::string("Refused to store the pack ")
+                             .append(name)
+                             .append(" under a file name that is not a plain name: \"")
+                             .append(file)
+                             .append("\""));
     }
   }
 }
