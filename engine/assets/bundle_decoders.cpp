@@ -225,7 +225,6 @@ std::shared_ptr<Mesh> AssetTraits<Mesh>::Decode(AssetBundle& bundle, const std::
   return DecodeMesh(bundle.Source(), name, bytes);
 }
 
-
 template <>
 std::shared_ptr<Sprite> AssetTraits<Sprite>::Decode(AssetBundle& bundle, const std::string& name,
                                                     std::vector<uint8_t>&& bytes) {
