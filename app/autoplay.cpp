@@ -13,7 +13,7 @@
 
 #include "app/autoplay_drag.h"
 #include "app/text_watch.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"

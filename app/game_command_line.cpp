@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/ui/button.h"
 #include "ui/terms_panel.h"
 

@@ -7,7 +7,7 @@
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
-// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
+// (game/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h); `--ads` and
@@ -59,7 +59,7 @@
 #include "app/template_preview_command_line.h"
 #include "content/shipped_content.h"
 #include "core/constants.h"
-#include "core/game_scenes.h"
+#include "game/game_scenes.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/demo/triangle_demo.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "content/config_manager.h"
-#include "content/resources_settings_md5_info.h"
-#include "core/records/user_profile.h"
+#include "settings/resources_settings_md5_info.h"
+#include "settings/records/user_profile.h"
 #include "core/save_controller.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"

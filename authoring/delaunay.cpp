@@ -1,4 +1,4 @@
-#include "content/authoring/delaunay.h"
+#include "authoring/delaunay.h"
 
 #include <cmath>
 #include <cstdio>

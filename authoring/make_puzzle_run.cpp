@@ -1,6 +1,6 @@
-#include "content/authoring/make_puzzle_run.h"
+#include "authoring/make_puzzle_run.h"
 
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 
 namespace game {
 

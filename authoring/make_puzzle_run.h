@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "content/authoring/puzzle_maker.h"
+#include "authoring/puzzle_maker.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 
 #include <stb_image.h>
 

@@ -1,4 +1,4 @@
-#include "content/authoring/point_sampling.h"
+#include "authoring/point_sampling.h"
 
 #include <algorithm>
 #include <cmath>

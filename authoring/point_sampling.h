@@ -16,7 +16,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 
 namespace game {
 

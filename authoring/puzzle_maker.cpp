@@ -1,13 +1,13 @@
-#include "content/authoring/puzzle_maker.h"
+#include "authoring/puzzle_maker.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "content/authoring/delaunay.h"
-#include "content/authoring/point_sampling.h"
-#include "content/authoring/triangle_raster.h"
+#include "authoring/delaunay.h"
+#include "authoring/point_sampling.h"
+#include "authoring/triangle_raster.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/math/random.h"

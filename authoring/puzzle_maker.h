@@ -2,7 +2,7 @@
 //
 // 1. The visible part of the picture (pixels with alpha at least `alphaCutoff`, their bounding box) is
 //    cut into triangles: corner points along colour edges and spread over the box
-//    (content/authoring/point_sampling.h), Delaunay-triangulated by qhull (content/authoring/delaunay.h).
+//    (authoring/point_sampling.h), Delaunay-triangulated by qhull (authoring/delaunay.h).
 //    The cut works on the box grown by a clear frame a little over half a triangle wide, so a shape
 //    that touches its box keeps its whole outline there (its tips are not cut flat); corners out in the
 //    frame come back onto the box's border, so the picture keeps its extent and straight edges.
@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 #include "engine/core/result.h"
 #include "engine/render/color.h"
 #include "engine/render/mesh.h"

@@ -1,4 +1,4 @@
-#include "content/authoring/triangle_raster.h"
+#include "authoring/triangle_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 #include "engine/render/color.h"
 
 namespace game {

@@ -29,8 +29,8 @@
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
-#include "content/shipped_stream.h"
-#include "core/game.h"
+#include "settings/shipped_stream.h"
+#include "game/game.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/platform/preferences.h"

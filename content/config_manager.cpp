@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "content/base64.h"
+#include "settings/base64.h"
 #include "content/content_messages.h"
-#include "content/json_wrapper.h"
-#include "content/md5_utils.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
 #include "content/startup_server_budget.h"

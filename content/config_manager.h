@@ -41,11 +41,11 @@
 #include <string_view>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/resources_settings_md5_info.h"
+#include "settings/binary_serializer.h"
+#include "settings/resources_settings_md5_info.h"
 #include "core/amanager.h"
-#include "core/records/general_settings.h"
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
 #include "puzzle/puzzle_config.h"

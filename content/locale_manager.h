@@ -23,9 +23,9 @@
 
 #include "content/server_manager.h"
 #include "core/amanager.h"
-#include "core/records/locale_data.h"
-#include "core/records/record_types.h"
-#include "core/records/settings_meta.h"
+#include "settings/records/locale_data.h"
+#include "settings/records/record_types.h"
+#include "settings/records/settings_meta.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 

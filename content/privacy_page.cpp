@@ -1,4 +1,4 @@
-#include "core/privacy_page.h"
+#include "content/privacy_page.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"

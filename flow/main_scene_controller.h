@@ -24,7 +24,7 @@
 #include <memory>
 
 #include "core/amanager.h"
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/containers/shared_string.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"

@@ -1,7 +1,7 @@
 #include "flow/menu_ui.h"
 
 #include "content/config_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"

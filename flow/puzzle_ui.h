@@ -32,7 +32,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"

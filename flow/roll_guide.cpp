@@ -6,7 +6,7 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"

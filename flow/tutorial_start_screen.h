@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "core/records/general_settings.h"
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/str_pair.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/str_pair.h"
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"

@@ -1,4 +1,4 @@
-#include "core/game_notifications_manager.h"
+#include "game/game_notifications_manager.h"
 
 #include "content/config_manager.h"
 #include "content/locale_manager.h"

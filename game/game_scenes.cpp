@@ -1,4 +1,4 @@
-#include "core/game_scenes.h"
+#include "game/game_scenes.h"
 
 #include <memory>
 #include <string>

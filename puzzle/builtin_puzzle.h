@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "core/records/puzzle_enums.h"
+#include "settings/records/puzzle_enums.h"
 #include "engine/core/component.h"
 #include "engine/render/mesh.h"
 

@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/records/float_triple.h"
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/float_triple.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"

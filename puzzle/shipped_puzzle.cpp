@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 #include "content/shipped_content.h"
 #include "engine/assets/manifest.h"
 #include "engine/render/mesh_filter.h"

@@ -1,8 +1,8 @@
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 
-#include "content/nrbf/stream_classes.h"
-#include "content/nrbf/stream_reader.h"
-#include "content/nrbf/stream_writer.h"
+#include "settings/nrbf/stream_classes.h"
+#include "settings/nrbf/stream_reader.h"
+#include "settings/nrbf/stream_writer.h"
 
 namespace game {
 

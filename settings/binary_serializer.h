@@ -5,7 +5,7 @@
 // md5 of these bytes (Md5Utils). `FromByteArray<T>` reads a stream back: none for empty input or a root
 // of another class, an error for a malformed stream. Reading a stream this writer (or the .NET peer)
 // produced and writing the result again gives the same bytes. Both are defined for the records of the
-// stream class table (content/nrbf/stream_classes.h) and explicitly instantiated for each of them.
+// stream class table (settings/nrbf/stream_classes.h) and explicitly instantiated for each of them.
 #pragma once
 
 #include <cstdint>

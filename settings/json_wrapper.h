@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {

@@ -4,9 +4,9 @@
 // ("ResourcesSettingsInfo.bytes").
 #pragma once
 
-#include "core/records/puzzle_pack_meta.h"
-#include "core/records/record_types.h"
-#include "core/records/settings_meta.h"
+#include "settings/records/puzzle_pack_meta.h"
+#include "settings/records/record_types.h"
+#include "settings/records/settings_meta.h"
 
 namespace game {
 

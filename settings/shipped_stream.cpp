@@ -1,4 +1,4 @@
-#include "content/shipped_stream.h"
+#include "settings/shipped_stream.h"
 
 #include <system_error>
 

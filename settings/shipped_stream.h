@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 #include "engine/core/result.h"
 
 namespace game {

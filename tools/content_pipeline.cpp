@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 #include "engine/assets/manifest.h"
 #include "engine/platform/file_io.h"
 #include "engine/render/mesh.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/records.h"
+#include "settings/records/records.h"
 #include "engine/assets/bundle.h"
 #include "engine/core/result.h"
 

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <string>
 
-#include "content/resources_settings_md5_info.h"
+#include "settings/resources_settings_md5_info.h"
 #include "engine/core/result.h"
 
 namespace game {

@@ -9,7 +9,7 @@
 // manager exists. Desktop players have the key too, so the handler stays on every platform.
 #pragma once
 
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "flow/puzzle_ui.h"

@@ -4,8 +4,8 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "content/shipped_stream.h"
-#include "core/game.h"
+#include "settings/shipped_stream.h"
+#include "game/game.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"

@@ -5,7 +5,7 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"

@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/assets/template_document.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/component.h"

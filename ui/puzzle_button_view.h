@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"

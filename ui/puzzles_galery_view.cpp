@@ -4,7 +4,7 @@
 #include <glm/vec3.hpp>
 #include <utility>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"

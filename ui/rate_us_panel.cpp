@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "content/config_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "services/analytics_manager.h"
 

@@ -5,7 +5,7 @@
 
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/platform/preferences.h"
 #include "fx/closeness_feedback.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "content/locale_manager.h"
-#include "content/shipped_stream.h"
-#include "core/records/locale_data.h"
+#include "settings/shipped_stream.h"
+#include "settings/records/locale_data.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"

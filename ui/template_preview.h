@@ -20,7 +20,7 @@
 #include <memory>
 #include <string>
 
-#include "core/records/locale_data.h"
+#include "settings/records/locale_data.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"

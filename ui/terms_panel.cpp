@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/component_registry.h"
 
 namespace game {

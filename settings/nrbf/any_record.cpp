@@ -1,8 +1,8 @@
-#include "content/nrbf/any_record.h"
+#include "settings/nrbf/any_record.h"
 
 #include <stdexcept>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 
 namespace game::nrbf {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "content/nrbf/stream_classes.h"
+#include "settings/nrbf/stream_classes.h"
 
 namespace game::nrbf {
 

@@ -1,4 +1,4 @@
-#include "content/nrbf/description.h"
+#include "settings/nrbf/description.h"
 
 #include <bit>
 #include <limits>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 
 namespace game::nrbf {
 namespace {

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "content/nrbf/any_record.h"
+#include "settings/nrbf/any_record.h"
 
 namespace game::nrbf {
 

@@ -1,4 +1,4 @@
-#include "content/nrbf/record_arena.h"
+#include "settings/nrbf/record_arena.h"
 
 #include <sys/mman.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kSmallestBlock = 4 * 1024;
 // Small enough that the unused end of the last block stays a small part of what a stream may cost
-// (tests/content/nrbf/reader_memory_test.cpp), large enough that a big pack takes a few dozen blocks.
+// (tests/settings/nrbf/reader_memory_test.cpp), large enough that a big pack takes a few dozen blocks.
 constexpr std::size_t kLargestBlock = 256 * 1024;
 constexpr std::size_t kCachedBlocks = 8;
 // A stream of many megabytes grows its blocks further, to a quarter of its size (at most 64 MB), so it

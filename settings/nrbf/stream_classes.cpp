@@ -1,4 +1,4 @@
-#include "content/nrbf/stream_classes.h"
+#include "settings/nrbf/stream_classes.h"
 
 #include <string>
 #include <unordered_map>

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "content/resources_settings_md5_info.h"
-#include "core/records/records.h"
+#include "settings/resources_settings_md5_info.h"
+#include "settings/records/records.h"
 
 namespace game::nrbf {
 

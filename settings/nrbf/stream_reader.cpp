@@ -4,7 +4,7 @@
 // [SECTION] values            one member value: primitive bits, string, reference, null, enumeration
 // [SECTION] records           typed member assignment through the records' Reflect
 // [SECTION] reader            the record loop, slot arrays, lists, and the final resolution
-#include "content/nrbf/stream_reader.h"
+#include "settings/nrbf/stream_reader.h"
 
 #include <array>
 #include <cstring>
@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/nrbf/format.h"
-#include "content/nrbf/record_arena.h"
+#include "settings/binary_serializer.h"
+#include "settings/nrbf/format.h"
+#include "settings/nrbf/record_arena.h"
 
 namespace game::nrbf {
 namespace {

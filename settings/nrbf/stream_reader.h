@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <span>
 
-#include "content/nrbf/any_record.h"
+#include "settings/nrbf/any_record.h"
 
 namespace game::nrbf {
 

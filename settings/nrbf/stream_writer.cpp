@@ -1,4 +1,4 @@
-// StreamWriter (content/nrbf/stream_writer.h): writes one object graph of content records as an [MS-NRBF] stream,
+// StreamWriter (settings/nrbf/stream_writer.h): writes one object graph of content records as an [MS-NRBF] stream,
 // numbering and ordering everything exactly as the platform's binary formatter does, so that the bytes (and so the md5
 // strings) agree with the .NET peer.
 //
@@ -19,7 +19,7 @@
 //     shares one empty slot array per element class, as the platform's lists do.
 // Identity is by instance: `SharedString::Identity()` for strings, the shared_ptr target for records
 // and lists.
-#include "content/nrbf/stream_writer.h"
+#include "settings/nrbf/stream_writer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,9 +30,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "content/nrbf/byte_buffer.h"
-#include "content/nrbf/format.h"
-#include "content/nrbf/stream_classes.h"
+#include "settings/nrbf/byte_buffer.h"
+#include "settings/nrbf/format.h"
+#include "settings/nrbf/stream_classes.h"
 
 namespace game::nrbf {
 namespace {

@@ -3,7 +3,7 @@
 // a stream: derived records write "Name" after their own members (see record_types.h).
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // degrees. Default-constructed all 0; copying copies the values.
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

@@ -3,10 +3,10 @@
 // manager's getters supply the defaults used when no settings are loaded.
 #pragma once
 
-#include "core/records/base_settings.h"
-#include "core/records/float_triple.h"
-#include "core/records/record_types.h"
-#include "core/records/str_pair.h"
+#include "settings/records/base_settings.h"
+#include "settings/records/float_triple.h"
+#include "settings/records/record_types.h"
+#include "settings/records/str_pair.h"
 
 namespace game {
 

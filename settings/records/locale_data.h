@@ -1,7 +1,7 @@
 // LocaleData and LocaleEntry: one language's table of localized texts, keyed by string ids ("SID_...").
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "core/records/general_settings.h"
+#include "settings/records/general_settings.h"
 
 namespace game {
 

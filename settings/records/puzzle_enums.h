@@ -1,7 +1,7 @@
 // Enumerations of the puzzle records, with their stored underlying types and values.
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

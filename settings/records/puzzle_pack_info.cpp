@@ -1,4 +1,4 @@
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

@@ -2,10 +2,10 @@
 // difficulty by PuzzleDifficulty and optionally displaced by PuzzleSetup.
 #pragma once
 
-#include "core/records/base_settings.h"
-#include "core/records/float_triple.h"
-#include "core/records/puzzle_enums.h"
-#include "core/records/record_types.h"
+#include "settings/records/base_settings.h"
+#include "settings/records/float_triple.h"
+#include "settings/records/puzzle_enums.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

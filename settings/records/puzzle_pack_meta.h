@@ -2,8 +2,8 @@
 // the pack record's binary serialization and the pack's play condition.
 #pragma once
 
-#include "core/records/puzzle_enums.h"
-#include "core/records/record_types.h"
+#include "settings/records/puzzle_enums.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

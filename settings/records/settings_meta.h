@@ -1,7 +1,7 @@
 // SettingsMeta: names a settings file and the md5 string of its record's binary serialization.
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 // StrPair: a pair of strings. In the tutorial lists `first` is a pack UID and `second` a puzzle UID.
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

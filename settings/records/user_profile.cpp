@@ -1,4 +1,4 @@
-#include "core/records/user_profile.h"
+#include "settings/records/user_profile.h"
 
 namespace game {
 

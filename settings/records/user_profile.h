@@ -3,7 +3,7 @@
 // These live in the preferences store as JSON; they are not part of any settings stream.
 #pragma once
 
-#include "core/records/record_types.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

@@ -14,11 +14,11 @@
 #include <random>
 #include <sstream>
 
-#include "content/authoring/make_puzzle_run.h"
-#include "content/authoring/picture.h"
-#include "content/authoring/point_sampling.h"
-#include "content/authoring/puzzle_maker.h"
-#include "content/authoring/triangle_raster.h"
+#include "authoring/make_puzzle_run.h"
+#include "authoring/picture.h"
+#include "authoring/point_sampling.h"
+#include "authoring/puzzle_maker.h"
+#include "authoring/triangle_raster.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/render/material.h"

@@ -1,6 +1,6 @@
 // The picture reader of make-puzzle: only regular files are read, and a large picture is cut at a
 // reduced size whose colours are the area averages of the original.
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,7 +8,7 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/containers/list.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"

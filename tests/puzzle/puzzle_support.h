@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/interface_registry.h"
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/records/general_settings.h"
+#include "settings/records/general_settings.h"
 #include "engine/log/log_capture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"

@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "content/resources_settings_md5_info.h"
-#include "core/records/records.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/resources_settings_md5_info.h"
+#include "settings/records/records.h"
 #include "engine/serialization/json_serializer.h"
 #include "tool_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/containers/list.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"

@@ -20,7 +20,7 @@
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
 #include "content/server_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/core/engine.h"
 #include "engine/platform/analytics_sdk.h"
 #include "engine/platform/data_folders.h"

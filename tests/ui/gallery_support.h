@@ -16,7 +16,7 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "engine/assets/bundle.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "content/binary_serializer.h"
+#include "settings/binary_serializer.h"
 #include "content/locale_manager.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/text_asset.h"

@@ -8,7 +8,7 @@
 
 #include "content/locale_text.h"
 #include "content/shipped_content.h"
-#include "core/privacy_page.h"
+#include "content/privacy_page.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"

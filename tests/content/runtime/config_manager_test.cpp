@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 #include "content/server_manager.h"
 #include "content/startup_server_budget.h"
 #include "content_runtime_support.h"

@@ -5,7 +5,7 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "core/interface_registry.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"

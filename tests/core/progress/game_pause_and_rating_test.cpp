@@ -7,8 +7,8 @@
 
 #include "content/config_manager.h"
 #include "content/shipped_content.h"
-#include "core/game.h"
-#include "core/privacy_page.h"
+#include "game/game.h"
+#include "content/privacy_page.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "content/config_manager.h"
-#include "core/game.h"
+#include "game/game.h"
 #include "core/save_controller.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"

@@ -1,4 +1,4 @@
-#include "content/base64.h"
+#include "settings/base64.h"
 
 #include <gtest/gtest.h>
 

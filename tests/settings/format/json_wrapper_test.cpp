@@ -1,9 +1,9 @@
-#include "content/json_wrapper.h"
+#include "settings/json_wrapper.h"
 
 #include <gtest/gtest.h>
 
-#include "core/records/puzzle_pack_meta.h"
-#include "core/records/settings_meta.h"
+#include "settings/records/puzzle_pack_meta.h"
+#include "settings/records/settings_meta.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "content/md5_utils.h"
+#include "settings/md5_utils.h"
 
 #include <gtest/gtest.h>
 

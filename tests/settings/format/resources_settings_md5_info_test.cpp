@@ -1,5 +1,5 @@
 // The settings index as it is shipped: JSON written by the index builder and read back by the game.
-#include "content/resources_settings_md5_info.h"
+#include "settings/resources_settings_md5_info.h"
 
 #include <gtest/gtest.h>
 

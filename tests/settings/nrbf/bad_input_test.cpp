@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "content/binary_serializer.h"
-#include "content/nrbf/stream_reader.h"
+#include "settings/binary_serializer.h"
+#include "settings/nrbf/stream_reader.h"
 #include "nrbf_support.h"
 
 namespace game::nrbf {

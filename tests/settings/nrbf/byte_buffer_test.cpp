@@ -1,13 +1,13 @@
 // The writer's buffer checks the room for every append itself: started far too small (as a writer that
 // reserved too little would leave it), it grows and never writes past its end (ASan would see it).
-#include "content/nrbf/byte_buffer.h"
+#include "settings/nrbf/byte_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "content/binary_serializer.h"
-#include "core/records/records.h"
+#include "settings/binary_serializer.h"
+#include "settings/records/records.h"
 
 namespace game::nrbf {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "content/binary_serializer.h"
-#include "content/nrbf/record_arena.h"
-#include "content/nrbf/stream_reader.h"
+#include "settings/binary_serializer.h"
+#include "settings/nrbf/record_arena.h"
+#include "settings/nrbf/stream_reader.h"
 #include "nrbf_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // serve the next one, and objects of any size and alignment fit.
 // Freeing (exactly once, after the last object) is checked by the sanitizer build's leak and
 // use-after-free detection.
-#include "content/nrbf/record_arena.h"
+#include "settings/nrbf/record_arena.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <thread>
 
-#include "content/binary_serializer.h"
-#include "core/records/records.h"
+#include "settings/binary_serializer.h"
+#include "settings/records/records.h"
 
 namespace game::nrbf {
 namespace {

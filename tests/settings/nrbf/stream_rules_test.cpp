@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "content/nrbf/description.h"
-#include "content/nrbf/stream_reader.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/nrbf/description.h"
+#include "settings/nrbf/stream_reader.h"
 #include "nrbf_support.h"
 
 namespace game::nrbf {

@@ -1,7 +1,7 @@
 // The JSON forms of the records: the stored profile and pack progress, and the settings records.
 #include <gtest/gtest.h>
 
-#include "core/records/records.h"
+#include "settings/records/records.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {

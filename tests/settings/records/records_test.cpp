@@ -1,4 +1,4 @@
-#include "core/records/records.h"
+#include "settings/records/records.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

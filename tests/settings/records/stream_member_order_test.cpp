@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/records/records.h"
+#include "settings/records/records.h"
 
 namespace game {
 namespace {
