@@ -2,7 +2,7 @@
 
 #include "content/content_startup.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "engine/log/log.h"
 #include "engine/platform/install_layout.h"
 

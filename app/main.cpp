@@ -57,7 +57,7 @@
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "core/constants.h"
 #include "game/game_scenes.h"
 #include "engine/audio/audio_device.h"

@@ -17,7 +17,7 @@
 #include "content/config_manager.h"
 #include "content/content_startup.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "engine/platform/data_folders.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/loopback.h"

@@ -79,9 +79,11 @@ foreach(file IN LISTS files)
   endforeach()
 endforeach()
 
-# A known back edge that is gone leaves the list, so the list cannot hide a new one later.
+# A known back edge that is gone leaves the list, so the list cannot hide a new one later (a tree
+# without the file, such as a fixture's, has nothing to say about it).
 foreach(edge IN LISTS PRISMORA_KNOWN_BACK_EDGES)
-  if(NOT edge IN_LIST backEdges)
+  string(REGEX REPLACE " -> .*$" "" edgeFile "${edge}")
+  if(EXISTS ${ROOT}/${edgeFile} AND NOT edge IN_LIST backEdges)
     list(APPEND faults "\"${edge}\" is listed in PRISMORA_KNOWN_BACK_EDGES but no longer there: drop it")
   endif()
 endforeach()

@@ -10,7 +10,7 @@
 #include "settings/json_wrapper.h"
 #include "settings/md5_utils.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"

@@ -48,6 +48,7 @@
 #include "settings/records/puzzle_pack_info.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
+#include "fx/background_colors.h"
 #include "puzzle/puzzle_config.h"
 
 namespace game {
@@ -55,7 +56,9 @@ namespace game {
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
 
-class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuzzleConfig {
+class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundColors>,
+                      public IPuzzleConfig,
+                      public IBackgroundColors {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
@@ -142,7 +145,7 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   int GetNormalDifficultySolutionCount() const override;       // normalDifficultySolutionCount; 0
   double GetSecAfterPause() const;                             // ad.secondsAfterPause; 60
   int GetOnPauseAdType() const;                                // ad.onPauseAdType; 0
-  std::shared_ptr<StrPair> BackColorPair() const;              // (topColor, bottomColor); both none
+  std::shared_ptr<StrPair> BackColorPair() const override;            // (topColor, bottomColor); both none
   bool IsShowPlayInMenu() const;                               // showPlayInMenu; false
   int GetNumSolvedPzRateUsShowFirstTime() const;               // numSolvedPzRateUsShowFirstTime; 0
   std::shared_ptr<TutorialSettings> GetTutorSettings() const;  // tutorial; none

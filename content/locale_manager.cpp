@@ -30,7 +30,7 @@ std::string TrimmedSid(std::string_view SID) {
 namespace msg = content_messages;
 
 void LocaleManager::Init() {
-  AManager<LocaleManager>::Init();
+  AManager<LocaleManager, ILocalizedTexts>::Init();
   LocaleText::Register();
 }
 

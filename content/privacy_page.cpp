@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "engine/log/log.h"
 #include "engine/platform/url_opener.h"
 

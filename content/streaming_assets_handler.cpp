@@ -1,7 +1,7 @@
 #include "content/streaming_assets_handler.h"
 
 #include "content/config_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "engine/core/routine.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "settings/binary_serializer.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "engine/assets/manifest.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"

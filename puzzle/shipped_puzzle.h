@@ -31,7 +31,7 @@ struct ShippedPuzzle {
   std::shared_ptr<engine::TemplateDocument> document;
 };
 
-// The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
+// The content folder the game ships with (ShippedContent::DefaultFolder, settings/shipped_content.h).
 std::filesystem::path DefaultContentDir();
 
 // `name` is "PACK/PUZZLE". Fails (one line, no prefix) when the name is malformed, the pack or its bundle

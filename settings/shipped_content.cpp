@@ -1,4 +1,4 @@
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 
 #include <fstream>
 #include <iterator>

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/locale_text.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "content/privacy_page.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"

@@ -12,7 +12,7 @@
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "content_runtime_support.h"
 #include "core/constants.h"
 #include "game/game.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "content/config_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "game/game.h"
 #include "content/privacy_page.h"
 #include "engine/log/log_capture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
+#include "settings/shipped_content.h"
 #include "core/constants.h"
 #include "game/game.h"
 #include "game/game_scenes.h"
