@@ -73,13 +73,11 @@ set(PRISMORA_GAME_ORDER core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
 # reaches the root manager (`Game`: the profile, the progress, the catalogue) and the interface shell
 # reaches the scene flow and the ad and analytics managers.
 set(PRISMORA_KNOWN_BACK_EDGES
+    "flow/android_back_button_handler.h -> game/game.h"
     "flow/main_scene_controller.cpp -> game/game.h"
     "flow/menu_ui.cpp -> game/game.h"
     "flow/roll_guide.cpp -> game/game.h"
     "flow/tutorial_start_screen.cpp -> game/game.h"
-    "ui/android_back_button_handler.cpp -> flow/main_scene_controller.h"
-    "ui/android_back_button_handler.h -> game/game.h"
-    "ui/android_back_button_handler.h -> flow/puzzle_ui.h"
     "ui/gallery_preview.cpp -> game/game.h"
     "ui/nested_pack.cpp -> game/game.h"
     "ui/nested_pack.cpp -> services/ads_manager.h"

@@ -1,10 +1,10 @@
 # The game's libraries, one per layer of cmake/Layers.cmake, linked along the layer graph:
-#   prismora_settings   the settings format and records        -> prismora_engine
-#   prismora_game       the game's subsystems                  -> prismora_settings
-#   prismora_authoring  puzzle authoring (qhull)               -> prismora_game
+#   prismora_settings   the settings format and records (settings/)  -> prismora_engine
+#   prismora_game       the game's folders, composition root on top  -> prismora_settings
+#   prismora_authoring  puzzle authoring (authoring/, qhull)         -> prismora_game
 # (prismora_engine and prismora_engine_testing: engine/CMakeLists.txt). Each takes every .cpp of its
-# layer, so a new file in core/ puzzle/ flow/ content/ ui/ fx/ services/ joins the game library, and
-# one in authoring/ the authoring library, without a line here.
+# layer, so a new file in a ranked game folder (core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
+# joins the game library, and one in authoring/ the authoring library, without a line here.
 prismora_layer_sources(settings SETTINGS_SOURCES)
 add_library(prismora_settings STATIC ${SETTINGS_SOURCES})
 target_link_libraries(prismora_settings PUBLIC prismora_engine)

@@ -1,4 +1,4 @@
-#include "ui/android_back_button_handler.h"
+#include "flow/android_back_button_handler.h"
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"

@@ -1,7 +1,7 @@
 // The device back key in the main scene: it closes the top panel (and nothing more while that pop-up is
 // closing), otherwise it leaves the puzzle or its result, and it does nothing in the menu, while loading or
 // (beyond closing panels) during the tutorial.
-#include "ui/android_back_button_handler.h"
+#include "flow/android_back_button_handler.h"
 
 #include <gtest/gtest.h>
 
