@@ -12,11 +12,13 @@
 set(PRISMORA_UNLAYERED "^(build[^/]*|\\.[^/]*)/")
 
 # A file belongs to the first layer, in this order, whose pattern matches its path.
-set(PRISMORA_LAYERS engine_testing engine settings game authoring app tools bench tests)
+set(PRISMORA_LAYERS engine_testing engine demo settings game authoring app tools bench tests)
 # Test helpers: headless harness, temporary folders. Linked by tests and benchmarks only.
 set(PRISMORA_LAYER_engine_testing "^engine/testing/")
 # The platform layer; knows nothing of the game.
 set(PRISMORA_LAYER_engine "^engine/")
+# The engine's demo scenes (triangle, interface, particles), run by the game's command line only.
+set(PRISMORA_LAYER_demo "^demo/")
 # The settings format and its records: the stream reader and writer, the format utilities, the
 # records and the shipped-stream reader.
 set(PRISMORA_LAYER_settings "^settings/")
@@ -37,30 +39,32 @@ set(PRISMORA_INCLUDE_DIRS_tests tests)
 # The layers each layer builds on (its own is always allowed).
 set(PRISMORA_USES_engine_testing engine)
 set(PRISMORA_USES_engine "")
+set(PRISMORA_USES_demo engine)
 set(PRISMORA_USES_settings engine)
 set(PRISMORA_USES_game settings engine)
 set(PRISMORA_USES_authoring game settings engine)
-set(PRISMORA_USES_app game settings engine)
+set(PRISMORA_USES_app game demo settings engine)
 set(PRISMORA_USES_tools authoring game settings engine)
-set(PRISMORA_USES_bench authoring game settings engine engine_testing)
-set(PRISMORA_USES_tests tools app authoring game settings engine engine_testing)
+set(PRISMORA_USES_bench authoring game demo settings engine engine_testing)
+set(PRISMORA_USES_tests tools app authoring game demo settings engine engine_testing)
 
 # The layers whose folders are ranked: a folder of one includes only folders of the same layer before
 # it in the layer's order list (PRISMORA_<LAYER>_ORDER), itself, and the layers it builds on. A folder
 # is the longest entry its path starts with; an entry "a/|b/" names folders that share one rank.
 set(PRISMORA_RANKED_LAYERS engine game)
 
-# Inside the engine, these folders include only those before them in this list (and themselves): the
-# pointer and key state is below the objects, rendering and physics above them, and the pointer's
-# delivery to colliders (physics) above the camera it casts from (render); particles draw through the
-# renderer, which knows them only as dynamic drawables. Rendering, physics, the platform, audio and the
-# interface still include each other (the platform's implementations sit among them), so they share a
-# rank until the platform's interfaces and its desktop implementations are apart.
+# Inside the engine, every folder includes only those before it in this list (and itself), so the
+# engine's folders form no cycle. Lowest first: the containers and their serialization, math and the
+# log, the pointer and key state; the objects (core, with the OS's interfaces such as engine/core/
+# platform.h); files and the installed layout (io); rendering, physics above it (the pointer's delivery
+# to colliders casts from the camera), particles, which the renderer knows only as dynamic drawables;
+# tweens and the interface on top of them; sound, animation and the assets that load all of these; the
+# desktop implementations of the OS's interfaces (platform: the SDL window, the still-frame check, the
+# device services), which may use everything below; the test helpers last.
 set(PRISMORA_ENGINE_ORDER
-    engine/containers/ engine/log/ engine/math/ engine/input/ engine/core/ engine/animation/
-    engine/serialization/ engine/tween/
-    "engine/render/|engine/physics/|engine/platform/|engine/audio/|engine/ui/"
-    engine/particles/ engine/assets/ engine/demo/ engine/ui/demo/ engine/particles/demo/)
+    engine/containers/ engine/serialization/ engine/math/ engine/log/ engine/input/ engine/core/ engine/io/
+    engine/render/ engine/physics/ engine/particles/ engine/tween/ engine/ui/ engine/audio/ engine/animation/
+    engine/assets/ engine/platform/ engine/testing/)
 
 # The game's folders, lowest first: the managers' base and the interfaces lower code asks for (core),
 # the effects and feedback the puzzle plays (fx), the puzzle mechanics (puzzle), content delivery and

@@ -10,7 +10,7 @@
 #include "settings/md5_utils.h"
 #include "settings/records/records.h"
 #include "engine/assets/manifest.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {
