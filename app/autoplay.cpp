@@ -13,7 +13,6 @@
 
 #include "app/autoplay_drag.h"
 #include "app/text_watch.h"
-#include "game/game.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -27,6 +26,7 @@
 #include "flow/result_panel.h"
 #include "flow/roll_guide.h"
 #include "flow/tutorial_start_screen.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "ui/puzzle_button_view.h"

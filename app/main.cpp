@@ -57,9 +57,7 @@
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
-#include "settings/shipped_content.h"
 #include "core/constants.h"
-#include "game/game_scenes.h"
 #include "demo/particles_demo.h"
 #include "demo/triangle_demo.h"
 #include "demo/ui_demo_scene.h"
@@ -71,7 +69,9 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
+#include "game/game_scenes.h"
 #include "services/test_ad_network.h"
+#include "settings/shipped_content.h"
 
 #ifndef PRISMORA_VERSION
 #error "PRISMORA_VERSION is set by the build (cmake/Install.cmake)"

@@ -5,12 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "settings/base64.h"
 #include "content/content_messages.h"
-#include "settings/json_wrapper.h"
-#include "settings/md5_utils.h"
 #include "content/server_manager.h"
-#include "settings/shipped_content.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/io/file_io.h"
@@ -22,6 +18,10 @@
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
 #include "fx/vibration.h"
+#include "settings/base64.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 

@@ -41,15 +41,15 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/binary_serializer.h"
-#include "settings/resources_settings_md5_info.h"
 #include "core/amanager.h"
-#include "settings/records/general_settings.h"
-#include "settings/records/puzzle_pack_info.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
 #include "fx/background_colors.h"
 #include "puzzle/puzzle_config.h"
+#include "settings/binary_serializer.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/resources_settings_md5_info.h"
 
 namespace game {
 
@@ -145,7 +145,7 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   int GetNormalDifficultySolutionCount() const override;       // normalDifficultySolutionCount; 0
   double GetSecAfterPause() const;                             // ad.secondsAfterPause; 60
   int GetOnPauseAdType() const;                                // ad.onPauseAdType; 0
-  std::shared_ptr<StrPair> BackColorPair() const override;            // (topColor, bottomColor); both none
+  std::shared_ptr<StrPair> BackColorPair() const override;     // (topColor, bottomColor); both none
   bool IsShowPlayInMenu() const;                               // showPlayInMenu; false
   int GetNumSolvedPzRateUsShowFirstTime() const;               // numSolvedPzRateUsShowFirstTime; 0
   std::shared_ptr<TutorialSettings> GetTutorSettings() const;  // tutorial; none

@@ -23,12 +23,12 @@
 
 #include "content/server_manager.h"
 #include "core/amanager.h"
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "fx/localized_texts.h"
 #include "settings/records/locale_data.h"
 #include "settings/records/record_types.h"
 #include "settings/records/settings_meta.h"
-#include "engine/core/event.h"
-#include "engine/core/routine.h"
 
 namespace game {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "settings/shipped_content.h"
 #include "engine/log/log.h"
 #include "engine/platform/url_opener.h"
+#include "settings/shipped_content.h"
 
 #ifndef PRISMORA_PRIVACY_POLICY_URL
 #define PRISMORA_PRIVACY_POLICY_URL ""

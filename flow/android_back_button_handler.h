@@ -9,10 +9,10 @@
 // manager exists. Desktop players have the key too, so the handler stays on every platform.
 #pragma once
 
-#include "game/game.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "flow/puzzle_ui.h"
+#include "game/game.h"
 #include "ui/ui_manager.h"
 
 namespace game {

@@ -5,7 +5,6 @@
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
-#include "game/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
@@ -20,6 +19,7 @@
 #include "flow/roll_guide.h"
 #include "flow/tutorial_start_screen.h"
 #include "fx/reduced_motion.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"

@@ -24,13 +24,13 @@
 #include <memory>
 
 #include "core/amanager.h"
-#include "settings/records/puzzle_pack_info.h"
 #include "engine/containers/shared_string.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "fx/new_solved_vfx.h"
 #include "fx/vfx_disable_after_play.h"
 #include "puzzle/puzzle_links.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace engine {
 class GameObject;

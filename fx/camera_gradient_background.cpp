@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -12,7 +13,6 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
 #include "fx/background_colors.h"
-#include "core/interface_registry.h"
 
 namespace game {
 

@@ -37,15 +37,15 @@
 
 #include "content/config_manager.h"
 #include "core/amanager.h"
-#include "game/game_state.h"
-#include "settings/records/puzzle_pack_info.h"
-#include "settings/records/str_pair.h"
-#include "settings/records/user_profile.h"
 #include "core/save_controller.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "game/game_state.h"
 #include "puzzle/puzzle_links.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/str_pair.h"
+#include "settings/records/user_profile.h"
 
 namespace engine {
 class Preferences;

@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "settings/shipped_stream.h"
-#include "settings/records/puzzle_pack_info.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/core/result.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/shipped_stream.h"
 
 namespace game {
 

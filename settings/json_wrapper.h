@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/records/record_types.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/records/record_types.h"
 
 namespace game {
 

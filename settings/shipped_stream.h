@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/binary_serializer.h"
 #include "engine/core/result.h"
+#include "settings/binary_serializer.h"
 
 namespace game {
 

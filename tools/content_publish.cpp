@@ -1,10 +1,10 @@
 #include "tools/content_publish.h"
 
+#include "engine/assets/manifest.h"
+#include "engine/serialization/json_serializer.h"
 #include "settings/base64.h"
 #include "settings/binary_serializer.h"
 #include "settings/md5_utils.h"
-#include "engine/assets/manifest.h"
-#include "engine/serialization/json_serializer.h"
 
 namespace game {
 

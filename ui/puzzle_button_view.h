@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "settings/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
@@ -34,6 +33,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

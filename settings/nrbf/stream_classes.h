@@ -22,8 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "settings/resources_settings_md5_info.h"
 #include "settings/records/records.h"
+#include "settings/resources_settings_md5_info.h"
 
 namespace game::nrbf {
 

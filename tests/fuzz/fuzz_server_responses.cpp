@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/log/log.h"
 #include "settings/base64.h"
 #include "settings/binary_serializer.h"
 #include "settings/json_wrapper.h"
@@ -22,7 +23,6 @@
 #include "settings/records/puzzle_pack_meta.h"
 #include "settings/records/settings_meta.h"
 #include "settings/records/str_pair.h"
-#include "engine/log/log.h"
 
 namespace {
 

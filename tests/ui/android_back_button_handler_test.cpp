@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/game.h"
 #include "engine/containers/list.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/main_scene_controller.h"
 #include "flow/puzzle_ui.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "ui/popup_panel.h"

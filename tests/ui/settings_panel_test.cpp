@@ -7,7 +7,6 @@
 #include <string>
 
 #include "content/locale_text.h"
-#include "settings/shipped_content.h"
 #include "content/privacy_page.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
@@ -20,6 +19,7 @@
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
+#include "settings/shipped_content.h"
 #include "ui/rate_us_panel.h"
 
 namespace game {

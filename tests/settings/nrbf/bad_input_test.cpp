@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "nrbf_support.h"
 #include "settings/binary_serializer.h"
 #include "settings/nrbf/stream_reader.h"
-#include "nrbf_support.h"
 
 namespace game::nrbf {
 namespace {

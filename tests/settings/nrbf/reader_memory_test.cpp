@@ -10,10 +10,10 @@
 #include <cstring>
 #include <new>
 
+#include "nrbf_support.h"
 #include "settings/binary_serializer.h"
 #include "settings/nrbf/record_arena.h"
 #include "settings/nrbf/stream_reader.h"
-#include "nrbf_support.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "nrbf_support.h"
 #include "settings/binary_serializer.h"
 #include "settings/md5_utils.h"
 #include "settings/nrbf/description.h"
 #include "settings/nrbf/stream_reader.h"
-#include "nrbf_support.h"
 
 namespace game::nrbf {
 namespace {

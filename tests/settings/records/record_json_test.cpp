@@ -1,8 +1,8 @@
 // The JSON forms of the records: the stored profile and pack progress, and the settings records.
 #include <gtest/gtest.h>
 
-#include "settings/records/records.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/records/records.h"
 
 namespace game {
 namespace {
