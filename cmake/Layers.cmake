@@ -86,14 +86,11 @@ set(PRISMORA_KNOWN_BACK_EDGES
     "ui/nested_pack.cpp -> game/game.h"
     "ui/nested_pack.cpp -> services/ads_manager.h"
     "ui/pack_view_container.cpp -> game/game.h"
-    "ui/puzzle_button_view.cpp -> flow/main_scene_controller.h"
     "ui/puzzles_galery_view.cpp -> game/game.h"
     "ui/rate_us_panel.cpp -> game/game.h"
     "ui/rate_us_panel.cpp -> services/analytics_manager.h"
     "ui/settings_panel.cpp -> game/game.h"
     "ui/terms_panel.cpp -> game/game.h"
-    "ui/ui_manager.cpp -> flow/loader_between.h"
-    "ui/ui_manager.cpp -> flow/main_scene_controller.h"
     "ui/ui_manager.cpp -> flow/menu_ui.h")
 
 # The layer of `path` (relative to the source root), or "" when it is in none.

@@ -14,13 +14,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "fx/reduced_motion.h"
 #include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
+#include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
 namespace game {

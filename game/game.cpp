@@ -11,13 +11,13 @@
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/url_opener.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "game/game_notifications_manager.h"
 #include "puzzle/custom_puzzle_setup.h"
 #include "puzzle/prismora.h"
 #include "services/ads_manager.h"
 #include "services/analytics_manager.h"
+#include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "flow/loader_between.h"
+#include "ui/loader_between.h"
 
 #include "content/config_manager.h"
 #include "engine/assets/component_registry.h"

@@ -16,11 +16,11 @@
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
 namespace game {
