@@ -7,7 +7,7 @@
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
-// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
+// (game/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h); `--ads` and
@@ -57,9 +57,7 @@
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
-#include "content/shipped_content.h"
 #include "core/constants.h"
-#include "core/game_scenes.h"
 #include "demo/particles_demo.h"
 #include "demo/triangle_demo.h"
 #include "demo/ui_demo_scene.h"
@@ -71,7 +69,9 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
+#include "game/game_scenes.h"
 #include "services/test_ad_network.h"
+#include "settings/shipped_content.h"
 
 #ifndef PRISMORA_VERSION
 #error "PRISMORA_VERSION is set by the build (cmake/Install.cmake)"

@@ -4,15 +4,15 @@
 #include <cctype>
 #include <charconv>
 
-#include "content/base64.h"
 #include "content/config_manager.h"
 #include "content/content_messages.h"
-#include "content/json_wrapper.h"
-#include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "engine/assets/manifest.h"
 #include "engine/core/result.h"
 #include "engine/log/log.h"
+#include "settings/base64.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
 
 namespace game {
 
