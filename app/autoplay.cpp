@@ -81,7 +81,7 @@ bool Covered(const LoaderBetween* loader) { return loader && loader->GetGameObje
 
 // The screen point at the middle of a UI element (the canvas's world space is screen pixels).
 glm::vec2 ScreenCentre(const engine::Component& element) {
-  const auto* rect = dynamic_cast<const engine::RectTransform*>(&element.GetTransform());
+  const auto* rect = engine::RectTransform::From(&element.GetTransform());
   if (!rect) return glm::vec2(element.GetTransform().Position());
   glm::vec3 corners[4];
   rect->GetWorldCorners(corners);

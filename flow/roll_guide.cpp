@@ -140,7 +140,7 @@ void RollGuide::Update() {
   }
   seconds_ += static_cast<float>(GetEngine().GetClock().DeltaTime());
   const bool reduced = ReducedMotion::IsOn;
-  const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* area = engine::RectTransform::From(&GetTransform());
   const glm::vec2 screen = area ? area->GetRect().Size() : glm::vec2(1080, 1920);
   Place(screen);
   if (engine::RectTransform* hand = Hand.Get()) {

@@ -118,11 +118,11 @@ constexpr glm::vec2 kLandscapeButtonOffset{-60, -120};
 void TutorialStartScreen::LateUpdate() { FitToScreenShape(); }
 
 void TutorialStartScreen::FitToScreenShape() {
-  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* root = engine::RectTransform::From(&GetTransform());
   engine::Button* next = nextButton.Get();
-  auto* button = next ? dynamic_cast<engine::RectTransform*>(&next->GetTransform()) : nullptr;
+  auto* button = next ? engine::RectTransform::From(&next->GetTransform()) : nullptr;
   engine::Animator* handAnimator = HandAnimator.Get();
-  auto* hand = handAnimator ? dynamic_cast<engine::RectTransform*>(&handAnimator->GetTransform()) : nullptr;
+  auto* hand = handAnimator ? engine::RectTransform::From(&handAnimator->GetTransform()) : nullptr;
   if (!root || !button) return;
   const auto take = [](const engine::RectTransform& rect) {
     return Placement{rect.AnchorMin(), rect.AnchorMax(), rect.Pivot(), rect.AnchoredPosition()};
@@ -243,8 +243,8 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
   if (engine::Text* hint = HintLabel.Get()) {
     glm::vec3 place = kGuidedHintPosition;
-    const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
-    auto* box = dynamic_cast<engine::RectTransform*>(&hint->GetTransform());
+    const auto* area = engine::RectTransform::From(&GetTransform());
+    auto* box = engine::RectTransform::From(&hint->GetTransform());
     if (area && box) {
       if (guidedHintSize_ == glm::vec2(0.0f)) guidedHintSize_ = box->SizeDelta();
       const glm::vec2 screen = area->GetRect().Size();

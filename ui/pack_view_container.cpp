@@ -135,12 +135,12 @@ void PackViewContainer::ApplyGrid(const GalleryGrid& grid) {
   grid_ = grid;
   gridApplied_ = true;
   const float width = grid_.PackWidth();
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform())) {
+  if (auto* rect = engine::RectTransform::From(&GetTransform())) {
     rect->SetSizeDelta({width, rect->SizeDelta().y});
   }
   for (engine::Component* part : {static_cast<engine::Component*>(ProgressSlider.Get()),
                                   static_cast<engine::Component*>(ProgressExplainLabel.Get())}) {
-    auto* rect = part ? dynamic_cast<engine::RectTransform*>(&part->GetTransform()) : nullptr;
+    auto* rect = part ? engine::RectTransform::From(&part->GetTransform()) : nullptr;
     if (rect) rect->SetSizeDelta({width - kProgressInset, rect->SizeDelta().y});
   }
   ArrangeRows();

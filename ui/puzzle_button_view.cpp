@@ -123,7 +123,7 @@ void PuzzleButtonView::SetHide(bool IsHide) {
 }
 
 void PuzzleButtonView::SetSide(float side) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* rect = engine::RectTransform::From(&GetTransform());
   if (!rect || side <= 0) return;
   engine::GameObject* holder = OpenStateView.Get();
   if (authoredSide_ <= 0) {

@@ -95,7 +95,7 @@ void PuzzlesGaleryView::AddNestedPackButtonsToGallery(const std::string& packUID
 }
 
 GalleryGrid PuzzlesGaleryView::GridForList() const {
-  const auto* rect = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* rect = engine::RectTransform::From(&GetTransform());
   return rect ? GalleryGrid::For(rect->Size()) : GalleryGrid{};
 }
 
@@ -125,7 +125,7 @@ float WorldHeight(const engine::Transform& transform) {
 
 void PuzzlesGaleryView::FitToListShape() {
   engine::ScrollView* scroll = GetGameObject().GetComponent<engine::ScrollView>();
-  const auto* list = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* list = engine::RectTransform::From(&GetTransform());
   const engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
   if (!list || !content) {
     grid_ = GridForList();
