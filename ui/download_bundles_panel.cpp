@@ -67,7 +67,7 @@ void DownloadBundlesPanel::DownloadAfterPing(bool isHasInternet) {
   }
   AssetsManager& assets = AssetsManager::Instance();
   if (AssetBundlesDownloadHandler* handler = assets.GetAssetBundlesDownloadHandler()) {
-    progressToken_ = handler->downloadProgressEvent.Add([this](float progress) { OnDownloadProgress(progress); });
+    progressToken_ = handler->DownloadProgressEvent.Add([this](float progress) { OnDownloadProgress(progress); });
   }
   engine::Ref<DownloadBundlesPanel> self(this);
   assets.LoadNewBundle(PackUID, [self] {
@@ -106,7 +106,7 @@ void DownloadBundlesPanel::Unsubscribe() {
   if (!progressToken_.IsValid()) return;
   if (AssetsManager::Exist()) {
     if (AssetBundlesDownloadHandler* handler = AssetsManager::Instance().GetAssetBundlesDownloadHandler()) {
-      handler->downloadProgressEvent.Remove(progressToken_);
+      handler->DownloadProgressEvent.Remove(progressToken_);
     }
   }
   progressToken_ = {};

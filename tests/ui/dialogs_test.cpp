@@ -225,7 +225,7 @@ class DownloadTest : public DialogFixture {
            Shown(panel->percentageLabel.Get());
   }
   engine::Event<float>& Progress() {
-    return AssetsManager::Instance().GetAssetBundlesDownloadHandler()->downloadProgressEvent;
+    return AssetsManager::Instance().GetAssetBundlesDownloadHandler()->DownloadProgressEvent;
   }
 
   DownloadBundlesPanel* panel = nullptr;
