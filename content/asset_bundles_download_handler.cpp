@@ -46,9 +46,8 @@ std::string ErrorOf(const engine::HttpRequest& request) {
 }  // namespace
 
 std::string AssetBundlesDownloadHandler::BundlesPath() {
-  const std::string base = AssetBundlesPath.empty()
-                               ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl())
-                               : AssetBundlesPath;
+  const std::string base =
+      AssetBundlesPath.empty() ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl()) : AssetBundlesPath;
   return base + AssetsManager::GetPlatform() + "/";
 }
 

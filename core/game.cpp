@@ -103,7 +103,7 @@ void Game::InitAfterAcceptTermsPolicy() {
 
 engine::Routine Game::LoadMainScene() {
   UIManager& ui = UIManager::Instance();
-  if (LoaderBetween* loader = ui.LoaderBetween.Get()) {
+  if (LoaderBetween* loader = ui.Loader.Get()) {
     const engine::RoutineHandle cover = ui.StartRoutine(loader->Show());
     co_await cover;
   }

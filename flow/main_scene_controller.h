@@ -55,12 +55,12 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   static constexpr double kRateUsIntervalHours = 24;
   static constexpr float kRateUsDelaySeconds = 1.5f;
 
-  engine::Ref<game::MenuUI> MenuUI;                          // set in the scene
-  engine::Ref<game::PuzzleUI> PuzzleUI;                      // set in the scene
-  engine::Ref<game::LoaderBetween> LoaderBetween;            // set in the scene
-  engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimator;  // set in the scene
-  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                // set in the scene: played when a completion ends
-  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                 // set in the scene: on a newly solved gallery button
+  engine::Ref<game::MenuUI> Menu;                             // set in the scene
+  engine::Ref<game::PuzzleUI> PuzzleScreen;                   // set in the scene
+  engine::Ref<game::LoaderBetween> Loader;                    // set in the scene
+  engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimation;  // set in the scene
+  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                 // set in the scene: played when a completion ends
+  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                  // set in the scene: on a newly solved gallery button
 
   int CurrentPuzzleIndex() const override { return currentPuzzleIndex_; }
   void SetCurrentPuzzleIndex(int index) { currentPuzzleIndex_ = index; }

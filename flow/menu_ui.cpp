@@ -11,12 +11,12 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::PuzzlesGaleryView),
+ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Gallery),
                           engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
 void MenuUI::Init(PuzzleButtonClickCallback ClickCallback) {
-  if (game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get()) {
+  if (game::PuzzlesGaleryView* gallery = Gallery.Get()) {
     gallery->Init(std::move(ClickCallback));
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
@@ -43,12 +43,12 @@ void MenuUI::Hide() {
 }
 
 int MenuUI::GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const {
-  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  const game::PuzzlesGaleryView* gallery = Gallery.Get();
   return gallery ? gallery->GetPuzzleLevelNum(PackUID, PuzzleUID) : -1;
 }
 
 PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
-  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  const game::PuzzlesGaleryView* gallery = Gallery.Get();
   return gallery ? gallery->GetNextPuzzleButtonView(puzzleInfo) : nullptr;
 }
 

@@ -20,9 +20,9 @@ class PuzzlesGaleryView;
 
 class MenuUI : public engine::Component {
  public:
-  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;  // set in the scene
-  engine::Ref<engine::Button> SettingsButton;              // set in the scene
-  engine::Ref<engine::Button> PlayButton;                  // set in the scene
+  engine::Ref<game::PuzzlesGaleryView> Gallery;  // set in the scene
+  engine::Ref<engine::Button> SettingsButton;    // set in the scene
+  engine::Ref<engine::Button> PlayButton;        // set in the scene
 
   void Init(PuzzleButtonClickCallback ClickCallback);
   void Show();

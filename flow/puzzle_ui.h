@@ -62,13 +62,13 @@ class PuzzleUI : public engine::Component {
   static constexpr const char* kNoVideoMessage = "No rewarded ad is ready for the hint: the player is told so";
 
   engine::Ref<engine::Button> BackButton;                  // set in the scene; has its own canvas group
-  engine::Ref<game::ResultPanel> ResultPanel;              // set in the scene
+  engine::Ref<game::ResultPanel> Result;                   // set in the scene
   engine::Ref<engine::CanvasGroup> BackgroundCanvasGroup;  // set in the scene
   engine::Ref<engine::Image> RotateHint;                   // set in the scene
   engine::Ref<engine::Button> HintAdButton;                // set in the scene
   engine::Ref<engine::CanvasGroup> HintAdCanvasGroup;      // set in the scene
   engine::Ref<engine::Slider> HintSlider;                  // set in the scene; its object carries the Hint
-  HintType hintType = HintType::NONE;
+  HintType CurrentHintType = HintType::NONE;
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
   std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>

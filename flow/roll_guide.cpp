@@ -40,10 +40,10 @@ bool RollGuide::NeedsRoll(uint8_t difficulty, int solutionCount, float precision
 }
 
 bool RollGuide::NeedsRoll(const Prismora& puzzle) {
-  if (puzzle.IsTutor || puzzle.IsSelfSolvable || !puzzle.PuzzleDifficulty || !puzzle.InitialPosition) return false;
+  if (puzzle.IsTutor || puzzle.IsSelfSolvable || !puzzle.DifficultyConfig || !puzzle.InitialPosition) return false;
   const float precisionZ =
-      puzzle.PuzzleDifficulty->solutionPrecision ? puzzle.PuzzleDifficulty->solutionPrecision->z : 0;
-  return NeedsRoll(puzzle.Difficulty, puzzle.PuzzleDifficulty->solutionCount, precisionZ, puzzle.InitialPosition->z);
+      puzzle.DifficultyConfig->solutionPrecision ? puzzle.DifficultyConfig->solutionPrecision->z : 0;
+  return NeedsRoll(puzzle.Difficulty, puzzle.DifficultyConfig->solutionCount, precisionZ, puzzle.InitialPosition->z);
 }
 
 RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, engine::Transform& parent) {

@@ -25,8 +25,8 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(TutorialStartScreen, engine::Field("nextButton", &TutorialStartScreen::nextButton),
-                          engine::Field("CanvasGroup", &TutorialStartScreen::CanvasGroup),
+ENGINE_REGISTER_COMPONENT(TutorialStartScreen, engine::Field("nextButton", &TutorialStartScreen::NextButton),
+                          engine::Field("CanvasGroup", &TutorialStartScreen::Group),
                           engine::Field("TitleLabel", &TutorialStartScreen::TitleLabel),
                           engine::Field("HintLabel", &TutorialStartScreen::HintLabel),
                           engine::Field("HandAnimator", &TutorialStartScreen::HandAnimator),
@@ -96,7 +96,7 @@ void TutorialStartScreen::Start() {
   // The tutorial plays the catalogue's puzzles: without the root manager (a look at the template on its
   // own) the screen stays as authored.
   if (!Game::Exist()) return;
-  if (engine::Button* next = nextButton.Get()) {
+  if (engine::Button* next = NextButton.Get()) {
     engine::Ref<TutorialStartScreen> self(this);
     next->OnClick().Add([self] {
       if (TutorialStartScreen* screen = self.Get()) screen->OnNextClick();
@@ -104,7 +104,7 @@ void TutorialStartScreen::Start() {
   }
   ShowPlume(false);
   BuildScreen(0);
-  screenIdx = 1;
+  ScreenIdx = 1;
 }
 
 namespace {
@@ -119,7 +119,7 @@ void TutorialStartScreen::LateUpdate() { FitToScreenShape(); }
 
 void TutorialStartScreen::FitToScreenShape() {
   auto* root = engine::RectTransform::From(&GetTransform());
-  engine::Button* next = nextButton.Get();
+  engine::Button* next = NextButton.Get();
   auto* button = next ? engine::RectTransform::From(&next->GetTransform()) : nullptr;
   engine::Animator* handAnimator = HandAnimator.Get();
   auto* hand = handAnimator ? engine::RectTransform::From(&handAnimator->GetTransform()) : nullptr;
@@ -158,7 +158,7 @@ void TutorialStartScreen::FitToScreenShape() {
 }
 
 void TutorialStartScreen::OnNextClick() {
-  if (changing_ || screenIdx >= kScreens) return;
+  if (changing_ || ScreenIdx >= kScreens) return;
   SetHand(false);
   changing_ = true;
   StartRoutine(ChangeScreenRoutine());
@@ -166,13 +166,13 @@ void TutorialStartScreen::OnNextClick() {
 
 engine::Routine TutorialStartScreen::ChangeScreenRoutine() {
   engine::Ref<TutorialStartScreen> self(this);
-  engine::Ref<game::LoaderBetween> loader = UIManager::Instance().LoaderBetween;
+  engine::Ref<game::LoaderBetween> loader = UIManager::Instance().Loader;
   if (game::LoaderBetween* cover = loader.Get()) co_await cover->Show();
   TutorialStartScreen* screen = self.Get();
   if (!screen) co_return;
-  screen->BuildScreen(screen->screenIdx);
-  if (screen->screenIdx >= kSelfSolvingScreens) screen->ShowPlume(true);
-  ++screen->screenIdx;
+  screen->BuildScreen(screen->ScreenIdx);
+  if (screen->ScreenIdx >= kSelfSolvingScreens) screen->ShowPlume(true);
+  ++screen->ScreenIdx;
   if (game::LoaderBetween* cover = loader.Get()) co_await cover->Hide();
   if (TutorialStartScreen* after = self.Get()) after->changing_ = false;
 }
@@ -228,7 +228,7 @@ void TutorialStartScreen::BuildSelfSolvingScreen(int i) {
 
 void TutorialStartScreen::BuildGuidedScreen(int i) {
   DestroyCurrentPuzzle();
-  if (engine::CanvasGroup* group = CanvasGroup.Get()) group->SetAlpha(1);
+  if (engine::CanvasGroup* group = Group.Get()) group->SetAlpha(1);
   const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
   if (MainSceneController::Exist()) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
   CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
@@ -239,7 +239,7 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
       drag->OnFirstDragEvent.Add(this, &TutorialStartScreen::OnFirstDrag);
     }
   }
-  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(false);
+  if (engine::Button* next = NextButton.Get()) next->GetGameObject().SetActive(false);
   if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
   if (engine::Text* hint = HintLabel.Get()) {
     glm::vec3 place = kGuidedHintPosition;
@@ -282,10 +282,10 @@ void TutorialStartScreen::ShowPlume(bool play) {
   engine::Transform& place = plume->GetTransform();
   // Placed while stopped: the animation takes the pose it starts from.
   plume->SetEnabled(false);
-  if (screenIdx == 4) {
+  if (ScreenIdx == 4) {
     place.SetLocalPosition({-10, 360, 0});
     place.SetLocalRotation(engine::Euler(0, 0, -90));
-  } else if (screenIdx == 5) {
+  } else if (ScreenIdx == 5) {
     place.SetLocalPosition({260, 400, 0});
     place.SetLocalRotation(engine::Euler(0, 0, -135));
   }
@@ -315,7 +315,7 @@ void TutorialStartScreen::OnPuzzleSolve(std::shared_ptr<PrismoraInfo> /*puzzleIn
 void TutorialStartScreen::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
                                            uint8_t /*Difficulty*/) {
   Unsubscribe();
-  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(true);
+  if (engine::Button* next = NextButton.Get()) next->GetGameObject().SetActive(true);
   SetHand(true);
 }
 

@@ -62,8 +62,8 @@ class TutorialStartScreen : public engine::Component {
   static constexpr glm::vec2 kGuidedHintColumn{420, 700};
   static constexpr float kGuidedHintInset = 30;  // from the left edge, canvas units
 
-  engine::Ref<engine::Button> nextButton;               // set in the template
-  engine::Ref<engine::CanvasGroup> CanvasGroup;         // set in the template
+  engine::Ref<engine::Button> NextButton;               // set in the template
+  engine::Ref<engine::CanvasGroup> Group;               // set in the template
   engine::Ref<engine::Text> TitleLabel;                 // set in the template
   engine::Ref<engine::Text> HintLabel;                  // set in the template
   engine::Ref<engine::Animator> HandAnimator;           // set in the template: the hand pointing at the next button
@@ -72,7 +72,7 @@ class TutorialStartScreen : public engine::Component {
   engine::Ref<engine::Image> InnerImage;                // set in the template
   engine::Ref<engine::GameObject> WhiteImage;           // set in the template
   engine::Ref<engine::Image> ButtonGradient;            // set in the template
-  int screenIdx = 0;                                    // the index of the next screen to build
+  int ScreenIdx = 0;                                    // the index of the next screen to build
   engine::Ref<game::Prismora> CurrentPrismora;          // the puzzle of the current screen
   StrPair Default{engine::SharedString("pack_0"), engine::SharedString("fox")};
   engine::Event<TutorialStartScreen*> OnTutorialCompleteAction;

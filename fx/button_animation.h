@@ -27,21 +27,21 @@ class ButtonAnimation : public engine::Component,
  public:
   static constexpr float kExitDurationSec = 0.1f;
 
-  float pressScalePerc = 0.95f;                     // scale factor while pressed
-  float pressDurationSec = 0.2f;                    // seconds
-  float releaseScalePerc = 1.03f;                   // overshoot factor on release
-  float releaseDurationSec = 0.3f;                  // seconds
-  engine::Ref<engine::Transform> transformToScale;  // none: the own transform
-  bool isScaleUp = true;                            // release animates back up
+  float PressScalePerc = 0.95f;                     // scale factor while pressed
+  float PressDurationSec = 0.2f;                    // seconds
+  float ReleaseScalePerc = 1.03f;                   // overshoot factor on release
+  float ReleaseDurationSec = 0.3f;                  // seconds
+  engine::Ref<engine::Transform> TransformToScale;  // none: the own transform
+  bool IsScaleUp = true;                            // release animates back up
 
   ButtonAnimation() = default;
   // A copy runs no animation of the original's.
   ButtonAnimation(const ButtonAnimation& other);
 
-  void SetStartScale(const glm::vec3& newStartScale) { _startScale = newStartScale; }
-  const glm::vec3& StartScale() const { return _startScale; }
-  bool IsDown() const { return _isDown; }
-  bool IsTweeningInProgress() const { return _isTweeningInProgress; }
+  void SetStartScale(const glm::vec3& newStartScale) { startScale_ = newStartScale; }
+  const glm::vec3& StartScale() const { return startScale_; }
+  bool IsDown() const { return isDown_; }
+  bool IsTweeningInProgress() const { return isTweeningInProgress_; }
 
   void OnPointerDown(engine::PointerEventData& event) override;
   void OnPointerUp(engine::PointerEventData& event) override;
@@ -63,10 +63,10 @@ class ButtonAnimation : public engine::Component,
   // A scale tween of the target to `scale` over `seconds` that clears the flags when it ends.
   void RunScaleTween(const glm::vec3& scale, float seconds, bool isUp, bool isDown);
 
-  glm::vec3 _startScale{1.0f};
-  engine::Tween _currentTween;
-  bool _isDown = false;
-  bool _isTweeningInProgress = false;
+  glm::vec3 startScale_{1.0f};
+  engine::Tween currentTween_;
+  bool isDown_ = false;
+  bool isTweeningInProgress_ = false;
 };
 
 }  // namespace game

@@ -34,11 +34,11 @@ namespace game {
 
 class MeshEffectChanger : public engine::Component {
  public:
-  engine::Ref<engine::MeshFilter> MeshFilter;      // holds the whole-picture mesh
-  engine::Ref<engine::MeshRenderer> MeshRenderer;  // draws it
-  std::shared_ptr<engine::Material> wireframeMaterial;
-  std::shared_ptr<engine::Material> unframedMaterial;
-  std::shared_ptr<engine::Material> glareMaterial;
+  engine::Ref<engine::MeshFilter> Filter;      // holds the whole-picture mesh
+  engine::Ref<engine::MeshRenderer> Renderer;  // draws it
+  std::shared_ptr<engine::Material> WireframeMaterial;
+  std::shared_ptr<engine::Material> UnframedMaterial;
+  std::shared_ptr<engine::Material> GlareMaterial;
   std::shared_ptr<engine::Material> PolyPieceMaterial;  // shared by all pieces
   engine::Ref<engine::GameObject> ParentGO;             // the pieces parent, hidden when an effect takes over
   float UnframedDuration = 2;                           // seconds

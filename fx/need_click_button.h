@@ -21,8 +21,8 @@ namespace game {
 
 class NeedClickButton : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
  public:
-  engine::Ref<engine::Animator> ButtonAnimator;        // set in the template
-  engine::Ref<game::ButtonAnimation> ButtonAnimation;  // set in the template
+  engine::Ref<engine::Animator> ButtonAnimator;  // set in the template
+  engine::Ref<game::ButtonAnimation> Animation;  // set in the template
 
   void TurnOn();
   void TurnOffForever();

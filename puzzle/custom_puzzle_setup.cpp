@@ -76,8 +76,8 @@ glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>
 void CustomPuzzleSetup::Start() {
   const Prismora* prismora = GetComponent<Prismora>();
   if (!prismora) return;
-  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
-  const engine::MeshFilter* filter = effects ? effects->MeshFilter.Get() : nullptr;
+  const MeshEffectChanger* effects = prismora->Effects.Get();
+  const engine::MeshFilter* filter = effects ? effects->Filter.Get() : nullptr;
   const std::shared_ptr<engine::Mesh> mesh = filter ? filter->GetMesh() : nullptr;
   const std::shared_ptr<PrismoraInfo>& info = prismora->CurrentPuzzleInfo();
   if (!mesh || !info || !info->puzzleSetup) return;

@@ -54,16 +54,16 @@ class Prismora : public engine::Component {
   OnPuzzleSolveEvent EventOnPuzzleSolve;              // a solution was detected
   OnPuzzleSolveEvent EventOnPuzzleSolveEnd;           // the completion sequence has ended
   float SolutionCheckingFrequency = 1;                // seconds between two checks
-  std::shared_ptr<PrismoraInfo> puzzleInfo;           // shared with the catalogue; never modified here
+  std::shared_ptr<PrismoraInfo> PuzzleInfo;           // shared with the catalogue; never modified here
   float FreqMulDeg2Rad = 1;                           // N * 0.5 * kDeg2Rad; 0 while appearing, completing, after a hint
   engine::Ref<engine::Transform> PuzzlePiecesParent;  // its direct children are the pieces
-  engine::Ref<game::MeshEffectChanger> MeshEffectChanger;  // the whole-picture mesh's effects
+  engine::Ref<game::MeshEffectChanger> Effects;       // the whole-picture mesh's effects
   bool IsSolved = false;
   bool IsInitilized = false;                                 // Init has run; the per-frame step waits for it
   engine::Tween AppearTween;                                 // the running appear rotation, or none
   float GameStartedTime = 0;                                 // game time when play began
   uint8_t Difficulty = 0;                                    // chosen difficulty: 0 easy, 1 medium, 2 hard
-  std::shared_ptr<game::PuzzleDifficulty> PuzzleDifficulty;  // this puzzle's working copy
+  std::shared_ptr<game::PuzzleDifficulty> DifficultyConfig;  // this puzzle's working copy
   bool IsSelfSolvable = false;
   bool IsTutor = false;
   std::shared_ptr<FloatTriple> InitialPosition;    // start orientation, Euler degrees
@@ -71,7 +71,7 @@ class Prismora : public engine::Component {
   float MessDeltaAngle = 0;                        // degrees still to be worked off
   float PuzzleStartTime = 0;                       // scene time of the first frame
   float MessPrevRotation = 0;                      // roll angle at the previous frame
-  bool bMessSolutionAvailable = false;             // the mess time is over
+  bool IsMessSolutionAvailable = false;            // the mess time is over
 
   // ---- set-up and leaving (prismora.cpp) ----
   // Once, in the frame the puzzle was created. Returns false (and logs) for a record without any
@@ -89,7 +89,7 @@ class Prismora : public engine::Component {
   void RecalculateSolutionCountVariable(bool isZero);
 
   float PuzzlePieceRollAngle() const { return puzzlePieceRollAngle_; }
-  const std::shared_ptr<PrismoraInfo>& CurrentPuzzleInfo() const { return puzzleInfo; }
+  const std::shared_ptr<PrismoraInfo>& CurrentPuzzleInfo() const { return PuzzleInfo; }
   // The DragAndRotate on this object (looked up again whenever the cached one is gone), or null.
   game::DragAndRotate* DragAndRotate();
 

@@ -26,12 +26,12 @@ bool Prismora::CheckZAxisSolution(float ZRotation) const {
   const int N = SolutionCount();
   if (N == 0) return true;
   const float r = std::fmod(ZRotation, 360.0f / static_cast<float>(N));
-  return std::fabs(r) < PuzzleDifficulty->solutionPrecision->z;
+  return std::fabs(r) < DifficultyConfig->solutionPrecision->z;
 }
 
 bool Prismora::IsSolveCombination() const {
-  if (!bMessSolutionAvailable) return false;
-  const FloatTriple& precision = *PuzzleDifficulty->solutionPrecision;
+  if (!IsMessSolutionAvailable) return false;
+  const FloatTriple& precision = *DifficultyConfig->solutionPrecision;
   if (!(MessDeltaAngle < precision.z * 0.5f)) return false;
   const glm::vec3 euler = ClampEulersXY(engine::EulerAngles(GetTransform().Rotation()));
   if (!(std::fabs(euler.x) < precision.x)) return false;
@@ -68,7 +68,7 @@ engine::Routine Prismora::CheckSolutionRoutine() {
 void Prismora::MovePiecesTogether() {
   const bool IsFast = !IsSelfSolvable && (GameTime() - GameStartedTime) < GetPuzzleConfig().GetFastSolutionSec();
   if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
-  if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(puzzleInfo, IsFast, Difficulty);
+  if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(PuzzleInfo, IsFast, Difficulty);
   RecalculateSolutionCountVariable(true);
   float time = IsTutor ? 0.3f : 1.0f;
   if (IsSelfSolvable) time = 0.0f;
@@ -89,12 +89,12 @@ void Prismora::MovePiecesTogether() {
 
 void Prismora::OnPuzzleSolveRoutine(bool IsFast) {
   if (IsTutor || IsSelfSolvable) IsFast = false;
-  if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(puzzleInfo, IsFast, Difficulty);
+  if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(PuzzleInfo, IsFast, Difficulty);
   if (ISoundPlayer* sound = Find<ISoundPlayer>()) {
     sound->PlaySound(SoundType::PUZZLE_SUCCESS, -1, 0.0f);
     Vibration::VibrateDefault();
   }
-  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  game::MeshEffectChanger* effects = Effects.Get();
   if (!effects) return;
   if (IsSelfSolvable) {
     effects->SetGlareEffect();

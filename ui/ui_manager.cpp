@@ -21,7 +21,7 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(UIManager, engine::Field("LoaderBetween", &UIManager::LoaderBetween));
+ENGINE_REGISTER_COMPONENT(UIManager, engine::Field("LoaderBetween", &UIManager::Loader));
 
 namespace {
 
@@ -170,7 +170,7 @@ engine::Routine UIManager::ShowSettingsPanel() {
   if (!made) co_return;
   engine::Ref<SettingsPanel> panel(made);
   made->GetGameObject().SetActive(false);
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle cover = StartRoutine(loader->Show());
     co_await cover;
   }
@@ -182,7 +182,7 @@ engine::Routine UIManager::ShowSettingsPanel() {
     settings->Init(manager->CloseCallback());
     settings->GetGameObject().SetActive(true);
   }
-  if (game::LoaderBetween* loader = manager->LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = manager->Loader.Get()) {
     const engine::RoutineHandle uncover = manager->StartRoutine(loader->Hide());
     co_await uncover;
   }
@@ -209,7 +209,7 @@ void UIManager::OnPanelClose(BasePanel& BPanel) {
 }
 
 engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle cover = StartRoutine(loader->Show());
     co_await cover;
   }
@@ -218,7 +218,7 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
     engine::Destroy(panel->GetGameObject());
   }
   ShowLastPanel();
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle uncover = StartRoutine(loader->Hide());
     co_await uncover;
   }
@@ -226,13 +226,13 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
 
 void UIManager::HideLastPanel() {
   if (SetTopFullPanelActive(false)) return;
-  if (game::MenuUI* menu = MenuUI.Get()) menu->Hide();
+  if (game::MenuUI* menu = Menu.Get()) menu->Hide();
 }
 
 void UIManager::ShowLastPanel() {
   if (SetTopFullPanelActive(true)) return;
   if (MainSceneController::Exist() && MainSceneController::Instance().TutorialInProgress()) return;
-  if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
+  if (game::MenuUI* menu = Menu.Get()) menu->Show();
 }
 
 bool UIManager::SetTopFullPanelActive(bool active) {

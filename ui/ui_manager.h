@@ -60,10 +60,10 @@ class UIManager : public AManager<UIManager> {
   static constexpr const char* kChooseDifficultyPanelTemplate = "ChooseDifficultyPanel";
   static constexpr const char* kNoInternetSid = "SID_NO_INTERNET";
 
-  engine::Ref<game::LoaderBetween> LoaderBetween;  // set in the start-up scene; by the main scene controller in "Main"
-  engine::Ref<game::MenuUI> MenuUI;                // set by the main scene controller; hidden under a full panel
-  engine::Ref<game::PuzzleUI> PuzzleUI;            // set by the main scene controller; for other code, unused here
-  std::vector<engine::Ref<BasePanel>> Panels;      // the stack: index 0 the oldest, the last the top
+  engine::Ref<game::LoaderBetween> Loader;     // set in the start-up scene; by the main scene controller in "Main"
+  engine::Ref<game::MenuUI> Menu;              // set by the main scene controller; hidden under a full panel
+  engine::Ref<game::PuzzleUI> PuzzleScreen;    // set by the main scene controller; for other code, unused here
+  std::vector<engine::Ref<BasePanel>> Panels;  // the stack: index 0 the oldest, the last the top
 
   // The cached main canvas, looked up (with the safe-area root) when not known; null when there is none.
   engine::Canvas* MainCanvas();

@@ -111,7 +111,7 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
     game.harness.StepSeconds(2);
     EXPECT_EQ(Game::Instance().CurrentState(), GameState::PUZZLE);
     ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
-    EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo, puzzle);
+    EXPECT_EQ(Game::Instance().CurrentPrismora()->PuzzleInfo, puzzle);
   }
   // The next start, with no server: the art comes from the download cache.
   PlayerRun offline(dir.Path(), "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/");
@@ -119,7 +119,7 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
   MainSceneController::Instance().LoadPuzzle(offline.ServerOnlyPuzzle(), nullptr);
   offline.harness.StepSeconds(2);
   ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
-  EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo->puzzleUID.Str(), uid);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->PuzzleInfo->puzzleUID.Str(), uid);
 }
 
 }  // namespace
