@@ -359,7 +359,7 @@ bool Autoplay::TourDialogs() {
       for (PuzzleButtonView* view : engine_.FindObjectsOfType<PuzzleButtonView>()) {
         const glm::vec2 centre = ScreenCentre(*view);
         if (view->Difficulty() >= 0 && IsShown(view) && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
-          target = view->button.Get();
+          target = view->ClickTarget.Get();
           break;
         }
       }

@@ -25,7 +25,7 @@ namespace game {
 
 class LoaderBetween : public engine::Component {
  public:
-  float timeToShowHide = -1;                   // seconds of each fade; -1: not taken from the settings yet
+  float TimeToShowHide = -1;                   // seconds of each fade; -1: not taken from the settings yet
   engine::Ref<engine::Image> LoaderBcgrImage;  // set in the scene
 
   engine::Routine Show();

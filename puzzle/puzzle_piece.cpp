@@ -7,7 +7,7 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece::meshFilter),
+ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece::Filter),
                           engine::Field("Vertices", &PuzzlePiece::Vertices),
                           engine::Field("Colors", &PuzzlePiece::Colors));
 
@@ -31,7 +31,7 @@ void PuzzlePiece::SetData(std::vector<glm::vec3> vertices, std::vector<engine::C
 }
 
 void PuzzlePiece::Awake() {
-  engine::MeshFilter* filter = meshFilter.Get();
+  engine::MeshFilter* filter = Filter.Get();
   if (!filter) filter = GetComponent<engine::MeshFilter>();
   if (!filter) return;
   filter->SetMesh(CreateMesh(kMeshName, Vertices, Colors));

@@ -28,7 +28,7 @@ class PuzzlePiece : public engine::Component {
       : Vertices(std::move(vertices)), Colors(std::move(colors)) {}
 
   // The mesh holder that receives the mesh; when not set, the one on the same object.
-  engine::Ref<engine::MeshFilter> meshFilter;
+  engine::Ref<engine::MeshFilter> Filter;
   std::vector<glm::vec3> Vertices;    // triangle corners, three per triangle; empty means missing
   std::vector<engine::Color> Colors;  // one per vertex; empty means missing
 

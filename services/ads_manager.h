@@ -69,10 +69,10 @@ class AdsManager : public AManager<AdsManager> {
   static constexpr float AD_LOAD_SECONDS = 1.5f;   // poll period while waiting, seconds of game time
   static constexpr float AD_LOAD_TIMEOUT = 15.0f;  // longest wait, seconds
 
-  engine::Ref<AdNetworkComp> AdNetwork;                // the ad network wrapper on this object; set by Init
-  std::shared_ptr<game::AnalyticsInfo> AnalyticsInfo;  // the request in progress; null between requests
-  engine::Event<> OnAdLoadCancelled;                   // a request ended without an ad shown
-  engine::Ref<BasePanel> WaitForAdUI;                  // the waiting panel while it is open
+  engine::Ref<AdNetworkComp> AdNetwork;                   // the ad network wrapper on this object; set by Init
+  std::shared_ptr<game::AnalyticsInfo> RequestAnalytics;  // the request in progress; null between requests
+  engine::Event<> OnAdLoadCancelled;                      // a request ended without an ad shown
+  engine::Ref<BasePanel> WaitForAdUI;                     // the waiting panel while it is open
   // The connection check a request starts (null: ServerManager::Ping); tests answer it themselves.
   std::function<engine::Routine(std::function<void(bool)>)> ConnectionCheck;
 

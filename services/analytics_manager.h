@@ -28,8 +28,8 @@ class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>, pub
       "[ERROR] Analytics SDK is not initialized: the AnalyticsManager has no MetricsComp";
   static constexpr const char* kInitializedMessage = "Analytics SDK is initialized";
 
-  engine::Ref<game::MetricsComp> MetricsComp;          // found on this object at creation, or none
-  engine::Ref<game::AttributionComp> AttributionComp;  // added at creation
+  engine::Ref<game::MetricsComp> Metrics;          // found on this object at creation, or none
+  engine::Ref<game::AttributionComp> Attribution;  // added at creation
 
   void LevelStart(int level, uint8_t difficulty);
   void LevelFinish(int level, const std::string& result, int timeSec, const std::string& type,

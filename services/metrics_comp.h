@@ -28,7 +28,7 @@ class MetricsComp : public engine::Component {
  public:
   static constexpr const char* kNoSdkError = "[ERROR] Analytics SDK instance is missing; the event is dropped: ";
 
-  engine::AnalyticsSdk* sdkInstance = nullptr;  // the SDK's shared instance; set by Init
+  engine::AnalyticsSdk* SdkInstance = nullptr;  // the SDK's shared instance; set by Init
 
   // A copy starts without the SDK (it takes it in its own Init).
   MetricsComp() = default;

@@ -26,9 +26,9 @@ ENGINE_REGISTER_COMPONENT(PackViewContainer,
                           engine::Field("ProgressLabel", &PackViewContainer::ProgressLabel),
                           engine::Field("ProgressSlider", &PackViewContainer::ProgressSlider),
                           engine::Field("ProgressExplainLabel", &PackViewContainer::ProgressExplainLabel),
-                          engine::Field("PackViewVisibilityChecker", &PackViewContainer::PackViewVisibilityChecker),
+                          engine::Field("PackViewVisibilityChecker", &PackViewContainer::VisibilityChecker),
                           engine::Field("NestedTemplate", &PackViewContainer::NestedTemplate),
-                          engine::Field("openedColor", &PackViewContainer::openedColor));
+                          engine::Field("openedColor", &PackViewContainer::OpenedColor));
 
 namespace {
 
@@ -43,7 +43,7 @@ int PuzzleCount(const PuzzlePackInfo& pack) { return pack.puzzles ? static_cast<
 void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo,
                              PuzzleButtonClickCallback clickCallback, game::PuzzlesGaleryView* galeryView) {
   PackInfo = std::move(packInfo);
-  PuzzlesGaleryView = galeryView;
+  Gallery = galeryView;
   ClickCallback = std::move(clickCallback);
   if (!PackInfo) return;
   Game& game = Game::Instance();
@@ -105,7 +105,7 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
                                        ? engine::Instantiate(GetEngine(), *NestedTemplate, PacksContainer.Get())
                                        : nullptr;
         if (game::NestedPack* nestedCard = card ? card->GetComponent<game::NestedPack>() : nullptr) {
-          NestedPack = nestedCard;
+          NestedCard = nestedCard;
           nestedCard->Init(nested, progress, this);
         }
       } else {
@@ -195,7 +195,7 @@ void PackViewContainer::ArrangeRows() {
   std::vector<engine::Transform*> order;
   const size_t split = std::min(rows_.size(), static_cast<size_t>(std::max(NestedRowPosition(), 0)));
   for (size_t r = 0; r < split; ++r) order.push_back(rows_[r].Get());
-  if (game::NestedPack* card = NestedPack.Get()) order.push_back(&card->GetTransform());
+  if (game::NestedPack* card = NestedCard.Get()) order.push_back(&card->GetTransform());
   if (engine::Text* title = NestedTitleLabel.Get()) order.push_back(&title->GetTransform());
   for (const engine::Ref<engine::Transform>& row : nestedRows_) order.push_back(row.Get());
   for (size_t r = split; r < rows_.size(); ++r) order.push_back(rows_[r].Get());
@@ -256,7 +256,7 @@ void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t NumSo
     return;
   }
   if (engine::Text* explain = ProgressExplainLabel.Get()) explain->GetGameObject().SetActive(false);
-  if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(openedColor);
+  if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(OpenedColor);
 }
 
 bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
@@ -326,12 +326,12 @@ engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
 }
 
 void PackViewContainer::OnEnable() {
-  game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get();
+  game::PackViewVisibilityChecker* probe = VisibilityChecker.Get();
   if (IsInitialised && probe && !probe->IsInitialised()) StartProbe();
 }
 
 void PackViewContainer::StartProbe() {
-  if (game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get()) {
+  if (game::PackViewVisibilityChecker* probe = VisibilityChecker.Get()) {
     StartRoutine(probe->Init([this](bool isVisible) { OnBecameVisibleCustom(isVisible); }));
   }
 }
@@ -354,7 +354,7 @@ void PackViewContainer::RefreshTexts() {
     }
     ShowProgress(Game::Instance().NumSolvedPuzzles());
   }
-  if (game::NestedPack* card = NestedPack.Get()) card->RefreshTexts();
+  if (game::NestedPack* card = NestedCard.Get()) card->RefreshTexts();
   if (engine::Text* nestedTitle = NestedTitleLabel.Get(); nestedTitle && openNestedPack_) {
     nestedTitle->SetText(LocaleManager::Instance().GetTitle("SID_" + openNestedPack_->packUID.Str()));
   }

@@ -76,20 +76,20 @@ class PackViewContainer : public engine::Component {
   engine::Ref<engine::Text> ProgressLabel;        // "solved/needed"
   engine::Ref<engine::Slider> ProgressSlider;
   engine::Ref<engine::Text> ProgressExplainLabel;
-  engine::Ref<game::PackViewVisibilityChecker> PackViewVisibilityChecker;
+  engine::Ref<game::PackViewVisibilityChecker> VisibilityChecker;
   std::shared_ptr<engine::TemplateDocument> NestedTemplate;
-  engine::Color openedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
+  engine::Color OpenedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
 
   // ---- run-time state ----
   PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
   std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
   std::shared_ptr<PuzzlePackInfo> PackInfo;
   bool IsVisible = false;                      // last state the probe reported
-  engine::Ref<game::NestedPack> NestedPack;    // the card while the nested pack is closed
+  engine::Ref<game::NestedPack> NestedCard;    // the card while the nested pack is closed
   engine::Ref<engine::Text> NestedTitleLabel;  // the open nested pack's name (a copy of TitleLabel)
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;
-  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
+  engine::Ref<game::PuzzlesGaleryView> Gallery;
 
   // Builds the view in rows of `grid` (set ApplyGrid's grid first for another than the portrait one);
   // `index` is the gallery's running puzzle index, advanced past this pack's puzzles.

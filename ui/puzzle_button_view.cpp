@@ -19,11 +19,11 @@ ENGINE_REGISTER_COMPONENT(PuzzleButtonView, engine::Field("OpenStateView", &Puzz
                           engine::Field("LockStateView", &PuzzleButtonView::LockStateView),
                           engine::Field("BackgroundImage", &PuzzleButtonView::BackgroundImage),
                           engine::Field("DifficultyImage", &PuzzleButtonView::DifficultyImage),
-                          engine::Field("button", &PuzzleButtonView::button),
+                          engine::Field("button", &PuzzleButtonView::ClickTarget),
                           engine::Field("NumberLabel", &PuzzleButtonView::NumberLabel),
-                          engine::Field("forBonusSticker", &PuzzleButtonView::forBonusSticker),
-                          engine::Field("CanvasGroup", &PuzzleButtonView::CanvasGroup),
-                          engine::Field("objMaterial", &PuzzleButtonView::objMaterial),
+                          engine::Field("forBonusSticker", &PuzzleButtonView::ForBonusSticker),
+                          engine::Field("CanvasGroup", &PuzzleButtonView::Group),
+                          engine::Field("objMaterial", &PuzzleButtonView::ObjMaterial),
                           engine::Field("StarImages", &PuzzleButtonView::StarImages));
 
 namespace {
@@ -44,7 +44,7 @@ void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo,
   } else if (engine::Text* label = NumberLabel.Get()) {
     label->SetText(std::to_string(index + 1));
   }
-  engine::Button* target = button.Get();
+  engine::Button* target = ClickTarget.Get();
   if (!target) return;
   // The click listeners live on the tile's own button, so `this` outlives them.
   if (ClickCallback) {
@@ -61,7 +61,7 @@ void PuzzleButtonView::ShowBonusNumber(int ordinal) {
 }
 
 void PuzzleButtonView::SetLock(bool isLocked) {
-  if (engine::Button* target = button.Get()) target->SetEnabled(!isLocked);
+  if (engine::Button* target = ClickTarget.Get()) target->SetEnabled(!isLocked);
   if (engine::GameObject* open = OpenStateView.Get()) open->SetActive(!isLocked);
   if (engine::GameObject* lock = LockStateView.Get()) lock->SetActive(isLocked);
 }
@@ -85,7 +85,7 @@ void PuzzleButtonView::SetDifficultyStars(int difficulty) {
 }
 
 void PuzzleButtonView::SetBonusIcon(bool show) {
-  if (engine::GameObject* sticker = forBonusSticker.Get()) sticker->SetActive(show);
+  if (engine::GameObject* sticker = ForBonusSticker.Get()) sticker->SetActive(show);
 }
 
 bool PuzzleButtonView::CreatePuzzleObj() {
@@ -102,7 +102,7 @@ bool PuzzleButtonView::CreatePuzzleObj() {
   engine::GameObject& image = GetEngine().CreateObject(kPuzzleObjName, parent ? &parent->GetTransform() : nullptr);
   image.SetLayer(kPuzzleObjLayer);
   image.AddComponent<engine::MeshFilter>().SetMesh(std::move(mesh));
-  image.AddComponent<engine::MeshRenderer>().SetSharedMaterial(objMaterial);
+  image.AddComponent<engine::MeshRenderer>().SetSharedMaterial(ObjMaterial);
   engine::Transform& transform = image.GetTransform();
   transform.SetLocalScale(glm::vec3(kPuzzleObjScale));
   transform.SetLocalPosition({0.0f, 10.0f, -0.1f});
@@ -116,7 +116,7 @@ void PuzzleButtonView::PrefetchPuzzleObjMesh() {
 
 void PuzzleButtonView::SetHide(bool IsHide) {
   IsHidden = IsHide;
-  if (engine::CanvasGroup* group = CanvasGroup.Get()) {
+  if (engine::CanvasGroup* group = Group.Get()) {
     group->SetAlpha(IsHide ? 0.0f : 1.0f);
     group->SetBlocksRaycasts(!IsHide);
   }

@@ -56,11 +56,11 @@ class PuzzleButtonView : public engine::Component {
   engine::Ref<engine::GameObject> LockStateView;  // lock of a closed pack
   engine::Ref<engine::Image> BackgroundImage;     // tile of an unsolved puzzle; off once stars show
   engine::Ref<engine::Image> DifficultyImage;     // tile of a solved puzzle; on once stars show
-  engine::Ref<engine::Button> button;             // the click target
+  engine::Ref<engine::Button> ClickTarget;        // the click target
   engine::Ref<engine::Text> NumberLabel;          // running number (1-based) of an unsolved puzzle
-  engine::Ref<engine::GameObject> forBonusSticker;
-  engine::Ref<engine::CanvasGroup> CanvasGroup;
-  std::shared_ptr<engine::Material> objMaterial;       // shared material of the thumbnail
+  engine::Ref<engine::GameObject> ForBonusSticker;
+  engine::Ref<engine::CanvasGroup> Group;
+  std::shared_ptr<engine::Material> ObjMaterial;       // shared material of the thumbnail
   std::vector<engine::Ref<engine::Image>> StarImages;  // easiest first; off in the template
 
   // ---- run-time state ----

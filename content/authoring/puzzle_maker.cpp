@@ -248,7 +248,7 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
     auto& filter = piece.AddComponent<engine::MeshFilter>();
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(piecesMaterial);
     auto& data = piece.AddComponent<PuzzlePiece>();
-    data.meshFilter = &filter;
+    data.Filter = &filter;
     data.SetData(corners, std::vector<engine::Color>(3, cut[i].color));
     piece.AddComponent<PuzzlePieceRotation>().Puzzle = &prismora;
     puzzle.pieces.push_back({middle, data.Vertices, data.Colors});

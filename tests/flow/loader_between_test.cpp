@@ -49,7 +49,7 @@ TEST_F(LoaderTest, ShowCoversAndHideUncoversOverTheFadeTime) {
   EXPECT_EQ(FramesOf(loader->Show()), 15) << "0.25 s at 60 frames a second";
   EXPECT_TRUE(loader->GetGameObject().IsActiveSelf());
   EXPECT_FLOAT_EQ(image->GetAlpha(), 1);
-  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.25f);
+  EXPECT_FLOAT_EQ(loader->TimeToShowHide, 0.25f);
   EXPECT_EQ(FramesOf(loader->Show()), 0) << "already covering: ends at once";
 
   settings->timeLoaderBetween = 2;  // kept from the first use
@@ -89,7 +89,7 @@ TEST_F(LoaderTest, TheScreenBehindTakesTapsWhileTheLoaderFadesAndAShowTakesOverA
 TEST_F(LoaderTest, HalfASecondWithoutSettings) {
   ConfigManager::Instance().GeneralSettings = nullptr;
   FramesOf(loader->Show());
-  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.5f);
+  EXPECT_FLOAT_EQ(loader->TimeToShowHide, 0.5f);
 }
 
 }  // namespace

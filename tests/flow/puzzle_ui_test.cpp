@@ -210,7 +210,7 @@ TEST_F(PuzzleUITest, ATapWithoutAReadyAdSaysNoVideoIsAvailableAndKeepsTheOffer) 
   AdsPanels::Current() = saved;
   EXPECT_EQ(seen, std::vector<std::string>{"No video now"});
   EXPECT_EQ(asked, "rewarded/hint online") << "the hint placement, connected, no availability event";
-  EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no request starts";
+  EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr) << "no request starts";
   EXPECT_TRUE(screen->IsHintOfferShown()) << "an ad may be there at the next tap";
   EXPECT_TRUE(hintButton->Interactable());
 }
@@ -302,8 +302,8 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   AdNetworkComp* network = AdsManager::Instance().AdNetwork.Get();
   ASSERT_NE(network, nullptr);
   screen->OnHintAdClick();
-  network->onFinishAdsEvent.Invoke(true, nullptr);
-  network->onFinishAdsEvent.Invoke(false, nullptr);
+  network->OnFinishAdsEvent.Invoke(true, nullptr);
+  network->OnFinishAdsEvent.Invoke(false, nullptr);
   EXPECT_EQ(screen->CurrentHintType, HintType::FIRST);
   EXPECT_EQ(puzzle.DifficultyConfig->solutionCount, 0);
   AdsManager::Instance().OnAdLoadCancelled.Invoke();  // a later request elsewhere that fails
@@ -316,7 +316,7 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   screen->OnHintAdClick();
   AdsManager::Instance().OnAdLoadCancelled.Invoke();
   EXPECT_FALSE(screen->IsHintOfferShown());
-  network->onFinishAdsEvent.Invoke(true, nullptr);
+  network->OnFinishAdsEvent.Invoke(true, nullptr);
   EXPECT_EQ(screen->CurrentHintType, HintType::NONE) << "not subscribed any more";
 }
 
@@ -434,11 +434,11 @@ TEST_F(PuzzleUITest, TheHKeyAsksForTheHintAdLikeTheOfferAndGrantsOnlyWithDevelop
     harness.PressKey(engine::Key::H);
     harness.StepFrame();
     PuzzleUI::DevKeys = false;
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.requestStarts);
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics != nullptr, c.requestStarts);
     EXPECT_EQ(screen->CurrentHintType, c.granted);
     EXPECT_EQ(puzzle.DifficultyConfig->solutionCount == 0, c.granted != HintType::NONE) << "never free without them";
     screen->HideUI();  // ends a request under way
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr);
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr);
     engine::Destroy(puzzle.GetGameObject());
     harness.StepFrame();
   }
@@ -490,7 +490,7 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
     }
 
     screen->HideUI();  // the solution
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.state == State::AD_SHOWING)
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics != nullptr, c.state == State::AD_SHOWING)
         << "a request whose ad has not started ends";
     harness.StepSeconds(2.5);
     screen->ShowResult(false);
@@ -509,7 +509,7 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
     hintButton->Press();
     harness.PressKey(engine::Key::H);
     harness.StepFrame();
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no ad can start for the solved puzzle";
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr) << "no ad can start for the solved puzzle";
     EXPECT_FALSE(network->IsShowing());
 
     engine::Destroy(puzzle.GetGameObject());

@@ -89,9 +89,9 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
     auto* dialog = game.TopPanel<DownloadBundlesPanel>();
     ASSERT_NE(dialog, nullptr) << "the download dialog opened";
     game.harness.StepSeconds(1);
-    ASSERT_NE(dialog->yesButton.Get(), nullptr);
-    dialog->yesButton->Press();
-    engine::Ref<engine::Text> percentage = dialog->percentageLabel;
+    ASSERT_NE(dialog->YesButton.Get(), nullptr);
+    dialog->YesButton->Press();
+    engine::Ref<engine::Text> percentage = dialog->PercentageLabel;
     std::set<std::string> shown;  // the percentage's texts during the download
     ASSERT_TRUE(game.harness.StepUntil(
         [&] {

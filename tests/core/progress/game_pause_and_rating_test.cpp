@@ -46,9 +46,9 @@ class GameTest : public ::testing::Test {
   static bool TakeOnPauseRequest() {
     if (!AdsManager::Exist()) return false;
     AdsManager& ads = AdsManager::Instance();
-    const bool asked = ads.AnalyticsInfo && ads.AnalyticsInfo->AdType == AdsManager::REWARDED &&
-                       ads.AnalyticsInfo->Placement == AdsManager::ON_PAUSE;
-    ads.AnalyticsInfo = nullptr;
+    const bool asked = ads.RequestAnalytics && ads.RequestAnalytics->AdType == AdsManager::REWARDED &&
+                       ads.RequestAnalytics->Placement == AdsManager::ON_PAUSE;
+    ads.RequestAnalytics = nullptr;
     return asked;
   }
   // Pauses, lets `seconds` pass and resumes; true when the on-pause ad was asked for.
