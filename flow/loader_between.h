@@ -1,6 +1,6 @@
 // LoaderBetween: the full-screen loader that fades in over every change of screen and out again.
 //
-// Each fade takes `timeToShowHide` seconds, taken from the settings (`timeLoaderBetween`, 0.5 without
+// Each fade takes `TimeToShowHide` seconds, taken from the settings (`timeLoaderBetween`, 0.5 without
 // settings) at the loader's first use and kept for the rest of the scene.
 //   Show(): finishes at once when the image already covers the screen (alpha 1); otherwise makes the
 //           loader's object active, fades the image's alpha to 1 and finishes after the fade time. While

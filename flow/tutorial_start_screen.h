@@ -85,7 +85,7 @@ class TutorialStartScreen : public engine::Component {
   void OnNextClick();
   // Builds screen `i` (0 to 5) at once, without the loader (OnNextClick runs it behind the loader).
   void BuildScreen(int i);
-  // The pointer animation for the current `screenIdx`: placed for screens 4 and 5, shown and running when
+  // The pointer animation for the current `ScreenIdx`: placed for screens 4 and 5, shown and running when
   // `play`, else hidden.
   void ShowPlume(bool play);
 

@@ -1,8 +1,8 @@
 // ButtonAnimation: the press-and-release feel of a button.
 //
-// Pressed, the control (`transformToScale`, its own transform by default) shrinks to `pressScalePerc` of
-// its resting scale over `pressDurationSec`; released, it overshoots to `releaseScalePerc` and settles
-// back (60 % and 40 % of `releaseDurationSec`), or with `isScaleUp` false stays as it is. A pointer that
+// Pressed, the control (`TransformToScale`, its own transform by default) shrinks to `PressScalePerc` of
+// its resting scale over `PressDurationSec`; released, it overshoots to `ReleaseScalePerc` and settles
+// back (60 % and 40 % of `ReleaseDurationSec`), or with `IsScaleUp` false stays as it is. A pointer that
 // leaves the control while pressed (not dragging) brings it back to rest in 0.1 s, and the later release
 // does nothing more. A new press or an exit kills the running animation first, so animations never
 // overlap. The resting scale is taken at creation; a control whose resting scale changes later calls
