@@ -78,9 +78,9 @@ class ServerManager : public AManager<ServerManager> {
   // GetRequest("admin/SettingsFile/Version", none, none, responseData).
   engine::Routine GetVersion(std::shared_ptr<ResponseData> responseData);
   // GetRequest("Locale/hash/" + Locale, Locale, none, responseData).
-  engine::Routine GetLocaleMD5(std::string Locale, std::shared_ptr<ResponseData> responseData);
+  engine::Routine GetLocaleMD5(std::string locale, std::shared_ptr<ResponseData> responseData);
   // GetRequest("Locale/" + Locale, Locale, none, responseData).
-  engine::Routine GetLocaleFile(std::string Locale, std::shared_ptr<ResponseData> responseData);
+  engine::Routine GetLocaleFile(std::string locale, std::shared_ptr<ResponseData> responseData);
 
   // The connectivity test: true when ConnectivityUrl() answers 200 within WaitSeconds; false (and the
   // warning "Some problem with connection.") otherwise. Uses no field of the manager, so a caller may

@@ -249,20 +249,20 @@ void MainSceneController::OnPuzzleSolved(std::shared_ptr<PrismoraInfo> /*puzzleI
   if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->HideUI();
 }
 
-void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty) {
+void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty) {
   Game& game = Game::Instance();
   game.SetCurrentState(GameState::RESULT);
   if (Prismora* puzzle = game.CurrentPrismora()) {
     puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
   }
-  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->ShowResult(IsFast);
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->ShowResult(isFast);
   if (!puzzleInfo) return;
-  game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
+  game.SaveSolvedPuzzle(*puzzleInfo, difficulty, packToSave_);
   currentPuzzleDifficulty_ = 0;
   if (game::MenuUI* menu = Menu.Get()) {
     if (game::PuzzlesGaleryView* gallery = menu->Gallery.Get()) {
       const std::string pack = packToSave_.Str().empty() ? puzzleInfo->packUID.Str() : std::string(kPack0);
-      gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), Difficulty);
+      gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), difficulty);
     }
   }
   if (VFXDisableAfterPlay* effect = PSolveVFX.Get()) effect->PlayVFX();
@@ -310,9 +310,9 @@ void MainSceneController::PlayNewSolvedVFX(engine::Transform& puzzleButtonTransf
   effect->PlayVFX(false);
 }
 
-void MainSceneController::SetIndexAndPack(int Index) {
+void MainSceneController::SetIndexAndPack(int index) {
   packToSave_ = engine::SharedString(kPack0);
-  currentPuzzleIndex_ = Index;
+  currentPuzzleIndex_ = index;
 }
 
 void MainSceneController::StartTutorial() { StartRoutine(StartTutorialRoutine()); }

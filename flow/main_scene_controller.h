@@ -76,11 +76,11 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button);
   void ShowPuzzleUI() override;
   void HideMenuUI();
-  void OnPuzzleSolved(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolved(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
   void OnFirstDragEvent();
   void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform);
-  void SetIndexAndPack(int Index);
+  void SetIndexAndPack(int index);
   void StartTutorial();
   void OnTutorialComplete(TutorialStartScreen* tutorialStartScreen);
   // Highlights the gallery button of the next puzzle to play (none: no highlight).

@@ -15,9 +15,9 @@ ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Ga
                           engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
-void MenuUI::Init(PuzzleButtonClickCallback ClickCallback) {
+void MenuUI::Init(PuzzleButtonClickCallback clickCallback) {
   if (game::PuzzlesGaleryView* gallery = Gallery.Get()) {
-    gallery->Init(std::move(ClickCallback));
+    gallery->Init(std::move(clickCallback));
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
   if (engine::Button* settings = SettingsButton.Get()) {
@@ -42,9 +42,9 @@ void MenuUI::Hide() {
   if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(false);
 }
 
-int MenuUI::GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const {
+int MenuUI::GetPuzzleLevelNum(const std::string& packUID, const std::string& puzzleUID) const {
   const game::PuzzlesGaleryView* gallery = Gallery.Get();
-  return gallery ? gallery->GetPuzzleLevelNum(PackUID, PuzzleUID) : -1;
+  return gallery ? gallery->GetPuzzleLevelNum(packUID, puzzleUID) : -1;
 }
 
 PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {

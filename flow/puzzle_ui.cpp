@@ -115,12 +115,12 @@ void PuzzleUI::HideUI() {
   }
 }
 
-void PuzzleUI::ShowResult(bool IsFast) {
+void PuzzleUI::ShowResult(bool isFast) {
   game::ResultPanel* result = Result.Get();
   if (!result) return;
   result->Init();
   if (engine::CanvasGroup* group = result->Group.Get()) TweeningExt::FadeIn(*group, false);
-  result->SetIsFastLabel(IsFast);
+  result->SetIsFastLabel(isFast);
 }
 
 void PuzzleUI::Back() { ReturnToMenu(false, GoToMenu); }

@@ -71,9 +71,9 @@ class PuzzleUI : public engine::Component {
   HintType CurrentHintType = HintType::NONE;
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
-  std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
-      AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
-        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
+  std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic)>
+      AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic) {
+        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, sendAnalytic);
       };
 
   // The H key grants a hint at once, without an ad (development only; --dev-keys).
@@ -83,7 +83,7 @@ class PuzzleUI : public engine::Component {
   void Show();
   void Hide();
   void HideUI();
-  void ShowResult(bool IsFast);
+  void ShowResult(bool isFast);
   // Leaves the unfinished puzzle for the menu.
   void Back();
   // Leaves the solved puzzle for the menu.

@@ -46,9 +46,9 @@ std::string Localized(const std::string& sid) {
 }
 
 // Entry `Index` of `list`, or `fallback` when there is none or it names nothing.
-StrPair EntryOr(const RecordList<StrPair>& list, int Index, const StrPair& fallback) {
-  if (!list || Index < 0 || Index >= static_cast<int>(list->Count())) return fallback;
-  const std::shared_ptr<StrPair>& entry = (*list)[static_cast<size_t>(Index)];
+StrPair EntryOr(const RecordList<StrPair>& list, int index, const StrPair& fallback) {
+  if (!list || index < 0 || index >= static_cast<int>(list->Count())) return fallback;
+  const std::shared_ptr<StrPair>& entry = (*list)[static_cast<size_t>(index)];
   if (!entry || entry->first.IsNoneOrEmpty() || entry->second.IsNoneOrEmpty()) return fallback;
   return *entry;
 }
@@ -74,12 +74,12 @@ TutorialStartScreen* TutorialStartScreen::Create(engine::Engine& engine, engine:
   return screen;
 }
 
-StrPair TutorialStartScreen::GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
-  return EntryOr(TSettings ? TSettings->selfSolvables : nullptr, Index, Default);
+StrPair TutorialStartScreen::GetSelfSolvable(int index, const std::shared_ptr<TutorialSettings>& tSettings) const {
+  return EntryOr(tSettings ? tSettings->selfSolvables : nullptr, index, Default);
 }
 
-StrPair TutorialStartScreen::GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
-  return EntryOr(TSettings ? TSettings->tutorPuzzles : nullptr, Index, Default);
+StrPair TutorialStartScreen::GetTutorPuzzle(int index, const std::shared_ptr<TutorialSettings>& tSettings) const {
+  return EntryOr(tSettings ? tSettings->tutorPuzzles : nullptr, index, Default);
 }
 
 float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize) {

@@ -89,8 +89,8 @@ class TutorialStartScreen : public engine::Component {
   // `play`, else hidden.
   void ShowPlume(bool play);
 
-  StrPair GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
-  StrPair GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
+  StrPair GetSelfSolvable(int index, const std::shared_ptr<TutorialSettings>& tSettings) const;
+  StrPair GetTutorPuzzle(int index, const std::shared_ptr<TutorialSettings>& tSettings) const;
 
   // The height of a self-solving puzzle for an orthographic view of `halfHeight` world units: at most 2.5,
   // lowered so that a picture of `pictureSize` and the title above it keep inside the view.
@@ -120,9 +120,9 @@ class TutorialStartScreen : public engine::Component {
   std::shared_ptr<TutorialSettings> Settings() const;
 
   void OnFirstDrag();
-  void OnPuzzleSolve(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnTutorialEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolve(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnTutorialEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
 
   // The authored placement of the next button and the hand, taken once; which shape they are placed for.
   struct Placement {

@@ -44,9 +44,9 @@ void MeshEffectChanger::ShowPicture() {
   if (engine::GameObject* parent = ParentGO.Get()) parent->SetActive(false);
 }
 
-void MeshEffectChanger::SetHardDifficulty(bool Set) {
+void MeshEffectChanger::SetHardDifficulty(bool set) {
   if (!PolyPieceMaterial) return;
-  const float value = Set ? 1.0f : 0.0f;
+  const float value = set ? 1.0f : 0.0f;
   PolyPieceMaterial->SetFloat("_IsGreyScale", value);
   if (UnframedMaterial) UnframedMaterial->SetFloat("_IsGreyScale", value);
 }

@@ -76,7 +76,7 @@ class Prismora : public engine::Component {
   // ---- set-up and leaving (prismora.cpp) ----
   // Once, in the frame the puzzle was created. Returns false (and logs) for a record without any
   // difficulty: such a puzzle is left uninitialised and the caller should not show it.
-  bool Init(std::shared_ptr<PrismoraInfo> puzzleInfo, uint8_t CurrentDifficulty, int numSolvedPuzzles,
+  bool Init(std::shared_ptr<PrismoraInfo> puzzleInfo, uint8_t currentDifficulty, int numSolvedPuzzles,
             bool isSelfSolvable, int tutorLock);
   // Reports an abandoned level (unless finished or self-solvable), ends the hard look and grows the
   // puzzle to 1.5 over 2 s; `callback` runs 0.1 s in.
@@ -97,8 +97,8 @@ class Prismora : public engine::Component {
   float GetSolutionProgress() const { return SolutionProgress(); }
   float SolutionProgress() const;
   bool IsSolveCombination() const;
-  static glm::vec3 ClampEulersXY(glm::vec3 Eulers);
-  bool CheckZAxisSolution(float ZRotation) const;
+  static glm::vec3 ClampEulersXY(glm::vec3 eulers);
+  bool CheckZAxisSolution(float zRotation) const;
 
   // ---- steps, public for tests and tools ----
   void CalculatePuzzlePieceRollAngle();
@@ -116,8 +116,8 @@ class Prismora : public engine::Component {
   void OnDisable() override;
 
  private:
-  void ConfigurateDifficulty(uint8_t CurrentDifficulty);
-  const std::shared_ptr<game::PuzzleDifficulty>& GetPuzzleDifficulty(uint8_t CurrentDifficulty) const;
+  void ConfigurateDifficulty(uint8_t currentDifficulty);
+  const std::shared_ptr<game::PuzzleDifficulty>& GetPuzzleDifficulty(uint8_t currentDifficulty) const;
   static std::shared_ptr<game::PuzzleDifficulty> CopyPuzzleDifficulty(const game::PuzzleDifficulty& source);
   void ValidateCurrentDifficulty();
   std::shared_ptr<FloatTriple> GetSolutionPrecision() const;
@@ -134,7 +134,7 @@ class Prismora : public engine::Component {
 
   engine::Routine CheckSolutionRoutine();
   void MovePiecesTogether();
-  void OnPuzzleSolveRoutine(bool IsFast);
+  void OnPuzzleSolveRoutine(bool isFast);
 
   friend class PuzzlePieceRotation;
   // A piece's Init hands it to this puzzle's roll loop.

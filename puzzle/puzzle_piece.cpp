@@ -11,17 +11,17 @@ ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece:
                           engine::Field("Vertices", &PuzzlePiece::Vertices),
                           engine::Field("Colors", &PuzzlePiece::Colors));
 
-std::shared_ptr<engine::Mesh> PuzzlePiece::CreateMesh(const std::string& MeshName,
-                                                      const std::vector<glm::vec3>& Vertices,
-                                                      const std::vector<engine::Color>& Colors) {
+std::shared_ptr<engine::Mesh> PuzzlePiece::CreateMesh(const std::string& meshName,
+                                                      const std::vector<glm::vec3>& vertices,
+                                                      const std::vector<engine::Color>& colors) {
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetName(MeshName);
-  if (Vertices.empty() || Colors.empty()) return mesh;
-  std::vector<int> triangles(Vertices.size());
+  mesh->SetName(meshName);
+  if (vertices.empty() || colors.empty()) return mesh;
+  std::vector<int> triangles(vertices.size());
   std::iota(triangles.begin(), triangles.end(), 0);
-  mesh->SetVertices(Vertices);
+  mesh->SetVertices(vertices);
   mesh->SetTriangles(std::move(triangles));
-  mesh->SetColors(Colors);
+  mesh->SetColors(colors);
   return mesh;
 }
 

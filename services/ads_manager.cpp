@@ -73,20 +73,20 @@ void AdsManager::RemoveSubscription(const SubscriptionKey& key) {
 
 // ---- a request ----
 
-void AdsManager::ShowAd(std::string_view AdType, std::string_view Placement, std::shared_ptr<PrismoraInfo> puzzleInfo) {
-  RequestAnalytics = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{.Placement = std::string(Placement),
-                                                                               .AdType = std::string(AdType),
+void AdsManager::ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo) {
+  RequestAnalytics = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{.Placement = std::string(placement),
+                                                                               .AdType = std::string(adType),
                                                                                .HasInternet = false,
                                                                                .PuzzleInfo = std::move(puzzleInfo)});
   std::function<void(bool)> answer = [this](bool hasInternet) { OnPingComplete(hasInternet); };
   StartRoutine(ConnectionCheck ? ConnectionCheck(std::move(answer)) : ServerManager::Ping(std::move(answer)));
 }
 
-bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
+bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic) {
   if (adType != REWARDED) return false;
   AdNetworkComp* network = AdNetwork.Get();
   const bool ready = network && network->IsReady(adType);
-  if (SendAnalytic) {
+  if (sendAnalytic) {
     if (MetricsComp* metrics = Metrics()) {
       metrics->AdAvailable(std::string(adType), ready ? "available" : "not_available", std::string(placement),
                            hasInternet);
@@ -95,13 +95,13 @@ bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, 
   return ready;
 }
 
-void AdsManager::OnPingComplete(bool HasInternet) {
+void AdsManager::OnPingComplete(bool hasInternet) {
   if (!RequestAnalytics) {
     OnAdLoadCancelled.Invoke();
     return;
   }
-  RequestAnalytics->HasInternet = HasInternet;
-  if (AdIsReady(RequestAnalytics->AdType, RequestAnalytics->Placement, HasInternet, true)) {
+  RequestAnalytics->HasInternet = hasInternet;
+  if (AdIsReady(RequestAnalytics->AdType, RequestAnalytics->Placement, hasInternet, true)) {
     ShowRewardedAd();
     return;
   }
@@ -109,7 +109,7 @@ void AdsManager::OnPingComplete(bool HasInternet) {
     OnAdLoadCancelled.Invoke();
     return;
   }
-  if (HasInternet) {
+  if (hasInternet) {
     BasePanel* panel = AdsPanels::Current().ShowWaitingPanel([this] { WaitForAdCancelled(); });
     WaitForAdUI = panel;
     StartRoutine(WaitForAdLoadRoutine());
@@ -177,10 +177,10 @@ void AdsManager::OnAdNotShown() {
   OnAdLoadCancelled.Invoke();
 }
 
-void AdsManager::OnFinishAds(bool IsFinished, std::shared_ptr<PrismoraInfo>) {
+void AdsManager::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo>) {
   if (RequestAnalytics) {
     if (MetricsComp* metrics = Metrics()) {
-      metrics->VideoAdWatched(RequestAnalytics->AdType, std::string(IsFinished ? WATCHED : DISMISSED),
+      metrics->VideoAdWatched(RequestAnalytics->AdType, std::string(isFinished ? WATCHED : DISMISSED),
                               RequestAnalytics->Placement, RequestAnalytics->HasInternet);
     }
   }

@@ -82,30 +82,30 @@ class AdsManager : public AManager<AdsManager> {
   // once, say as a member), the same function pointer, or a std::function holding the same type.
   template <typename Finish, typename Cancel>
   requires std::is_invocable_v<Finish&, bool, std::shared_ptr<PrismoraInfo>> && std::is_invocable_v<Cancel&>
-  void Subscribe(Finish OnFinishAds, Cancel OnAdCancelled, bool toSubscribe) {
-    SubscriptionKey key{IdentityOf(OnFinishAds), IdentityOf(OnAdCancelled)};
+  void Subscribe(Finish onFinishAds, Cancel onAdCancelled, bool toSubscribe) {
+    SubscriptionKey key{IdentityOf(onFinishAds), IdentityOf(onAdCancelled)};
     if (toSubscribe) {
-      AddSubscription(std::move(key), AdFinishCallback(std::move(OnFinishAds)),
-                      AdCancelCallback(std::move(OnAdCancelled)));
+      AddSubscription(std::move(key), AdFinishCallback(std::move(onFinishAds)),
+                      AdCancelCallback(std::move(onAdCancelled)));
     } else {
       RemoveSubscription(key);
     }
   }
 
   // Starts a request (the connection check first). Callers subscribe before.
-  void ShowAd(std::string_view AdType, std::string_view Placement, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo);
   // Whether an ad of `adType` can show now; with `SendAnalytic` the availability event is sent.
-  bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic);
+  bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic);
   // Shows the request's ad (the ad-started event first).
   void ShowRewardedAd();
   // The connection check's answer.
-  void OnPingComplete(bool HasInternet);
+  void OnPingComplete(bool hasInternet);
   // Polls the ad network while the waiting panel is open.
   engine::Routine WaitForAdLoadRoutine();
   // The waiting panel's close button: the wait stops and the request ends with a cancel.
   void WaitForAdCancelled();
   // The ad network's finish report, before the callers' handlers: the ad-watched event, the request ends.
-  void OnFinishAds(bool IsFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
   // Ends the request before its ad starts (the connection check or the wait under way): the waiting panel
   // closes, no ad shows for it and the cancel event is raised. An ad already on screen is left to finish;
   // false then, and when no request is in progress.

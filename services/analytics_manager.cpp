@@ -28,8 +28,8 @@ void AnalyticsManager::InitMetrics() {
   engine::Log::Info(kInitializedMessage);
 }
 
-std::string AnalyticsManager::GetDiffString(uint8_t Difficulty) {
-  switch (Difficulty) {
+std::string AnalyticsManager::GetDiffString(uint8_t difficulty) {
+  switch (difficulty) {
     case 0:
       return "easy";
     case 1:
@@ -68,8 +68,8 @@ void AnalyticsManager::AdStarted(const std::string& adType, const std::string& p
   if (game::MetricsComp* metrics = Metrics.Get()) metrics->AdStarted(adType, placement, connection);
 }
 
-void AnalyticsManager::AdLoadComplete(const std::string& Result) {
-  if (game::MetricsComp* metrics = Metrics.Get()) metrics->AdLoadComplete(Result);
+void AnalyticsManager::AdLoadComplete(const std::string& result) {
+  if (game::MetricsComp* metrics = Metrics.Get()) metrics->AdLoadComplete(result);
 }
 
 }  // namespace game

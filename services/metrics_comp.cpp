@@ -63,8 +63,8 @@ void MetricsComp::VideoAdWatched(const std::string& adType, const std::string& r
       {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
 }
 
-void MetricsComp::AdLoadComplete(const std::string& Result) {
-  SendCustomEvent("video_ads_loading", {{"result", Result}});
+void MetricsComp::AdLoadComplete(const std::string& result) {
+  SendCustomEvent("video_ads_loading", {{"result", result}});
 }
 
 void MetricsComp::RateUs(int rateResult) { SendCustomEvent("rate_us", {{"rate_result", int32_t{rateResult}}}); }

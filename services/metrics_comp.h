@@ -42,7 +42,7 @@ class MetricsComp : public engine::Component {
   void AdStarted(const std::string& adType, const std::string& placement, bool connection);
   void VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
                       bool connection);
-  void AdLoadComplete(const std::string& Result);
+  void AdLoadComplete(const std::string& result);
   void RateUs(int rateResult);
   void SendCustomEvent(const std::string& eventName, const engine::AnalyticsParameters& parameters);
 

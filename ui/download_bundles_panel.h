@@ -49,7 +49,7 @@ class DownloadBundlesPanel : public PopUpPanel {
   std::string PackUID;                             // the pack whose bundle is missing
   std::function<void()> OnDownloaded;              // runs once the art has arrived; may be empty
 
-  void Init(const std::string& packUID, PanelCloseCallback OnCloseCallback);
+  void Init(const std::string& packUID, PanelCloseCallback onCloseCallback);
   void OnYesClick();
   void DownloadAfterPing(bool isHasInternet);
   // `progress` is received bytes / size, 0 to 1.

@@ -121,12 +121,12 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
 }
 
 PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
-                                                            const std::string& PackName) {
+                                                            const std::string& packName) {
   if (!PacksContainer || !PuzzleButtonViewTemplate) return nullptr;
   // Made in the rows' container; ArrangeRows puts it into its row.
   engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, PacksContainer.Get());
   PuzzleButtonView* button = copy ? copy->GetComponent<PuzzleButtonView>() : nullptr;
-  if (button) button->Init(index, puzzleInfo, PackName, ClickCallback);
+  if (button) button->Init(index, puzzleInfo, packName, ClickCallback);
   return button;
 }
 
@@ -205,22 +205,22 @@ void PackViewContainer::ArrangeRows() {
   }
 }
 
-void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo) {
+void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& nestedPackInfo) {
   NestedPuzzleViews = std::make_shared<PuzzleButtonViews>();
-  if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
+  if (!nestedPackInfo || !nestedPackInfo->puzzles) return;
   // The open bonus pack keeps its name: a copy of the title label heads its rows.
-  openNestedPack_ = NestedPackInfo;
+  openNestedPack_ = nestedPackInfo;
   if (engine::Text* title = TitleLabel.Get(); title && PacksContainer) {
     engine::GameObject& copy = engine::Instantiate(title->GetGameObject(), PacksContainer.Get());
     copy.SetName(kNestedTitleName);
     copy.SetActive(true);
     NestedTitleLabel = copy.GetComponent<engine::Text>();
     if (engine::Text* label = NestedTitleLabel.Get()) {
-      label->SetText(LocaleManager::Instance().GetTitle("SID_" + NestedPackInfo->packUID.Str()));
+      label->SetText(LocaleManager::Instance().GetTitle("SID_" + nestedPackInfo->packUID.Str()));
     }
   }
-  for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
-    const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
+  for (int i = 0; i < static_cast<int>(nestedPackInfo->puzzles->Count()); ++i) {
+    const std::shared_ptr<PrismoraInfo>& puzzle = (*nestedPackInfo->puzzles)[i];
     if (!puzzle) continue;
     PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, -1, "");
     if (!button) continue;
@@ -245,11 +245,11 @@ void PackViewContainer::UpdateAndUnlockIfNeed() {
   }
 }
 
-void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles) {
+void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t numSolvedPuzzles) {
   if (isLocked) {
     if (engine::Text* explain = ProgressExplainLabel.Get()) {
       const uint32_t need = PackInfo ? PackInfo->needToUnlock : 0;
-      const uint32_t left = need > NumSolvedPuzzles ? need - NumSolvedPuzzles : 0;
+      const uint32_t left = need > numSolvedPuzzles ? need - numSolvedPuzzles : 0;
       explain->SetText(
           gallery_messages::FillFirstArgument(LocaleManager::Instance().Get(kExplainSid), std::to_string(left)));
     }
@@ -259,14 +259,14 @@ void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t NumSo
   if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(OpenedColor);
 }
 
-bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
-  const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(PuzzleUID));
+bool PackViewContainer::SetPuzzleSolved(std::string_view puzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
+  const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(puzzleUID));
   PuzzleButtonView* button = found ? found->Get() : nullptr;
   if (!button) {
     // The first few are logged; a stored record with thousands of unknown entries must not flood the log.
     const std::string pack = PackInfo ? PackInfo->packUID.Str() : "";
     if (++missingButtons_ <= kMissingButtonsLogged) {
-      engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, pack));
+      engine::Log::Error(gallery_messages::SolvedButtonMissing(puzzleUID, pack));
     } else if (missingButtons_ == kMissingButtonsLogged + 1) {
       engine::Log::Error("LOADING SOLVED: more solved puzzles of " + pack +
                          " have no button in its view; they are not logged one by one");
@@ -284,10 +284,10 @@ bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t diff
   return false;
 }
 
-int PackViewContainer::GetLevelIndex(std::string_view UID) const {
+int PackViewContainer::GetLevelIndex(std::string_view puzzleUID) const {
   for (const auto& [uid, ref] : PuzzleViews) {
     const PuzzleButtonView* button = ref.Get();
-    if (button && button->PuzzleInfo() && button->PuzzleInfo()->puzzleUID.View() == UID) return button->Index();
+    if (button && button->PuzzleInfo() && button->PuzzleInfo()->puzzleUID.View() == puzzleUID) return button->Index();
   }
   return -1;
 }

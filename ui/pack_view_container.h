@@ -96,18 +96,18 @@ class PackViewContainer : public engine::Component {
   void Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo, PuzzleButtonClickCallback clickCallback,
             game::PuzzlesGaleryView* galeryView);
   PuzzleButtonView* CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
-                                           const std::string& PackName);
+                                           const std::string& packName);
   // Lays the view out for `grid`: its width, the bar's, and the buttons (the nested pack's too) in rows
   // of grid.columns, the nested card or the nested rows half way down. Nothing when already laid out so.
   void ApplyGrid(const GalleryGrid& grid);
   const GalleryGrid& Grid() const { return grid_; }
-  void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo);
+  void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& nestedPackInfo);
   void UpdateAndUnlockIfNeed();
-  void UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles);
+  void UpdateProgressExplainLabel(bool isLocked, uint32_t numSolvedPuzzles);
   // Marks a button solved; true when its thumbnail was made by this call.
-  bool SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew);
+  bool SetPuzzleSolved(std::string_view puzzleUID, uint8_t difficulty, bool isSolved, bool isNew);
   // The running index of the puzzle's button, -1 when this view has none.
-  int GetLevelIndex(std::string_view UID) const;
+  int GetLevelIndex(std::string_view puzzleUID) const;
   void OnBecameVisibleCustom(bool isVisible);
   engine::Routine OnBecameVisibleCustomRoutine();
   // Puts the texts of the language in use on the title, the explain label and the nested card (the

@@ -34,9 +34,9 @@ void SetObjectActive(engine::Component* component, bool active) {
 
 }  // namespace
 
-void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
-                            PuzzleButtonClickCallback ClickCallback) {
-  packName_ = std::move(PackName);
+void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string packName,
+                            PuzzleButtonClickCallback clickCallback) {
+  packName_ = std::move(packName);
   puzzleInfo_ = std::move(puzzleInfo);
   index_ = index;
   if (index < 0) {
@@ -47,8 +47,8 @@ void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo,
   engine::Button* target = ClickTarget.Get();
   if (!target) return;
   // The click listeners live on the tile's own button, so `this` outlives them.
-  if (ClickCallback) {
-    target->OnClick().Add([this, callback = std::move(ClickCallback)] { callback(puzzleInfo_, this); });
+  if (clickCallback) {
+    target->OnClick().Add([this, callback = std::move(clickCallback)] { callback(puzzleInfo_, this); });
   }
   target->OnClick().Add([this] { ClickSound(); });
 }
@@ -114,11 +114,11 @@ void PuzzleButtonView::PrefetchPuzzleObjMesh() {
   AssetsManager::Instance().DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
 }
 
-void PuzzleButtonView::SetHide(bool IsHide) {
-  IsHidden = IsHide;
+void PuzzleButtonView::SetHide(bool isHide) {
+  IsHidden = isHide;
   if (engine::CanvasGroup* group = Group.Get()) {
-    group->SetAlpha(IsHide ? 0.0f : 1.0f);
-    group->SetBlocksRaycasts(!IsHide);
+    group->SetAlpha(isHide ? 0.0f : 1.0f);
+    group->SetBlocksRaycasts(!isHide);
   }
 }
 

@@ -31,7 +31,7 @@ class RateUsPanel : public PopUpPanel {
   std::vector<engine::Ref<engine::GameObject>> StarFills;  // set in the template, one per star button
   int Stars = 0;                                           // the chosen rating, 0 before a star is chosen
 
-  void Init(PanelCloseCallback OnCloseCallback);
+  void Init(PanelCloseCallback onCloseCallback);
   void OnStarButtonClick(int starIndex);
   void OnRateButtonClick();
   void OnCloseButtonClick();

@@ -111,11 +111,11 @@ T* UIManager::PushPopUp(T* panel) {
   return panel;
 }
 
-TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> AcceptCallback) {
+TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> acceptCallback) {
   engine::Canvas* canvas = MainCanvas();
   TermsPanel* panel = MakePanel<TermsPanel>(kTermsPanelTemplate, canvas ? &canvas->GetTransform() : nullptr);
   if (!panel) return nullptr;
-  panel->Init(std::move(AcceptCallback), CloseCallback());
+  panel->Init(std::move(acceptCallback), CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -128,10 +128,10 @@ InfoPanel* UIManager::ShowInfoPanel(const std::string& text) {
 
 InfoPanel* UIManager::ShowNoInternetPanel() { return ShowInfoPanel(LocaleManager::Instance().Get(kNoInternetSid)); }
 
-WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> CloseCallback) {
+WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> closeCallback) {
   WaitForAdUI* panel = MakePanel<WaitForAdUI>(kWaitForAdsPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
-  panel->Init(std::move(CloseCallback), this->CloseCallback());
+  panel->Init(std::move(closeCallback), this->CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -144,11 +144,11 @@ DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packU
   return PushPopUp(panel);
 }
 
-ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int CurrentDifficulty,
-                                                            std::function<void(int)> OnChosenDiffClick) {
+ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int currentDifficulty,
+                                                            std::function<void(int)> onChosenDiffClick) {
   ChooseDifficultyPanel* panel = MakePanel<ChooseDifficultyPanel>(kChooseDifficultyPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
-  panel->Init(CurrentDifficulty, std::move(OnChosenDiffClick), CloseCallback());
+  panel->Init(currentDifficulty, std::move(onChosenDiffClick), CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -199,21 +199,21 @@ void UIManager::RemovePanel(BasePanel& panel) {
   if (it != Panels.end()) Panels.erase(it);
 }
 
-void UIManager::OnPanelClose(BasePanel& BPanel) {
-  if (BPanel.IsPopUp()) {
-    RemovePanel(BPanel);
-    engine::Destroy(BPanel.GetGameObject());
+void UIManager::OnPanelClose(BasePanel& bPanel) {
+  if (bPanel.IsPopUp()) {
+    RemovePanel(bPanel);
+    engine::Destroy(bPanel.GetGameObject());
   } else {
-    StartRoutine(CloseFullPanel(engine::Ref<BasePanel>(&BPanel)));
+    StartRoutine(CloseFullPanel(engine::Ref<BasePanel>(&bPanel)));
   }
 }
 
-engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
+engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> bPanel) {
   if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle cover = StartRoutine(loader->Show());
     co_await cover;
   }
-  if (BasePanel* panel = BPanel.Get()) {
+  if (BasePanel* panel = bPanel.Get()) {
     RemovePanel(*panel);
     engine::Destroy(panel->GetGameObject());
   }
