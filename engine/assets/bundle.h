@@ -223,8 +223,7 @@ class AssetBundleWriter {
   std::vector<std::vector<uint8_t>> data_;
 };
 
-// >>traits
-
+// ---- traits ----
 template <>
 struct AssetTraits<TemplateSource> {
   static constexpr AssetKind kKind = AssetKind::Template;
