@@ -49,7 +49,7 @@ RunSettings& Settings() {
 
 void ServerManager::Init() {
   AManager<ServerManager>::Init();
-  const std::string base = BaseUrlFor(ServerType);
+  const std::string base = BaseUrlFor(Server);
   if (!base.empty()) ServerUrl = base;
   if (!Settings().serverUrlOverride.empty()) ServerUrl = Settings().serverUrlOverride;
 }

@@ -1,6 +1,6 @@
 // ServerManager: the client of the content server.
 //
-// It knows the server's base address (`ServerUrl`, picked by `Init` from `ServerType`), sends GET
+// It knows the server's base address (`ServerUrl`, picked by `Init` from `Server`), sends GET
 // requests for the settings version, the settings and pack meta lists, the settings and pack streams
 // and the locale tables, and hands the response text to the caller. Every request is a routine the
 // caller starts and waits for. A request never raises an error to its caller: a network-level failure
@@ -67,7 +67,7 @@ class ServerManager : public AManager<ServerManager> {
   // The settings version this client understands; sent with every request (build setting).
   int Version = BuildSettingsVersion();
   // Which server the client talks to (build setting).
-  game::ServerType ServerType = BuildServerType();
+  game::ServerType Server = BuildServerType();
   // The base address every request path is appended to; set by Init.
   std::string ServerUrl;
 
