@@ -4,8 +4,6 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "content/shipped_stream.h"
-#include "core/game.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "game/game.h"
+#include "settings/shipped_stream.h"
 #include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 

@@ -6,9 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "content/startup_server_budget.h"
 #include "content_runtime_support.h"
@@ -16,6 +13,9 @@
 #include "engine/serialization/json_serializer.h"
 #include "fx/vibration.h"
 #include "puzzle/puzzle_config.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 
 namespace {
 
