@@ -88,7 +88,7 @@ float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize
 }
 
 std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
-  const std::shared_ptr<GeneralSettings>& settings = ConfigManager::Instance().GeneralSettings;
+  const std::shared_ptr<GeneralSettings>& settings = ConfigManager::Instance().General;
   return settings ? settings->tutorial : nullptr;
 }
 

@@ -100,7 +100,7 @@ class TutorialTest : public ::testing::Test {
   }
   void TearDown() override { ServerManager::SetOffline(false); }
 
-  std::shared_ptr<TutorialSettings> Shipped() const { return ConfigManager::Instance().GeneralSettings->tutorial; }
+  std::shared_ptr<TutorialSettings> Shipped() const { return ConfigManager::Instance().General->tutorial; }
 
   // A drag from the screen's centre through the pointer path that turns the puzzle `degrees` along
   // `direction` (x right, y up) at the drag's own rate, held still before the release.

@@ -182,7 +182,7 @@ TEST_F(RateUsTest, ClosingReportsZeroOnceAndRatesNothing) {
 
 TEST_F(RateUsTest, OpeningRecordsTheMomentOnlyForAPlayerWhoHasNotRatedAndSolvedEnough) {
   ConfigManager& config = ConfigManager::Instance();
-  ASSERT_TRUE(config.GeneralSettings);
+  ASSERT_TRUE(config.General);
   ASSERT_EQ(Game::Instance().NumSolvedPuzzles(), 0);
   struct Case {
     const char* name;
@@ -196,7 +196,7 @@ TEST_F(RateUsTest, OpeningRecordsTheMomentOnlyForAPlayerWhoHasNotRatedAndSolvedE
     Store().Delete(ConfigManager::RATE_GAME_TIME);
     Store().Delete(ConfigManager::RATE_GAME);
     if (c.rated) config.SetRateGame();
-    config.GeneralSettings->numSolvedPzRateUsShowFirstTime = c.solvedFirst;
+    config.General->numSolvedPzRateUsShowFirstTime = c.solvedFirst;
     ASSERT_TRUE(Open());
     EXPECT_EQ(Store().Has(ConfigManager::RATE_GAME_TIME), c.recorded);
     if (c.recorded) {

@@ -40,7 +40,7 @@ class GameTest : public ::testing::Test {
     settings->ad = std::make_shared<AdSettings>();
     settings->ad->secondsAfterPause = seconds;
     settings->ad->onPauseAdType = type;
-    ConfigManager::Instance().GeneralSettings = settings;
+    ConfigManager::Instance().General = settings;
   }
   // True when a rewarded "on_pause" request is in progress; forgets it.
   static bool TakeOnPauseRequest() {
