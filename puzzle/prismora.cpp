@@ -43,7 +43,7 @@ float Prismora::GameTime() const { return static_cast<float>(GetEngine().GetCloc
 
 // ---- Init ----
 
-bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficulty, int numSolvedPuzzles,
+bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t currentDifficulty, int numSolvedPuzzles,
                     bool isSelfSolvable, int tutorLock) {
   IsSelfSolvable = isSelfSolvable;
   PuzzleInfo = std::move(info);
@@ -73,7 +73,7 @@ bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficult
     }
   }
 
-  ConfigurateDifficulty(CurrentDifficulty);
+  ConfigurateDifficulty(currentDifficulty);
   InitialPosition = ValidateInitialPosition(DifficultyConfig->initialPosition);
 
   if (IsSelfSolvable) {
@@ -96,8 +96,8 @@ bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficult
 
 // ---- difficulty ----
 
-const std::shared_ptr<PuzzleDifficulty>& Prismora::GetPuzzleDifficulty(uint8_t CurrentDifficulty) const {
-  int index = CurrentDifficulty;
+const std::shared_ptr<PuzzleDifficulty>& Prismora::GetPuzzleDifficulty(uint8_t currentDifficulty) const {
+  int index = currentDifficulty;
   if (index >= PuzzleInfo->difficulties->Count()) index = 0;
   return (*PuzzleInfo->difficulties)[index];
 }
@@ -130,17 +130,17 @@ void Prismora::ValidateCurrentDifficulty() {
   if (!difficulty.solutionPrecision) difficulty.solutionPrecision = GetSolutionPrecision();
 }
 
-void Prismora::ConfigurateDifficulty(uint8_t CurrentDifficulty) {
-  Difficulty = CurrentDifficulty;
-  const std::shared_ptr<game::PuzzleDifficulty>& chosen = GetPuzzleDifficulty(CurrentDifficulty);
+void Prismora::ConfigurateDifficulty(uint8_t currentDifficulty) {
+  Difficulty = currentDifficulty;
+  const std::shared_ptr<game::PuzzleDifficulty>& chosen = GetPuzzleDifficulty(currentDifficulty);
   DifficultyConfig = chosen ? CopyPuzzleDifficulty(*chosen) : std::make_shared<game::PuzzleDifficulty>();
   ValidateCurrentDifficulty();
   if (IsSelfSolvable || IsTutor) return;
-  if (CurrentDifficulty == 0) return;
+  if (currentDifficulty == 0) return;
   DisableMess();
-  if (CurrentDifficulty == 2) {
+  if (currentDifficulty == 2) {
     if (game::MeshEffectChanger* effects = Effects.Get()) effects->SetHardDifficulty(true);
-  } else if (CurrentDifficulty == 1) {
+  } else if (currentDifficulty == 1) {
     // The settings' count replaces N without the 1-or-2 correction; one beyond a full turn (or below 0)
     // would break the mess sectors, so it is cut to the range.
     const int count = GetPuzzleConfig().GetNormalDifficultySolutionCount();
