@@ -239,8 +239,6 @@ int Run(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
   }
   if (!headless) {
-    engine::PlatformError error = engine::PlatformError::None;
-    std::string message;
     engine::WindowDesc windowDesc;
     windowDesc.maxFps = maxFps;
     windowDesc.drawEveryFrame = drawEveryFrame;
@@ -259,11 +257,12 @@ int Run(int argc, char** argv) {
     }
     // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
     windowDesc.paceFromStart = !puzzleOptions.record.empty();
-    window = engine::SdlPlatform::Create(windowDesc, &error, &message);
-    if (!window) {
-      std::fprintf(stderr, "prismora: %s\n", message.c_str());
+    engine::Result<std::unique_ptr<engine::SdlPlatform>> created = engine::SdlPlatform::Create(windowDesc);
+    if (!created) {
+      std::fprintf(stderr, "prismora: %s\n", created.Error().c_str());
       return 3;
     }
+    window = std::move(*created);
   }
   engine::SdlPlatform* sdl = window.get();
   if (sdl && !screenshot.empty() && gameOptions.screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
@@ -301,8 +300,8 @@ int Run(int argc, char** argv) {
     if (!engine.LoadScene(sceneName)) return 1;
     engine.Run(frames);
     if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
-    if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
-      std::fprintf(stderr, "prismora: %s\n", why.c_str());
+    if (const engine::Status ended = puzzleSession->CheckEnd(engine); !ended) {
+      std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());
       exitCode = 5;
     }
     if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
