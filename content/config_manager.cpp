@@ -275,12 +275,7 @@ void ConfigManager::SaveCurrentSettingsMd5Info() {
 // ---- server refresh ----
 
 engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
-  std::optional<std::vector<std::shared_ptr<SettingsMeta>>> items;
-  try {
-    items = JsonWrapper::FromJson<SettingsMeta>("{\"Items\":" + meta + "}");
-  } catch (const std::exception&) {
-    items.reset();
-  }
+  const auto items = JsonWrapper::FromJson<SettingsMeta>("{\"Items\":" + meta + "}");
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + meta);
     co_return;
@@ -331,12 +326,7 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
 
 engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
   const std::string enveloped = "{\"Items\":" + meta + "}";
-  std::optional<std::vector<std::shared_ptr<PuzzlePackMeta>>> items;
-  try {
-    items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
-  } catch (const std::exception&) {
-    items.reset();
-  }
+  const auto items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + enveloped);
     co_return;
@@ -365,14 +355,11 @@ engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
 }
 
 void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
-  std::optional<std::vector<std::shared_ptr<StrPair>>> items;
-  try {
-    items = JsonWrapper::FromJson<StrPair>("{\"Items\":" + response + "}");
-  } catch (const std::exception& e) {
-    LogDeserializeFailure(e.what());
+  const auto items = JsonWrapper::FromJson<StrPair>("{\"Items\":" + response + "}");
+  if (!items) {
+    LogDeserializeFailure(items.Error());
     return;
   }
-  if (!items) return;
   for (const auto& item : *items) {
     if (!item) continue;
     const auto bytes = Base64::Decode(item->second.View());
