@@ -43,27 +43,27 @@ Result<TestAdNetwork::Settings> TestAdNetwork::Settings::Parse(std::string_view 
   std::set<std::string, std::less<>> seen;
   text = Trim(text);
   if (text.empty()) {
-   return Failure("expected key=value pairs separated by commas (fill, load, fail-display, length, watch, seed)");
+    return Failure("expected key=value pairs separated by commas (fill, load, fail-display, length, watch, seed)");
   }
   while (!text.empty()) {
     const size_t comma = text.find(',');
     const std::string_view pair = Trim(text.substr(0, comma));
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (comma != std::string_view::npos && Trim(text).empty()) {
-     return Failure("a comma with nothing after it");
+      return Failure("a comma with nothing after it");
     }
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
-     return Failure("\"" + std::string(pair) + "\" is not key=value");
+      return Failure("\"" + std::string(pair) + "\" is not key=value");
     }
     const std::string key(Trim(pair.substr(0, equals)));
     const std::string_view valueText = Trim(pair.substr(equals + 1));
     if (!seen.insert(key).second) {
-     return Failure("\"" + key + "\" is given twice");
+      return Failure("\"" + key + "\" is given twice");
     }
     const std::optional<double> value = ParseNumber(valueText);
     if (!value) {
-     return Failure("the value of \"" + key + "\" is not a number: \"" + std::string(valueText) + "\"");
+      return Failure("the value of \"" + key + "\" is not a number: \"" + std::string(valueText) + "\"");
     }
     const auto outOfRange = [&](const char* range) {
       return Failure("\"" + key + "\" must be " + range + ", not " + std::string(valueText));
@@ -89,7 +89,7 @@ Result<TestAdNetwork::Settings> TestAdNetwork::Settings::Parse(std::string_view 
       }
       settings.seed = static_cast<uint32_t>(*value);
     } else {
-     return Failure("unknown key \"" + key + "\" (fill, load, fail-display, length, watch, seed)");
+      return Failure("unknown key \"" + key + "\" (fill, load, fail-display, length, watch, seed)");
     }
   }
   return settings;

@@ -127,7 +127,8 @@ TEST(ScreenShoot, ThePictureShowsWhatItsOwnCameraSees) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  auto created = engine::SdlPlatform::Create( {.width = 270, .height = 480, .resizable = false, .vsync = false, .hidden = !x11});
+  auto created =
+      engine::SdlPlatform::Create({.width = 270, .height = 480, .resizable = false, .vsync = false, .hidden = !x11});
   if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
   auto window = std::move(*created);
   engine::HeadlessHarness harness({.screenSize = {270, 480}, .inner = std::move(window)});

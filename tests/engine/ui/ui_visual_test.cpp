@@ -46,7 +46,8 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  auto created = engine::SdlPlatform::Create( {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
+  auto created =
+      engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
   if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
   auto window = std::move(*created);
   engine::SdlPlatform* platform = window.get();
@@ -116,7 +117,8 @@ TEST(UiVisual, AnOutlinedShapeLooksAsItsFourCopiesUnderIt) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  auto created = engine::SdlPlatform::Create( {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
+  auto created =
+      engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
   if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
   auto window = std::move(*created);
   engine::SdlPlatform* platform = window.get();
