@@ -20,7 +20,7 @@
 // with the stored and shipped content and the refresh finishes in the background, writing what it
 // receives to the persistent folder for the next start without changing the running game's records
 // ("GeneralSettings arrived after start-up went on: stored for the next start"). Every file is written
-// atomically (engine/platform/file_io.h), so a crash leaves either the old or the new file.
+// atomically (engine/io/file_io.h), so a crash leaves either the old or the new file.
 //
 // Names from the server are used only when they are plain names (engine::IsPlainName): a pack UID or
 // settings name that is empty or holds a path separator or ".." is refused (logged), never requested

@@ -18,8 +18,8 @@
 
 #include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

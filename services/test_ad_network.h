@@ -21,7 +21,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/result.h"
-#include "engine/platform/ad_mediation.h"
+#include "services/ad_mediation.h"
 
 namespace engine {
 
