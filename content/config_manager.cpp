@@ -357,7 +357,8 @@ engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
 void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
   const auto items = JsonWrapper::FromJson<StrPair>("{\"Items\":" + response + "}");
   if (!items) {
-    LogDeserializeFailure(items.Error());
+    // A response without a list holds nothing to store.
+    if (items.Error() != JsonWrapper::kNoItems) LogDeserializeFailure(items.Error());
     return;
   }
   for (const auto& item : *items) {

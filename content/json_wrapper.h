@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace game {
 
 class JsonWrapper {
  public:
+  // The failure of FromJson when the envelope holds no list (no "Items" key, or a null one), which a
+  // caller may take as "nothing" rather than as unreadable text.
+  static constexpr std::string_view kNoItems = "no \"Items\" array";
+
   // The records of the envelope's "Items" array, in order (a JSON null element gives a null entry); an
   // empty array gives an empty vector. Fails when the object has no "Items" key or its value is null, and
   // with the parser's message when the text is not valid JSON, not an object, or its items do not fit T.
@@ -26,7 +31,7 @@ class JsonWrapper {
     } catch (const engine::JsonError& e) {
       return engine::Failure(e.what());
     }
-    if (!envelope.Items) return engine::Failure("no \"Items\" array");
+    if (!envelope.Items) return engine::Failure(std::string(kNoItems));
     return std::vector<std::shared_ptr<T>>(envelope.Items->begin(), envelope.Items->end());
   }
 

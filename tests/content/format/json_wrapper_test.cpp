@@ -37,7 +37,7 @@ TEST(JsonWrapperTest, EnvelopeCases) {
   for (const char* json : {R"({"items":[{}]})", "{}", R"({"Items":null})"}) {
     const auto none = JsonWrapper::FromJson<SettingsMeta>(json);
     ASSERT_FALSE(none) << json;
-    EXPECT_EQ(none.Error(), "no \"Items\" array") << json;
+    EXPECT_EQ(none.Error(), JsonWrapper::kNoItems) << json;
   }
 
   // Text the parser refuses: its message, nothing thrown.
