@@ -8,6 +8,7 @@
 #include <set>
 
 #include "content/binary_serializer.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/assets/manifest.h"
 #include "engine/io/file_io.h"
 #include "engine/render/mesh.h"
