@@ -263,6 +263,7 @@ TEST_F(ConfigManagerTest, FailingServerLeavesTheLocalFiles) {
       {"pack list garbage", "api/PuzzlePack/", Fault::GARBAGE, LogLevel::ERROR, "Cant parse {\"Items\":"},
       {"pack truncated", "api/PuzzlePack/pack_1", Fault::TRUNCATED_BASE64, LogLevel::ERROR,
        "Failed to deserialize. Reason: "},
+      {"pack garbage", "api/PuzzlePack/pack_1", Fault::GARBAGE, LogLevel::ERROR, "Failed to deserialize. Reason: "},
       {"pack past the time-out", "api/PuzzlePack/pack_1", Fault::SLOW, LogLevel::WARNING,
        "Cant connect to the server: Error: "},
   };
