@@ -253,8 +253,6 @@ engine::Result<std::unique_ptr<engine::SdlPlatform>> OpenWindow(const Options& o
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
   }
-  engine::PlatformError error = engine::PlatformError::None;
-  std::string message;
   engine::WindowDesc windowDesc;
   windowDesc.maxFps = options.maxFps;
   windowDesc.drawEveryFrame = options.drawEveryFrame;
@@ -273,9 +271,7 @@ engine::Result<std::unique_ptr<engine::SdlPlatform>> OpenWindow(const Options& o
   }
   // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
   windowDesc.paceFromStart = !options.puzzle.record.empty();
-  std::unique_ptr<engine::SdlPlatform> window = engine::SdlPlatform::Create(windowDesc, &error, &message);
-  if (!window) return engine::Failure(message);
-  return window;
+  return engine::SdlPlatform::Create(windowDesc);
 }
 
 // The engine's platform and clock. Headless runs and recordings step a fixed clock (a recording in a
@@ -326,8 +322,8 @@ int RunEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl
   engine.Run(options.frames);
   int exitCode = 0;
   if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
-  if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
-    std::fprintf(stderr, "prismora: %s\n", why.c_str());
+  if (const engine::Status ended = puzzleSession->CheckEnd(engine); !ended) {
+    std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());
     exitCode = 5;
   }
   if (sdl && !options.screenshot.empty() && !sdl->ScreenshotWritten()) {

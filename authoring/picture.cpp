@@ -30,9 +30,7 @@ engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
     return engine::Failure("not a PNG file");
   }
-  if (const auto refused = engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels)) {
-    return engine::Failure(*refused);
-  }
+  ENGINE_RETURN_IF_FAILED(engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels));
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) {

@@ -41,21 +41,6 @@ std::string Md5Of(const T& record) {
 // {"Items": [...]}.
 std::string Enveloped(std::string_view array) { return "{\"Items\":" + std::string(array) + "}"; }
 
-// Why an envelope gives no records: its "Items" is null (the server sent "null").
-constexpr std::string_view kNoArray = "no array";
-
-// The records of `enveloped`; a failure when the text does not read (the reader's reason) or holds no
-// array (kNoArray).
-template <class T>
-engine::Result<std::vector<std::shared_ptr<T>>> ParseServerArray(const std::string& enveloped) {
-  try {
-    if (auto items = JsonWrapper::FromJson<T>(enveloped)) return std::move(*items);
-    return engine::Failure(std::string(kNoArray));
-  } catch (const std::exception& e) {
-    return engine::Failure(e.what());
-  }
-}
-
 // A server stream in Base64, read as a T; a failure with the reader's reason when it does not read.
 template <class T>
 engine::Result<std::shared_ptr<T>> ReadServerStream(const std::vector<uint8_t>& bytes) {
@@ -103,13 +88,13 @@ engine::Routine ConfigManager::RefreshFromServerRoutine() {
 }
 
 engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
-  const auto items = ParseServerArray<SettingsMeta>(Enveloped(meta));
+  const auto items = JsonWrapper::FromJson<SettingsMeta>(Enveloped(meta));
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + meta);
     co_return;
   }
   // Every entry is compared with the general settings, whatever its name.
-  const std::string heldMd5 = GeneralSettings ? Md5Of(*GeneralSettings) : std::string();
+  const std::string heldMd5 = General ? Md5Of(*General) : std::string();
   std::vector<ListedFile> listed;
   for (const auto& item : *items) {
     if (item) listed.push_back({item->name.Str(), !heldMd5.empty() && item->md5 == engine::SharedString(heldMd5)});
@@ -119,7 +104,7 @@ engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
 
 engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
   const std::string enveloped = Enveloped(meta);
-  const auto items = ParseServerArray<PuzzlePackMeta>(enveloped);
+  const auto items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + enveloped);
     co_return;
@@ -171,7 +156,7 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
   }
   if (!*settings) return;
   if (applyRefresh_) {
-    GeneralSettings = std::move(*settings);
+    General = std::move(*settings);
   } else {
     engine::Log::Info(name + std::string(msg::kStoredForNextStart));
   }
@@ -179,10 +164,10 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
 }
 
 void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
-  const auto items = ParseServerArray<StrPair>(Enveloped(response));
+  const auto items = JsonWrapper::FromJson<StrPair>(Enveloped(response));
   if (!items) {
     // A response without an array holds nothing to store.
-    if (items.Error() != kNoArray) LogDeserializeFailure(items.Error());
+    if (items.Error() != JsonWrapper::kNoItems) LogDeserializeFailure(items.Error());
     return;
   }
   for (const auto& item : *items) {

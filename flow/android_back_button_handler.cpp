@@ -8,7 +8,7 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleUI));
+ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleScreen));
 
 void AndroidBackButtonHandler::Update() {
   if (!GetEngine().GetInput().WasKeyPressed(engine::Key::Back) || !GameModelExists()) return;
@@ -16,18 +16,18 @@ void AndroidBackButtonHandler::Update() {
 }
 
 void AndroidBackButtonHandler::OnBackKey() {
-  if (!UIManager.Get()) {
-    UIManager = &game::UIManager::Instance();
+  if (!Manager.Get()) {
+    Manager = &game::UIManager::Instance();
     GameModel();  // made together with the panel manager when there is none
   }
-  game::UIManager* panels = UIManager.Get();
+  game::UIManager* panels = Manager.Get();
   if (!panels || !GameModelExists()) return;
   IGameModel* root = &GameModel();
   if (panels->IsSomePanelOpened()) {
     panels->CloseTopPanel();
     return;
   }
-  game::PuzzleUI* screen = PuzzleUI.Get();
+  game::PuzzleUI* screen = PuzzleScreen.Get();
   if (!screen) return;
   // The tutorial's guided puzzles pass through RESULT too, but leaving one would strand the tutorial on a
   // screen without a puzzle or a next button: the key only closes panels there.

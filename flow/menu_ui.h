@@ -21,15 +21,15 @@ class PuzzlesGaleryView;
 
 class MenuUI : public engine::Component, public IMenuScreen {
  public:
-  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;  // set in the scene
-  engine::Ref<engine::Button> SettingsButton;              // set in the scene
-  engine::Ref<engine::Button> PlayButton;                  // set in the scene
+  engine::Ref<game::PuzzlesGaleryView> Gallery;  // set in the scene
+  engine::Ref<engine::Button> SettingsButton;    // set in the scene
+  engine::Ref<engine::Button> PlayButton;        // set in the scene
 
-  void Init(PuzzleButtonClickCallback ClickCallback);
+  void Init(PuzzleButtonClickCallback clickCallback);
   void Show() override;
   void Hide() override;
   // The gallery's running number of the puzzle, -1 when unknown.
-  int GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const;
+  int GetPuzzleLevelNum(const std::string& packUID, const std::string& puzzleUID) const;
   // The gallery button of the puzzle, or null.
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   void OnPlayButtonClick();

@@ -87,7 +87,7 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle, publi
   void InitAfterAcceptTermsPolicy();
 
   // ---- store and rating ----
-  void RateGame(int NumStars) override;
+  void RateGame(int numStars) override;
   void OpenGameStoreUrl();
   void OpenTermsAndPrivacyUrl() override;
 
@@ -96,13 +96,13 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle, publi
   int NumSolvedPuzzles() override;
   // The progress of `puzzleInfo` under `Pack` (the puzzle's own packUID when none or empty), or null.
   std::shared_ptr<PuzzleProgress> GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
-                                                    const engine::SharedString& Pack = {}) const override;
+                                                    const engine::SharedString& pack = {}) const override;
   static std::shared_ptr<PuzzleProgress> GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
                                                                    const engine::SharedString& puzzleUID);
   void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                        const engine::SharedString& PackToSave = {}) override;
+                        const engine::SharedString& packToSave = {}) override;
   // The nested pack's new ad count; 0 when it has no progress record. `adsWatched` is not used.
-  int SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched) override;
+  int SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) override;
   // Appends the stored progress of every pack of the catalogue to UserProgress (once, at start-up).
   void LoadAllPuzzlePackInfos();
   // The first step of start-up: an empty UserProgress, a SaveController over `store`, the count untaken.
@@ -114,10 +114,10 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle, publi
   const PackInfoDictionary& PackInfoDict() const override;
   std::shared_ptr<PrismoraInfo> GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
                                                        bool isUseForAds, bool isUseForBonus) override;
-  Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t Difficulty,
+  Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t difficulty,
                                 bool isSelfSolvable, int tutorLock) override;
   Prismora* LoadAndCreateSelfSolvable(const StrPair& strPair) override;
-  Prismora* LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) override;
+  Prismora* LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock) override;
 
  protected:
   bool DontDOnLoad() const override { return true; }

@@ -34,29 +34,29 @@ class IGameModel {
   virtual bool IsProgressKnown() const = 0;
 
   // ---- store and rating ----
-  virtual void RateGame(int NumStars) = 0;
+  virtual void RateGame(int numStars) = 0;
   virtual void OpenTermsAndPrivacyUrl() = 0;
 
   // ---- progress ----
   virtual const std::shared_ptr<game::UserProgress>& UserProgress() const = 0;
   virtual int NumSolvedPuzzles() = 0;
-  // The progress of `puzzleInfo` under `Pack` (the puzzle's own packUID when none or empty), or null.
+  // The progress of `puzzleInfo` under `pack` (the puzzle's own packUID when none or empty), or null.
   virtual std::shared_ptr<PuzzleProgress> GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
-                                                            const engine::SharedString& Pack = {}) const = 0;
+                                                            const engine::SharedString& pack = {}) const = 0;
   virtual void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                                const engine::SharedString& PackToSave = {}) = 0;
+                                const engine::SharedString& packToSave = {}) = 0;
   // The nested pack's new ad count; 0 when it has no progress record. `adsWatched` is not used.
-  virtual int SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched) = 0;
+  virtual int SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) = 0;
 
   // ---- catalogue ----
   // The configuration manager's pack dictionary itself (empty before its start routine made it).
   virtual const PackInfoDictionary& PackInfoDict() const = 0;
   virtual std::shared_ptr<PrismoraInfo> GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
                                                                bool isUseForAds, bool isUseForBonus) = 0;
-  virtual Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t Difficulty,
+  virtual Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t difficulty,
                                         bool isSelfSolvable, int tutorLock) = 0;
   virtual Prismora* LoadAndCreateSelfSolvable(const StrPair& strPair) = 0;
-  virtual Prismora* LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) = 0;
+  virtual Prismora* LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock) = 0;
 };
 
 // The root manager; made when there is none.

@@ -26,24 +26,24 @@ class IRewardedAds {
  public:
   virtual ~IRewardedAds() = default;
 
-  // Adds (true) or removes (false) a caller's pair of handlers: `OnFinishAds` joins the ad network's
-  // finish report, `OnAdCancelled` the cancel event. Removal takes the most recent subscription made with
+  // Adds (true) or removes (false) a caller's pair of handlers: `onFinishAds` joins the ad network's
+  // finish report, `onAdCancelled` the cancel event. Removal takes the most recent subscription made with
   // the same callables: the same lambda type with the same captures (a lambda capturing `this`, written
   // once, say as a member), the same function pointer, or a std::function holding the same type.
   template <typename Finish, typename Cancel>
   requires std::is_invocable_v<Finish&, bool, std::shared_ptr<PrismoraInfo>> && std::is_invocable_v<Cancel&>
-  void Subscribe(Finish OnFinishAds, Cancel OnAdCancelled, bool toSubscribe) {
-    SubscriptionKey key{IdentityOf(OnFinishAds), IdentityOf(OnAdCancelled)};
+  void Subscribe(Finish onFinishAds, Cancel onAdCancelled, bool toSubscribe) {
+    SubscriptionKey key{IdentityOf(onFinishAds), IdentityOf(onAdCancelled)};
     if (toSubscribe) {
-      AddSubscription(std::move(key), AdFinishCallback(std::move(OnFinishAds)),
-                      AdCancelCallback(std::move(OnAdCancelled)));
+      AddSubscription(std::move(key), AdFinishCallback(std::move(onFinishAds)),
+                      AdCancelCallback(std::move(onAdCancelled)));
     } else {
       RemoveSubscription(key);
     }
   }
 
   // Starts a request (the connection check first). Callers subscribe before.
-  virtual void ShowAd(std::string_view AdType, std::string_view Placement,
+  virtual void ShowAd(std::string_view adType, std::string_view placement,
                       std::shared_ptr<PrismoraInfo> puzzleInfo) = 0;
 
  protected:

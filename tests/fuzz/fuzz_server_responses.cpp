@@ -26,14 +26,10 @@
 
 namespace {
 
-// The items of a JSON array answer, or none when the managers refuse it.
+// The items of a JSON array answer, or the failure when the managers refuse it.
 template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> ReadList(std::string_view body) {
-  try {
-    return game::JsonWrapper::FromJson<T>("{\"Items\":" + std::string(body) + "}");
-  } catch (const engine::JsonError&) {
-    return std::nullopt;
-  }
+engine::Result<std::vector<std::shared_ptr<T>>> ReadList(std::string_view body) {
+  return game::JsonWrapper::FromJson<T>("{\"Items\":" + std::string(body) + "}");
 }
 
 // A list that reads writes back to an array that reads to the same array.
