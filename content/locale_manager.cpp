@@ -124,7 +124,7 @@ void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LDat
 }
 
 std::string LocaleManager::GetTitle(std::string_view SID) {
-  const std::string key = TrimmedSid(SID);
+  std::string key = TrimmedSid(SID);
   if (key.empty()) return key;
   if (CurrentLocaleDictionary) {
     if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;

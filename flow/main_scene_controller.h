@@ -76,8 +76,8 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button);
   void ShowPuzzleUI() override;
   void HideMenuUI();
-  void OnPuzzleSolved(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
   void OnFirstDragEvent();
   void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform);
   void SetIndexAndPack(int Index);

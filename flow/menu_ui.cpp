@@ -15,9 +15,9 @@ ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Pu
                           engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
-void MenuUI::Init(PuzzleButtonClickCallback ClickCallback) {
+void MenuUI::Init(const PuzzleButtonClickCallback& ClickCallback) {
   if (game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get()) {
-    gallery->Init(std::move(ClickCallback));
+    gallery->Init(ClickCallback);
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
   if (engine::Button* settings = SettingsButton.Get()) {
