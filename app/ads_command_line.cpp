@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/platform/ad_mediation.h"
 #include "engine/platform/analytics_sdk.h"
+#include "services/ad_mediation.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 //
 //   prismora [--ads fill=0.8,load=2,fail-display=0] [--analytics-url URL]
 //
-// `--ads` sets the desktop test ad network (engine/platform/test_ad_network.h): fill rate, load time in
+// `--ads` sets the desktop test ad network (services/test_ad_network.h): fill rate, load time in
 // seconds, display failure rate, and optionally the ad's length, a self-close after `watch` seconds
 // (headless runs) and the draw seed. A value out of range or an unknown key stops the game with exit 2.
 // `--analytics-url URL` posts the analytics events to that collector (engine/platform/analytics_sdk.h);
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/platform/test_ad_network.h"
+#include "services/test_ad_network.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include "content/content_startup.h"
 #include "content/server_manager.h"
 #include "content/shipped_content.h"
+#include "engine/io/install_layout.h"
 #include "engine/log/log.h"
-#include "engine/platform/install_layout.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 // `--server URL` is the base address of the content server's API ("http://127.0.0.1:50097/api/" is the
 // default of a LOCAL build); the bundles are fetched from the same host, "AssetBundles/" beside "api/".
 // `--offline` sends no request at all: the game runs on its shipped and stored content. Without
-// `--server`, an installed game (engine/platform/install_layout.h) talks only to a server its build
+// `--server`, an installed game (engine/io/install_layout.h) talks only to a server its build
 // names (PROD or TEST with an address): the LOCAL one is the development server that scripts/run serves
 // beside the build tree's game, which nobody runs beside a player's copy. With none the run sends no
 // request and reports none as failed (ServerManager::SetNoServer), so it plays its content quietly. A shipped

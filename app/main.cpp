@@ -60,18 +60,18 @@
 #include "content/shipped_content.h"
 #include "core/constants.h"
 #include "core/game_scenes.h"
+#include "demo/particles_demo.h"
+#include "demo/triangle_demo.h"
+#include "demo/ui_demo_scene.h"
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
-#include "engine/demo/triangle_demo.h"
 #include "engine/log/log.h"
-#include "engine/particles/demo/particles_demo.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
-#include "engine/platform/test_ad_network.h"
 #include "engine/platform/window_placement.h"
-#include "engine/ui/demo/ui_demo_scene.h"
+#include "services/test_ad_network.h"
 
 #ifndef PRISMORA_VERSION
 #error "PRISMORA_VERSION is set by the build (cmake/Install.cmake)"
@@ -132,11 +132,8 @@ bool HasDisplay() {
   return false;
 }
 
-int Run(int argc, char** argv) {
-  const auto mainStarted = std::chrono::steady_clock::now();
-  engine::InstallStopSignalHandlers();
-  CLI::App cli{"Prismora, a 3D rotation puzzle"};
-  cli.set_version_flag("--version", "prismora " PRISMORA_VERSION, "Print the version and exit");
+// Everything the command line sets.
+struct Options {
   bool headless = false;
   int64_t frames = -1;
   std::string sceneName = game::Constants::STARTUP_SCENE;
@@ -147,24 +144,39 @@ int Run(int argc, char** argv) {
   bool overdraw = false;
   std::string windowSize;
   bool drawEveryFrame = false;
-  cli.add_flag("--headless", headless, "Run without a window or GL context");
-  cli.add_flag("--realtime", realtime,
+  game::PlatformCommandLine platform;        // --language, --safe-area, --list-notifications
+  game::ContentCommandLine content;          // --server, --offline
+  game::PuzzleCommandLine puzzle;            // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
+  game::TemplatePreviewCommandLine preview;  // --ui-template (app/template_preview_command_line.h)
+  game::AdsCommandLine ads;                  // --ads, --analytics-url (app/ads_command_line.h)
+  game::GameCommandLine startup;       // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
+  game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
+  bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
+};
+
+// An exit code when the run ends at the step that gives it; none when it goes on.
+using EarlyExit = std::optional<int>;
+
+void AddOptions(CLI::App& cli, Options& options) {
+  cli.set_version_flag("--version", "prismora " PRISMORA_VERSION, "Print the version and exit");
+  cli.add_flag("--headless", options.headless, "Run without a window or GL context");
+  cli.add_flag("--realtime", options.realtime,
                "Keep a fixed-clock run (headless, --record, --replay) at the wall clock's pace");
-  cli.add_option("--frames", frames, "End cleanly after N frames")->option_text("N");
-  cli.add_option("--screenshot", screenshot, "Write what the window shows after the last frame as a PNG")
+  cli.add_option("--frames", options.frames, "End cleanly after N frames")->option_text("N");
+  cli.add_option("--screenshot", options.screenshot, "Write what the window shows after the last frame as a PNG")
       ->option_text("FILE");
-  cli.add_option("--scene", sceneName, "Scene to start with (default: Startup, the game)")->option_text("NAME");
-  cli.add_option("--data-dir", dataDir,
+  cli.add_option("--scene", options.sceneName, "Scene to start with (default: Startup, the game)")->option_text("NAME");
+  cli.add_option("--data-dir", options.dataDir,
                  "Keep the game's files under DIR (DIR/data, DIR/cache) instead of the XDG data and cache folders")
       ->option_text("DIR");
-  cli.add_option("--max-fps", maxFps,
+  cli.add_option("--max-fps", options.maxFps,
                  "At most N frames per second, 1 to 1000 (default: the display's refresh rate, 60 if unknown)")
       ->check(CLI::Range(1, 1000))
       ->option_text("N");
-  cli.add_flag("--overdraw", overdraw,
+  cli.add_flag("--overdraw", options.overdraw,
                "Show and log how many times each pixel is written per frame, instead of the picture");
   cli.add_option(
-         "--window-size", windowSize,
+         "--window-size", options.windowSize,
          "Open the window at W x H pixels, e.g. 1280x720 (default: 540x960 fitted to the display, or as it was left)")
       ->option_text("WxH")
       ->check(CLI::Validator(
@@ -172,143 +184,184 @@ int Run(int argc, char** argv) {
             return ParseWindowSize(value) ? std::string() : "expected WIDTHxHEIGHT, e.g. 396x880";
           },
           "WIDTHxHEIGHT"));
-  cli.add_flag("--draw-every-frame", drawEveryFrame,
+  cli.add_flag("--draw-every-frame", options.drawEveryFrame,
                "Draw every frame, also those that would show what is on screen already (for comparisons)");
-  game::PlatformCommandLine platformOptions;  // --language, --safe-area, --list-notifications
-  game::RegisterPlatformCommandLine(cli, platformOptions);
-  game::ContentCommandLine contentOptions;  // --server, --offline
-  game::RegisterContentCommandLine(cli, contentOptions);
-  game::PuzzleCommandLine puzzleOptions;  // --puzzle, --record, --replay (puzzle/puzzle_command_line.h)
-  game::RegisterPuzzleCommandLine(cli, puzzleOptions);
-  game::TemplatePreviewCommandLine previewOptions;  // --ui-template (app/template_preview_command_line.h)
-  game::RegisterTemplatePreviewCommandLine(cli, previewOptions);
-  game::AdsCommandLine adsOptions;  // --ads, --analytics-url (app/ads_command_line.h)
-  game::RegisterAdsCommandLine(cli, adsOptions);
-  game::GameCommandLine gameOptions;  // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
-  game::RegisterGameCommandLine(cli, gameOptions);
-  game::AutoplayCommandLine autoplayOptions;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
-  game::RegisterAutoplayCommandLine(cli, autoplayOptions);
-  bool devKeys = false;  // --dev-keys (app/dev_keys_command_line.h)
-  game::RegisterDevKeysCommandLine(cli, devKeys);
+  game::RegisterPlatformCommandLine(cli, options.platform);
+  game::RegisterContentCommandLine(cli, options.content);
+  game::RegisterPuzzleCommandLine(cli, options.puzzle);
+  game::RegisterTemplatePreviewCommandLine(cli, options.preview);
+  game::RegisterAdsCommandLine(cli, options.ads);
+  game::RegisterGameCommandLine(cli, options.startup);
+  game::RegisterAutoplayCommandLine(cli, options.autoplay);
+  game::RegisterDevKeysCommandLine(cli, options.devKeys);
+}
+
+// Parses the command line into `options` and applies what acts before the engine exists.
+EarlyExit ParseCommandLine(int argc, char** argv, Options& options) {
+  CLI::App cli{"Prismora, a 3D rotation puzzle"};
+  AddOptions(cli, options);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     const int code = cli.exit(error);  // prints the help, or what was wrong
     return code == 0 ? 0 : 2;
   }
-  if (platformOptions.listNotifications) return game::ListNotifications(dataDir);
-  game::ApplyDevKeysCommandLine(devKeys);
-  game::ApplyContentCommandLine(contentOptions, puzzleOptions.contentDir);
+  if (options.platform.listNotifications) return game::ListNotifications(options.dataDir);
+  game::ApplyDevKeysCommandLine(options.devKeys);
+  game::ApplyContentCommandLine(options.content, options.puzzle.contentDir);
 
-  if (!screenshot.empty()) {
-    if (headless) {
+  if (!options.screenshot.empty()) {
+    if (options.headless) {
       std::fprintf(stderr, "prismora: --screenshot needs a window; it cannot be combined with --headless\n");
       return 2;
     }
-    if (frames <= 0 && gameOptions.screenshotAfter < 0) frames = 5;
+    if (options.frames <= 0 && options.startup.screenshotAfter < 0) options.frames = 5;
   }
+  return std::nullopt;
+}
 
-  // One game per data folder, held until the process ends.
+// One game per data folder: the lock is held until the process ends. Ends the run (7) when another game
+// holds it.
+EarlyExit LockTheDataFolder(const Options& options, engine::InstanceLock& instanceLock) {
   engine::DataFolders folders;
-  if (!dataDir.empty()) folders.SetRoot(dataDir);
-  const engine::InstanceLock instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (!options.dataDir.empty()) folders.SetRoot(options.dataDir);
+  instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
   if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
     const std::string text =
         "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
     engine::Log::Error(text);
     std::fprintf(stderr, "prismora: %s\n", text.c_str());
-    const bool playersRun = !headless && HasDisplay() && screenshot.empty() && frames < 0 &&
-                            !autoplayOptions.autoplay && gameOptions.untilScene.empty();
+    const bool playersRun = !options.headless && HasDisplay() && options.screenshot.empty() && options.frames < 0 &&
+                            !options.autoplay.autoplay && options.startup.untilScene.empty();
     if (playersRun) engine::ShowMessageBox("Prismora", "Prismora is already running.");
     return 7;
   }
   if (!instanceLock.IsHeld()) engine::Log::Warning("The data folder cannot be locked: " + instanceLock.Error());
+  return std::nullopt;
+}
 
-  if (!game::ReadReplay(puzzleOptions)) return 2;
-  const game::InputRecording* replay = puzzleOptions.replayRecording.get();
-
-  std::unique_ptr<engine::SdlPlatform> window;
-  if (!headless && !HasDisplay()) {
-    if (screenshot.empty()) {
+// The window of a run that is not headless (none for a headless one), or why there is none.
+engine::Result<std::unique_ptr<engine::SdlPlatform>> OpenWindow(const Options& options,
+                                                                const game::InputRecording* replay) {
+  if (options.headless) return std::unique_ptr<engine::SdlPlatform>();
+  if (!HasDisplay()) {
+    if (options.screenshot.empty()) {
       // A window was asked for and there is nowhere to show it: say so rather than run unseen.
-      std::fprintf(stderr,
-                   "prismora: no display found (DISPLAY and WAYLAND_DISPLAY are not set). Run it on a desktop, "
-                   "or pass --headless to run without a window\n");
-      return 3;
+      return engine::Failure(
+          "no display found (DISPLAY and WAYLAND_DISPLAY are not set). Run it on a desktop, or pass --headless to "
+          "run without a window");
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
   }
-  if (!headless) {
-    engine::PlatformError error = engine::PlatformError::None;
-    std::string message;
-    engine::WindowDesc windowDesc;
-    windowDesc.maxFps = maxFps;
-    windowDesc.drawEveryFrame = drawEveryFrame;
-    windowDesc.overdrawView = overdraw;
-    if (const std::optional<glm::ivec2> size = ParseWindowSize(windowSize)) {
-      windowDesc.width = size->x;
-      windowDesc.height = size->y;
-    } else if (replay) {  // the screen the input was recorded on
-      windowDesc.width = replay->screenSize.x;
-      windowDesc.height = replay->screenSize.y;
-    } else if (screenshot.empty()) {
-      // A player's window: fitted to the display, where it was left last time. Screenshots keep the
-      // plain size so that they are the same on every machine.
-      windowDesc.fitToDisplay = true;
-      windowDesc.placementFile = WindowPlacementFile(dataDir).string();
-    }
-    // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
-    windowDesc.paceFromStart = !puzzleOptions.record.empty();
-    window = engine::SdlPlatform::Create(windowDesc, &error, &message);
-    if (!window) {
-      std::fprintf(stderr, "prismora: %s\n", message.c_str());
-      return 3;
-    }
+  engine::PlatformError error = engine::PlatformError::None;
+  std::string message;
+  engine::WindowDesc windowDesc;
+  windowDesc.maxFps = options.maxFps;
+  windowDesc.drawEveryFrame = options.drawEveryFrame;
+  windowDesc.overdrawView = options.overdraw;
+  if (const std::optional<glm::ivec2> size = ParseWindowSize(options.windowSize)) {
+    windowDesc.width = size->x;
+    windowDesc.height = size->y;
+  } else if (replay) {  // the screen the input was recorded on
+    windowDesc.width = replay->screenSize.x;
+    windowDesc.height = replay->screenSize.y;
+  } else if (options.screenshot.empty()) {
+    // A player's window: fitted to the display, where it was left last time. Screenshots keep the
+    // plain size so that they are the same on every machine.
+    windowDesc.fitToDisplay = true;
+    windowDesc.placementFile = WindowPlacementFile(options.dataDir).string();
   }
-  engine::SdlPlatform* sdl = window.get();
-  if (sdl && !screenshot.empty() && gameOptions.screenshotAfter < 0) sdl->RequestScreenshot(screenshot, frames);
+  // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
+  windowDesc.paceFromStart = !options.puzzle.record.empty();
+  std::unique_ptr<engine::SdlPlatform> window = engine::SdlPlatform::Create(windowDesc, &error, &message);
+  if (!window) return engine::Failure(message);
+  return window;
+}
+
+// The engine's platform and clock. Headless runs and recordings step a fixed clock (a recording in a
+// window by its frame period, which the pacer holds to real time); a replay steps the clock its recording
+// was made with.
+engine::EngineDesc DescribeEngine(const Options& options, std::unique_ptr<engine::SdlPlatform> window,
+                                  const game::InputRecording* replay) {
+  const engine::SdlPlatform* sdl = window.get();
+  const double step =
+      replay ? replay->step : (sdl && !options.puzzle.record.empty() ? 1.0 / sdl->FrameRate() : 1.0 / 60.0);
+  const bool fixedClock = options.headless || options.puzzle.NeedsFixedClock();
+  return engine::EngineDesc{
+      .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
+      .clock = fixedClock ? engine::Clock::Fixed(step) : engine::Clock::Real()};
+}
+
+// Sets the engine up for the run: its services, its scenes, and the start-up's routines.
+void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl,
+                   std::chrono::steady_clock::time_point mainStarted) {
+  // A run on the fixed clock repeats to the frame: no frame passes while a worker loads or decodes.
+  if (engine.GetClock().IsFixed()) engine.Routines().SetBlockOnWorkers(true);
+  if (sdl) engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
+  if (!options.dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(options.dataDir);
+  game::ApplyPlatformCommandLine(engine, options.platform, options.headless);
+  game::ApplyAdsCommandLine(engine, options.ads);
+  engine::QuitOnStopSignal(engine);
+
+  RegisterDemoScenes(engine);
+  if (!options.puzzle.contentDir.empty()) game::ShippedContent::SetFolder(options.puzzle.contentDir);
+  game::RegisterGameScenes(engine, game::ShippedContent::Folder());
+  game::StartGameCommandLine(engine, options.startup, mainStarted);
+}
+
+// Starts what the command line asks for, runs the first scene to the run's end, and gives the exit code:
+// 2 when a puzzle, replay or preview asked for cannot start, 1 for an unknown first scene.
+int RunEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl) {
+  const std::shared_ptr<game::Autoplay> autoplay = game::StartAutoplay(engine, options.autoplay);
+  if (sdl && !options.screenshot.empty()) {
+    game::StartScreenshotAfter(engine, *sdl, options.screenshot, options.startup.screenshotAfter);
+  }
+  if (options.realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
+  auto puzzleSession =
+      game::StartPuzzleCommandLine(engine, options.puzzle, options.headless, options.frames, options.sceneName);
+  if (!puzzleSession) return 2;
+  if (!game::StartTemplatePreview(engine, options.preview, options.puzzle.contentDir, options.sceneName)) return 2;
+  game::StartContentPhase(engine, options.puzzle.puzzle, options.sceneName);
+  if (!engine.LoadScene(options.sceneName)) return 1;
+  engine.Run(options.frames);
+  int exitCode = 0;
+  if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
+  if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
+    std::fprintf(stderr, "prismora: %s\n", why.c_str());
+    exitCode = 5;
+  }
+  if (sdl && !options.screenshot.empty() && !sdl->ScreenshotWritten()) {
+    std::fprintf(stderr, "prismora: the screenshot %s was not written\n", options.screenshot.c_str());
+    exitCode = 3;
+  }
+  return exitCode;
+}
+
+int Run(int argc, char** argv) {
+  const auto mainStarted = std::chrono::steady_clock::now();
+  engine::InstallStopSignalHandlers();
+  Options options;
+  if (const EarlyExit early = ParseCommandLine(argc, argv, options)) return *early;
+  engine::InstanceLock instanceLock;
+  if (const EarlyExit early = LockTheDataFolder(options, instanceLock)) return *early;
+  if (!game::ReadReplay(options.puzzle)) return 2;
+  const game::InputRecording* replay = options.puzzle.replayRecording.get();
+
+  engine::Result<std::unique_ptr<engine::SdlPlatform>> window = OpenWindow(options, replay);
+  if (!window) {
+    std::fprintf(stderr, "prismora: %s\n", window.Error().c_str());
+    return 3;
+  }
+  engine::SdlPlatform* sdl = window->get();
+  if (sdl && !options.screenshot.empty() && options.startup.screenshotAfter < 0) {
+    sdl->RequestScreenshot(options.screenshot, options.frames);
+  }
 
   int exitCode = 0;
   {
-    // Headless runs and recordings step a fixed clock (a recording in a window by its frame period, which
-    // the pacer holds to real time); a replay steps the clock its recording was made with.
-    const double step =
-        replay ? replay->step : (sdl && !puzzleOptions.record.empty() ? 1.0 / sdl->FrameRate() : 1.0 / 60.0);
-    engine::EngineDesc desc{
-        .platform = window ? std::unique_ptr<engine::Platform>(std::move(window)) : engine::MakeHeadlessPlatform(),
-        .clock = headless || puzzleOptions.NeedsFixedClock() ? engine::Clock::Fixed(step) : engine::Clock::Real()};
-    engine::Engine engine(std::move(desc));
-    // A run on the fixed clock repeats to the frame: no frame passes while a worker loads or decodes.
-    if (engine.GetClock().IsFixed()) engine.Routines().SetBlockOnWorkers(true);
-    if (sdl)
-      engine.GetInput().SetScreenSize(sdl->DrawableSize());  // known before the first frame (a recording notes it)
-    if (!dataDir.empty()) engine.Service<engine::DataFolders>().SetRoot(dataDir);
-    game::ApplyPlatformCommandLine(engine, platformOptions, headless);
-    game::ApplyAdsCommandLine(engine, adsOptions);
-    engine::QuitOnStopSignal(engine);
-
-    RegisterDemoScenes(engine);
-    if (!puzzleOptions.contentDir.empty()) game::ShippedContent::SetFolder(puzzleOptions.contentDir);
-    game::RegisterGameScenes(engine, game::ShippedContent::Folder());
-    game::StartGameCommandLine(engine, gameOptions, mainStarted);
-    const std::shared_ptr<game::Autoplay> autoplay = game::StartAutoplay(engine, autoplayOptions);
-    if (sdl && !screenshot.empty()) game::StartScreenshotAfter(engine, *sdl, screenshot, gameOptions.screenshotAfter);
-    if (realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
-    auto puzzleSession = game::StartPuzzleCommandLine(engine, puzzleOptions, headless, frames, sceneName);
-    if (!puzzleSession) return 2;
-    if (!game::StartTemplatePreview(engine, previewOptions, puzzleOptions.contentDir, sceneName)) return 2;
-    game::StartContentPhase(engine, puzzleOptions.puzzle, sceneName);
-    if (!engine.LoadScene(sceneName)) return 1;
-    engine.Run(frames);
-    if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
-    if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
-      std::fprintf(stderr, "prismora: %s\n", why.c_str());
-      exitCode = 5;
-    }
-    if (sdl && !screenshot.empty() && !sdl->ScreenshotWritten()) {
-      std::fprintf(stderr, "prismora: the screenshot %s was not written\n", screenshot.c_str());
-      exitCode = 3;
-    }
+    engine::Engine engine(DescribeEngine(options, std::move(*window), replay));
+    PrepareEngine(engine, options, sdl, mainStarted);
+    exitCode = RunEngine(engine, options, sdl);
   }
   engine::AudioDevice::Close();
   return exitCode;

@@ -7,7 +7,7 @@
 #   share/doc/<package>/                             copyright, changelog.gz, changelog.Debian.gz
 # Only built content ships: neither assets/ (the sources; the installed tool builds an author's own) nor
 # the scripts. The font is the system's DejaVu Sans (fonts-dejavu-core). The executables find their files
-# relative to their own path (engine/platform/install_layout.h): only the path from PRISMORA_INSTALL_BINDIR
+# relative to their own path (engine/io/install_layout.h): only the path from PRISMORA_INSTALL_BINDIR
 # to PRISMORA_INSTALL_DATADIR and to the icons is compiled in, so any prefix works. <id> is
 # PRISMORA_APPLICATION_ID.
 #
@@ -37,11 +37,11 @@ endif()
 set(PRISMORA_PACKAGE_MAINTAINER "${maintainer}" CACHE STRING
     "Maintainer of the Debian packages, \"Name <address>\" (default: $DEBFULLNAME <$DEBEMAIL>)")
 
-# The paths the executables find their files by (engine/platform/install_layout.cpp), and the version they
+# The paths the executables find their files by (engine/io/install_layout.cpp), and the version they
 # print (app/main.cpp, tools/main.cpp).
 file(RELATIVE_PATH data_from_bin /prefix/${PRISMORA_INSTALL_BINDIR} /prefix/${PRISMORA_INSTALL_DATADIR})
 file(RELATIVE_PATH icons_from_bin /prefix/${PRISMORA_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/engine/platform/install_layout.cpp TARGET_DIRECTORY prismora_engine
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/engine/io/install_layout.cpp TARGET_DIRECTORY prismora_engine
   APPEND PROPERTY COMPILE_DEFINITIONS "PRISMORA_INSTALLED_DATA_FOLDER=\"${data_from_bin}\""
   "PRISMORA_INSTALLED_ICON_FOLDER=\"${icons_from_bin}\"")
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/main.cpp TARGET_DIRECTORY prismora

@@ -4,14 +4,16 @@
 # included across the graph fails the build. Read both in a project and in script mode (cmake -P).
 
 # The folders the layers live in (paths below are relative to the source root).
-set(PRISMORA_LAYERED_DIRS engine core puzzle flow content ui fx services app tools)
+set(PRISMORA_LAYERED_DIRS engine demo core puzzle flow content ui fx services app tools)
 
 # A file belongs to the first layer, in this order, whose pattern matches its path.
-set(PRISMORA_LAYERS engine_testing engine settings authoring game app tools)
+set(PRISMORA_LAYERS engine_testing engine demo settings authoring game app tools)
 # Test helpers: headless harness, temporary folders. Linked by tests and benchmarks only.
 set(PRISMORA_LAYER_engine_testing "^engine/testing/")
 # The platform layer; knows nothing of the game.
 set(PRISMORA_LAYER_engine "^engine/")
+# The engine's demo scenes (triangle, interface, particles), run by the game's command line only.
+set(PRISMORA_LAYER_demo "^demo/")
 # The settings format and its records: the stream reader and writer, the format utilities, the
 # records and the shipped-stream reader.
 set(PRISMORA_LAYER_settings
@@ -26,17 +28,25 @@ set(PRISMORA_LAYER_tools "^tools/")
 # The layers each layer builds on (its own is always allowed).
 set(PRISMORA_USES_engine_testing engine)
 set(PRISMORA_USES_engine "")
+set(PRISMORA_USES_demo engine)
 set(PRISMORA_USES_settings engine)
 set(PRISMORA_USES_authoring game settings engine)
 set(PRISMORA_USES_game settings engine)
-set(PRISMORA_USES_app game settings engine)
+set(PRISMORA_USES_app game demo settings engine)
 set(PRISMORA_USES_tools authoring game settings engine)
 
-# Inside the engine, these folders include only those before them in this list (and themselves): the
-# pointer and key state is below the objects, rendering and physics above them, and the pointer's
-# delivery to colliders (physics) above the camera it casts from (render); particles draw through the
-# renderer, which knows them only as dynamic drawables.
-set(PRISMORA_ENGINE_ORDER engine/input/ engine/core/ engine/render/ engine/physics/ engine/particles/)
+# Inside the engine, every folder includes only those before it in this list (and itself), so the
+# engine's folders form no cycle. Lowest first: the containers and their serialization, math and the
+# log, the pointer and key state; the objects (core, with the OS's interfaces such as engine/core/
+# platform.h); files and the installed layout (io); rendering, physics above it (the pointer's delivery
+# to colliders casts from the camera), particles, which the renderer knows only as dynamic drawables;
+# tweens and the interface on top of them; sound, animation and the assets that load all of these; the
+# desktop implementations of the OS's interfaces (platform: the SDL window, the still-frame check, the
+# device services), which may use everything below; the test helpers last.
+set(PRISMORA_ENGINE_ORDER
+    engine/containers/ engine/serialization/ engine/math/ engine/log/ engine/input/ engine/core/ engine/io/
+    engine/render/ engine/physics/ engine/particles/ engine/tween/ engine/ui/ engine/audio/ engine/animation/
+    engine/assets/ engine/platform/ engine/testing/)
 
 # The layer of `path` (relative to the source root), or "" when it is in none.
 function(prismora_layer_of path out)

@@ -10,10 +10,10 @@
 set(PRISMORA_UNITY_SKIPPED
     app/template_preview_command_line.cpp          # kSceneName (app/puzzle_command_line.cpp)
     engine/platform/http.cpp                       # Trim (engine/assets/manifest.cpp)
-    engine/platform/test_ad_network.cpp            # Trim
     engine/render/color.cpp                        # HexValue
     engine/tween/tween.cpp                         # NO_ENGINE_MESSAGE (engine/tween/sequence.cpp)
     engine/ui/ui_renderer_gl.cpp                   # kVertexSource (engine/render/overdraw_view.cpp)
+    services/test_ad_network.cpp                   # Trim (content/config_manager.cpp)
     tools/nrbf_command.cpp                         # Guarded (tools/content_commands.cpp)
     tests/app/crash_safety_test.cpp                # Solve (tests/app/autoplay_drag_test.cpp)
     tests/app/screenshot_test.cpp                  # kGame

@@ -10,9 +10,9 @@
 #include "content/content_messages.h"
 #include "content/server_manager.h"
 #include "content/startup_server_budget.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 
 namespace game {
 

@@ -1,21 +1,17 @@
 #include "content/config_manager.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <ctime>
 
-#include "content/base64.h"
 #include "content/content_messages.h"
-#include "content/json_wrapper.h"
-#include "content/md5_utils.h"
-#include "content/server_manager.h"
 #include "content/shipped_content.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
+#include "engine/core/result.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
 #include "fx/closeness_feedback.h"
@@ -36,20 +32,14 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-// Decimal text with surrounding white space and a leading sign allowed.
-std::optional<int64_t> ParseVersion(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-template <class T>
-std::string Md5Of(const T& record) {
-  return Md5Utils::GetMD5String(BinarySerializer::ToByteArray(record));
+// The shipped settings index (JSON), or the reader's reason when it does not read.
+engine::Result<ResourcesSettingsMd5Info> ReadShippedIndex(const std::vector<uint8_t>& text) {
+  try {
+    return engine::JsonSerializer::FromJson<ResourcesSettingsMd5Info>(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  } catch (const std::exception& e) {
+    return engine::Failure(e.what());
+  }
 }
 
 }  // namespace
@@ -118,12 +108,11 @@ engine::Routine ConfigManager::InitializeRoutine() {
   // The shipped index. The app always ships it; without it the run goes on with no shipped packs.
   CurrentSettingsMd5Info = std::make_shared<ResourcesSettingsMd5Info>();
   if (const auto text = LoadBytesFromResourcesData(kShippedIndexResource)) {
-    try {
-      *CurrentSettingsMd5Info = engine::JsonSerializer::FromJson<ResourcesSettingsMd5Info>(
-          std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    } catch (const std::exception& e) {
+    if (auto index = ReadShippedIndex(*text)) {
+      *CurrentSettingsMd5Info = std::move(*index);
+    } else {
       engine::Log::Error("Can't read the shipped settings index " + std::string(kShippedIndexResource) + ": " +
-                         e.what());
+                         index.Error());
     }
   } else {
     engine::Log::Error("The shipped settings index " + std::string(kShippedIndexResource) + " is missing");
@@ -158,36 +147,6 @@ engine::Routine ConfigManager::InitializeRoutine() {
 
   SetVibrationFromStore();
   AddTutorialPack();
-}
-
-engine::Routine ConfigManager::RefreshFromServerRoutine() {
-  ServerManager& server = ServerManager::Instance();
-  const int clientVersion = server.Version;
-  auto version = std::make_shared<ResponseData>();
-  co_await server.GetVersion(version);
-  if (!version->dataString.empty()) {
-    if (const auto serverVersion = ParseVersion(version->dataString)) {
-      if (*serverVersion != clientVersion) {
-        engine::Log::Warning(msg::kDifferentVersion);
-        co_return;
-      }
-    } else {
-      engine::Log::Error(msg::kCantParseVersion);
-    }
-  }
-  // The two lists do not depend on each other: both are asked for at once.
-  auto settings = std::make_shared<ResponseData>();
-  auto packs = std::make_shared<ResponseData>();
-  const engine::RoutineHandle settingsRequest =
-      StartRoutine(ServerManager::Instance().GetRequest(std::string(GET_SETTINGS), {}, nullptr, settings));
-  const engine::RoutineHandle packsRequest =
-      StartRoutine(ServerManager::Instance().GetRequest(std::string(GET_PACKS), {}, nullptr, packs));
-  const engine::WaitUntil bothLists{[this, settingsRequest, packsRequest] {
-    return !IsRoutineRunning(settingsRequest) && !IsRoutineRunning(packsRequest);
-  }};
-  co_await bothLists;
-  if (!settings->dataString.empty()) co_await CheckSettingsMD5(settings->dataString);
-  if (!packs->dataString.empty()) co_await CheckPackSettingsMD5(packs->dataString);
 }
 
 void ConfigManager::LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>& resMeta,
@@ -269,137 +228,6 @@ void ConfigManager::SaveCurrentSettingsMd5Info() {
   if (const auto old = ReadFileBytes(path); old && *old == bytes) return;
   if (const engine::Status written = engine::WriteFileAtomically(path, bytes); !written) {
     engine::Log::Error("Can't write " + std::string(kPersistentIndexFile) + ": " + written.Error());
-  }
-}
-
-// ---- server refresh ----
-
-engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
-  std::optional<std::vector<std::shared_ptr<SettingsMeta>>> items;
-  try {
-    items = JsonWrapper::FromJson<SettingsMeta>("{\"Items\":" + meta + "}");
-  } catch (const std::exception&) {
-    items.reset();
-  }
-  if (!items) {
-    engine::Log::Error(std::string(msg::kCantParse) + meta);
-    co_return;
-  }
-  const std::string heldMd5 = GeneralSettings ? Md5Of(*GeneralSettings) : std::string();
-  std::vector<std::string> toDownload;
-  for (const auto& item : *items) {
-    if (!item) continue;
-    const std::string name = item->name.Str();
-    if (!heldMd5.empty() && item->md5 == engine::SharedString(heldMd5)) {
-      engine::Log::Info(std::string(msg::kLocalVersionOf) + name + std::string(msg::kHasTheSameMd5));
-      continue;
-    }
-    engine::Log::Info(name + std::string(msg::kNeedToDownload));
-    if (!engine::IsPlainName(name)) {
-      engine::Log::Error("Refused a settings name from the server that is not a plain name: \"" + name + "\"");
-      continue;
-    }
-    toDownload.push_back(name);
-  }
-  for (const std::string& name : toDownload) {
-    auto response = std::make_shared<ResponseData>();
-    co_await ServerManager::Instance().GetRequest(std::string(GET_SETTINGS) + name, name, nullptr, response);
-    if (!response->dataString.empty()) ParseBinarySettings(response->dataString, name);
-  }
-}
-
-void ConfigManager::ParseBinarySettings(const std::string& response, const std::string& name) {
-  if (name != kGeneralSettingsName) return;
-  const auto bytes = Base64::Decode(response);
-  if (!bytes) {
-    LogDeserializeFailure("the response of Settings/" + name + " is not Base64 text");
-    return;
-  }
-  try {
-    if (auto settings = BinarySerializer::FromByteArray<game::GeneralSettings>(*bytes)) {
-      if (applyRefresh_) {
-        GeneralSettings = std::move(settings);
-      } else {
-        engine::Log::Info(name + std::string(msg::kStoredForNextStart));
-      }
-      SaveBytesToFile(name, *bytes);
-    }
-  } catch (const std::exception& e) {
-    LogDeserializeFailure(e.what());
-  }
-}
-
-engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
-  const std::string enveloped = "{\"Items\":" + meta + "}";
-  std::optional<std::vector<std::shared_ptr<PuzzlePackMeta>>> items;
-  try {
-    items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
-  } catch (const std::exception&) {
-    items.reset();
-  }
-  if (!items) {
-    engine::Log::Error(std::string(msg::kCantParse) + enveloped);
-    co_return;
-  }
-  std::vector<std::string> toDownload;
-  for (const auto& item : *items) {
-    if (!item) continue;
-    const std::string uid = item->packUID.Str();
-    const std::shared_ptr<PuzzlePackInfo>* held = PuzzlePackInfos->Find(uid);
-    if (held && *held && item->md5 == engine::SharedString(Md5Of(**held))) {
-      engine::Log::Info(std::string(msg::kLocalVersionOf) + uid + std::string(msg::kHasTheSameMd5));
-      continue;
-    }
-    engine::Log::Info(uid + std::string(msg::kNeedToDownload));
-    if (!engine::IsPlainName(uid)) {
-      engine::Log::Error("Refused a pack UID from the server that is not a plain name: \"" + uid + "\"");
-      continue;
-    }
-    toDownload.push_back(uid);
-  }
-  for (const std::string& uid : toDownload) {
-    auto response = std::make_shared<ResponseData>();
-    co_await ServerManager::Instance().GetRequest(std::string(GET_PACKS) + uid, uid, nullptr, response);
-    if (!response->dataString.empty()) ParsePacksResponse(response->dataString, uid);
-  }
-}
-
-void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
-  std::optional<std::vector<std::shared_ptr<StrPair>>> items;
-  try {
-    items = JsonWrapper::FromJson<StrPair>("{\"Items\":" + response + "}");
-  } catch (const std::exception& e) {
-    LogDeserializeFailure(e.what());
-    return;
-  }
-  if (!items) return;
-  for (const auto& item : *items) {
-    if (!item) continue;
-    const auto bytes = Base64::Decode(item->second.View());
-    if (!bytes) {
-      LogDeserializeFailure("the pack " + name + " in the response is not Base64 text");
-      continue;
-    }
-    std::shared_ptr<PuzzlePackInfo> pack;
-    try {
-      pack = BinarySerializer::FromByteArray<PuzzlePackInfo>(*bytes);
-    } catch (const std::exception& e) {
-      LogDeserializeFailure(e.what());
-      continue;
-    }
-    if (!pack) continue;
-    if (applyRefresh_) {
-      PuzzlePackInfos->Set(name, std::move(pack));
-    } else {
-      engine::Log::Info(name + std::string(msg::kStoredForNextStart));
-    }
-    const std::string file = item->first.Str();
-    if (engine::IsPlainName(file)) {
-      SaveBytesToFile(file, *bytes);
-    } else {
-      engine::Log::Error("Refused to store the pack " + name + " under a file name that is not a plain name: \"" +
-                         file + "\"");
-    }
   }
 }
 
@@ -548,14 +376,15 @@ int LocalHour(ConfigManager::DateTime time) {
   return local.tm_hour;
 }
 
-// The stored visit counts, or none when the key is missing, empty or does not read.
-std::optional<ConfigManager::VisitedTimesWrapper> ReadVisits(const engine::Preferences& prefs) {
+// The stored visit counts; a failure when the key is missing, empty or does not read (the callers count
+// from nothing then).
+engine::Result<ConfigManager::VisitedTimesWrapper> ReadVisits(const engine::Preferences& prefs) {
   const std::string text = prefs.GetString(ConfigManager::VISITED_TIME);
-  if (text.empty()) return std::nullopt;
+  if (text.empty()) return engine::Failure("no visits stored");
   try {
     return engine::JsonSerializer::FromJson<ConfigManager::VisitedTimesWrapper>(text);
-  } catch (const std::exception&) {
-    return std::nullopt;
+  } catch (const std::exception& e) {
+    return engine::Failure(e.what());
   }
 }
 

@@ -20,7 +20,7 @@
 // with the stored and shipped content and the refresh finishes in the background, writing what it
 // receives to the persistent folder for the next start without changing the running game's records
 // ("GeneralSettings arrived after start-up went on: stored for the next start"). Every file is written
-// atomically (engine/platform/file_io.h), so a crash leaves either the old or the new file.
+// atomically (engine/io/file_io.h), so a crash leaves either the old or the new file.
 //
 // Names from the server are used only when they are plain names (engine::IsPlainName): a pack UID or
 // settings name that is empty or holds a path separator or ".." is refused (logged), never requested
@@ -175,11 +175,31 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   void LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList, const RecordList<PuzzlePackMeta>& persisMetaList);
   // A shipped pack from its resource; written to the persistent folder when it loads.
   std::shared_ptr<PuzzlePackInfo> LoadShippedPack(const std::string& uid);
+  // ---- server refresh (content/config_server_refresh.cpp) ----
+  // One of the server's two lists: the settings files (by name) or the packs (by UID).
+  struct ServerList {
+    std::string_view request;  // GET_SETTINGS or GET_PACKS; a listed file is asked for as request + name
+    std::string_view what;     // what a listed name is, in the message that refuses one
+    void (ConfigManager::*apply)(const std::string& response, const std::string& name);
+  };
+  static const ServerList kSettingsList;
+  static const ServerList kPacksList;
+  // A file a server list names, and whether the held record already has the listed MD5.
+  struct ListedFile {
+    std::string name;
+    bool heldIsCurrent = false;
+  };
   // Steps 7 to 9 of start-up: the settings version, then the settings and pack lists and what they name.
   engine::Routine RefreshFromServerRoutine();
+  // The server's settings list (a JSON array of SettingsMeta; every entry is compared with the general
+  // settings) and its pack list (of PuzzlePackMeta, compared with the pack held under its UID).
   engine::Routine CheckSettingsMD5(std::string meta);
-  void ParseBinarySettings(const std::string& response, const std::string& name);
   engine::Routine CheckPackSettingsMD5(std::string meta);
+  // The MD5 check both lists share: logs each listed file as current or to download, refuses names that
+  // are not plain, then downloads the others one after the other and hands each response to the list's
+  // `apply`.
+  engine::Routine DownloadChanged(ServerList list, std::vector<ListedFile> listed);
+  void ParseBinarySettings(const std::string& response, const std::string& name);
   void ParsePacksResponse(const std::string& response, const std::string& name);
   void SetVibrationFromStore();
   static std::filesystem::path PersistentDataPath();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/assets/manifest.h"
-#include "engine/platform/install_layout.h"
+#include "engine/io/install_layout.h"
 
 namespace game {
 
@@ -34,7 +34,7 @@ void ShippedContent::SetFolder(fs::path folder) { FolderSlot() = folder.empty() 
 
 fs::path ShippedContent::DefaultFolder() {
   // The build tree's build/content, then an installed copy's share/games/prismora/content
-  // (engine/platform/install_layout.h).
+  // (engine/io/install_layout.h).
   const std::string installed = std::string(engine::InstalledDataFolder()) + "/content";
   if (fs::path found = engine::FindFolderBesideExecutable({"../content", installed}); !found.empty()) return found;
   const fs::path exe = engine::ExecutableFolder();

@@ -7,7 +7,7 @@
 //
 // The folder is "content" beside the executable's folder (the build tree: build/app/prismora and
 // build/content), else share/games/prismora/content of an installed copy (PREFIX/games/prismora), else
-// "content" beside the executable itself (engine/platform/install_layout.h); `--content DIR` replaces
+// "content" beside the executable itself (engine/io/install_layout.h); `--content DIR` replaces
 // it. Resource and bundle names are plain names (engine/assets/manifest.h, `IsPlainName`): anything
 // else names no file, so a name from content or a server can never reach outside the folder.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace game {
 

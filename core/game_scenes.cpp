@@ -9,8 +9,8 @@
 #include "engine/assets/bundle.h"
 #include "engine/assets/scene_document.h"
 #include "engine/assets/template_document.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 #include "fx/shipped_sounds.h"
 
 namespace game {

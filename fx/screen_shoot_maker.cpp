@@ -7,9 +7,9 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 #include "engine/platform/share.h"
 #include "engine/render/texture.h"
 

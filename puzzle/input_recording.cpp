@@ -6,8 +6,8 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 
 namespace game {
 

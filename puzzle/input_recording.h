@@ -34,7 +34,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/result.h"
 #include "engine/input/input.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace game {
 

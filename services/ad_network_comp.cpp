@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/platform/ad_mediation.h"
+#include "services/ad_mediation.h"
 
 #ifndef PRISMORA_AD_SDK_KEY
 #define PRISMORA_AD_SDK_KEY ""

@@ -1,4 +1,4 @@
-// AdNetworkComp: the only code that talks to the ad-mediation SDK (engine/platform/ad_mediation.h).
+// AdNetworkComp: the only code that talks to the ad-mediation SDK (services/ad_mediation.h).
 //
 // `Init` hands the SDK its key and starts it; once it is initialised the component subscribes the
 // rewarded-ad events and keeps one rewarded ad loaded for `RewardedID`: a new load starts after every

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/result.h"
-#include "engine/platform/file_io.h"
-#include "engine/platform/install_layout.h"
+#include "engine/io/file_io.h"
+#include "engine/io/install_layout.h"
 #include "tools/content_pipeline.h"
 #include "tools/content_publish.h"
 #include "tools/content_server.h"
@@ -50,7 +50,7 @@ engine::Status Publish(const std::filesystem::path& assetsDir, const std::filesy
 }
 
 // The source folder `--assets` defaults to: the source tree's assets/ for build/tools/prismora-content
-// (engine/platform/install_layout.h), else "assets" in the working folder (an installed tool ships no
+// (engine/io/install_layout.h), else "assets" in the working folder (an installed tool ships no
 // sources: it builds the author's).
 std::string DefaultAssetsFolder() {
   const std::filesystem::path found = engine::FindFolderBesideExecutable({"../../assets"});

@@ -8,8 +8,9 @@
 #include <set>
 
 #include "content/binary_serializer.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/assets/manifest.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/serialization/json_serializer.h"

@@ -3,6 +3,7 @@
 #include "content/base64.h"
 #include "content/binary_serializer.h"
 #include "content/md5_utils.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/assets/manifest.h"
 #include "engine/serialization/json_serializer.h"
 

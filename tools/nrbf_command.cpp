@@ -16,7 +16,7 @@
 #include "content/nrbf/description.h"
 #include "content/nrbf/stream_reader.h"
 #include "engine/core/result.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 #include "tools/tool_failure.h"
 
 namespace game {

@@ -10,7 +10,7 @@
 #include "content/md5_utils.h"
 #include "core/records/records.h"
 #include "engine/assets/manifest.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 #include "engine/serialization/json_serializer.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

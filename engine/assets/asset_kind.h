@@ -5,7 +5,7 @@
 // C++ type a look-up by that kind yields. From it come `AssetKind`, `AssetKindName`/`ParseAssetKind`,
 // `AssetKindOf<T>`, the bundle's look-up by kind (AssetBundle::FindAsset) and `ForEachAssetKind`, which
 // the content pipeline uses to read every built asset back. A new kind is one new line here plus its
-// decoder (engine/assets/bundle.cpp); the compiler points at anything else that must learn it.
+// decoder (engine/assets/bundle_decoders.cpp); the compiler points at anything else that must learn it.
 #pragma once
 
 #include <optional>

@@ -35,6 +35,8 @@
 //
 // A bundle is an AssetResolver: documents loaded from it find the assets they name in it.
 //
+// Archives are written by AssetBundleWriter (engine/assets/bundle_writer.h).
+//
 // Threads: a bundle is used on one thread at a time. `LoadFromFileAsync` opens it on a worker thread and
 // hands it over through `AssetBundleLoad`, which the main thread polls once per frame. Once open, a mesh
 // may be decoded ahead of use on a worker thread (`DecodeMeshInBackground`): the worker reads the
@@ -75,18 +77,19 @@ struct TemplateSource {
 class AssetBundle;
 
 // How a C++ type is read from a bundle: `kKind`, the kind it is stored as, and `Decode`, which turns the
-// stored bytes into the object or returns null after logging why. The primary template serves the types
-// of the asset-kind table (engine/assets/asset_kind.h), each with its Decode in bundle.cpp; other types
-// stored as one of the kinds (a template's source text, a bundle set's manifest) specialise it.
+// stored bytes into the object or returns null after logging why (the bytes are handed over: a decoder
+// may keep them, as a font does). The primary template serves the types of the asset-kind table
+// (engine/assets/asset_kind.h), each with its Decode in bundle_decoders.cpp; other types stored as one of
+// the kinds (a template's source text, a bundle set's manifest) specialise it.
 template <class T>
 struct AssetTraits {
   static constexpr AssetKind kKind = AssetKindOf<T>::value;
-  static std::shared_ptr<T> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t> bytes);
+  static std::shared_ptr<T> Decode(AssetBundle& bundle, const std::string& name, std::vector<uint8_t>&& bytes);
 };
 #define PRISMORA_ASSET_KIND_DECODER(kind, text, type)                                           \
   template <>                                                                                   \
   std::shared_ptr<type> AssetTraits<type>::Decode(AssetBundle& bundle, const std::string& name, \
-                                                  std::vector<uint8_t> bytes);
+                                                  std::vector<uint8_t>&& bytes);
 PRISMORA_ASSET_KINDS(PRISMORA_ASSET_KIND_DECODER)
 #undef PRISMORA_ASSET_KIND_DECODER
 
@@ -171,6 +174,8 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   std::shared_ptr<Mesh> TakeBackgroundMesh(std::string_view name, bool& taken);
   // Starts a worker on the queue of `background_`.
   void StartBackgroundWorker();
+  // Tells a running worker to stop after its current mesh and lets go of the shared state.
+  void StopBackgroundDecode();
 
   struct BackgroundMeshes;  // the state shared with the worker (bundle.cpp)
 
@@ -207,35 +212,19 @@ class AssetBundleLoad {
   bool done_ = false;
 };
 
-// Builds a bundle archive. Assets are written in the order added; the same assets in the same order
-// always give the same bytes (fixed file times, no extra fields), so the version hash follows content.
-class AssetBundleWriter {
- public:
-  // Adds an asset; false when the name is not plain or the name is already used for that type.
-  bool Add(std::string name, AssetKind kind, std::vector<uint8_t> data);
-  bool Add(std::string name, AssetKind kind, std::string_view text);
-  // The archive bytes, or libzip's reason when it fails.
-  Result<std::vector<uint8_t>> Finish() const;
-  const std::vector<AssetEntry>& Entries() const { return entries_; }
-
- private:
-  std::vector<AssetEntry> entries_;
-  std::vector<std::vector<uint8_t>> data_;
-};
-
 // >>traits
 
 template <>
 struct AssetTraits<TemplateSource> {
   static constexpr AssetKind kKind = AssetKind::Template;
   static std::shared_ptr<TemplateSource> Decode(AssetBundle& bundle, const std::string& name,
-                                                std::vector<uint8_t> bytes);
+                                                std::vector<uint8_t>&& bytes);
 };
 template <>
 struct AssetTraits<BundleManifest> {
   static constexpr AssetKind kKind = AssetKind::Text;
   static std::shared_ptr<BundleManifest> Decode(AssetBundle& bundle, const std::string& name,
-                                                std::vector<uint8_t> bytes);
+                                                std::vector<uint8_t>&& bytes);
 };
 
 template <class T>

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "engine/audio/audio_device.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

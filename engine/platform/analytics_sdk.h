@@ -18,7 +18,7 @@
 // and emptied: it was not written by the game), and keeps only the lines that are JSON objects, so a
 // damaged line cannot make every later batch a body the collector refuses.
 //
-// The files are opened as the engine opens every file it writes (engine/platform/file_io.h): a link, a
+// The files are opened as the engine opens every file it writes (engine/io/file_io.h): a link, a
 // FIFO or a device planted in a name's place is refused, never written through or waited on.
 //
 // An engine service: `engine.Service<AnalyticsSdk>()`; its timers run on the engine's unscaled time.

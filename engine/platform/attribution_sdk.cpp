@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace engine {
 

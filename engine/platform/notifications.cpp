@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/desktop_process.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

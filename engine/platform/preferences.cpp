@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 
 namespace engine {
 

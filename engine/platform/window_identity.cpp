@@ -7,8 +7,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/io/install_layout.h"
 #include "engine/log/log.h"
-#include "engine/platform/install_layout.h"
 #include "engine/platform/url_opener.h"
 
 namespace engine {

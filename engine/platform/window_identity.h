@@ -4,7 +4,7 @@
 // and task switchers match the window to the entry and show the game's picture.
 //
 // The icon is the shipped PNG: <exe>/icons/<id>.png in the build tree (copied there by the build), else the
-// installed hicolor theme's 128x128/apps/<id>.png beside the executable (engine/platform/install_layout.h).
+// installed hicolor theme's 128x128/apps/<id>.png beside the executable (engine/io/install_layout.h).
 // A window without one found keeps the system's default icon; nothing is logged as an error.
 #pragma once
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 
 namespace engine {
 

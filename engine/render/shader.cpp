@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/io/file_io.h"
+#include "engine/io/install_layout.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
-#include "engine/platform/install_layout.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 // loads and caches them by name; the folders searched, in order, are those given to `SetSearchPaths`, then
 // $PRISMORA_SHADER_DIR, then `shaders/` next to the executable, then `assets/shaders/` one and two
 // folders above the executable (a build folder inside the source tree) and the installed copy's shaders/
-// (engine/platform/install_layout.h).
+// (engine/io/install_layout.h).
 // The build copies assets/shaders next to the game binary.
 //
 // The stages see these inputs, set by the renderer:

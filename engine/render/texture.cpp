@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <iterator>
 
+#include "engine/io/file_io.h"
 #include "engine/log/log.h"
-#include "engine/platform/file_io.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/picture_limits.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/demo/triangle_demo.h"
+#include "demo/triangle_demo.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {

@@ -12,8 +12,6 @@
 #include "engine/containers/list.h"
 #include "engine/log/log_capture.h"
 #include "engine/math/euler.h"
-#include "engine/platform/ad_mediation.h"
-#include "engine/platform/test_ad_network.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
@@ -25,9 +23,11 @@
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_links.h"
+#include "services/ad_mediation.h"
 #include "services/ad_network_comp.h"
 #include "services/ads_manager.h"
 #include "services/ads_panels.h"
+#include "services/test_ad_network.h"
 
 namespace game {
 namespace {

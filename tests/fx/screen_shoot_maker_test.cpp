@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/file_io.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/share.h"
 #include "engine/render/camera.h"

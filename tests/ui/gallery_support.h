@@ -18,6 +18,7 @@
 #include "content/locale_manager.h"
 #include "core/game.h"
 #include "engine/assets/bundle.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"

@@ -16,8 +16,8 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log_capture.h"
-#include "engine/platform/file_io.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bundle_support.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/log/log_capture.h"
 
 namespace {

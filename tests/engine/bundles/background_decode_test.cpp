@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/bundle.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/log/log_capture.h"
 #include "engine/render/mesh.h"
 

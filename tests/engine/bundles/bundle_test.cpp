@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bundle_support.h"
+#include "engine/assets/bundle_writer.h"
 #include "engine/assets/template_document.h"
 #include "engine/log/log_capture.h"
 #include "engine/render/material.h"

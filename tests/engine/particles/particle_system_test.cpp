@@ -1,12 +1,11 @@
 // The particle system on the fixed clock: emission by rate and bursts, lifetimes, motion and gravity,
-// world and local space, size and colour over life as drawn, batching by material, and the demo scene.
+// world and local space, size and colour over life as drawn, and batching by material.
 #include "engine/particles/particle_system.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "engine/particles/demo/particles_demo.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -231,29 +230,6 @@ TEST_F(Particles, ASeededSystemRepeatsItself) {
   }
   ASSERT_EQ(runs[0].size(), 20u);
   EXPECT_EQ(runs[0], runs[1]);
-}
-
-TEST(ParticlesDemo, RunsItsFourEmittersInOneDrawCall) {
-  engine::Shader::SetSearchPaths({PRISMORA_SOURCE_DIR "/assets/shaders"});
-  engine::HeadlessHarness harness;
-  engine::RegisterParticlesDemoScene(harness.GetEngine());
-  ASSERT_TRUE(harness.LoadScene(engine::kParticlesDemoScene));
-  harness.StepSeconds(2.8);  // the fireworks' second burst (at 1.5 s) still in the air
-  size_t live = 0;
-  for (const char* name : {"Fountain", "Fireworks", "Comet", "Halo"}) {
-    engine::GameObject* object = harness.GetEngine().Find(name);
-    ASSERT_NE(object, nullptr) << name;
-    const ParticleSystem* system = object->GetComponent<ParticleSystem>();
-    ASSERT_NE(system, nullptr) << name;
-    EXPECT_TRUE(system->IsPlaying()) << name;
-    EXPECT_GT(system->ParticleCount(), 20u) << name;
-    live += system->ParticleCount();
-  }
-  engine::RenderWorld& world = harness.GetEngine().Service<engine::RenderWorld>();
-  world.RenderFrame();
-  EXPECT_EQ(world.FrameStats().drawCalls, 1);
-  EXPECT_EQ(world.FrameStats().vertices, static_cast<int>(live * 4));
-  engine::Shader::SetSearchPaths({});
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/desktop_process.h"
 #include "engine/platform/device_language.h"
-#include "engine/platform/file_io.h"
 #include "engine/platform/haptics.h"
 #include "engine/platform/safe_area.h"
 #include "engine/platform/share.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 #include "engine/testing/temp_dir.h"
 #include "http_test_support.h"
 

@@ -21,9 +21,9 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/io/file_io.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
-#include "engine/platform/file_io.h"
 #include "engine/testing/temp_dir.h"
 
 namespace {

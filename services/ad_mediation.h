@@ -8,7 +8,7 @@
 // The SDK itself never retries a failed load: its user does.
 //
 // One SDK per engine, an engine service: `engine.Service<AdMediationService>().Sdk()`. On desktop it is
-// the project's test ad network (engine/platform/test_ad_network.h); a phone port installs the real
+// the project's test ad network (services/test_ad_network.h); a phone port installs the real
 // SDK's adapter with `Use`.
 #pragma once
 

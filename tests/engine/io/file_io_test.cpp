@@ -1,5 +1,5 @@
 // Whole-file reads, atomic writes (also when the writer is killed mid-write) and wildcard listing.
-#include "engine/platform/file_io.h"
+#include "engine/io/file_io.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "engine/ui/demo/ui_demo_scene.h"
+#include "demo/ui_demo_scene.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
-#include "ui_test_support.h"
+#include "engine/ui/ui_test_support.h"
 
 namespace {
 

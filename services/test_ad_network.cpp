@@ -1,4 +1,4 @@
-#include "engine/platform/test_ad_network.h"
+#include "services/test_ad_network.h"
 
 #include <charconv>
 #include <cmath>

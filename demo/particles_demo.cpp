@@ -1,4 +1,4 @@
-#include "engine/particles/demo/particles_demo.h"
+#include "demo/particles_demo.h"
 
 #include <cmath>
 #include <memory>

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "engine/core/ref.h"
-#include "engine/platform/ad_mediation.h"
+#include "services/ad_mediation.h"
 
 namespace engine {
 

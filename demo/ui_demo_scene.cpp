@@ -1,4 +1,4 @@
-#include "engine/ui/demo/ui_demo_scene.h"
+#include "demo/ui_demo_scene.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/ad_mediation.h"
+#include "services/ad_mediation.h"
 
-#include "engine/platform/test_ad_network.h"
+#include "services/test_ad_network.h"
 
 namespace engine {
 

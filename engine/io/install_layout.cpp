@@ -1,4 +1,4 @@
-#include "engine/platform/install_layout.h"
+#include "engine/io/install_layout.h"
 
 #ifndef PRISMORA_INSTALLED_DATA_FOLDER
 #define PRISMORA_INSTALLED_DATA_FOLDER "../share/games/prismora"

@@ -1,4 +1,4 @@
-#include "engine/demo/triangle_demo.h"
+#include "demo/triangle_demo.h"
 
 #include <cmath>
 #include <memory>

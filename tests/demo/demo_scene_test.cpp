@@ -1,7 +1,7 @@
 // The triangle demo driven headless: its objects, its picking box and the drag that turns it.
 #include <gtest/gtest.h>
 
-#include "engine/demo/triangle_demo.h"
+#include "demo/triangle_demo.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
