@@ -11,9 +11,9 @@ void RegisterAdsCommandLine(CLI::App& cli, AdsCommandLine& options) {
   cli.add_option_function<std::string>(
          "--ads",
          [&options](const std::string& text) {
-           std::string error;
-           options.ads = engine::TestAdNetwork::Settings::Parse(text, error);
-           if (!options.ads) throw CLI::ValidationError("--ads", error);
+           engine::Result<engine::TestAdNetwork::Settings> ads = engine::TestAdNetwork::Settings::Parse(text);
+           if (!ads) throw CLI::ValidationError("--ads", ads.Error());
+           options.ads = *ads;
          },
          "Test ad network: fill=RATE,load=SECONDS,fail-display=RATE[,length=SECONDS,watch=SECONDS,seed=N]")
       ->option_text("SETTINGS");

@@ -2,9 +2,9 @@
 
 #include "content/content_startup.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
 #include "engine/io/install_layout.h"
 #include "engine/log/log.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 

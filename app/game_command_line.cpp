@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "core/game.h"
 #include "engine/ui/button.h"
+#include "game/game.h"
 #include "ui/terms_panel.h"
 
 namespace game {

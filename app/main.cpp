@@ -7,7 +7,7 @@
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
-// (core/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
+// (game/game.h). `--scene NAME` starts a demo scene instead (core-demo, triangle-demo, ui-demo, ads-demo); the
 // start-up's own options are in app/game_command_line.h.
 //
 // `--server URL` and `--offline` choose the content server (app/content_command_line.h); `--ads` and
@@ -57,9 +57,7 @@
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
-#include "content/shipped_content.h"
 #include "core/constants.h"
-#include "core/game_scenes.h"
 #include "demo/particles_demo.h"
 #include "demo/triangle_demo.h"
 #include "demo/ui_demo_scene.h"
@@ -71,7 +69,9 @@
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
+#include "game/game_scenes.h"
 #include "services/test_ad_network.h"
+#include "settings/shipped_content.h"
 
 #ifndef PRISMORA_VERSION
 #error "PRISMORA_VERSION is set by the build (cmake/Install.cmake)"
@@ -253,8 +253,6 @@ engine::Result<std::unique_ptr<engine::SdlPlatform>> OpenWindow(const Options& o
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);  // render without a display
   }
-  engine::PlatformError error = engine::PlatformError::None;
-  std::string message;
   engine::WindowDesc windowDesc;
   windowDesc.maxFps = options.maxFps;
   windowDesc.drawEveryFrame = options.drawEveryFrame;
@@ -273,9 +271,7 @@ engine::Result<std::unique_ptr<engine::SdlPlatform>> OpenWindow(const Options& o
   }
   // While recording, game time follows real time: fixed steps of one frame period, paced from the start.
   windowDesc.paceFromStart = !options.puzzle.record.empty();
-  std::unique_ptr<engine::SdlPlatform> window = engine::SdlPlatform::Create(windowDesc, &error, &message);
-  if (!window) return engine::Failure(message);
-  return window;
+  return engine::SdlPlatform::Create(windowDesc);
 }
 
 // The engine's platform and clock. Headless runs and recordings step a fixed clock (a recording in a
@@ -326,8 +322,8 @@ int RunEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl
   engine.Run(options.frames);
   int exitCode = 0;
   if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
-  if (const std::string why = puzzleSession->EndError(engine); !why.empty()) {
-    std::fprintf(stderr, "prismora: %s\n", why.c_str());
+  if (const engine::Status ended = puzzleSession->CheckEnd(engine); !ended) {
+    std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());
     exitCode = 5;
   }
   if (sdl && !options.screenshot.empty() && !sdl->ScreenshotWritten()) {

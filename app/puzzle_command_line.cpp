@@ -66,10 +66,10 @@ struct Session : PuzzleCommandLineSession, ICurrentPuzzle {
   engine::SystemId quitSystem = 0;
   engine::Ref<Prismora> current;
   Provision<ICurrentPuzzle> provision{*this};
-  std::string EndError(const engine::Engine& e) const override {
+  engine::Status CheckEnd(const engine::Engine& e) const override {
     if (!replayer || replayer->IsDone()) return {};
-    return "the replay ended at frame " + std::to_string(e.GetClock().FrameCount()) + " before its input at frame " +
-           std::to_string(replayer->NextFrame());
+    return engine::Failure("the replay ended at frame " + std::to_string(e.GetClock().FrameCount()) +
+                           " before its input at frame " + std::to_string(replayer->NextFrame()));
   }
   ~Session() override {
     if (quitSystem) engine->RemoveSystem(quitSystem);

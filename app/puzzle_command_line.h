@@ -16,7 +16,7 @@
 // time; a replay runs on the recorded step, with the recorded random seed and (headless, or as the
 // window's size) the recorded screen size, so it reproduces the session exactly. A headless replay
 // without --frames ends 300 frames after its last event; a replay whose run ends before all its input
-// was fed is an error (EndError).
+// was fed is an error (CheckEnd).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -24,6 +24,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/result.h"
 #include "puzzle/input_recording.h"
 
 namespace game {
@@ -54,9 +55,9 @@ bool ReadReplay(PuzzleCommandLine& options);
 class PuzzleCommandLineSession {
  public:
   virtual ~PuzzleCommandLineSession() = default;
-  // After the run: why it cannot count as done (a replay that ended before all its input was fed), or
-  // empty.
-  virtual std::string EndError(const engine::Engine& engine) const = 0;
+  // After the run: fails with why it cannot count as done (a replay that ended before all its input was
+  // fed).
+  virtual engine::Status CheckEnd(const engine::Engine& engine) const = 0;
 };
 
 // Registers the "puzzle-play" scene and starts recording or replaying. When --puzzle was given,

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "content/config_manager.h"
-#include "content/resources_settings_md5_info.h"
-#include "core/records/user_profile.h"
 #include "core/save_controller.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/records/user_profile.h"
+#include "settings/resources_settings_md5_info.h"
 
 namespace game {
 

@@ -39,14 +39,14 @@ void RegisterTemplatePreviewCommandLine(CLI::App& cli, TemplatePreviewCommandLin
 bool StartTemplatePreview(engine::Engine& engine, const TemplatePreviewCommandLine& options,
                           const std::string& contentDir, std::string& sceneName) {
   const std::filesystem::path content = contentDir.empty() ? DefaultContentDir() : std::filesystem::path(contentDir);
-  std::string error;
   if (options.gallery) {
-    std::shared_ptr<GalleryPreview> gallery =
-        LoadGalleryPreview(content, options.language, options.gallerySolved, options.galleryScroll, error);
-    if (!gallery) {
-      std::fprintf(stderr, "prismora: cannot open the gallery: %s\n", error.c_str());
+    engine::Result<std::shared_ptr<GalleryPreview>> loadedGallery =
+        LoadGalleryPreview(content, options.language, options.gallerySolved, options.galleryScroll);
+    if (!loadedGallery) {
+      std::fprintf(stderr, "prismora: cannot open the gallery: %s\n", loadedGallery.Error().c_str());
       return false;
     }
+    std::shared_ptr<GalleryPreview> gallery = std::move(*loadedGallery);
     gallery->bonusOpen = options.galleryBonus;
     engine.RegisterScene(kSceneName, [gallery](engine::Scene& scene) { BuildGalleryPreview(scene, *gallery); });
     sceneName = kSceneName;

@@ -17,11 +17,11 @@
 #include "content/config_manager.h"
 #include "content/content_startup.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
 #include "engine/platform/data_folders.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/loopback.h"
 #include "engine/testing/temp_dir.h"
+#include "settings/shipped_content.h"
 
 namespace {
 

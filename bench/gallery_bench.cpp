@@ -29,14 +29,14 @@
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
-#include "content/shipped_stream.h"
-#include "core/game.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
+#include "game/game.h"
+#include "settings/shipped_stream.h"
 #include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 

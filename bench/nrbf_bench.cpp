@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "core/records/records.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/records/records.h"
 
 namespace {
 

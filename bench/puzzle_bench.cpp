@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -22,6 +21,7 @@
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle/puzzle_piece_rotation.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace {
 

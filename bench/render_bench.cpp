@@ -67,13 +67,12 @@ void Report(benchmark::State& state, const engine::RenderStats& stats) {
 
 void BM_PuzzleFrameGl(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::string message;
-  auto window =
-      engine::SdlPlatform::Create({.width = 540, .height = 960, .vsync = false, .hidden = true}, nullptr, &message);
-  if (!window) {
-    state.SkipWithError(("no GL ES context: " + message).c_str());
+  auto created = engine::SdlPlatform::Create({.width = 540, .height = 960, .vsync = false, .hidden = true});
+  if (!created) {
+    state.SkipWithError(("no GL ES context: " + created.Error()).c_str());
     return;
   }
+  auto window = std::move(*created);
   {
     engine::Engine engine(engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed(kDt)});
     BuildPuzzle(engine);

@@ -110,11 +110,12 @@ BENCHMARK(BM_UiScrollEngineFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_UiScrollEngineFrameGl(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  auto window = engine::SdlPlatform::Create({.width = 540, .height = 960, .vsync = false, .hidden = true});
-  if (!window) {
+  auto created = engine::SdlPlatform::Create({.width = 540, .height = 960, .vsync = false, .hidden = true});
+  if (!created) {
     state.SkipWithError("no GL ES context with the offscreen driver");
     return;
   }
+  auto window = std::move(*created);
   engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
   engine::Engine& engine = harness.GetEngine();
   engine::ScrollView& scroll = BuildList(engine, static_cast<int>(state.range(0)));

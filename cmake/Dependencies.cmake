@@ -21,7 +21,7 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 # (pkg-config: the Debian libzip CMake package also wants the zip command-line tools)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-# Delaunay triangulation for the puzzle authoring tools (content/authoring): re-entrant libqhull_r.
+# Delaunay triangulation for the puzzle authoring tools (authoring/): re-entrant libqhull_r.
 find_package(Qhull REQUIRED CONFIG)
 # HTTP requests and the preferences store (engine/platform).
 find_package(CURL REQUIRED)

@@ -1,13 +1,18 @@
 # The layers of the code and what each may include: the layer graph. The build makes one library per
-# layer and links them along this graph (engine/CMakeLists.txt, cmake/Libraries.cmake), and the include
-# check (cmake/CheckLayers.cmake) reads every include of the layered folders against it, so a header
-# included across the graph fails the build. Read both in a project and in script mode (cmake -P).
+# library layer and links them along this graph (engine/CMakeLists.txt, cmake/Libraries.cmake), and the
+# include check (cmake/CheckLayers.cmake) reads every include of the tree against it, so a header
+# included across the graph fails the build. docs/layers.md draws this graph (cmake/LayerGraph.cmake
+# writes it from the lists below). Read both in a project and in script mode (cmake -P).
+#
+# The check is total: every file of the tree that holds code (.h .hpp .cpp) belongs to a layer, and in a
+# layer whose folders are ranked (PRISMORA_RANKED_LAYERS) every folder that holds code is named in the
+# layer's order list. A file or folder outside them fails the check, as does any include against them.
 
-# The folders the layers live in (paths below are relative to the source root).
-set(PRISMORA_LAYERED_DIRS engine demo core puzzle flow content ui fx services app tools)
+# Folders of the source root that hold no source of the project: build trees, hidden folders.
+set(PRISMORA_UNLAYERED "^(build[^/]*|\\.[^/]*)/")
 
 # A file belongs to the first layer, in this order, whose pattern matches its path.
-set(PRISMORA_LAYERS engine_testing engine demo settings authoring game app tools)
+set(PRISMORA_LAYERS engine_testing engine demo settings game authoring app tools bench tests)
 # Test helpers: headless harness, temporary folders. Linked by tests and benchmarks only.
 set(PRISMORA_LAYER_engine_testing "^engine/testing/")
 # The platform layer; knows nothing of the game.
@@ -16,24 +21,37 @@ set(PRISMORA_LAYER_engine "^engine/")
 set(PRISMORA_LAYER_demo "^demo/")
 # The settings format and its records: the stream reader and writer, the format utilities, the
 # records and the shipped-stream reader.
-set(PRISMORA_LAYER_settings
-    "^(core/records/|content/nrbf/|content/(base64|binary_serializer|json_wrapper|md5_utils|resources_settings_md5_info|shipped_stream)\\.)")
+set(PRISMORA_LAYER_settings "^settings/")
+# The game: its subsystems and, on top, the wiring that assembles managers and scenes (game/).
+set(PRISMORA_LAYER_game "^(core|fx|puzzle|content|ui|services|flow|game)/")
 # Puzzle authoring (triangulation with qhull); linked only by the tool and its tests.
-set(PRISMORA_LAYER_authoring "^content/authoring/")
-# The game's subsystems; every other file of these folders.
-set(PRISMORA_LAYER_game "^(core|puzzle|flow|content|ui|fx|services)/")
+set(PRISMORA_LAYER_authoring "^authoring/")
+# The game's command line and main.
 set(PRISMORA_LAYER_app "^app/")
+# The content tool.
 set(PRISMORA_LAYER_tools "^tools/")
+# Benchmarks and tests (and the fixtures of tests/layers): they may include any layer.
+set(PRISMORA_LAYER_bench "^bench/")
+set(PRISMORA_LAYER_tests "^tests/")
+# Folders a layer's targets add to the include path besides the source root (tests/CMakeLists.txt).
+set(PRISMORA_INCLUDE_DIRS_tests tests)
 
 # The layers each layer builds on (its own is always allowed).
 set(PRISMORA_USES_engine_testing engine)
 set(PRISMORA_USES_engine "")
 set(PRISMORA_USES_demo engine)
 set(PRISMORA_USES_settings engine)
-set(PRISMORA_USES_authoring game settings engine)
 set(PRISMORA_USES_game settings engine)
+set(PRISMORA_USES_authoring game settings engine)
 set(PRISMORA_USES_app game demo settings engine)
 set(PRISMORA_USES_tools authoring game settings engine)
+set(PRISMORA_USES_bench authoring game demo settings engine engine_testing)
+set(PRISMORA_USES_tests tools app authoring game demo settings engine engine_testing)
+
+# The layers whose folders are ranked: a folder of one includes only folders of the same layer before
+# it in the layer's order list (PRISMORA_<LAYER>_ORDER), itself, and the layers it builds on. A folder
+# is the longest entry its path starts with; an entry "a/|b/" names folders that share one rank.
+set(PRISMORA_RANKED_LAYERS engine game)
 
 # Inside the engine, every folder includes only those before it in this list (and itself), so the
 # engine's folders form no cycle. Lowest first: the containers and their serialization, math and the
@@ -48,6 +66,33 @@ set(PRISMORA_ENGINE_ORDER
     engine/render/ engine/physics/ engine/particles/ engine/tween/ engine/ui/ engine/audio/ engine/animation/
     engine/assets/ engine/platform/ engine/testing/)
 
+# The game's folders, lowest first: the managers' base and the interfaces lower code asks for (core),
+# the effects and feedback the puzzle plays (fx), the puzzle mechanics (puzzle), content delivery and
+# configuration (content), the interface shell (ui), ads and analytics (services), the scene flow (flow)
+# and the composition root that brings the managers up and assembles the scenes (game).
+set(PRISMORA_GAME_ORDER core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
+
+# Includes against the game's order that are still there, each as "file -> header": the check lets
+# exactly these through, and fails on one that is gone, so the list only shrinks. Code below the root
+# reaches the root manager (`Game`: the profile, the progress, the catalogue) and the interface shell
+# reaches the scene flow and the ad and analytics managers.
+set(PRISMORA_KNOWN_BACK_EDGES
+    "flow/android_back_button_handler.h -> game/game.h"
+    "flow/main_scene_controller.cpp -> game/game.h"
+    "flow/menu_ui.cpp -> game/game.h"
+    "flow/roll_guide.cpp -> game/game.h"
+    "flow/tutorial_start_screen.cpp -> game/game.h"
+    "ui/gallery_preview.cpp -> game/game.h"
+    "ui/nested_pack.cpp -> game/game.h"
+    "ui/nested_pack.cpp -> services/ads_manager.h"
+    "ui/pack_view_container.cpp -> game/game.h"
+    "ui/puzzles_galery_view.cpp -> game/game.h"
+    "ui/rate_us_panel.cpp -> game/game.h"
+    "ui/rate_us_panel.cpp -> services/analytics_manager.h"
+    "ui/settings_panel.cpp -> game/game.h"
+    "ui/terms_panel.cpp -> game/game.h"
+    "ui/ui_manager.cpp -> flow/menu_ui.h")
+
 # The layer of `path` (relative to the source root), or "" when it is in none.
 function(prismora_layer_of path out)
   foreach(layer IN LISTS PRISMORA_LAYERS)
@@ -59,33 +104,52 @@ function(prismora_layer_of path out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# The position of `path`'s engine folder in PRISMORA_ENGINE_ORDER, or -1.
-function(prismora_engine_rank path out)
-  set(rank 0)
-  foreach(folder IN LISTS PRISMORA_ENGINE_ORDER)
-    string(FIND "${path}" "${folder}" at)
-    if(at EQUAL 0)
-      set(${out} ${rank} PARENT_SCOPE)
-      return()
-    endif()
-    math(EXPR rank "${rank} + 1")
-  endforeach()
-  set(${out} -1 PARENT_SCOPE)
+# The order list of `layer` (empty when its folders are not ranked).
+function(prismora_order_of layer out)
+  set(${out} "" PARENT_SCOPE)
+  if(layer IN_LIST PRISMORA_RANKED_LAYERS)
+    string(TOUPPER ${layer} upper)
+    set(${out} "${PRISMORA_${upper}_ORDER}" PARENT_SCOPE)
+  endif()
 endfunction()
 
-# Every file of the layered folders under `root` matching `extensions` (e.g. "cpp;h"), relative to root.
-function(prismora_layered_files root extensions out)
-  set(globs)
-  foreach(dir IN LISTS PRISMORA_LAYERED_DIRS)
-    foreach(ext IN LISTS extensions)
-      list(APPEND globs ${root}/${dir}/*.${ext})
+# The rank of `path` in the order list `order` (the position of the longest folder it starts with) and
+# that folder, or -1 and "".
+function(prismora_rank_in order path outRank outFolder)
+  set(rank 0)
+  set(best -1)
+  set(bestFolder "")
+  set(bestLength 0)
+  foreach(entry IN LISTS order)
+    string(REPLACE "|" ";" folders "${entry}")
+    foreach(folder IN LISTS folders)
+      string(FIND "${path}" "${folder}" at)
+      string(LENGTH "${folder}" length)
+      if(at EQUAL 0 AND length GREATER bestLength)
+        set(best ${rank})
+        set(bestFolder ${folder})
+        set(bestLength ${length})
+      endif()
     endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  set(${outRank} ${best} PARENT_SCOPE)
+  set(${outFolder} "${bestFolder}" PARENT_SCOPE)
+endfunction()
+
+# Every file under `root` matching `extensions` (e.g. "cpp;h"), relative to root, outside the
+# unlayered folders.
+function(prismora_code_files root extensions out)
+  set(globs)
+  foreach(ext IN LISTS extensions)
+    list(APPEND globs ${root}/*.${ext})
   endforeach()
   if(CMAKE_SCRIPT_MODE_FILE)
     file(GLOB_RECURSE files RELATIVE ${root} ${globs})
   else()
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${root} ${globs})
   endif()
+  list(FILTER files EXCLUDE REGEX "${PRISMORA_UNLAYERED}")
   list(SORT files)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
@@ -98,7 +162,7 @@ endif()
 
 # Every .cpp of `layer`, as absolute paths.
 function(prismora_layer_sources layer out)
-  prismora_layered_files(${PROJECT_SOURCE_DIR} cpp files)
+  prismora_code_files(${PROJECT_SOURCE_DIR} cpp files)
   set(sources)
   foreach(file IN LISTS files)
     prismora_layer_of(${file} fileLayer)
@@ -109,16 +173,19 @@ function(prismora_layer_sources layer out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# The include check runs whenever a layered file (or the rules) changes, before anything is compiled.
-prismora_layered_files(${PROJECT_SOURCE_DIR} "h;hpp;cpp" PRISMORA_LAYERED_FILES)
-list(TRANSFORM PRISMORA_LAYERED_FILES PREPEND ${PROJECT_SOURCE_DIR}/)
+# The include check runs whenever a file of the tree (or the rules) changes, before anything is compiled.
+prismora_code_files(${PROJECT_SOURCE_DIR} "h;hpp;cpp" PRISMORA_CODE_FILES)
+list(TRANSFORM PRISMORA_CODE_FILES PREPEND ${PROJECT_SOURCE_DIR}/)
 set(PRISMORA_LAYERS_STAMP ${CMAKE_BINARY_DIR}/layers.stamp)
 add_custom_command(
   OUTPUT ${PRISMORA_LAYERS_STAMP}
   COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${PRISMORA_LAYERS_STAMP}
           -P ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
-  DEPENDS ${PRISMORA_LAYERED_FILES} ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake
-          ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake
+  COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DCHECK=ON
+          -P ${PROJECT_SOURCE_DIR}/cmake/LayerGraph.cmake
+  DEPENDS ${PRISMORA_CODE_FILES} ${PROJECT_SOURCE_DIR}/cmake/Layers.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/CheckLayers.cmake ${PROJECT_SOURCE_DIR}/cmake/LayerGraph.cmake
+          ${PROJECT_SOURCE_DIR}/docs/layers.md
   COMMENT "Checking the includes against the layers (cmake/Layers.cmake)"
   VERBATIM)
 add_custom_target(prismora_layers DEPENDS ${PRISMORA_LAYERS_STAMP})

@@ -1,10 +1,10 @@
 # The game's libraries, one per layer of cmake/Layers.cmake, linked along the layer graph:
-#   prismora_settings   the settings format and records        -> prismora_engine
-#   prismora_game       the game's subsystems                  -> prismora_settings
-#   prismora_authoring  puzzle authoring (qhull)               -> prismora_game
+#   prismora_settings   the settings format and records (settings/)  -> prismora_engine
+#   prismora_game       the game's folders, composition root on top  -> prismora_settings
+#   prismora_authoring  puzzle authoring (authoring/, qhull)         -> prismora_game
 # (prismora_engine and prismora_engine_testing: engine/CMakeLists.txt). Each takes every .cpp of its
-# layer, so a new file in core/ puzzle/ flow/ content/ ui/ fx/ services/ joins the game library, and
-# one in content/authoring/ the authoring library, without a line here.
+# layer, so a new file in a ranked game folder (core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
+# joins the game library, and one in authoring/ the authoring library, without a line here.
 prismora_layer_sources(settings SETTINGS_SOURCES)
 add_library(prismora_settings STATIC ${SETTINGS_SOURCES})
 target_link_libraries(prismora_settings PUBLIC prismora_engine)
@@ -23,7 +23,7 @@ add_library(prismora_game_components INTERFACE)
 target_link_libraries(prismora_game_components INTERFACE prismora_game)
 target_link_options(prismora_game_components INTERFACE
   "LINKER:--whole-archive" "$<TARGET_FILE:prismora_game>" "LINKER:--no-whole-archive")
-# The publisher's privacy-policy page, opened by the terms dialog and the settings (core/privacy_page.h);
+# The publisher's privacy-policy page, opened by the terms dialog and the settings (content/privacy_page.h);
 # empty: the privacy notice shipped with the content (assets/privacy).
 set(PRISMORA_PRIVACY_POLICY_URL "" CACHE STRING "Address of the privacy-policy page (empty: the shipped notice)")
 # The content server client's build settings (content/server_manager.h, docs/content.md).
@@ -38,7 +38,7 @@ foreach(setting PRISMORA_REMOTE_SERVER_URL PRISMORA_REMOTE_TEST_SERVER_URL PRISM
     set_property(CACHE ${setting} PROPERTY VALUE "")
   endif()
 endforeach()
-set_source_files_properties(${PROJECT_SOURCE_DIR}/core/privacy_page.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/content/privacy_page.cpp PROPERTIES
   COMPILE_DEFINITIONS "PRISMORA_PRIVACY_POLICY_URL=\"${PRISMORA_PRIVACY_POLICY_URL}\"")
 # Only the client's own source reads them, so changing one rebuilds one file.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS

@@ -17,9 +17,9 @@ set(PRISMORA_UNITY_SKIPPED
     tools/nrbf_command.cpp                         # Guarded (tools/content_commands.cpp)
     tests/app/crash_safety_test.cpp                # Solve (tests/app/autoplay_drag_test.cpp)
     tests/app/screenshot_test.cpp                  # kGame
-    tests/content/nrbf/reader_memory_test.cpp      # Header, Library, kLibrary
+    tests/settings/nrbf/reader_memory_test.cpp      # Header, Library, kLibrary
     tests/content/runtime/locale_manager_test.cpp  # Base64Of
-    tests/core/records/stream_member_order_test.cpp  # NameCollector
+    tests/settings/records/stream_member_order_test.cpp  # NameCollector
     tests/engine/core/routine_test.cpp             # kDt
     tests/engine/core/scene_test.cpp               # kDt
     tests/engine/ui/event_system_test.cpp          # kCentre

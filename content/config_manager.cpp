@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "content/content_messages.h"
-#include "content/shipped_content.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/core/result.h"
@@ -18,6 +17,10 @@
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
 #include "fx/vibration.h"
+#include "settings/base64.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 

@@ -41,21 +41,24 @@
 #include <string_view>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/resources_settings_md5_info.h"
 #include "core/amanager.h"
-#include "core/records/general_settings.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
+#include "fx/background_colors.h"
 #include "puzzle/puzzle_config.h"
+#include "settings/binary_serializer.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/resources_settings_md5_info.h"
 
 namespace game {
 
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
 
-class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuzzleConfig {
+class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundColors>,
+                      public IPuzzleConfig,
+                      public IBackgroundColors {
  public:
   using DateTime = std::chrono::system_clock::time_point;
 
@@ -142,7 +145,7 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig>, public IPuz
   int GetNormalDifficultySolutionCount() const override;       // normalDifficultySolutionCount; 0
   double GetSecAfterPause() const;                             // ad.secondsAfterPause; 60
   int GetOnPauseAdType() const;                                // ad.onPauseAdType; 0
-  std::shared_ptr<StrPair> BackColorPair() const;              // (topColor, bottomColor); both none
+  std::shared_ptr<StrPair> BackColorPair() const override;     // (topColor, bottomColor); both none
   bool IsShowPlayInMenu() const;                               // showPlayInMenu; false
   int GetNumSolvedPzRateUsShowFirstTime() const;               // numSolvedPzRateUsShowFirstTime; 0
   std::shared_ptr<TutorialSettings> GetTutorSettings() const;  // tutorial; none

@@ -4,15 +4,15 @@
 #include <cctype>
 #include <charconv>
 
-#include "content/base64.h"
 #include "content/config_manager.h"
 #include "content/content_messages.h"
-#include "content/json_wrapper.h"
-#include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "engine/assets/manifest.h"
 #include "engine/core/result.h"
 #include "engine/log/log.h"
+#include "settings/base64.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
 
 namespace game {
 
@@ -40,21 +40,6 @@ std::string Md5Of(const T& record) {
 // The server answers with bare JSON arrays; the records' reader takes them in the envelope
 // {"Items": [...]}.
 std::string Enveloped(std::string_view array) { return "{\"Items\":" + std::string(array) + "}"; }
-
-// Why an envelope gives no records: its "Items" is null (the server sent "null").
-constexpr std::string_view kNoArray = "no array";
-
-// The records of `enveloped`; a failure when the text does not read (the reader's reason) or holds no
-// array (kNoArray).
-template <class T>
-engine::Result<std::vector<std::shared_ptr<T>>> ParseServerArray(const std::string& enveloped) {
-  try {
-    if (auto items = JsonWrapper::FromJson<T>(enveloped)) return std::move(*items);
-    return engine::Failure(std::string(kNoArray));
-  } catch (const std::exception& e) {
-    return engine::Failure(e.what());
-  }
-}
 
 // A server stream in Base64, read as a T; a failure with the reader's reason when it does not read.
 template <class T>
@@ -103,7 +88,7 @@ engine::Routine ConfigManager::RefreshFromServerRoutine() {
 }
 
 engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
-  const auto items = ParseServerArray<SettingsMeta>(Enveloped(meta));
+  const auto items = JsonWrapper::FromJson<SettingsMeta>(Enveloped(meta));
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + meta);
     co_return;
@@ -119,7 +104,7 @@ engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
 
 engine::Routine ConfigManager::CheckPackSettingsMD5(std::string meta) {
   const std::string enveloped = Enveloped(meta);
-  const auto items = ParseServerArray<PuzzlePackMeta>(enveloped);
+  const auto items = JsonWrapper::FromJson<PuzzlePackMeta>(enveloped);
   if (!items) {
     engine::Log::Error(std::string(msg::kCantParse) + enveloped);
     co_return;
@@ -179,10 +164,10 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
 }
 
 void ConfigManager::ParsePacksResponse(const std::string& response, const std::string& name) {
-  const auto items = ParseServerArray<StrPair>(Enveloped(response));
+  const auto items = JsonWrapper::FromJson<StrPair>(Enveloped(response));
   if (!items) {
     // A response without an array holds nothing to store.
-    if (items.Error() != kNoArray) LogDeserializeFailure(items.Error());
+    if (items.Error() != JsonWrapper::kNoItems) LogDeserializeFailure(items.Error());
     return;
   }
   for (const auto& item : *items) {

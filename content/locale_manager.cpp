@@ -4,16 +4,16 @@
 
 #include <cctype>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
 #include "content/config_manager.h"
 #include "content/content_messages.h"
 #include "content/locale_text.h"
-#include "content/md5_utils.h"
 #include "content/startup_server_budget.h"
 #include "engine/log/log.h"
 #include "engine/platform/device_language.h"
 #include "engine/platform/preferences.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ std::string TrimmedSid(std::string_view SID) {
 namespace msg = content_messages;
 
 void LocaleManager::Init() {
-  AManager<LocaleManager>::Init();
+  AManager<LocaleManager, ILocalizedTexts>::Init();
   LocaleText::Register();
 }
 

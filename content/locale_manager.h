@@ -23,15 +23,16 @@
 
 #include "content/server_manager.h"
 #include "core/amanager.h"
-#include "core/records/locale_data.h"
-#include "core/records/record_types.h"
-#include "core/records/settings_meta.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
+#include "fx/localized_texts.h"
+#include "settings/records/locale_data.h"
+#include "settings/records/record_types.h"
+#include "settings/records/settings_meta.h"
 
 namespace game {
 
-class LocaleManager : public AManager<LocaleManager> {
+class LocaleManager : public AManager<LocaleManager, ILocalizedTexts>, public ILocalizedTexts {
  public:
   static constexpr std::string_view LOCALE_FILE_PREFIX = "Locale_";
   static constexpr std::string_view RU = "ru";
@@ -49,7 +50,7 @@ class LocaleManager : public AManager<LocaleManager> {
   engine::Routine InitializeRoutine(RecordList<SettingsMeta> ResLocaleSettings);
 
   // The text of `SID` (trimmed) in the table in use, or the trimmed SID; an empty SID as it is.
-  std::string Get(std::string_view SID) const;
+  std::string Get(std::string_view SID) const override;
   // For a title the player reads (a pack's name): the text of `SID`, or "" when the table in use lacks
   // it, with one warning (kMissingTitleWarning) per SID and table, so a raw id never shows.
   std::string GetTitle(std::string_view SID);
@@ -57,7 +58,7 @@ class LocaleManager : public AManager<LocaleManager> {
       "The text id {} is missing from the locale table {}: the title is left empty";
 
   // The language code of the table loaded at start-up ("" before).
-  const std::string& CurrentLanguage() const { return currentLanguage_; }
+  const std::string& CurrentLanguage() const override { return currentLanguage_; }
   void SetCurrentLanguage(std::string language) { currentLanguage_ = std::move(language); }
 
   // Makes the local table of `Lang` ("ru" Russian, anything else English; see LoadLanguageData) the table

@@ -1,8 +1,8 @@
 #include "content/streaming_assets_handler.h"
 
 #include "content/config_manager.h"
-#include "content/shipped_content.h"
 #include "engine/core/routine.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 

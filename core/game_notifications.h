@@ -1,5 +1,5 @@
 // The return reminders' notification types and the adapter interface over the device's local
-// notifications (core/game_notifications_manager.h uses them).
+// notifications (game/game_notifications_manager.h uses them).
 #pragma once
 
 #include <chrono>

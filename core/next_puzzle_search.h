@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/user_profile.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/user_profile.h"
 
 namespace game {
 

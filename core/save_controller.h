@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/user_profile.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/user_profile.h"
 
 namespace engine {
 class Preferences;

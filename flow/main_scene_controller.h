@@ -24,13 +24,14 @@
 #include <memory>
 
 #include "core/amanager.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/containers/shared_string.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "fx/new_solved_vfx.h"
 #include "fx/vfx_disable_after_play.h"
 #include "puzzle/puzzle_links.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "ui/main_scene.h"
 
 namespace engine {
 class GameObject;
@@ -46,7 +47,9 @@ class PuzzleButtonView;
 class PuzzleUI;
 class TutorialStartScreen;
 
-class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>, public IPuzzleScreen {
+class MainSceneController : public AManager<MainSceneController, IPuzzleScreen, IMainScene>,
+                            public IPuzzleScreen,
+                            public IMainScene {
  public:
   // Local z of the flying copy of a gallery button, in the safe area's units.
   static constexpr float kFlightDepth = -1410;
@@ -66,7 +69,7 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void SetCurrentPuzzleIndex(int index) { currentPuzzleIndex_ = index; }
   uint8_t CurrentPuzzleDifficulty() const { return currentPuzzleDifficulty_; }
   void SetCurrentPuzzleDifficulty(uint8_t difficulty) { currentPuzzleDifficulty_ = difficulty; }
-  bool TutorialInProgress() const { return tutorialInProgress_; }
+  bool TutorialInProgress() const override { return tutorialInProgress_; }
   void SetTutorialInProgress(bool value) { tutorialInProgress_ = value; }
   // The key the next solve is stored under: empty (the puzzle's own pack) or "pack_0".
   const engine::SharedString& PackToSave() const { return packToSave_; }
@@ -79,7 +82,7 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen>,
   void OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
   void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
   void OnFirstDragEvent();
-  void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform);
+  void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform) override;
   void SetIndexAndPack(int Index);
   void StartTutorial();
   void OnTutorialComplete(TutorialStartScreen* tutorialStartScreen);

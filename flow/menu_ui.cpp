@@ -1,11 +1,11 @@
 #include "flow/menu_ui.h"
 
 #include "content/config_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "flow/main_scene_controller.h"
+#include "game/game.h"
 #include "ui/puzzles_galery_view.h"
 #include "ui/ui_manager.h"
 

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "ui/puzzle_button_view.h"
 
 namespace game {

@@ -32,7 +32,6 @@
 #include <memory>
 #include <string_view>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -41,6 +40,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "services/ads_manager.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

@@ -6,7 +6,6 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
@@ -16,6 +15,7 @@
 #include "flow/tutorial_start_screen.h"
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
+#include "game/game.h"
 #include "puzzle/prismora.h"
 
 namespace game {

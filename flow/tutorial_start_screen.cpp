@@ -5,7 +5,6 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
@@ -15,12 +14,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_tweens.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "fx/reduced_motion.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
+#include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
 namespace game {

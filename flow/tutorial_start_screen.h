@@ -18,9 +18,6 @@
 #include <memory>
 #include <string>
 
-#include "core/records/general_settings.h"
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/str_pair.h"
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -33,6 +30,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/str_pair.h"
 
 namespace engine {
 class Engine;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "content/config_manager.h"
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -12,6 +12,7 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/shader.h"
+#include "fx/background_colors.h"
 
 namespace game {
 
@@ -44,7 +45,8 @@ std::shared_ptr<engine::Mesh> CameraGradientBackground::MakeGradientMesh(float w
 }
 
 void CameraGradientBackground::ReadSettingsColors() {
-  std::shared_ptr<StrPair> colors = ConfigManager::Instance().BackColorPair();
+  const IBackgroundColors* source = Find<IBackgroundColors>();
+  std::shared_ptr<StrPair> colors = source ? source->BackColorPair() : nullptr;
   if (!colors || colors->first.Str().empty() || colors->second.Str().empty()) {
     engine::Log::Error(std::string(kEmptyColorsError));
     return;

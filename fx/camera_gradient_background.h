@@ -5,9 +5,9 @@
 // layer `GradientLayer`, and colours it `TopColor` along its upper edge blending into `BottomColor`
 // along its lower one. When the camera's view changes later (the window is resized, or the puzzle's
 // framing widens the view of a tall screen), the plane is scaled to cover the new view. The colours come from the
-// general settings' `topColor` and `bottomColor` (HTML notation, ConfigManager::BackColorPair()); when either is
-// missing or empty the component's own colours are kept and "Empty colors!" is logged. Without a camera on its object
-// nothing is built and
+// general settings' `topColor` and `bottomColor` (HTML notation, through IBackgroundColors: fx/background_colors.h);
+// when either is missing or empty the component's own colours are kept and "Empty colors!" is logged. Without a camera
+// on its object nothing is built and
 // "[ERROR] CameraGradientBackground must be attached to the Camera!" is logged.
 //
 // `Mat` is the plane's material (a vertex-colour shader; set in the scene); the plane draws with its own

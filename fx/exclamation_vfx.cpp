@@ -1,12 +1,12 @@
 #include "fx/exclamation_vfx.h"
 
-#include "content/locale_manager.h"
 #include "core/interface_registry.h"
 #include "engine/animation/animator.h"
 #include "engine/assets/component_registry.h"
 #include "engine/math/random.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui_tweens.h"
+#include "fx/localized_texts.h"
 #include "fx/reduced_motion.h"
 #include "fx/sound_player.h"
 
@@ -27,9 +27,10 @@ std::vector<std::string> ExclamationVFX::SplitVariants(std::string_view text) {
 
 void ExclamationVFX::OnEnable() {
   ShowMotion();
-  if (!LocaleManager::Exist()) return;
+  const ILocalizedTexts* texts = Find<ILocalizedTexts>();
+  if (!texts) return;
   // Read again after a language switch, so the result speaks the language in use.
-  const LocaleManager& locale = LocaleManager::Instance();
+  const ILocalizedTexts& locale = *texts;
   if (TextVariants.empty() || variantsLanguage_ != locale.CurrentLanguage()) {
     TextVariants = SplitVariants(locale.Get(kExclamationSid));
     variantsLanguage_ = locale.CurrentLanguage();

@@ -35,7 +35,7 @@ engine::Routine ScreenShootMaker::ShareRoutine(engine::Ref<ScreenShootMaker> sel
     if (onShared) onShared(engine::Failure("the picture could not be written"));
     co_return;
   }
-  const ShareOutcome shared = maker->GetEngine().Service<engine::Share>().TryShareFile(file);
+  const ShareOutcome shared = maker->GetEngine().Service<engine::Share>().ShareFile(file);
   if (onShared) onShared(shared);
 }
 

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

@@ -10,9 +10,9 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "core/records/puzzle_enums.h"
 #include "engine/core/component.h"
 #include "engine/render/mesh.h"
+#include "settings/records/puzzle_enums.h"
 
 namespace game {
 

@@ -23,8 +23,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/records/float_triple.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -32,6 +30,8 @@
 #include "engine/tween/tween.h"
 #include "puzzle/drag_axis_lock.h"
 #include "puzzle/puzzle_closeness.h"
+#include "settings/records/float_triple.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

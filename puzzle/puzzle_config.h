@@ -10,8 +10,8 @@
 
 #include <memory>
 
-#include "core/records/float_triple.h"
-#include "core/records/general_settings.h"
+#include "settings/records/float_triple.h"
+#include "settings/records/general_settings.h"
 
 namespace game {
 

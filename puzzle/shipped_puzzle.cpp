@@ -3,8 +3,6 @@
 #include <system_error>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/shipped_content.h"
 #include "engine/assets/manifest.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -12,6 +10,8 @@
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_piece.h"
+#include "settings/binary_serializer.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 

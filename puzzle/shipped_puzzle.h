@@ -2,7 +2,7 @@
 // puzzle UID without the menu.
 //
 // `LoadShippedPuzzle` reads the pack record from the pack's settings stream ("resources/<pack>.bytes",
-// content/shipped_stream.h) and the puzzle template "<puzzle>_Obj" from the pack's asset bundle
+// settings/shipped_stream.h) and the puzzle template "<puzzle>_Obj" from the pack's asset bundle
 // ("bundles/<pack>"), both under the content folder. Names are checked as plain names before they touch
 // a path, so "--puzzle ../x/y" cannot reach outside the content folder. `InstantiateShippedPuzzle`
 // makes the template's copy and checks that it is a playable puzzle: a Prismora root with its drag
@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
-#include "content/shipped_stream.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/core/result.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/shipped_stream.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ struct ShippedPuzzle {
   std::shared_ptr<engine::TemplateDocument> document;
 };
 
-// The content folder the game ships with (ShippedContent::DefaultFolder, content/shipped_content.h).
+// The content folder the game ships with (ShippedContent::DefaultFolder, settings/shipped_content.h).
 std::filesystem::path DefaultContentDir();
 
 // `name` is "PACK/PUZZLE". Fails (one line, no prefix) when the name is malformed, the pack or its bundle

@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace engine {
 class AdMediation;

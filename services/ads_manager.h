@@ -37,10 +37,10 @@
 #include <vector>
 
 #include "core/amanager.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

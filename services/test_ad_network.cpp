@@ -38,65 +38,58 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<TestAdNetwork::Settings> TestAdNetwork::Settings::Parse(std::string_view text, std::string& error) {
+Result<TestAdNetwork::Settings> TestAdNetwork::Settings::Parse(std::string_view text) {
   Settings settings;
   std::set<std::string, std::less<>> seen;
   text = Trim(text);
   if (text.empty()) {
-    error = "expected key=value pairs separated by commas (fill, load, fail-display, length, watch, seed)";
-    return std::nullopt;
+    return Failure("expected key=value pairs separated by commas (fill, load, fail-display, length, watch, seed)");
   }
   while (!text.empty()) {
     const size_t comma = text.find(',');
     const std::string_view pair = Trim(text.substr(0, comma));
     text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     if (comma != std::string_view::npos && Trim(text).empty()) {
-      error = "a comma with nothing after it";
-      return std::nullopt;
+      return Failure("a comma with nothing after it");
     }
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
-      error = "\"" + std::string(pair) + "\" is not key=value";
-      return std::nullopt;
+      return Failure("\"" + std::string(pair) + "\" is not key=value");
     }
     const std::string key(Trim(pair.substr(0, equals)));
     const std::string_view valueText = Trim(pair.substr(equals + 1));
     if (!seen.insert(key).second) {
-      error = "\"" + key + "\" is given twice";
-      return std::nullopt;
+      return Failure("\"" + key + "\" is given twice");
     }
     const std::optional<double> value = ParseNumber(valueText);
     if (!value) {
-      error = "the value of \"" + key + "\" is not a number: \"" + std::string(valueText) + "\"";
-      return std::nullopt;
+      return Failure("the value of \"" + key + "\" is not a number: \"" + std::string(valueText) + "\"");
     }
-    const auto inRange = [&](bool ok, const char* range) {
-      if (!ok) error = "\"" + key + "\" must be " + range + ", not " + std::string(valueText);
-      return ok;
+    const auto outOfRange = [&](const char* range) {
+      return Failure("\"" + key + "\" must be " + range + ", not " + std::string(valueText));
     };
     if (key == "fill") {
-      if (!inRange(*value >= 0 && *value <= 1, "in [0, 1]")) return std::nullopt;
+      if (!(*value >= 0 && *value <= 1)) return outOfRange("in [0, 1]");
       settings.fillRate = *value;
     } else if (key == "load") {
-      if (!inRange(*value >= 0 && *value <= 3600, "seconds in [0, 3600]")) return std::nullopt;
+      if (!(*value >= 0 && *value <= 3600)) return outOfRange("seconds in [0, 3600]");
       settings.loadSeconds = *value;
     } else if (key == "fail-display") {
-      if (!inRange(*value >= 0 && *value <= 1, "in [0, 1]")) return std::nullopt;
+      if (!(*value >= 0 && *value <= 1)) return outOfRange("in [0, 1]");
       settings.failDisplayRate = *value;
     } else if (key == "length") {
-      if (!inRange(*value > 0 && *value <= 3600, "seconds in (0, 3600]")) return std::nullopt;
+      if (!(*value > 0 && *value <= 3600)) return outOfRange("seconds in (0, 3600]");
       settings.adSeconds = *value;
     } else if (key == "watch") {
-      if (!inRange(*value >= 0 && *value <= 3600, "seconds in [0, 3600]")) return std::nullopt;
+      if (!(*value >= 0 && *value <= 3600)) return outOfRange("seconds in [0, 3600]");
       settings.watchSeconds = *value;
     } else if (key == "seed") {
-      if (!inRange(*value >= 0 && *value <= 4294967295.0 && std::floor(*value) == *value, "a whole number >= 0")) {
-        return std::nullopt;
+      if (!(*value >= 0 && *value <= 4294967295.0 && std::floor(*value) == *value)) {
+        return outOfRange("a whole number >= 0");
       }
       settings.seed = static_cast<uint32_t>(*value);
     } else {
-      error = "unknown key \"" + key + "\" (fill, load, fail-display, length, watch, seed)";
-      return std::nullopt;
+      return Failure("unknown key \"" + key + "\" (fill, load, fail-display, length, watch, seed)");
     }
   }
   return settings;

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "engine/core/ref.h"
+#include "engine/core/result.h"
 #include "services/ad_mediation.h"
 
 namespace engine {
@@ -46,9 +47,8 @@ class TestAdNetwork : public AdMediation {
     uint32_t seed = 1;             // of the fill and display draws
 
     // "key=value,key=value" with the keys fill, load, fail-display, length, watch, seed (each at most
-    // once). nullopt and `error` set for an unknown key, a repeated key, a missing or malformed value or
-    // one out of range.
-    static std::optional<Settings> Parse(std::string_view text, std::string& error);
+    // once). Fails on an unknown key, a repeated key, a missing or malformed value or one out of range.
+    static Result<Settings> Parse(std::string_view text);
   };
 
   TestAdNetwork(Engine& engine, Settings settings);

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "content/shipped_stream.h"
 #include "engine/core/engine.h"
 #include "puzzle/prismora.h"
 #include "puzzle/shipped_puzzle.h"
+#include "settings/shipped_stream.h"
 
 namespace shipped_test {
 

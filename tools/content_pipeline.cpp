@@ -7,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "content/binary_serializer.h"
 #include "engine/assets/bundle_writer.h"
 #include "engine/assets/manifest.h"
 #include "engine/io/file_io.h"
 #include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/binary_serializer.h"
 #include "tools/content_checks.h"
 #include "tools/published_names.h"
 #include "tools/settings_index.h"

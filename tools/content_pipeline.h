@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "core/records/records.h"
 #include "engine/assets/bundle.h"
 #include "engine/core/result.h"
+#include "settings/records/records.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
 #include "tools/content_publish.h"
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
 #include "engine/assets/bundle_writer.h"
 #include "engine/assets/manifest.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 
 namespace game {
 

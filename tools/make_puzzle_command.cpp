@@ -3,7 +3,7 @@
 #include <iostream>
 #include <memory>
 
-#include "content/authoring/make_puzzle_run.h"
+#include "authoring/make_puzzle_run.h"
 #include "tools/tool_failure.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // whole-picture mesh, also the gallery thumbnail) and "<uid>_preview.png" (the assembled picture, drawn on
 // the CPU, for the author to judge; --preview PATH puts it elsewhere). Then it prints the entries to add
 // to the pack's bundle.json. A picture that is not a PNG, is empty or fully transparent is refused with
-// a message and nothing is written. How the picture is cut: content/authoring/puzzle_maker.h.
+// a message and nothing is written. How the picture is cut: authoring/puzzle_maker.h.
 // Exit 0 on success, 1 on failure with the reason on stderr.
 #pragma once
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "content/nrbf/description.h"
-#include "content/nrbf/stream_reader.h"
 #include "engine/core/result.h"
 #include "engine/io/file_io.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/nrbf/description.h"
+#include "settings/nrbf/stream_reader.h"
 #include "tools/tool_failure.h"
 
 namespace game {

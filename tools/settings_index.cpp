@@ -6,12 +6,12 @@
 #include <set>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "core/records/records.h"
 #include "engine/assets/manifest.h"
 #include "engine/io/file_io.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/records/records.h"
 
 namespace game {
 

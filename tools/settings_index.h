@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <string>
 
-#include "content/resources_settings_md5_info.h"
 #include "engine/core/result.h"
+#include "settings/resources_settings_md5_info.h"
 
 namespace game {
 

@@ -4,8 +4,6 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "content/shipped_stream.h"
-#include "core/game.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
+#include "game/game.h"
+#include "settings/shipped_stream.h"
 #include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 
@@ -30,16 +30,14 @@ engine::Routine ScrollRoutine(engine::Ref<engine::ScrollView> scroll, float posi
 
 }  // namespace
 
-std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& contentDir, const std::string& language,
-                                                   int solved, float scroll, std::string& error) {
+engine::Result<std::shared_ptr<GalleryPreview>> LoadGalleryPreview(const std::filesystem::path& contentDir,
+                                                                   const std::string& language, int solved,
+                                                                   float scroll) {
   auto preview = std::make_shared<GalleryPreview>();
   preview->solved = std::max(solved, 0);
   preview->scroll = std::clamp(scroll, 0.0f, 1.0f);
   auto generalUi = LoadTemplatePreview(contentDir, "general_ui/PackViewContainer", language);
-  if (!generalUi) {
-    error = generalUi.Error();
-    return nullptr;
-  }
+  if (!generalUi) return engine::Failure(generalUi.Error());
   preview->generalUi = std::move(*generalUi);
   std::vector<std::string> names;
   std::error_code ec;
@@ -60,10 +58,7 @@ std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& 
       preview->packBundles.emplace_back(pack->packUID.Str(), std::move(bundle));
     }
   }
-  if (preview->packs->Empty()) {
-    error = "no pack streams in " + (contentDir / "resources").string();
-    return nullptr;
-  }
+  if (preview->packs->Empty()) return engine::Failure("no pack streams in " + (contentDir / "resources").string());
   return preview;
 }
 

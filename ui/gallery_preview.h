@@ -19,6 +19,7 @@
 
 #include "content/config_manager.h"
 #include "engine/assets/bundle.h"
+#include "engine/core/result.h"
 #include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
 #include "ui/template_preview.h"
@@ -35,9 +36,10 @@ struct GalleryPreview {
   std::shared_ptr<engine::Preferences> store;  // the preview's progress, made by BuildGalleryPreview
 };
 
-// Null with `error` set (one line) when the bundle, the template, the table or every pack is missing.
-std::shared_ptr<GalleryPreview> LoadGalleryPreview(const std::filesystem::path& contentDir, const std::string& language,
-                                                   int solved, float scroll, std::string& error);
+// Fails (one line) when the bundle, the template, the table or every pack is missing.
+engine::Result<std::shared_ptr<GalleryPreview>> LoadGalleryPreview(const std::filesystem::path& contentDir,
+                                                                   const std::string& language, int solved,
+                                                                   float scroll);
 
 void BuildGalleryPreview(engine::Scene& scene, GalleryPreview& preview);
 

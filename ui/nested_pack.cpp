@@ -5,10 +5,10 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "game/game.h"
 #include "services/ads_manager.h"
 #include "ui/pack_view_container.h"
 #include "ui/puzzles_galery_view.h"

@@ -14,13 +14,13 @@
 
 #include <memory>
 
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/user_profile.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/user_profile.h"
 
 namespace game {
 

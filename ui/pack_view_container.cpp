@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
+#include "game/game.h"
 #include "ui/gallery_messages.h"
 #include "ui/nested_pack.h"
 #include "ui/pack_view_visibility_checker.h"

@@ -35,7 +35,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/assets/template_document.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/component.h"
@@ -44,6 +43,7 @@
 #include "engine/render/color.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "ui/gallery_grid.h"
 #include "ui/puzzle_button_view.h"
 

@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "content/assets_manager.h"
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
-#include "flow/main_scene_controller.h"
 #include "fx/sound_manager.h"
+#include "ui/main_scene.h"
 
 namespace game {
 
@@ -146,7 +147,7 @@ void PuzzleButtonView::OnEnable() {
   if (IsHidden) SetHide(false);
   if (IsNew) {
     IsNew = false;
-    if (MainSceneController::Exist()) MainSceneController::Instance().PlayNewSolvedVFX(GetTransform());
+    if (IMainScene* scene = Find<IMainScene>()) scene->PlayNewSolvedVFX(GetTransform());
   }
 }
 

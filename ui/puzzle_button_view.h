@@ -14,7 +14,7 @@
 // controller starts the puzzle or asks for a difficulty), then plays the gallery click sound. The main
 // scene controller also hides the tile (`SetHide`) while the puzzle it started is on screen; the tile
 // shows again whenever it is enabled, and then has the main scene controller play the effect for a newly
-// solved puzzle once (MainSceneController::PlayNewSolvedVFX).
+// solved puzzle once (IMainScene::PlayNewSolvedVFX: ui/main_scene.h).
 //
 // The template "PuzzleButtonView" of the general interface bundle carries this component on its root.
 #pragma once
@@ -26,7 +26,6 @@
 #include <string>
 #include <vector>
 
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/render/material.h"
@@ -34,6 +33,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace game {
 

@@ -4,12 +4,12 @@
 #include <glm/vec3.hpp>
 #include <utility>
 
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "game/game.h"
 #include "ui/gallery_messages.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "content/config_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
+#include "game/game.h"
 #include "services/analytics_manager.h"
 
 namespace game {

@@ -5,7 +5,6 @@
 
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
 #include "engine/platform/preferences.h"
 #include "fx/closeness_feedback.h"
@@ -13,6 +12,7 @@
 #include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
 #include "fx/vibration.h"
+#include "game/game.h"
 #include "ui/ui_manager.h"
 
 namespace game {

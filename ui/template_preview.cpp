@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "content/locale_manager.h"
-#include "content/shipped_stream.h"
-#include "core/records/locale_data.h"
 #include "engine/assets/manifest.h"
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "settings/records/locale_data.h"
+#include "settings/shipped_stream.h"
 #include "ui/ui_safe_area.h"
 
 namespace game {

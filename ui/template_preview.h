@@ -20,11 +20,11 @@
 #include <memory>
 #include <string>
 
-#include "core/records/locale_data.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
 #include "engine/core/result.h"
+#include "settings/records/locale_data.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "core/game.h"
 #include "engine/assets/component_registry.h"
+#include "game/game.h"
 
 namespace game {
 

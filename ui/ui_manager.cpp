@@ -5,15 +5,16 @@
 
 #include "content/assets_manager.h"
 #include "content/locale_manager.h"
+#include "core/interface_registry.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
-#include "flow/loader_between.h"
-#include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
 #include "ui/choose_difficulty_panel.h"
 #include "ui/download_bundles_panel.h"
 #include "ui/info_panel.h"
+#include "ui/loader_between.h"
+#include "ui/main_scene.h"
 #include "ui/rate_us_panel.h"
 #include "ui/settings_panel.h"
 #include "ui/terms_panel.h"
@@ -231,7 +232,7 @@ void UIManager::HideLastPanel() {
 
 void UIManager::ShowLastPanel() {
   if (SetTopFullPanelActive(true)) return;
-  if (MainSceneController::Exist() && MainSceneController::Instance().TutorialInProgress()) return;
+  if (const IMainScene* scene = Find<IMainScene>(); scene && scene->TutorialInProgress()) return;
   if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
 }
 

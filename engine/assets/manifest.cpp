@@ -104,10 +104,10 @@ std::string BundleManifest::ToJson() const {
   return root.dump();
 }
 
-std::optional<BundleManifest> BundleManifest::FromJson(std::string_view json, std::string_view source) {
-  const auto fail = [&](std::string_view why) -> std::optional<BundleManifest> {
+Result<BundleManifest> BundleManifest::FromJson(std::string_view json, std::string_view source) {
+  const auto fail = [&](std::string_view why) -> Result<BundleManifest> {
     Log::Error(std::string("Bundle manifest in ").append(source).append(" is invalid: ").append(why));
-    return std::nullopt;
+    return Failure(std::string(why));
   };
   const auto root = nlohmann::json::parse(json, nullptr, false);
   if (root.is_discarded() || !root.is_object()) return fail("not a JSON object");

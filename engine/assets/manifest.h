@@ -33,6 +33,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 struct Hash128 {
@@ -65,9 +67,9 @@ class BundleManifest {
   void SetBundleSize(std::string bundleName, uint64_t bytes);
 
   std::string ToJson() const;
-  // None (and an error logged naming `source`) when the text is not a manifest object, a hash is not
+  // Fails (and logs the error naming `source`) when the text is not a manifest object, a hash is not
   // 32 hex digits or a bundle name is not a plain name.
-  static std::optional<BundleManifest> FromJson(std::string_view json, std::string_view source);
+  static Result<BundleManifest> FromJson(std::string_view json, std::string_view source);
 
  private:
   std::map<std::string, Hash128, std::less<>> hashes_;

@@ -195,11 +195,8 @@ void AudioClip::Await() const {
   decode_.reset();
 }
 
-std::shared_ptr<AudioClip> AudioClip::Decode(const std::vector<uint8_t>& bytes, std::string name, std::string& why) {
-  if (!IsWav(bytes) && !IsOgg(bytes)) {
-    why = "neither WAV nor OGG";
-    return nullptr;
-  }
+Result<std::shared_ptr<AudioClip>> AudioClip::Decode(const std::vector<uint8_t>& bytes, std::string name) {
+  if (!IsWav(bytes) && !IsOgg(bytes)) return Failure("neither WAV nor OGG");
   std::shared_ptr<AudioClip> clip(new AudioClip(name));
   clip->decode_ = std::make_shared<AudioClipDecode>();
   clip->decode_->name = std::move(name);
@@ -208,7 +205,7 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::vector<uint8_t>& bytes, 
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Stream(const std::vector<uint8_t>& bytes, std::string name, std::string& why) {
+Result<std::shared_ptr<AudioClip>> AudioClip::Stream(const std::vector<uint8_t>& bytes, std::string name) {
   std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name)));
   clip->encoded_ = bytes;
   // The reader stays open for the music stream's life; the clip closes it after freeing the stream.
@@ -217,10 +214,7 @@ std::shared_ptr<AudioClip> AudioClip::Stream(const std::vector<uint8_t>& bytes, 
     std::lock_guard load(g_mixerLoad);
     clip->music_ = Mix_LoadMUSType_RW(clip->stream_, MUS_NONE, 0);
   }
-  if (!clip->music_) {
-    why = Mix_GetError();
-    return nullptr;
-  }
+  if (!clip->music_) return Failure(Mix_GetError());
   clip->length_ = static_cast<float>(Mix_MusicDuration(clip->music_));
   return clip;
 }
@@ -232,10 +226,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadFromMemory(const std::vector<uint8_t>&
     const std::optional<double> seconds = OggVorbisSeconds(bytes);
     stream = seconds && *seconds > kStreamLongerThan;
   }
-  std::string why;
-  std::shared_ptr<AudioClip> clip = stream ? Stream(bytes, name, why) : Decode(bytes, name, why);
-  if (!clip) Log::Errorf("Audio clip '{}' could not be decoded: {}", name, why);
-  return clip;
+  Result<std::shared_ptr<AudioClip>> clip = stream ? Stream(bytes, name) : Decode(bytes, name);
+  if (!clip) {
+    Log::Errorf("Audio clip '{}' could not be decoded: {}", name, clip.Error());
+    return nullptr;
+  }
+  return std::move(*clip);
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, Hold hold) {

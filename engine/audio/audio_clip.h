@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/result.h"
+
 struct Mix_Chunk;
 struct SDL_RWops;
 typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
@@ -68,13 +70,12 @@ class AudioClip {
 
  private:
   explicit AudioClip(std::string name) : name_(std::move(name)) {}
-  // Queues the decode on the worker; null (the reason left in `why`) when the bytes are no WAV or OGG.
-  static std::shared_ptr<AudioClip> Decode(const std::vector<uint8_t>& bytes, std::string name, std::string& why);
+  // Queues the decode on the worker; fails when the bytes are no WAV or OGG.
+  static Result<std::shared_ptr<AudioClip>> Decode(const std::vector<uint8_t>& bytes, std::string name);
   // Takes the finished decode's result, waiting for it first.
   void Await() const;
-  // Opens the mixer's music stream over a copy of the bytes; null (the mixer's error in `why`) when it
-  // cannot.
-  static std::shared_ptr<AudioClip> Stream(const std::vector<uint8_t>& bytes, std::string name, std::string& why);
+  // Opens the mixer's music stream over a copy of the bytes; fails with the mixer's error when it cannot.
+  static Result<std::shared_ptr<AudioClip>> Stream(const std::vector<uint8_t>& bytes, std::string name);
 
   std::string name_;
   mutable std::shared_ptr<AudioClipDecode> decode_;  // the queued or running decode; null once taken

@@ -90,23 +90,16 @@ void PinDriverLibraries() {
 #endif
 }
 
-void Fail(PlatformError kind, const std::string& text, PlatformError* error, std::string* message) {
-  if (error) *error = kind;
-  if (message) *message = text;
-}
-
 }  // namespace
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, PlatformError* error, std::string* message) {
-  Fail(PlatformError::None, "", error, message);
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const WindowDesc& desc) {
   // One pointer: touches arrive as mouse events, and mouse events are not echoed back as touches.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SetWindowClassHints();  // the desktop entry's id (engine/platform/window_identity.h)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Fail(PlatformError::NoVideo, std::string("no video device: ") + SDL_GetError(), error, message);
-    return nullptr;
+    return Failure(std::string("no video device: ") + SDL_GetError());
   }
   std::unique_ptr<SdlPlatform> platform(new SdlPlatform());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -137,16 +130,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const WindowDesc& desc, Platfor
   platform->placementFile_ = desc.placementFile;
   platform->window_ = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
   if (!platform->window_) {
-    Fail(PlatformError::NoWindow, std::string("the window could not be created: ") + SDL_GetError(), error, message);
-    return nullptr;
+    return Failure(std::string("the window could not be created: ") + SDL_GetError());
   }
   SetWindowIcon(platform->window_);
   platform->NoteWindowedPlace();
   platform->context_ = SDL_GL_CreateContext(platform->window_);
   if (!platform->context_) {
-    Fail(PlatformError::NoGlContext, std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError(), error,
-         message);
-    return nullptr;
+    return Failure(std::string("no OpenGL ES 3.0 context could be created: ") + SDL_GetError());
   }
   SDL_GL_MakeCurrent(platform->window_, platform->context_);
   PinDriverLibraries();

@@ -43,6 +43,7 @@
 #include <string>
 
 #include "engine/core/platform.h"
+#include "engine/core/result.h"
 #include "engine/platform/frame_pacer.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/overdraw_view.h"
@@ -67,13 +68,10 @@ struct WindowDesc {
   bool drawEveryFrame = false;  // draw still frames too (render on demand off: for comparisons)
 };
 
-enum class PlatformError { None, NoVideo, NoWindow, NoGlContext };
-
 class SdlPlatform : public Platform {
  public:
-  // Null on failure, with `error` and `message` telling why.
-  static std::unique_ptr<SdlPlatform> Create(const WindowDesc& desc, PlatformError* error = nullptr,
-                                             std::string* message = nullptr);
+  // The window and its context, or what failed (no video device, no window, no OpenGL ES 3.0 context).
+  static Result<std::unique_ptr<SdlPlatform>> Create(const WindowDesc& desc);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -18,12 +18,9 @@ class DesktopShareBackend : public Share::Backend {
   DesktopShareBackend(std::filesystem::path fallbackFolder, bool openFolder)
       : fallbackFolder_(std::move(fallbackFolder)), openFolder_(openFolder) {}
 
-  std::filesystem::path ShareFile(const std::filesystem::path& file, std::string& error) override {
+  Result<std::filesystem::path> ShareFile(const std::filesystem::path& file) override {
     Result<std::vector<uint8_t>> read = ReadWholeFile(file);
-    if (!read.Ok()) {
-      error = read.Error();
-      return {};
-    }
+    if (!read.Ok()) return Failure(read.Error());
     std::filesystem::path folder = UserPicturesFolder();
     if (folder.empty()) folder = fallbackFolder_;
     std::string stem = "prismora-" + FileTimeStamp();
@@ -33,10 +30,7 @@ class DesktopShareBackend : public Share::Backend {
     for (int n = 2; std::filesystem::exists(target, ec); ++n) {
       target = folder / (stem + "-" + std::to_string(n) + extension);
     }
-    if (const Status written = WriteFileAtomically(target, std::span<const uint8_t>(*read)); !written) {
-      error = written.Error();
-      return {};
-    }
+    ENGINE_RETURN_IF_FAILED(WriteFileAtomically(target, std::span<const uint8_t>(*read)));
     if (openFolder_ && desktop::HasDesktopSession()) desktop::StartDetached({"xdg-open", folder.string()});
     return target;
   }
@@ -72,20 +66,14 @@ Share::Share(Engine& engine) : backend_(MakeDesktopShareBackend(engine.Service<D
 
 Share::~Share() = default;
 
-std::filesystem::path Share::ShareFile(const std::filesystem::path& file) {
-  Result<std::filesystem::path> shared = TryShareFile(file);
-  return shared ? *shared : std::filesystem::path();
-}
-
-Result<std::filesystem::path> Share::TryShareFile(const std::filesystem::path& file) {
+Result<std::filesystem::path> Share::ShareFile(const std::filesystem::path& file) {
   if (!backend_) return Failure("no share sheet");
-  std::string error;
-  std::filesystem::path saved = backend_->ShareFile(file, error);
-  if (!error.empty()) {
-    Log::Error("Cannot share " + file.string() + ": " + error);
-    return Failure(error);
+  Result<std::filesystem::path> saved = backend_->ShareFile(file);
+  if (!saved) {
+    Log::Error("Cannot share " + file.string() + ": " + saved.Error());
+    return saved;
   }
-  if (!saved.empty()) Log::Info("Saved the shared picture to " + saved.string());
+  if (!saved->empty()) Log::Info("Saved the shared picture to " + saved->string());
   return saved;
 }
 

@@ -23,19 +23,16 @@ class Share {
   class Backend {
    public:
     virtual ~Backend() = default;
-    // Shares the file; returns where it went on this device ("" when nowhere to say) or an error
-    // through `error`.
-    virtual std::filesystem::path ShareFile(const std::filesystem::path& file, std::string& error) = 0;
+    // Shares the file: where it went on this device ("" when nowhere to say), or what failed.
+    virtual Result<std::filesystem::path> ShareFile(const std::filesystem::path& file) = 0;
   };
 
   explicit Share(Engine& engine);
   ~Share();
 
-  // Shares `file`. Returns where the desktop saved it ("" on a failure, which is logged).
-  std::filesystem::path ShareFile(const std::filesystem::path& file);
   // Shares `file`: where it went ("" when handed to a share sheet that does not say), or the failure
   // (also logged).
-  Result<std::filesystem::path> TryShareFile(const std::filesystem::path& file);
+  Result<std::filesystem::path> ShareFile(const std::filesystem::path& file);
 
   void SetBackend(std::unique_ptr<Backend> backend);
 

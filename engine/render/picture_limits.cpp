@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -34,10 +35,10 @@ uint64_t PngDataBytes(uint64_t width, uint64_t height, uint64_t bitsPerPixel, bo
   return total;
 }
 
-std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxPixels) {
+Status CheckPng(std::span<const uint8_t> bytes, int64_t maxPixels) {
   // The IHDR chunk must come first.
   if (bytes.size() < 8 + 8 + 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0 || BigEndian32(&bytes[8]) != 13) {
-    return std::string("the PNG has no header chunk");
+    return Failure("the PNG has no header chunk");
   }
   const uint8_t* ihdr = bytes.data() + 16;
   const int64_t width = BigEndian32(ihdr);
@@ -45,10 +46,10 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
   const uint8_t bitDepth = ihdr[8];
   const uint8_t colourType = ihdr[9];
   const bool interlaced = ihdr[12] != 0;
-  if (width == 0 || height == 0) return "the PNG declares " + Size(width, height) + " pixels";
+  if (width == 0 || height == 0) return Failure("the PNG declares " + Size(width, height) + " pixels");
   if (width > maxPixels / height) {
-    return "the PNG declares " + Size(width, height) + " pixels, more than the limit of " + std::to_string(maxPixels) +
-           " pixels";
+    return Failure("the PNG declares " + Size(width, height) + " pixels, more than the limit of " +
+                   std::to_string(maxPixels) + " pixels");
   }
   int channels = 0;
   switch (colourType) {
@@ -68,31 +69,31 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
       channels = 4;
       break;  // RGBA
     default:
-      return "the PNG has the unknown colour type " + std::to_string(colourType);
+      return Failure("the PNG has the unknown colour type " + std::to_string(colourType));
   }
   if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16) {
-    return "the PNG has the unknown bit depth " + std::to_string(bitDepth);
+    return Failure("the PNG has the unknown bit depth " + std::to_string(bitDepth));
   }
   const uint64_t needed = PngDataBytes(static_cast<uint64_t>(width), static_cast<uint64_t>(height),
                                        static_cast<uint64_t>(channels) * bitDepth, interlaced);
 
   // Inflate the image data chunks in order, counting, keeping nothing.
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return std::string("cannot check the PNG's data (zlib)");
+  if (inflateInit(&z) != Z_OK) return Failure("cannot check the PNG's data (zlib)");
   std::array<uint8_t, 65536> scratch;
   uint64_t inflated = 0;
-  std::optional<std::string> problem;
+  Status problem;
   bool ended = false;
   std::size_t at = 8;
   // A chunk header (length and type) is read as soon as its 8 bytes are there, as the decoder does, even
   // when the chunk's CRC would lie past the end.
-  while (!problem && at + 8 <= bytes.size()) {
+  while (problem.Ok() && at + 8 <= bytes.size()) {
     const uint32_t length = BigEndian32(&bytes[at]);
     const std::size_t room = bytes.size() - at;
     if (room < 12 || length > room - 12) {
       // The decoder would reserve room for the declared length before finding the file too short.
-      problem = "a PNG chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
-                " bytes, more than the file holds";
+      problem = Failure("a PNG chunk at byte " + std::to_string(at) + " declares " + std::to_string(length) +
+                        " bytes, more than the file holds");
       break;
     }
     const bool isData = std::memcmp(&bytes[at + 4], "IDAT", 4) == 0;
@@ -106,8 +107,8 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
         const int result = inflate(&z, Z_NO_FLUSH);
         inflated += scratch.size() - z.avail_out;
         if (inflated > needed) {
-          problem = "the PNG's image data inflates to more than the " + std::to_string(needed) +
-                    " bytes its declared " + Size(width, height) + " pixels need";
+          problem = Failure("the PNG's image data inflates to more than the " + std::to_string(needed) +
+                            " bytes its declared " + Size(width, height) + " pixels need");
           break;
         }
         if (result == Z_STREAM_END) {
@@ -125,20 +126,20 @@ std::optional<std::string> CheckPng(std::span<const uint8_t> bytes, int64_t maxP
 
 }  // namespace
 
-std::optional<std::string> CheckPictureBeforeDecode(std::span<const uint8_t> bytes, int64_t maxPixels) {
+Status CheckPictureBeforeDecode(std::span<const uint8_t> bytes, int64_t maxPixels) {
   if (bytes.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
     return CheckPng(bytes, maxPixels);
   }
   int width = 0, height = 0, channels = 0;
   if (bytes.size() > static_cast<std::size_t>(INT32_MAX) ||
       stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) == 0) {
-    return std::nullopt;
+    return {};
   }
   if (width > 0 && height > 0 && width > maxPixels / height) {
-    return "the picture declares " + Size(width, height) + " pixels, more than the limit of " +
-           std::to_string(maxPixels) + " pixels";
+    return Failure("the picture declares " + Size(width, height) + " pixels, more than the limit of " +
+                   std::to_string(maxPixels) + " pixels");
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace engine

@@ -10,18 +10,17 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
+
+#include "engine/core/result.h"
 
 namespace engine {
 
 // The largest picture the game or the authoring tools decode: 16 megapixels (4096 × 4096), 64 MB as RGBA.
 inline constexpr int64_t kMaxPicturePixels = int64_t{16} << 20;
 
-// None when `bytes` may be decoded; otherwise why not ("declares 8000 × 8000 pixels, more than ...").
-// A file this cannot read (not a picture) passes: the decoder then reports its own reason.
-std::optional<std::string> CheckPictureBeforeDecode(std::span<const uint8_t> bytes,
-                                                    int64_t maxPixels = kMaxPicturePixels);
+// Succeeds when `bytes` may be decoded; otherwise fails with why not ("declares 8000 × 8000 pixels, more
+// than ..."). A file this cannot read (not a picture) passes: the decoder then reports its own reason.
+Status CheckPictureBeforeDecode(std::span<const uint8_t> bytes, int64_t maxPixels = kMaxPicturePixels);
 
 }  // namespace engine

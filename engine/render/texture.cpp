@@ -40,8 +40,8 @@ Texture2D::Texture2D(int width, int height, TextureFormat format) : format_(form
 Texture2D::~Texture2D() { gl::ReleaseTexture(gpuName_, context_); }
 
 std::shared_ptr<Texture2D> Texture2D::LoadFromMemory(const std::vector<uint8_t>& bytes, std::string name) {
-  if (const auto refused = CheckPictureBeforeDecode(bytes)) {
-    Log::Errorf("Texture '{}' could not be decoded: {}", name, *refused);
+  if (const Status checked = CheckPictureBeforeDecode(bytes); !checked) {
+    Log::Errorf("Texture '{}' could not be decoded: {}", name, checked.Error());
     return nullptr;
   }
   int w = 0, h = 0, n = 0;

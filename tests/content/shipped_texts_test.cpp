@@ -12,8 +12,8 @@
 #include <map>
 #include <set>
 
-#include "core/records/locale_data.h"
-#include "core/records/puzzle_pack_info.h"
+#include "settings/records/locale_data.h"
+#include "settings/records/puzzle_pack_info.h"
 #include "shipped_content_support.h"
 
 namespace {

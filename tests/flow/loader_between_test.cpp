@@ -1,6 +1,6 @@
 // The full-screen loader: its fades, the covered and uncovered shortcuts, and the fade time from the
 // settings at first use.
-#include "flow/loader_between.h"
+#include "ui/loader_between.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,6 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
-#include "core/game.h"
 #include "engine/containers/list.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"
@@ -17,10 +16,11 @@
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
 namespace game {

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "content/binary_serializer.h"
-#include "content/nrbf/any_record.h"
-#include "content/nrbf/stream_reader.h"
+#include "settings/binary_serializer.h"
+#include "settings/nrbf/any_record.h"
+#include "settings/nrbf/stream_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);

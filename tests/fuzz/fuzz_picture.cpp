@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/authoring/picture.h"
+#include "authoring/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

@@ -13,27 +13,23 @@
 #include <string_view>
 #include <vector>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/json_wrapper.h"
-#include "core/records/general_settings.h"
-#include "core/records/locale_data.h"
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/puzzle_pack_meta.h"
-#include "core/records/settings_meta.h"
-#include "core/records/str_pair.h"
 #include "engine/log/log.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/json_wrapper.h"
+#include "settings/records/general_settings.h"
+#include "settings/records/locale_data.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/puzzle_pack_meta.h"
+#include "settings/records/settings_meta.h"
+#include "settings/records/str_pair.h"
 
 namespace {
 
-// The items of a JSON array answer, or none when the managers refuse it.
+// The items of a JSON array answer, or the failure when the managers refuse it.
 template <class T>
-std::optional<std::vector<std::shared_ptr<T>>> ReadList(std::string_view body) {
-  try {
-    return game::JsonWrapper::FromJson<T>("{\"Items\":" + std::string(body) + "}");
-  } catch (const engine::JsonError&) {
-    return std::nullopt;
-  }
+engine::Result<std::vector<std::shared_ptr<T>>> ReadList(std::string_view body) {
+  return game::JsonWrapper::FromJson<T>("{\"Items\":" + std::string(body) + "}");
 }
 
 // A list that reads writes back to an array that reads to the same array.

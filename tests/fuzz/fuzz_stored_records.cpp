@@ -11,12 +11,12 @@
 
 #include "content/config_manager.h"
 #include "core/next_puzzle_search.h"
-#include "core/records/puzzle_pack_info.h"
-#include "core/records/user_profile.h"
 #include "core/save_controller.h"
 #include "engine/log/log.h"
 #include "engine/platform/preferences.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/records/puzzle_pack_info.h"
+#include "settings/records/user_profile.h"
 
 namespace {
 

@@ -27,9 +27,9 @@ namespace {
 struct ShareRecorder : engine::Share::Backend {
   std::vector<std::filesystem::path>* shared;
   explicit ShareRecorder(std::vector<std::filesystem::path>* into) : shared(into) {}
-  std::filesystem::path ShareFile(const std::filesystem::path& file, std::string& /*error*/) override {
+  engine::Result<std::filesystem::path> ShareFile(const std::filesystem::path& file) override {
     shared->push_back(file);
-    return {};
+    return std::filesystem::path();
   }
 };
 
@@ -127,10 +127,10 @@ TEST(ScreenShoot, ThePictureShowsWhatItsOwnCameraSees) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  std::string message;
-  auto window = engine::SdlPlatform::Create(
-      {.width = 270, .height = 480, .resizable = false, .vsync = false, .hidden = !x11}, nullptr, &message);
-  if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
+  auto created =
+      engine::SdlPlatform::Create({.width = 270, .height = 480, .resizable = false, .vsync = false, .hidden = !x11});
+  if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
+  auto window = std::move(*created);
   engine::HeadlessHarness harness({.screenSize = {270, 480}, .inner = std::move(window)});
   Shot shot(harness);
   harness.StepFrame();

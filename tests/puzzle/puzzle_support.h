@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/interface_registry.h"
-#include "core/records/puzzle_pack_info.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -20,6 +19,7 @@
 #include "puzzle/prismora.h"
 #include "puzzle/puzzle_config.h"
 #include "puzzle/puzzle_links.h"
+#include "settings/records/puzzle_pack_info.h"
 
 namespace puzzle_test {
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <set>
 
-#include "core/records/general_settings.h"
 #include "engine/log/log_capture.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -17,6 +16,7 @@
 #include "puzzle/puzzle_piece_rotation.h"
 #include "puzzle/shipped_puzzle.h"
 #include "puzzle_support.h"
+#include "settings/records/general_settings.h"
 #include "shipped_content_support.h"
 
 namespace {

@@ -3,11 +3,11 @@
 // one drag the lock allows (the move its hint asks for) through the real pointer path.
 #include <gtest/gtest.h>
 
-#include "core/records/general_settings.h"
 #include "engine/math/euler.h"
 #include "engine/testing/headless_harness.h"
 #include "puzzle/shipped_puzzle.h"
 #include "puzzle_support.h"
+#include "settings/records/general_settings.h"
 #include "shipped_content_support.h"
 
 namespace {

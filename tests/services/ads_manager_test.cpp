@@ -355,22 +355,21 @@ TEST_F(AdsRequestTest, TheRealConnectionCheckAnswersNoWhenOffline) {
 // ---- the test ad network ----
 
 TEST(TestAdNetworkSettings, ParsesTheOptionStrictly) {
-  std::string error;
-  const auto settings = TestAdNetwork::Settings::Parse("fill=0.8,load=2,fail-display=0", error);
-  ASSERT_TRUE(settings) << error;
+  const auto settings = TestAdNetwork::Settings::Parse("fill=0.8,load=2,fail-display=0");
+  ASSERT_TRUE(settings) << settings.Error();
   EXPECT_DOUBLE_EQ(settings->fillRate, 0.8);
   EXPECT_DOUBLE_EQ(settings->loadSeconds, 2);
   EXPECT_DOUBLE_EQ(settings->failDisplayRate, 0);
-  const auto full = TestAdNetwork::Settings::Parse("length=3, watch=4,seed=7", error);
-  ASSERT_TRUE(full) << error;
+  const auto full = TestAdNetwork::Settings::Parse("length=3, watch=4,seed=7");
+  ASSERT_TRUE(full) << full.Error();
   EXPECT_DOUBLE_EQ(full->adSeconds, 3);
   EXPECT_DOUBLE_EQ(full->watchSeconds, 4);
   EXPECT_EQ(full->seed, 7u);
   for (const char* bad : {"", "fill", "fill=", "fill=1.5", "fill=-0.1", "fill=0.5x", "load=-1", "fail-display=2",
                           "length=0", "speed=3", "fill=1,fill=1", "fill=1,", "seed=1.5", "load=nan"}) {
-    error.clear();
-    EXPECT_FALSE(TestAdNetwork::Settings::Parse(bad, error)) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    const auto refused = TestAdNetwork::Settings::Parse(bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_FALSE(refused.Error().empty()) << bad;
   }
 }
 

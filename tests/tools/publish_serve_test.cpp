@@ -7,15 +7,15 @@
 
 #include <sstream>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/json_wrapper.h"
-#include "content/md5_utils.h"
-#include "content/resources_settings_md5_info.h"
-#include "core/records/records.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/manifest.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/json_wrapper.h"
+#include "settings/md5_utils.h"
+#include "settings/records/records.h"
+#include "settings/resources_settings_md5_info.h"
 #include "tool_support.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <functional>
 
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
-#include "content/resources_settings_md5_info.h"
-#include "core/records/records.h"
 #include "engine/serialization/json_serializer.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
+#include "settings/records/records.h"
+#include "settings/resources_settings_md5_info.h"
 #include "tool_support.h"
 
 namespace {

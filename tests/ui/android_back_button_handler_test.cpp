@@ -1,11 +1,10 @@
 // The device back key in the main scene: it closes the top panel (and nothing more while that pop-up is
 // closing), otherwise it leaves the puzzle or its result, and it does nothing in the menu, while loading or
 // (beyond closing panels) during the tutorial.
-#include "ui/android_back_button_handler.h"
+#include "flow/android_back_button_handler.h"
 
 #include <gtest/gtest.h>
 
-#include "core/game.h"
 #include "engine/containers/list.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/ui/canvas.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/main_scene_controller.h"
 #include "flow/puzzle_ui.h"
+#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "ui/popup_panel.h"

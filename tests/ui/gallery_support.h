@@ -16,7 +16,6 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/locale_manager.h"
-#include "core/game.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_writer.h"
 #include "engine/platform/preferences.h"
@@ -24,6 +23,7 @@
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/scroll_view.h"
+#include "game/game.h"
 #include "ui/gallery_list.h"
 #include "ui/puzzles_galery_view.h"
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "content/binary_serializer.h"
 #include "content/locale_manager.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/text_asset.h"
@@ -30,6 +29,7 @@
 #include "engine/ui/outline.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "settings/binary_serializer.h"
 #include "ui/template_preview.h"
 #include "ui/ui_safe_area.h"
 

@@ -7,12 +7,10 @@
 #include <string>
 
 #include "content/locale_text.h"
-#include "content/shipped_content.h"
-#include "core/privacy_page.h"
+#include "content/privacy_page.h"
 #include "dialog_fixture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
-#include "flow/loader_between.h"
 #include "flow/main_scene_controller.h"
 #include "flow/menu_ui.h"
 #include "fx/button_turn_off_maker.h"
@@ -20,6 +18,8 @@
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
+#include "settings/shipped_content.h"
+#include "ui/loader_between.h"
 #include "ui/rate_us_panel.h"
 
 namespace game {

@@ -6,9 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
-#include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "content/startup_server_budget.h"
 #include "content_runtime_support.h"
@@ -16,6 +13,9 @@
 #include "engine/serialization/json_serializer.h"
 #include "fx/vibration.h"
 #include "puzzle/puzzle_config.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 
 namespace {
 
@@ -263,6 +263,7 @@ TEST_F(ConfigManagerTest, FailingServerLeavesTheLocalFiles) {
       {"pack list garbage", "api/PuzzlePack/", Fault::GARBAGE, LogLevel::ERROR, "Cant parse {\"Items\":"},
       {"pack truncated", "api/PuzzlePack/pack_1", Fault::TRUNCATED_BASE64, LogLevel::ERROR,
        "Failed to deserialize. Reason: "},
+      {"pack garbage", "api/PuzzlePack/pack_1", Fault::GARBAGE, LogLevel::ERROR, "Failed to deserialize. Reason: "},
       {"pack past the time-out", "api/PuzzlePack/pack_1", Fault::SLOW, LogLevel::WARNING,
        "Cant connect to the server: Error: "},
   };

@@ -14,10 +14,10 @@
 #include "content/asset_bundles_download_handler.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
 #include "content/startup_server_budget.h"
 #include "engine/platform/data_folders.h"
 #include "fx/vibration.h"
+#include "settings/shipped_content.h"
 
 namespace runtime_test {
 

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "content/base64.h"
-#include "content/binary_serializer.h"
 #include "content/config_manager.h"
 #include "content/locale_text.h"
-#include "content/md5_utils.h"
 #include "content/server_manager.h"
 #include "content_runtime_support.h"
 #include "engine/platform/device_language.h"
 #include "engine/ui/text.h"
+#include "settings/base64.h"
+#include "settings/binary_serializer.h"
+#include "settings/md5_utils.h"
 
 namespace {
 

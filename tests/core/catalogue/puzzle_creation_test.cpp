@@ -5,13 +5,13 @@
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
 #include "content/server_manager.h"
-#include "core/game.h"
 #include "core/interface_registry.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
+#include "game/game.h"
 #include "puzzle/prismora.h"
 
 namespace game {

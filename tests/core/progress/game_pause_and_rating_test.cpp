@@ -6,16 +6,16 @@
 #include <string>
 
 #include "content/config_manager.h"
-#include "content/shipped_content.h"
-#include "core/game.h"
-#include "core/privacy_page.h"
+#include "content/privacy_page.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/preferences.h"
 #include "engine/platform/url_opener.h"
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
+#include "game/game.h"
 #include "services/ads_manager.h"
+#include "settings/shipped_content.h"
 
 namespace game {
 namespace {

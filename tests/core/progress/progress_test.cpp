@@ -9,12 +9,12 @@
 #include <string>
 
 #include "content/config_manager.h"
-#include "core/game.h"
 #include "core/save_controller.h"
 #include "engine/core/engine.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/preferences.h"
 #include "engine/testing/temp_dir.h"
+#include "game/game.h"
 
 namespace game {
 namespace {

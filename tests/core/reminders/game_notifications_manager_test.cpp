@@ -1,6 +1,6 @@
 // The reminders component over a recording adapter: what is scheduled on the way to the background,
 // what is cancelled on the way back, and its misuse messages.
-#include "core/game_notifications_manager.h"
+#include "game/game_notifications_manager.h"
 
 #include <gtest/gtest.h>
 

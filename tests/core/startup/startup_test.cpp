@@ -5,10 +5,7 @@
 #include <string>
 
 #include "content/server_manager.h"
-#include "content/shipped_content.h"
 #include "core/constants.h"
-#include "core/game.h"
-#include "core/game_scenes.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/notifications.h"
@@ -16,6 +13,9 @@
 #include "engine/testing/headless_harness.h"
 #include "engine/testing/temp_dir.h"
 #include "engine/ui/rect_transform.h"
+#include "game/game.h"
+#include "game/game_scenes.h"
+#include "settings/shipped_content.h"
 #include "ui/terms_panel.h"
 #include "ui/ui_manager.h"
 

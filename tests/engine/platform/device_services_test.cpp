@@ -126,7 +126,7 @@ TEST(Share, TheDesktopSavesADatedCopyWhereThePlayerFindsIt) {
   share.SetBackend(engine::MakeDesktopShareBackend(dir.Path() / "fallback", /*openFolder=*/false));
   std::filesystem::create_directories(dir.Path() / "fallback");
   engine::LogCapture log;
-  std::filesystem::path first = share.ShareFile(picture);
+  std::filesystem::path first = share.ShareFile(picture).Value();
   ASSERT_EQ(first.parent_path(), dir.Path() / "fallback");
   EXPECT_TRUE(first.filename().string().starts_with("prismora-"));
   EXPECT_EQ(first.extension(), ".png");
@@ -135,13 +135,13 @@ TEST(Share, TheDesktopSavesADatedCopyWhereThePlayerFindsIt) {
 
   // With a Pictures folder: there, and a second share in the same second does not overwrite the first.
   std::filesystem::create_directories(home.Path() / "Pictures");
-  std::filesystem::path second = share.ShareFile(picture);
-  std::filesystem::path third = share.ShareFile(picture);
+  std::filesystem::path second = share.ShareFile(picture).Value();
+  std::filesystem::path third = share.ShareFile(picture).Value();
   EXPECT_EQ(second.parent_path(), home.Path() / "Pictures");
   EXPECT_NE(second, third);
   EXPECT_TRUE(std::filesystem::exists(second) && std::filesystem::exists(third));
 
-  EXPECT_EQ(share.ShareFile(dir.Path() / "missing.png"), std::filesystem::path());
+  EXPECT_FALSE(share.ShareFile(dir.Path() / "missing.png"));
   EXPECT_FALSE(log.Entries().empty());
 }
 

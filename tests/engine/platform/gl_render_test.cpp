@@ -41,9 +41,9 @@ struct GlRender : ::testing::Test {
 
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string message;
-    auto window = engine::SdlPlatform::Create({.width = 128, .height = 256, .hidden = true}, nullptr, &message);
-    if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+    auto created = engine::SdlPlatform::Create({.width = 128, .height = 256, .hidden = true});
+    if (!created) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << created.Error();
+    auto window = std::move(*created);
     platform = window.get();
     engine = std::make_unique<engine::Engine>(
         engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
@@ -249,10 +249,9 @@ TEST(GlWindow, FullScreenAndBackKeepsTheWindowedSizeApartAndStoresIt) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   const engine::testing::TempDir folder("prismora-window");
   const std::filesystem::path placement = folder.Path() / "window.txt";
-  std::string message;
-  auto window = engine::SdlPlatform::Create({.placementFile = placement.string(), .width = 160, .height = 240}, nullptr,
-                                            &message);
-  if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+  auto created = engine::SdlPlatform::Create({.placementFile = placement.string(), .width = 160, .height = 240});
+  if (!created) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << created.Error();
+  auto window = std::move(*created);
   engine::SdlPlatform* platform = window.get();
   engine::Engine engine(engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
   engine.Step(1.0 / 60.0);

@@ -48,7 +48,7 @@ TEST(PictureLimits, RefusesWhatIsDeclaredTooLargeOrInflatesPastItsSize) {
   std::vector<uint8_t> rows(2 * 9, 200);
   rows[0] = rows[9] = 0;  // filter "none"
   const std::vector<uint8_t> good = Png(2, 2, rows);
-  EXPECT_EQ(CheckPictureBeforeDecode(good), std::nullopt);
+  EXPECT_TRUE(CheckPictureBeforeDecode(good).Ok());
   const auto texture = Texture2D::LoadFromMemory(good, "good");
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->Width(), 2);
@@ -72,9 +72,9 @@ TEST(PictureLimits, RefusesWhatIsDeclaredTooLargeOrInflatesPastItsSize) {
       {"a chunk longer than the file", longChunk, "declares 2147483647 bytes, more than the file holds"},
   };
   for (const Case& c : cases) {
-    const auto refused = CheckPictureBeforeDecode(c.bytes);
-    ASSERT_TRUE(refused.has_value()) << c.what;
-    EXPECT_NE(refused->find(c.reason), std::string::npos) << c.what << ": " << *refused;
+    const Status refused = CheckPictureBeforeDecode(c.bytes);
+    ASSERT_FALSE(refused.Ok()) << c.what;
+    EXPECT_NE(refused.Error().find(c.reason), std::string::npos) << c.what << ": " << refused.Error();
     EXPECT_EQ(Texture2D::LoadFromMemory(c.bytes, c.what), nullptr) << c.what;
   }
 }

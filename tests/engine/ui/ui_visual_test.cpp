@@ -46,10 +46,10 @@ TEST(UiVisual, TextAndShapesReachTheScreenshot) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  std::string message;
-  auto window = engine::SdlPlatform::Create(
-      {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11}, nullptr, &message);
-  if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
+  auto created =
+      engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
+  if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
+  auto window = std::move(*created);
   engine::SdlPlatform* platform = window.get();
   engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
   engine::Engine& engine = harness.GetEngine();
@@ -117,10 +117,10 @@ TEST(UiVisual, AnOutlinedShapeLooksAsItsFourCopiesUnderIt) {
   const char* display = std::getenv("DISPLAY");
   const bool x11 = display && *display;
   setenv("SDL_VIDEODRIVER", x11 ? "x11" : "offscreen", 1);
-  std::string message;
-  auto window = engine::SdlPlatform::Create(
-      {.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11}, nullptr, &message);
-  if (!window) GTEST_SKIP() << "no OpenGL ES context: " << message;
+  auto created =
+      engine::SdlPlatform::Create({.width = 540, .height = 960, .resizable = false, .vsync = false, .hidden = !x11});
+  if (!created) GTEST_SKIP() << "no OpenGL ES context: " << created.Error();
+  auto window = std::move(*created);
   engine::SdlPlatform* platform = window.get();
   engine::HeadlessHarness harness({.screenSize = {540, 960}, .inner = std::move(window)});
   engine::Engine& engine = harness.GetEngine();

@@ -23,9 +23,9 @@ struct PuzzleShaders : ::testing::Test {
   std::unique_ptr<engine::Engine> engine;
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string message;
-    auto window = engine::SdlPlatform::Create({.width = 64, .height = 64, .hidden = true}, nullptr, &message);
-    if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+    auto created = engine::SdlPlatform::Create({.width = 64, .height = 64, .hidden = true});
+    if (!created) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << created.Error();
+    auto window = std::move(*created);
     engine = std::make_unique<engine::Engine>(
         engine::EngineDesc{.platform = std::move(window), .clock = engine::Clock::Fixed()});
     engine::Shader::SetSearchPaths({PRISMORA_SOURCE_DIR "/assets/shaders"});

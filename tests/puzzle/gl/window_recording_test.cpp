@@ -49,9 +49,9 @@ TEST(WindowRecording, ASolveRecordedInAWindowReplaysHeadlessAtTheSameFrame) {
 
   Solve recorded;
   {
-    std::string message;
-    auto window = engine::SdlPlatform::Create({.width = 540, .height = 960, .hidden = true}, nullptr, &message);
-    if (!window) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << message;
+    auto created = engine::SdlPlatform::Create({.width = 540, .height = 960, .hidden = true});
+    if (!created) GTEST_SKIP() << "no OpenGL ES context with the offscreen driver: " << created.Error();
+    auto window = std::move(*created);
     engine::HeadlessHarness harness(engine::HarnessOptions{.fixedDelta = 1.0 / 50.0, .inner = std::move(window)});
     engine::Random::InitState(5);
     game::InputRecorder recorder(harness.GetEngine(), path, 5);

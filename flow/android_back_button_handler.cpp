@@ -1,0 +1,47 @@
+#include "flow/android_back_button_handler.h"
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "flow/main_scene_controller.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleUI));
+
+void AndroidBackButtonHandler::Update() {
+  if (!GetEngine().GetInput().WasKeyPressed(engine::Key::Back) || !game::Game::Exist()) return;
+  OnBackKey();
+}
+
+void AndroidBackButtonHandler::OnBackKey() {
+  if (!UIManager.Get()) {
+    UIManager = &game::UIManager::Instance();
+    Game = &game::Game::Instance();
+  }
+  game::UIManager* panels = UIManager.Get();
+  game::Game* root = Game.Get();
+  if (!panels || !root) return;
+  if (panels->IsSomePanelOpened()) {
+    panels->CloseTopPanel();
+    return;
+  }
+  game::PuzzleUI* screen = PuzzleUI.Get();
+  if (!screen) return;
+  // The tutorial's guided puzzles pass through RESULT too, but leaving one would strand the tutorial on a
+  // screen without a puzzle or a next button: the key only closes panels there.
+  if (MainSceneController::Exist() && MainSceneController::Instance().TutorialInProgress()) return;
+  switch (root->CurrentState()) {
+    case GameState::PUZZLE:
+      screen->Back();
+      break;
+    case GameState::RESULT:
+      screen->ReturnToMenu();
+      break;
+    case GameState::LOADING:
+    case GameState::MENU:
+      break;
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,2 @@
+// A platform header, included from engine/core by the fixture beside it.
+#pragma once

@@ -1,0 +1,2 @@
+// An interface header, included from engine/core by the fixture beside it.
+#pragma once

@@ -1,0 +1,2 @@
+// Code in a top folder that no layer holds.
+#pragma once
