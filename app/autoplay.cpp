@@ -81,7 +81,7 @@ bool Covered(const LoaderBetween* loader) { return loader && loader->GetGameObje
 
 // The screen point at the middle of a UI element (the canvas's world space is screen pixels).
 glm::vec2 ScreenCentre(const engine::Component& element) {
-  const auto* rect = dynamic_cast<const engine::RectTransform*>(&element.GetTransform());
+  const auto* rect = engine::RectTransform::From(&element.GetTransform());
   if (!rect) return glm::vec2(element.GetTransform().Position());
   glm::vec3 corners[4];
   rect->GetWorldCorners(corners);
@@ -340,7 +340,7 @@ constexpr int kTourPatienceFrames = 60 * 30;
 bool Autoplay::TourDialogs() {
   if (tourStep_ >= std::size(kDialogTour) || !MainSceneController::Exist() || !UIManager::Exist()) return false;
   MainSceneController& controller = MainSceneController::Instance();
-  const LoaderBetween* loader = controller.LoaderBetween.Get();
+  const LoaderBetween* loader = controller.Loader.Get();
   const bool covered = Covered(loader);
   if (Game::Instance().CurrentState() != GameState::MENU || controller.TutorialInProgress()) return false;
   if (++tourWaitFrames_ > kTourPatienceFrames) {
@@ -353,13 +353,13 @@ bool Autoplay::TourDialogs() {
   BasePanel* top = panels.Panels.empty() ? nullptr : panels.Panels.back().Get();
   engine::Button* target = nullptr;
   if (*step.dialog == '\0') {
-    if (top || covered || !IsShown(controller.MenuUI.Get())) return true;
+    if (top || covered || !IsShown(controller.Menu.Get())) return true;
     if (std::string_view(step.button) == "solved") {
       const glm::vec2 screen = glm::vec2(Input().ScreenSize());
       for (PuzzleButtonView* view : engine_.FindObjectsOfType<PuzzleButtonView>()) {
         const glm::vec2 centre = ScreenCentre(*view);
         if (view->Difficulty() >= 0 && IsShown(view) && centre.y > screen.y * 0.2f && centre.y < screen.y * 0.8f) {
-          target = view->button.Get();
+          target = view->ClickTarget.Get();
           break;
         }
       }
@@ -391,8 +391,8 @@ bool Autoplay::PlayTutorial() {
     if (puzzle->IsInitilized && !puzzle->AppearTween.IsActive() && drag && drag->IsEnabled()) DragPuzzle(*puzzle);
     return true;
   }
-  engine::Button* next = screen->nextButton.Get();
-  const LoaderBetween* loader = MainSceneController::Instance().LoaderBetween.Get();
+  engine::Button* next = screen->NextButton.Get();
+  const LoaderBetween* loader = MainSceneController::Instance().Loader.Get();
   if (IsShown(next) && next->Interactable() && !Covered(loader)) {
     Tap(ScreenCentre(*next), "next in the tutorial");
   }
@@ -401,13 +401,13 @@ bool Autoplay::PlayTutorial() {
 
 // The result's go-on button once it has faded in; without a puzzle screen, a tap anywhere.
 void Autoplay::GoOnFromResult() {
-  const PuzzleUI* screen = MainSceneController::Instance().PuzzleUI.Get();
-  const ResultPanel* result = screen ? screen->ResultPanel.Get() : nullptr;
+  const PuzzleUI* screen = MainSceneController::Instance().PuzzleScreen.Get();
+  const ResultPanel* result = screen ? screen->Result.Get() : nullptr;
   if (!result) {
     Tap(glm::vec2(Input().ScreenSize()) * 0.5f, "on through the result");
     return;
   }
-  const engine::CanvasGroup* group = result->canvasGroup.Get();
+  const engine::CanvasGroup* group = result->Group.Get();
   engine::Button* goOn = result->GoToNextPuzzleBtn.Get();
   if (IsShown(goOn) && group && group->GetAlpha() == 1 && group->IsInteractable()) {
     Tap(ScreenCentre(*goOn), "go on from the result");
@@ -416,8 +416,8 @@ void Autoplay::GoOnFromResult() {
 
 bool Autoplay::PlayFromMenu() {
   MainSceneController& controller = MainSceneController::Instance();
-  MenuUI* menu = controller.MenuUI.Get();
-  LoaderBetween* loader = controller.LoaderBetween.Get();
+  MenuUI* menu = controller.Menu.Get();
+  LoaderBetween* loader = controller.Loader.Get();
   if (!IsShown(menu) || Covered(loader)) return false;
   if (solved_ >= options_.puzzles) {
     Finish(0, fmt::format("done after {} solved puzzle(s), {:.1f} s of game time after the first tap", solved_,
@@ -458,7 +458,7 @@ bool Autoplay::PlayFromMenu() {
 void Autoplay::DragPuzzle(Prismora& puzzle) {
   engine::Camera* camera = engine::Camera::Main(engine_);
   DragAndRotate* drag = puzzle.DragAndRotate();
-  if (!camera || !drag || !puzzle.PuzzleDifficulty || !puzzle.PuzzleDifficulty->solutionPrecision) return;
+  if (!camera || !drag || !puzzle.DifficultyConfig || !puzzle.DifficultyConfig->solutionPrecision) return;
   const glm::vec2 screen = glm::vec2(Input().ScreenSize());
   // Screen pixels per world unit on the drag plane, and world units per degree of turn.
   const float pixelsPerUnit = screen.y / (2.0f * camera->OrthographicSize());
@@ -469,15 +469,15 @@ void Autoplay::DragPuzzle(Prismora& puzzle) {
     pressed_ = true;
     holdFrames_ = 0;
     pointer_ = strokeStart_ = centre;
-    solving_ = puzzle.puzzleInfo;
+    solving_ = puzzle.PuzzleInfo;
     solvingDifficulty_ = puzzle.Difficulty;
     Push(engine::PointerEvent::Down, pointer_);
     return;
   }
-  const FloatTriple& precision = *puzzle.PuzzleDifficulty->solutionPrecision;
+  const FloatTriple& precision = *puzzle.DifficultyConfig->solutionPrecision;
   DragGoal goal{.precision = {precision.x, precision.y, precision.z},
-                .solutionCount = puzzle.PuzzleDifficulty->solutionCount};
-  const bool messLeft = !puzzle.bMessSolutionAvailable || !(puzzle.MessDeltaAngle < precision.z * 0.5f);
+                .solutionCount = puzzle.DifficultyConfig->solutionCount};
+  const bool messLeft = !puzzle.IsMessSolutionAvailable || !(puzzle.MessDeltaAngle < precision.z * 0.5f);
   const DragPlan plan =
       PlanDragStep(puzzle.GetTransform().Rotation(), goal, kMaxTurnStep, circling_, circleStep_, messLeft);
   glm::vec2 turn(0.0f);

@@ -249,7 +249,7 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
     auto& filter = piece.AddComponent<engine::MeshFilter>();
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(piecesMaterial);
     auto& data = piece.AddComponent<PuzzlePiece>();
-    data.meshFilter = &filter;
+    data.Filter = &filter;
     data.SetData(pieceCorners, std::vector<engine::Color>(3, cut[i].color));
     piece.AddComponent<PuzzlePieceRotation>().Puzzle = &prismora;
     puzzle.pieces.push_back({middle, data.Vertices, data.Colors});
@@ -258,16 +258,16 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   pictureObject.AddComponent<engine::MeshFilter>();
   pictureObject.AddComponent<engine::MeshRenderer>();
   auto& effects = pictureObject.AddComponent<MeshEffectChanger>();
-  effects.MeshFilter = pictureObject.GetComponent<engine::MeshFilter>();
-  effects.MeshRenderer = pictureObject.GetComponent<engine::MeshRenderer>();
-  effects.wireframeMaterial = NamedMaterial(options.wireframeMaterial);
-  effects.unframedMaterial = NamedMaterial(options.unframedMaterial);
-  effects.glareMaterial = NamedMaterial(options.glareMaterial);
+  effects.Filter = pictureObject.GetComponent<engine::MeshFilter>();
+  effects.Renderer = pictureObject.GetComponent<engine::MeshRenderer>();
+  effects.WireframeMaterial = NamedMaterial(options.wireframeMaterial);
+  effects.UnframedMaterial = NamedMaterial(options.unframedMaterial);
+  effects.GlareMaterial = NamedMaterial(options.glareMaterial);
   effects.PolyPieceMaterial = piecesMaterial;
   effects.Init(puzzle.pictureMesh, &piecesParent);
 
   prismora.PuzzlePiecesParent = &piecesParent.GetTransform();
-  prismora.MeshEffectChanger = &effects;
+  prismora.Effects = &effects;
   // The collider is the play area: a sphere, so that it covers the same screen whatever the puzzle's
   // orientation.
   collider.SetCenter(glm::vec3(0.0f));

@@ -28,7 +28,7 @@ void BM_ParticlesFrame(benchmark::State& state) {
   engine::GameObject& object = engine.CreateObject("Sparks");
   object.SetActive(false);
   engine::ParticleSystem& system = object.AddComponent<engine::ParticleSystem>();
-  system.Material = std::make_shared<engine::Material>(engine::Shader::Find("particle"), "Sparks");
+  system.ParticleMaterial = std::make_shared<engine::Material>(engine::Shader::Find("particle"), "Sparks");
   system.SimulationSpace = engine::ParticleSpace::World;
   system.EmissionRate = 500;
   system.StartLifetime = {2, 2};

@@ -70,7 +70,7 @@ struct BenchPuzzle {
     effects.PolyPieceMaterial = material;  // the closeness feedback and the back view set it every frame
     picture.SetActive(false);
     prismora->PuzzlePiecesParent = &pieces.GetTransform();
-    prismora->MeshEffectChanger = &effects;
+    prismora->Effects = &effects;
 
     auto info = std::make_shared<game::PrismoraInfo>();
     info->difficulties = game::MakeRecordList<game::PuzzleDifficulty>();

@@ -46,9 +46,8 @@ std::string ErrorOf(const engine::HttpRequest& request) {
 }  // namespace
 
 std::string AssetBundlesDownloadHandler::BundlesPath() {
-  const std::string base = ASSET_BUNDLES_PATH.empty()
-                               ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl())
-                               : ASSET_BUNDLES_PATH;
+  const std::string base =
+      AssetBundlesPath.empty() ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl()) : AssetBundlesPath;
   return base + AssetsManager::GetPlatform() + "/";
 }
 
@@ -69,7 +68,7 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
                                                            uint32_t size, bool withinStartupBudget) {
   if (hash && Cache().IsCached(bundleName, *hash)) {
     if (auto cached = Cache().Load(bundleName, *hash)) {
-      if (reportProgress && size > 0 && downloadProgressEvent.HasSubscribers()) downloadProgressEvent.Invoke(1.0f);
+      if (reportProgress && size > 0 && DownloadProgressEvent.HasSubscribers()) DownloadProgressEvent.Invoke(1.0f);
       *result = std::move(cached);
       co_return;
     }
@@ -81,7 +80,7 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
   // The body goes to a file as it arrives, never whole into memory on the way; only a bundle within
   // its limit is read back.
   std::optional<uint64_t> declared;
-  if (_manifest) declared = _manifest->GetBundleSize(bundleName);
+  if (Manifest) declared = Manifest->GetBundleSize(bundleName);
   const int64_t limit = bundleName == AssetsManager::GetPlatform() ? kMaxManifestBundleBytes : DownloadLimit(declared);
   const std::filesystem::path folder = Cache().Folder() / "downloads";
   std::error_code ec;
@@ -93,16 +92,16 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
   const std::filesystem::path file = folder / bundleName;
   engine::HttpRequest request = GetEngine().Service<engine::Http>().Send(
       {.url = url, .timeoutSeconds = kBundleTimeoutSeconds, .downloadTo = file, .maxBodyBytes = limit});
-  _currentRequest = request;
+  currentRequest_ = request;
   if (reportProgress && size > 0) {
     while (!request.IsDone()) {
-      if (downloadProgressEvent.HasSubscribers()) {
-        downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
+      if (DownloadProgressEvent.HasSubscribers()) {
+        DownloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
       }
       co_await engine::NextFrame{};
     }
-    if (downloadProgressEvent.HasSubscribers()) {
-      downloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
+    if (DownloadProgressEvent.HasSubscribers()) {
+      DownloadProgressEvent.Invoke(static_cast<float>(static_cast<double>(request.ReceivedBytes()) / size));
     }
   } else if (withinStartupBudget) {
     // A named awaiter, not a temporary of the co_await (GCC 12 destroys those twice).
@@ -140,14 +139,14 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
 }
 
 engine::Routine AssetBundlesDownloadHandler::LoadManifest() {
-  if (_manifest) co_return;
+  if (Manifest) co_return;
   const std::string platform = AssetsManager::GetPlatform();
   const std::string address = BundlesPath() + platform;
   engine::Log::Info(std::string(msg::kDownloadingManifest) + platform);
   auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
   auto error = std::make_shared<std::string>();
   co_await RequestBundle(address, platform, std::nullopt, bundle, error, false, 0);
-  _currentRequest = {};
+  currentRequest_ = {};
   if (!error->empty()) {
     engine::Log::Info(std::string(msg::kErrorLoadingManifest) + *error);
     co_return;
@@ -161,7 +160,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadManifest() {
     engine::Log::Info(std::string(msg::kUnableToLoadBundleManifestFrom) + address);
     co_return;
   }
-  _manifest = std::move(manifest);
+  Manifest = std::move(manifest);
   AssetsManager& assets = AssetsManager::Instance();
   if (!assets.HasAssetBundleDownloaded(platform)) {
     assets.AddNewBundle(platform, *bundle);
@@ -173,7 +172,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadManifest() {
 engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleName,
                                                              std::function<void()> onDownloadComplete) {
   if (AssetsManager::Instance().HasAssetBundleDownloaded(bundleName)) co_return;
-  _isLoadingBundles = true;
+  isLoadingBundles_ = true;
   co_await LoadManifest();
 
   engine::Log::Info(std::string(msg::kDownloadingBundle) + bundleName);
@@ -184,7 +183,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleN
   } else {
     engine::HttpRequest head = GetEngine().Service<engine::Http>().Send(
         {.url = address, .method = engine::HttpMethod::Head, .timeoutSeconds = ServerManager::WaitSeconds});
-    _currentRequest = head;
+    currentRequest_ = head;
     co_await head;
     if (Failed(head)) {
       engine::Log::Info(std::string(msg::kErrorGettingLength) + ErrorOf(head));
@@ -197,14 +196,14 @@ engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleN
   }
 
   std::optional<engine::Hash128> hash;
-  if (_manifest) hash = _manifest->GetBundleHash(bundleName);
+  if (Manifest) hash = Manifest->GetBundleHash(bundleName);
   auto bundle = std::make_shared<std::shared_ptr<engine::AssetBundle>>();
   auto error = std::make_shared<std::string>();
-  co_await RequestBundle(address, bundleName, hash, bundle, error, downloadProgressEvent.HasSubscribers(), size);
-  _currentRequest = {};
+  co_await RequestBundle(address, bundleName, hash, bundle, error, DownloadProgressEvent.HasSubscribers(), size);
+  currentRequest_ = {};
   if (!error->empty()) {
     engine::Log::Info(std::string(msg::kErrorLoadingBundle) + *error);
-    _isLoadingBundles = false;
+    isLoadingBundles_ = false;
     co_return;
   }
   if (!*bundle) {
@@ -214,7 +213,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleN
     engine::Log::Warningf("Downloaded {0} size of {1}", bundleName, size);
   }
   if (onDownloadComplete) onDownloadComplete();
-  _isLoadingBundles = false;
+  isLoadingBundles_ = false;
 }
 
 engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallback addABCallback,
@@ -253,7 +252,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
     std::optional<engine::Hash128> version;
     if (const auto it = manifests.find(name); it != manifests.end()) {
       engine::HttpRequest manifest = it->second;
-      _currentRequest = manifest;
+      currentRequest_ = manifest;
       const engine::WaitUntil doneOrBudget{[manifest] { return manifest.IsDone() || StartupServerBudget::Spent(); }};
       co_await doneOrBudget;
       if (!manifest.IsDone()) {
@@ -274,7 +273,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
       version = versions.back();
       co_await RequestBundle(BundlesPath() + name, name, version, bundle, error, false, 0, true);
     }
-    _currentRequest = {};
+    currentRequest_ = {};
     if (!*bundle) {
       if (noCacheCallback) noCacheCallback();
       engine::Log::Error("Unable to load bundle " + name + " from cache. It is null :(");
@@ -287,13 +286,13 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
 }
 
 bool AssetBundlesDownloadHandler::StopLoadBundles() {
-  if (!_isLoadingBundles) return false;
+  if (!isLoadingBundles_) return false;
   StopAllRoutines();
-  if (!_currentRequest.IsEmpty()) {
-    _currentRequest.Abort();
-    _currentRequest = {};
+  if (!currentRequest_.IsEmpty()) {
+    currentRequest_.Abort();
+    currentRequest_ = {};
   }
-  _isLoadingBundles = false;
+  isLoadingBundles_ = false;
   return true;
 }
 

@@ -1,8 +1,8 @@
 // AssetBundlesDownloadHandler: the bundle server and the download cache.
 //
-// Addresses: `BundlesPath()` = ASSET_BUNDLES_PATH + platform folder + "/"; the manifest bundle is
+// Addresses: `BundlesPath()` = AssetBundlesPath + platform folder + "/"; the manifest bundle is
 // BundlesPath + platform folder, a bundle BundlesPath + its name, its text manifest that + ".manifest".
-// ASSET_BUNDLES_PATH follows the API base address in use (ServerManager::AssetBundlesUrlFor): the
+// AssetBundlesPath follows the API base address in use (ServerManager::AssetBundlesUrlFor): the
 // published tree keeps "api/" and "AssetBundles/" side by side.
 //
 // The cache (engine/assets/asset_cache.h, under the temporary cache folder's "AssetBundles") holds
@@ -11,7 +11,7 @@
 // are that version); a request without a hash downloads and caches nothing. So a bundle downloaded
 // while the manifest could not be loaded must be downloaded again next run.
 //
-// `LoadAssetBundle` (the download dialog's download) reports progress through `downloadProgressEvent`
+// `LoadAssetBundle` (the download dialog's download) reports progress through `DownloadProgressEvent`
 // when a HEAD request gave the size; `LoadBundlesFromCache` (start-up) loads every known pack's bundle
 // the cache holds, in the version the server's text manifest names (downloading it when the server has
 // a newer one), or the newest cached one when the server cannot be asked, and drops the other versions.
@@ -48,14 +48,14 @@ class AssetBundlesDownloadHandler : public engine::Component {
   static constexpr int64_t kMaxManifestBundleBytes = 8ll << 20;
 
   // The server's manifest, loaded once per run (none until then or when it did not load).
-  static inline std::shared_ptr<engine::BundleManifest> _manifest;
+  static inline std::shared_ptr<engine::BundleManifest> Manifest;
   // The bundles' base address; empty: follows the API base address in use.
-  static inline std::string ASSET_BUNDLES_PATH;
+  static inline std::string AssetBundlesPath;
 
   // Bundles to look for in the cache at start-up, built once; none until then.
   std::optional<std::vector<std::string>> BundleNamesToLoad;
   // Download progress, received bytes / size, while LoadAssetBundle runs with a known size.
-  engine::Event<float> downloadProgressEvent;
+  engine::Event<float> DownloadProgressEvent;
 
   // The base address + platform folder + "/".
   static std::string BundlesPath();
@@ -72,7 +72,7 @@ class AssetBundlesDownloadHandler : public engine::Component {
   // Aborts a download under way; true when one was under way.
   bool StopLoadBundles();
 
-  bool IsLoadingBundles() const { return _isLoadingBundles; }
+  bool IsLoadingBundles() const { return isLoadingBundles_; }
 
  private:
   // The bundle at `url`: with `hash`, from the cache or downloaded and cached; without, downloaded.
@@ -84,8 +84,8 @@ class AssetBundlesDownloadHandler : public engine::Component {
                                 std::shared_ptr<std::string> error, bool reportProgress, uint32_t size,
                                 bool withinStartupBudget = false);
 
-  bool _isLoadingBundles = false;
-  engine::HttpRequest _currentRequest;
+  bool isLoadingBundles_ = false;
+  engine::HttpRequest currentRequest_;
 };
 
 }  // namespace game

@@ -163,11 +163,11 @@ void ConfigManager::LoadLocalGeneralSettings(const std::shared_ptr<SettingsMeta>
     bytes = LoadBytesFromResourcesData(name);
     if (bytes) SaveBytesToFile(name, *bytes);
   }
-  GeneralSettings = GetFromBinary<game::GeneralSettings>(bytes);
-  if (!GeneralSettings && fromPersistent) {
+  General = GetFromBinary<game::GeneralSettings>(bytes);
+  if (!General && fromPersistent) {
     bytes = LoadBytesFromResourcesData(name);
     if (bytes) SaveBytesToFile(name, *bytes);
-    GeneralSettings = GetFromBinary<game::GeneralSettings>(bytes);
+    General = GetFromBinary<game::GeneralSettings>(bytes);
   }
 }
 
@@ -240,7 +240,7 @@ void ConfigManager::SetVibrationFromStore() {
   engine::Preferences& store = GetEngine().Service<engine::Preferences>();
   const int64_t stored = store.GetInt(VIBRATION, 0);
   if (stored == 0) {
-    if (GeneralSettings) Vibration::IsOn = GeneralSettings->tapticOn;
+    if (General) Vibration::IsOn = General->tapticOn;
   } else {
     Vibration::IsOn = stored == 2;
   }
@@ -251,11 +251,11 @@ void ConfigManager::SetVibrationFromStore() {
 }
 
 void ConfigManager::AddTutorialPack() {
-  if (!GeneralSettings || !GeneralSettings->tutorial || !GeneralSettings->tutorial->tutorPuzzles || !PuzzlePackInfos) {
+  if (!General || !General->tutorial || !General->tutorial->tutorPuzzles || !PuzzlePackInfos) {
     return;
   }
   std::vector<std::shared_ptr<PrismoraInfo>> found;
-  for (const auto& pair : *GeneralSettings->tutorial->tutorPuzzles) {
+  for (const auto& pair : *General->tutorial->tutorPuzzles) {
     if (!pair) continue;
     const std::shared_ptr<PuzzlePackInfo>* pack = PuzzlePackInfos->Find(pair->first.Str());
     if (!pack || !*pack) continue;
@@ -269,31 +269,29 @@ void ConfigManager::AddTutorialPack() {
 
 // ---- getters ----
 
-float ConfigManager::GetFastSolutionSec() const { return GeneralSettings ? GeneralSettings->fastSolutionSec : 5.0f; }
+float ConfigManager::GetFastSolutionSec() const { return General ? General->fastSolutionSec : 5.0f; }
 
-float ConfigManager::GetSolutionCheckFreq() const {
-  return GeneralSettings ? GeneralSettings->solutionCheckingFrequency : 1.0f;
-}
+float ConfigManager::GetSolutionCheckFreq() const { return General ? General->solutionCheckingFrequency : 1.0f; }
 
 float ConfigManager::GetMessTime(int lvlNum) const {
-  if (!GeneralSettings || !GeneralSettings->mpc || lvlNum <= 2) return 0.0f;
-  return GeneralSettings->mpc->GetMessTime(lvlNum);
+  if (!General || !General->mpc || lvlNum <= 2) return 0.0f;
+  return General->mpc->GetMessTime(lvlNum);
 }
 
 float ConfigManager::GetMessDeltaAngle() const {
-  if (!GeneralSettings || !GeneralSettings->mpc || GeneralSettings->mpc->messDeltaAngle == 0.0f) return 30.0f;
-  return GeneralSettings->mpc->messDeltaAngle;
+  if (!General || !General->mpc || General->mpc->messDeltaAngle == 0.0f) return 30.0f;
+  return General->mpc->messDeltaAngle;
 }
 
 std::shared_ptr<FloatTriple> ConfigManager::GetSolutionPrecision() const {
-  if (!GeneralSettings || !GeneralSettings->defaultSolutionPrecision) {
+  if (!General || !General->defaultSolutionPrecision) {
     return std::make_shared<FloatTriple>(5.0f, 5.0f, 10.0f);
   }
-  return std::make_shared<FloatTriple>(*GeneralSettings->defaultSolutionPrecision);
+  return std::make_shared<FloatTriple>(*General->defaultSolutionPrecision);
 }
 
 Drag ConfigManager::GetDragSettings() const {
-  if (GeneralSettings && GeneralSettings->drag) return *GeneralSettings->drag;
+  if (General && General->drag) return *General->drag;
   Drag drag;
   drag.maxSpeed = 10.0f;
   drag.deltaCoef = 10.0f;
@@ -301,35 +299,31 @@ Drag ConfigManager::GetDragSettings() const {
   return drag;
 }
 
-float ConfigManager::GetTimeLoaderBetween() const {
-  return GeneralSettings ? GeneralSettings->timeLoaderBetween : 0.5f;
-}
+float ConfigManager::GetTimeLoaderBetween() const { return General ? General->timeLoaderBetween : 0.5f; }
 
 int ConfigManager::GetNormalDifficultySolutionCount() const {
-  return GeneralSettings ? GeneralSettings->normalDifficultySolutionCount : 0;
+  return General ? General->normalDifficultySolutionCount : 0;
 }
 
 double ConfigManager::GetSecAfterPause() const {
-  return GeneralSettings && GeneralSettings->ad ? GeneralSettings->ad->secondsAfterPause : 60.0;
+  return General && General->ad ? General->ad->secondsAfterPause : 60.0;
 }
 
-int ConfigManager::GetOnPauseAdType() const {
-  return GeneralSettings && GeneralSettings->ad ? GeneralSettings->ad->onPauseAdType : 0;
-}
+int ConfigManager::GetOnPauseAdType() const { return General && General->ad ? General->ad->onPauseAdType : 0; }
 
 std::shared_ptr<StrPair> ConfigManager::BackColorPair() const {
-  if (!GeneralSettings) return std::make_shared<StrPair>();
-  return std::make_shared<StrPair>(GeneralSettings->topColor, GeneralSettings->bottomColor);
+  if (!General) return std::make_shared<StrPair>();
+  return std::make_shared<StrPair>(General->topColor, General->bottomColor);
 }
 
-bool ConfigManager::IsShowPlayInMenu() const { return GeneralSettings && GeneralSettings->showPlayInMenu; }
+bool ConfigManager::IsShowPlayInMenu() const { return General && General->showPlayInMenu; }
 
 int ConfigManager::GetNumSolvedPzRateUsShowFirstTime() const {
-  return GeneralSettings ? GeneralSettings->numSolvedPzRateUsShowFirstTime : 0;
+  return General ? General->numSolvedPzRateUsShowFirstTime : 0;
 }
 
 std::shared_ptr<TutorialSettings> ConfigManager::GetTutorSettings() const {
-  return GeneralSettings ? GeneralSettings->tutorial : nullptr;
+  return General ? General->tutorial : nullptr;
 }
 
 // ---- visits and rating ----

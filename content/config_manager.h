@@ -92,7 +92,7 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   };
 
   // The general settings of the run; none until the start routine loaded them.
-  std::shared_ptr<game::GeneralSettings> GeneralSettings;
+  std::shared_ptr<game::GeneralSettings> General;
   // Every known pack record; made by the start routine. The root manager shares it as PackInfoDict.
   std::shared_ptr<PackInfoDictionary> PuzzlePackInfos;
   // The settings index shipped with the app, as read at start-up.

@@ -94,7 +94,7 @@ engine::Routine ConfigManager::CheckSettingsMD5(std::string meta) {
     co_return;
   }
   // Every entry is compared with the general settings, whatever its name.
-  const std::string heldMd5 = GeneralSettings ? Md5Of(*GeneralSettings) : std::string();
+  const std::string heldMd5 = General ? Md5Of(*General) : std::string();
   std::vector<ListedFile> listed;
   for (const auto& item : *items) {
     if (item) listed.push_back({item->name.Str(), !heldMd5.empty() && item->md5 == engine::SharedString(heldMd5)});
@@ -156,7 +156,7 @@ void ConfigManager::ParseBinarySettings(const std::string& response, const std::
   }
   if (!*settings) return;
   if (applyRefresh_) {
-    GeneralSettings = std::move(*settings);
+    General = std::move(*settings);
   } else {
     engine::Log::Info(name + std::string(msg::kStoredForNextStart));
   }

@@ -19,10 +19,10 @@ namespace game {
 
 namespace {
 
-std::string TrimmedSid(std::string_view SID) {
-  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.front()))) SID.remove_prefix(1);
-  while (!SID.empty() && std::isspace(static_cast<unsigned char>(SID.back()))) SID.remove_suffix(1);
-  return std::string(SID);
+std::string TrimmedSid(std::string_view sid) {
+  while (!sid.empty() && std::isspace(static_cast<unsigned char>(sid.front()))) sid.remove_prefix(1);
+  while (!sid.empty() && std::isspace(static_cast<unsigned char>(sid.back()))) sid.remove_suffix(1);
+  return std::string(sid);
 }
 
 }  // namespace
@@ -34,11 +34,11 @@ void LocaleManager::Init() {
   LocaleText::Register();
 }
 
-engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLocaleSettings) {
+engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> resLocaleSettings) {
   std::string language = GetEngine().Service<engine::Preferences>().GetString(LANGUAGE);
   if (language.empty()) language = GetEngine().Service<engine::DeviceLanguage>().Code();
-  std::shared_ptr<LocaleData> table = LoadLanguageData(language, ResLocaleSettings);
-  if (!table) table = LoadLanguageData(EN, ResLocaleSettings);
+  std::shared_ptr<LocaleData> table = LoadLanguageData(language, resLocaleSettings);
+  if (!table) table = LoadLanguageData(EN, resLocaleSettings);
   if (!table) co_return;
 
   InitLocaleDictionary(table);
@@ -78,9 +78,9 @@ engine::Routine LocaleManager::InitializeRoutine(RecordList<SettingsMeta> ResLoc
   if (auto downloaded = ParseLocaleDataResponse(*file)) InitLocaleDictionary(downloaded);
 }
 
-std::shared_ptr<LocaleData> LocaleManager::LoadLanguageData(std::string_view Lang,
+std::shared_ptr<LocaleData> LocaleManager::LoadLanguageData(std::string_view lang,
                                                             const RecordList<SettingsMeta>& resMeta) {
-  const std::string code(Lang == RU ? RU : EN);
+  const std::string code(lang == RU ? RU : EN);
   const engine::SharedString name(std::string(LOCALE_FILE_PREFIX) + code);
   std::shared_ptr<SettingsMeta> meta;
   if (resMeta) {
@@ -98,24 +98,24 @@ std::shared_ptr<LocaleData> LocaleManager::LoadLanguageData(std::string_view Lan
   return ConfigManager::LoadLocalSettingsFile<LocaleData>(*meta);
 }
 
-bool LocaleManager::SwitchLanguage(std::string_view Lang) {
+bool LocaleManager::SwitchLanguage(std::string_view lang) {
   RecordList<SettingsMeta> metas;
   if (ConfigManager::CurrentSettingsMd5Info) metas = ConfigManager::CurrentSettingsMd5Info->LocaleSettings;
-  std::shared_ptr<LocaleData> table = LoadLanguageData(Lang, metas);
+  std::shared_ptr<LocaleData> table = LoadLanguageData(lang, metas);
   if (!table || !table->Data || table->Data->Empty()) return false;
   InitLocaleDictionary(table);
   const std::string code =
-      table->LanguageCode.IsNoneOrEmpty() ? std::string(Lang == RU ? RU : EN) : table->LanguageCode.Str();
+      table->LanguageCode.IsNoneOrEmpty() ? std::string(lang == RU ? RU : EN) : table->LanguageCode.Str();
   SetCurrentLanguage(code);
   GetEngine().Service<engine::Preferences>().SetString(LANGUAGE, code);
   OnLanguageChanged();
   return true;
 }
 
-void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LData) {
-  if (!LData || !LData->Data || LData->Data->Empty()) return;
+void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& lData) {
+  if (!lData || !lData->Data || lData->Data->Empty()) return;
   auto dictionary = std::make_shared<std::unordered_map<std::string, std::string>>();
-  for (const auto& entry : *LData->Data) {
+  for (const auto& entry : *lData->Data) {
     if (!entry || entry->SID.IsNoneOrEmpty()) continue;
     dictionary->emplace(entry->SID.Str(), entry->LString.Str());
   }
@@ -123,8 +123,8 @@ void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& LDat
   warnedTitles_.clear();
 }
 
-std::string LocaleManager::GetTitle(std::string_view SID) {
-  std::string key = TrimmedSid(SID);
+std::string LocaleManager::GetTitle(std::string_view sid) {
+  std::string key = TrimmedSid(sid);
   if (key.empty()) return key;
   if (CurrentLocaleDictionary) {
     if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;
@@ -157,9 +157,9 @@ std::shared_ptr<LocaleData> LocaleManager::ParseLocaleDataResponse(const Respons
   return table;
 }
 
-std::string LocaleManager::Get(std::string_view SID) const {
-  if (SID.empty()) return std::string(SID);
-  std::string key = TrimmedSid(SID);
+std::string LocaleManager::Get(std::string_view sid) const {
+  if (sid.empty()) return std::string(sid);
+  std::string key = TrimmedSid(sid);
   if (CurrentLocaleDictionary) {
     if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;
   }

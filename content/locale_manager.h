@@ -47,13 +47,13 @@ class LocaleManager : public AManager<LocaleManager, ILocalizedTexts>, public IL
 
   // The start routine. `ResLocaleSettings` are the locale metas of the shipped settings index
   // (ConfigManager::CurrentSettingsMd5Info->LocaleSettings).
-  engine::Routine InitializeRoutine(RecordList<SettingsMeta> ResLocaleSettings);
+  engine::Routine InitializeRoutine(RecordList<SettingsMeta> resLocaleSettings);
 
   // The text of `SID` (trimmed) in the table in use, or the trimmed SID; an empty SID as it is.
-  std::string Get(std::string_view SID) const override;
+  std::string Get(std::string_view sid) const override;
   // For a title the player reads (a pack's name): the text of `SID`, or "" when the table in use lacks
   // it, with one warning (kMissingTitleWarning) per SID and table, so a raw id never shows.
-  std::string GetTitle(std::string_view SID);
+  std::string GetTitle(std::string_view sid);
   static constexpr const char* kMissingTitleWarning =
       "The text id {} is missing from the locale table {}: the title is left empty";
 
@@ -64,14 +64,14 @@ class LocaleManager : public AManager<LocaleManager, ILocalizedTexts>, public IL
   // Makes the local table of `Lang` ("ru" Russian, anything else English; see LoadLanguageData) the table
   // in use, stores the choice as "LANGUAGE" for the next runs and raises OnLanguageChanged. False, with
   // nothing changed, when the shipped settings index lists no such table or it does not load.
-  bool SwitchLanguage(std::string_view Lang);
+  bool SwitchLanguage(std::string_view lang);
 
   // The local table for a device language ("ru" for Russian, "en" for any other); none, with
   // "[ERROR] Load Language Data LanguageCode = <code>" logged, when `resMeta` has no such table.
-  std::shared_ptr<LocaleData> LoadLanguageData(std::string_view Lang, const RecordList<SettingsMeta>& resMeta);
+  std::shared_ptr<LocaleData> LoadLanguageData(std::string_view lang, const RecordList<SettingsMeta>& resMeta);
   // Makes `LData` the table in use (the first entry of a SID wins); a table without entries changes
   // nothing.
-  void InitLocaleDictionary(const std::shared_ptr<LocaleData>& LData);
+  void InitLocaleDictionary(const std::shared_ptr<LocaleData>& lData);
   // The table the server sent (Base64 stream), stored as the persistent copy; none (logged) when it
   // does not load.
   std::shared_ptr<LocaleData> ParseLocaleDataResponse(const ResponseData& response);

@@ -49,7 +49,7 @@ RunSettings& Settings() {
 
 void ServerManager::Init() {
   AManager<ServerManager>::Init();
-  const std::string base = BaseUrlFor(ServerType);
+  const std::string base = BaseUrlFor(Server);
   if (!base.empty()) ServerUrl = base;
   if (!Settings().serverUrlOverride.empty()) ServerUrl = Settings().serverUrlOverride;
 }
@@ -90,12 +90,12 @@ engine::Routine ServerManager::GetVersion(std::shared_ptr<ResponseData> response
   co_await GetRequest(std::string(REQ_GET_VERSION), {}, nullptr, std::move(responseData));
 }
 
-engine::Routine ServerManager::GetLocaleMD5(std::string Locale, std::shared_ptr<ResponseData> responseData) {
-  co_await GetRequest(std::string(REQ_GET_LOCALE_SETTINGS_MD5) + Locale, Locale, nullptr, std::move(responseData));
+engine::Routine ServerManager::GetLocaleMD5(std::string locale, std::shared_ptr<ResponseData> responseData) {
+  co_await GetRequest(std::string(REQ_GET_LOCALE_SETTINGS_MD5) + locale, locale, nullptr, std::move(responseData));
 }
 
-engine::Routine ServerManager::GetLocaleFile(std::string Locale, std::shared_ptr<ResponseData> responseData) {
-  co_await GetRequest(std::string(REQ_GET_LOCALE) + Locale, Locale, nullptr, std::move(responseData));
+engine::Routine ServerManager::GetLocaleFile(std::string locale, std::shared_ptr<ResponseData> responseData) {
+  co_await GetRequest(std::string(REQ_GET_LOCALE) + locale, locale, nullptr, std::move(responseData));
 }
 
 engine::Routine ServerManager::Ping(std::function<void(bool)> callback) {

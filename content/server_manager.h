@@ -1,6 +1,6 @@
 // ServerManager: the client of the content server.
 //
-// It knows the server's base address (`ServerUrl`, picked by `Init` from `ServerType`), sends GET
+// It knows the server's base address (`ServerUrl`, picked by `Init` from `Server`), sends GET
 // requests for the settings version, the settings and pack meta lists, the settings and pack streams
 // and the locale tables, and hands the response text to the caller. Every request is a routine the
 // caller starts and waits for. A request never raises an error to its caller: a network-level failure
@@ -67,7 +67,7 @@ class ServerManager : public AManager<ServerManager> {
   // The settings version this client understands; sent with every request (build setting).
   int Version = BuildSettingsVersion();
   // Which server the client talks to (build setting).
-  game::ServerType ServerType = BuildServerType();
+  game::ServerType Server = BuildServerType();
   // The base address every request path is appended to; set by Init.
   std::string ServerUrl;
 
@@ -78,9 +78,9 @@ class ServerManager : public AManager<ServerManager> {
   // GetRequest("admin/SettingsFile/Version", none, none, responseData).
   engine::Routine GetVersion(std::shared_ptr<ResponseData> responseData);
   // GetRequest("Locale/hash/" + Locale, Locale, none, responseData).
-  engine::Routine GetLocaleMD5(std::string Locale, std::shared_ptr<ResponseData> responseData);
+  engine::Routine GetLocaleMD5(std::string locale, std::shared_ptr<ResponseData> responseData);
   // GetRequest("Locale/" + Locale, Locale, none, responseData).
-  engine::Routine GetLocaleFile(std::string Locale, std::shared_ptr<ResponseData> responseData);
+  engine::Routine GetLocaleFile(std::string locale, std::shared_ptr<ResponseData> responseData);
 
   // The connectivity test: true when ConnectivityUrl() answers 200 within WaitSeconds; false (and the
   // warning "Some problem with connection.") otherwise. Uses no field of the manager, so a caller may

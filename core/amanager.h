@@ -68,7 +68,7 @@ class AManager : public engine::Component {
   // Empty: callers use T::Instance().StartUp() only to make sure the manager exists.
   virtual void StartUp() {}
 
-  bool IsInitialized() const { return initialized; }
+  bool IsInitialized() const { return initialized_; }
 
  protected:
   // Whether the manager's object survives the loading of another scene. False in the base.
@@ -77,13 +77,13 @@ class AManager : public engine::Component {
   // One-time set-up; overrides call the base first.
   virtual void Init() {
     if (DontDOnLoad()) engine::DontDestroyOnLoad(GetGameObject());
-    initialized = true;
+    initialized_ = true;
   }
 
   void Awake() override {
     T* self = static_cast<T*>(this);
     if (!instance_) {
-      if (!initialized) Init();
+      if (!initialized_) Init();
       Register(*self);
     } else if (instance_.Get() != self) {
       engine::Destroy(GetGameObject());
@@ -105,7 +105,7 @@ class AManager : public engine::Component {
   }
 
   // True once Init has run on this object.
-  bool initialized = false;
+  bool initialized_ = false;
 
  private:
   static void Register(T& manager) {

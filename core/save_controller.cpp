@@ -15,8 +15,8 @@ SaveController::SaveController(engine::Preferences& store) : store_(store) {
   store_.SetMerger(std::string(kPackProgressMerger), &MergePackProgress);
 }
 
-bool SaveController::SaveUserProfileData(const UserProfileData& UProfileData) {
-  return store_.SetString(USER_PROFILE_DATA, engine::JsonSerializer::ToJson(UProfileData));
+bool SaveController::SaveUserProfileData(const UserProfileData& uProfileData) {
+  return store_.SetString(USER_PROFILE_DATA, engine::JsonSerializer::ToJson(uProfileData));
 }
 
 std::shared_ptr<UserProfileData> SaveController::LoadUserProfileData() {
@@ -24,8 +24,8 @@ std::shared_ptr<UserProfileData> SaveController::LoadUserProfileData() {
 }
 
 bool SaveController::SaveSolvedPuzzle(UserProgress& progress, const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                                      const engine::SharedString& PackToSave) {
-  const engine::SharedString& packUID = PackToSave.IsNoneOrEmpty() ? puzzleInfo.packUID : PackToSave;
+                                      const engine::SharedString& packToSave) {
+  const engine::SharedString& packUID = packToSave.IsNoneOrEmpty() ? puzzleInfo.packUID : packToSave;
   std::shared_ptr<PackProgress> packProgress = progress.GetPackProgress(packUID);
   if (!packProgress) {
     packProgress = std::make_shared<PackProgress>();

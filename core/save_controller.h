@@ -48,7 +48,7 @@ class SaveController {
   explicit SaveController(engine::Preferences& store);
 
   // Stores the profile under "USER_PROFILE_DATA". False when the store refused the write (logged).
-  bool SaveUserProfileData(const UserProfileData& UProfileData);
+  bool SaveUserProfileData(const UserProfileData& uProfileData);
   // The stored profile; null when absent, empty or unreadable.
   std::shared_ptr<UserProfileData> LoadUserProfileData();
 
@@ -56,7 +56,7 @@ class SaveController {
   // that is none or empty), creating the pack's progress record and the puzzle's entry as needed, and
   // stores the whole pack record. Returns true when a new puzzle entry was created.
   bool SaveSolvedPuzzle(UserProgress& progress, const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                        const engine::SharedString& PackToSave);
+                        const engine::SharedString& packToSave);
   // Adds a watched ad to `packProgress` and stores it; returns the new count, 0 (storing nothing) for null.
   int SaveWatchedAds(const std::shared_ptr<PackProgress>& packProgress);
 

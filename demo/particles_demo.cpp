@@ -34,7 +34,7 @@ ParticleSystem& AddSystem(Scene& scene, const char* name, glm::vec3 position,
   object.GetTransform().SetPosition(position);
   object.SetActive(false);  // filled before it starts playing
   ParticleSystem& system = object.AddComponent<ParticleSystem>();
-  system.Material = material;
+  system.ParticleMaterial = material;
   return system;
 }
 

@@ -7,7 +7,7 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleUI));
+ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleScreen));
 
 void AndroidBackButtonHandler::Update() {
   if (!GetEngine().GetInput().WasKeyPressed(engine::Key::Back) || !game::Game::Exist()) return;
@@ -15,18 +15,18 @@ void AndroidBackButtonHandler::Update() {
 }
 
 void AndroidBackButtonHandler::OnBackKey() {
-  if (!UIManager.Get()) {
-    UIManager = &game::UIManager::Instance();
-    Game = &game::Game::Instance();
+  if (!Manager.Get()) {
+    Manager = &game::UIManager::Instance();
+    GameRoot = &game::Game::Instance();
   }
-  game::UIManager* panels = UIManager.Get();
-  game::Game* root = Game.Get();
+  game::UIManager* panels = Manager.Get();
+  game::Game* root = GameRoot.Get();
   if (!panels || !root) return;
   if (panels->IsSomePanelOpened()) {
     panels->CloseTopPanel();
     return;
   }
-  game::PuzzleUI* screen = PuzzleUI.Get();
+  game::PuzzleUI* screen = PuzzleScreen.Get();
   if (!screen) return;
   // The tutorial's guided puzzles pass through RESULT too, but leaving one would strand the tutorial on a
   // screen without a puzzle or a next button: the key only closes panels there.

@@ -19,9 +19,9 @@ namespace game {
 
 class AndroidBackButtonHandler : public engine::Component {
  public:
-  engine::Ref<game::PuzzleUI> PuzzleUI;    // set in the scene
-  engine::Ref<game::UIManager> UIManager;  // fetched on the first back key
-  engine::Ref<game::Game> Game;            // fetched together with UIManager
+  engine::Ref<game::PuzzleUI> PuzzleScreen;  // set in the scene
+  engine::Ref<game::UIManager> Manager;      // fetched on the first back key
+  engine::Ref<game::Game> GameRoot;          // fetched together with UIManager
 
   // What one press of the back key does.
   void OnBackKey();

@@ -30,10 +30,10 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MainSceneController, engine::Field("MenuUI", &MainSceneController::MenuUI),
-                          engine::Field("PuzzleUI", &MainSceneController::PuzzleUI),
-                          engine::Field("LoaderBetween", &MainSceneController::LoaderBetween),
-                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimator),
+ENGINE_REGISTER_COMPONENT(MainSceneController, engine::Field("MenuUI", &MainSceneController::Menu),
+                          engine::Field("PuzzleUI", &MainSceneController::PuzzleScreen),
+                          engine::Field("LoaderBetween", &MainSceneController::Loader),
+                          engine::Field("NextPuzzleAnimator", &MainSceneController::NextPuzzleAnimation),
                           engine::Field("PSolveVFX", &MainSceneController::PSolveVFX),
                           engine::Field("PuzzleSolvedVFX", &MainSceneController::PuzzleSolvedVFX));
 
@@ -57,17 +57,17 @@ engine::GameObject* MainSceneController::TempPuzzleRect() const { return tempPuz
 
 void MainSceneController::Start() {
   UIManager& panels = UIManager::Instance();
-  panels.LoaderBetween = LoaderBetween;
-  panels.MenuUI = MenuUI;
-  panels.PuzzleUI = PuzzleUI;
-  if (game::MenuUI* menu = MenuUI.Get()) {
+  panels.Loader = Loader;
+  panels.Menu = Menu;
+  panels.PuzzleScreen = PuzzleScreen;
+  if (game::MenuUI* menu = Menu.Get()) {
     engine::Ref<MainSceneController> self(this);
     menu->Init([self](const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
       if (MainSceneController* controller = self.Get()) controller->LoadPuzzleWithDifficultyCheck(puzzleInfo, button);
     });
   }
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Init();
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) loader->GetGameObject().SetActive(true);
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->Init();
+  if (game::LoaderBetween* loader = Loader.Get()) loader->GetGameObject().SetActive(true);
   // A store that cannot be read yet is not a newcomer's: the tutorial is not forced on its player.
   if (Game::Instance().NumSolvedPuzzles() > 2 || !Game::Instance().IsProgressKnown()) {
     GoToMenu();
@@ -85,16 +85,16 @@ void MainSceneController::GoToMenu() {
 
 engine::Routine MainSceneController::ShowMenuRoutine() {
   Game::Instance().SetCurrentState(GameState::MENU);
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
   HidePuzzleResult();
   if (!tutorialInProgress_) {
-    if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
+    if (game::MenuUI* menu = Menu.Get()) menu->Show();
   }
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Hide();
 }
 
 void MainSceneController::HidePuzzleResult() {
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->Hide();
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->Hide();
   Game& game = Game::Instance();
   if (Prismora* puzzle = game.CurrentPrismora()) {
     engine::Destroy(puzzle->GetGameObject());
@@ -103,7 +103,7 @@ void MainSceneController::HidePuzzleResult() {
 }
 
 void MainSceneController::HideMenuUI() {
-  if (game::MenuUI* menu = MenuUI.Get()) menu->Hide();
+  if (game::MenuUI* menu = Menu.Get()) menu->Hide();
 }
 
 void MainSceneController::LoadPuzzleWithDifficultyCheck(const std::shared_ptr<PrismoraInfo>& puzzleInfo,
@@ -124,7 +124,7 @@ void MainSceneController::LoadPuzzleWithDifficultyCheck(const std::shared_ptr<Pr
 
 void MainSceneController::LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button) {
   if (!puzzleInfo) return;
-  if (game::MenuUI* menu = MenuUI.Get()) {
+  if (game::MenuUI* menu = Menu.Get()) {
     currentPuzzleIndex_ = menu->GetPuzzleLevelNum(puzzleInfo->packUID.Str(), puzzleInfo->puzzleUID.Str());
   }
   StartRoutine(LoadPuzzleRoutine(puzzleInfo, engine::Ref<PuzzleButtonView>(button)));
@@ -135,7 +135,7 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
   Game& game = Game::Instance();
   if (game.CurrentState() == GameState::PUZZLE) co_return;
   if (game.CurrentState() == GameState::RESULT) {
-    if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+    if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
     HidePuzzleResult();
   }
   if (!AssetsManager::Instance().HasAssetBundleDownloaded(puzzleInfo->packUID.Str())) {
@@ -165,7 +165,7 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
 engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo) {
   Game& game = Game::Instance();
   game.SetCurrentState(GameState::PUZZLE);
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
   if (engine::GameObject* copy = tempPuzzleRect_.Get()) engine::Destroy(*copy);
   tempPuzzleRect_ = nullptr;
   Prismora* puzzle = game.LoadAndCreatePuzzle(puzzleInfo, currentPuzzleDifficulty_, false, 0);
@@ -183,7 +183,7 @@ engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<Prismor
   SubscribeToPuzzle();
   HideMenuUI();
   AnalyticsManager::Instance().LevelStart(CurrentPuzzleIndex(), CurrentPuzzleDifficulty());
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Hide();
 }
 
 void MainSceneController::StartPuzzleRectAnimation(engine::GameObject& copy) {
@@ -221,7 +221,7 @@ void MainSceneController::SubscribeToPuzzle() {
 }
 
 void MainSceneController::ShowPuzzleUI() {
-  game::PuzzleUI* screen = PuzzleUI.Get();
+  game::PuzzleUI* screen = PuzzleScreen.Get();
   if (!screen) return;
   screen->Show();
   // The first puzzle that asks for a roll teaches it, over the puzzle itself.
@@ -232,7 +232,7 @@ void MainSceneController::ShowPuzzleUI() {
 
 void MainSceneController::OnFirstDragEvent() {
   if (currentPuzzleDifficulty_ != 2) {
-    if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->StartRoutine(screen->HintForAdRoutine(false));
+    if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->StartRoutine(screen->HintForAdRoutine(false));
   }
   if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
     if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
@@ -246,24 +246,24 @@ void MainSceneController::OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& /*
   if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
     puzzle->EventOnPuzzleSolve.Remove(this, &MainSceneController::OnPuzzleSolved);
   }
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->HideUI();
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->HideUI();
 }
 
-void MainSceneController::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast,
-                                           uint8_t Difficulty) {
+void MainSceneController::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast,
+                                           uint8_t difficulty) {
   Game& game = Game::Instance();
   game.SetCurrentState(GameState::RESULT);
   if (Prismora* puzzle = game.CurrentPrismora()) {
     puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
   }
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) screen->ShowResult(IsFast);
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->ShowResult(isFast);
   if (!puzzleInfo) return;
-  game.SaveSolvedPuzzle(*puzzleInfo, Difficulty, packToSave_);
+  game.SaveSolvedPuzzle(*puzzleInfo, difficulty, packToSave_);
   currentPuzzleDifficulty_ = 0;
-  if (game::MenuUI* menu = MenuUI.Get()) {
-    if (game::PuzzlesGaleryView* gallery = menu->PuzzlesGaleryView.Get()) {
+  if (game::MenuUI* menu = Menu.Get()) {
+    if (game::PuzzlesGaleryView* gallery = menu->Gallery.Get()) {
       const std::string pack = packToSave_.Str().empty() ? puzzleInfo->packUID.Str() : std::string(kPack0);
-      gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), Difficulty);
+      gallery->SetPuzzleSolved(pack, puzzleInfo->puzzleUID.Str(), difficulty);
     }
   }
   if (VFXDisableAfterPlay* effect = PSolveVFX.Get()) effect->PlayVFX();
@@ -290,10 +290,10 @@ void MainSceneController::SetNextPuzzleAnimator() {
   std::shared_ptr<PrismoraInfo> next = game.GetNextNotSolvedPuzzle(nullptr, false, true);
   if (!next) next = game.GetNextNotSolvedPuzzle(nullptr, true, true);
   if (!next) return;
-  game::MenuUI* menu = MenuUI.Get();
+  game::MenuUI* menu = Menu.Get();
   PuzzleButtonView* button = menu ? menu->GetNextPuzzleButtonView(*next) : nullptr;
   if (button) {
-    if (game::NextPuzzleAnimator* animator = NextPuzzleAnimator.Get()) animator->SetNewActive(button);
+    if (game::NextPuzzleAnimator* animator = NextPuzzleAnimation.Get()) animator->SetNewActive(button);
   }
 }
 
@@ -311,16 +311,16 @@ void MainSceneController::PlayNewSolvedVFX(engine::Transform& puzzleButtonTransf
   effect->PlayVFX(false);
 }
 
-void MainSceneController::SetIndexAndPack(int Index) {
+void MainSceneController::SetIndexAndPack(int index) {
   packToSave_ = engine::SharedString(kPack0);
-  currentPuzzleIndex_ = Index;
+  currentPuzzleIndex_ = index;
 }
 
 void MainSceneController::StartTutorial() { StartRoutine(StartTutorialRoutine()); }
 
 engine::Routine MainSceneController::StartTutorialRoutine() {
   tutorialInProgress_ = true;
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Show();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
   if (std::shared_ptr<engine::TemplateDocument> document =
           AssetsManager::Instance().GetGeneralUITemplate(TutorialStartScreen::kTemplateName)) {
     engine::GameObject* copy = engine::Instantiate(GetEngine(), *document, UIManager::Instance().SafeArea());
@@ -333,14 +333,14 @@ engine::Routine MainSceneController::StartTutorialRoutine() {
     tutorialInProgress_ = false;
     GoToMenu();
   }
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) co_await loader->Hide();
+  if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Hide();
 }
 
 void MainSceneController::OnTutorialComplete(TutorialStartScreen* tutorialStartScreen) {
   if (tutorialStartScreen) {
     tutorialStartScreen->OnTutorialCompleteAction.Remove(this, &MainSceneController::OnTutorialComplete);
   }
-  if (game::PuzzleUI* screen = PuzzleUI.Get()) {
+  if (game::PuzzleUI* screen = PuzzleScreen.Get()) {
     screen->Hide();
     screen->GetGameObject().SetActive(true);
     screen->ShowResult(true);

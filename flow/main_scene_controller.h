@@ -58,12 +58,12 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen, 
   static constexpr double kRateUsIntervalHours = 24;
   static constexpr float kRateUsDelaySeconds = 1.5f;
 
-  engine::Ref<game::MenuUI> MenuUI;                          // set in the scene
-  engine::Ref<game::PuzzleUI> PuzzleUI;                      // set in the scene
-  engine::Ref<game::LoaderBetween> LoaderBetween;            // set in the scene
-  engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimator;  // set in the scene
-  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                // set in the scene: played when a completion ends
-  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                 // set in the scene: on a newly solved gallery button
+  engine::Ref<game::MenuUI> Menu;                             // set in the scene
+  engine::Ref<game::PuzzleUI> PuzzleScreen;                   // set in the scene
+  engine::Ref<game::LoaderBetween> Loader;                    // set in the scene
+  engine::Ref<game::NextPuzzleAnimator> NextPuzzleAnimation;  // set in the scene
+  engine::Ref<VFXDisableAfterPlay> PSolveVFX;                 // set in the scene: played when a completion ends
+  engine::Ref<NewSolvedVFX> PuzzleSolvedVFX;                  // set in the scene: on a newly solved gallery button
 
   int CurrentPuzzleIndex() const override { return currentPuzzleIndex_; }
   void SetCurrentPuzzleIndex(int index) { currentPuzzleIndex_ = index; }
@@ -79,11 +79,11 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen, 
   void LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button);
   void ShowPuzzleUI() override;
   void HideMenuUI();
-  void OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
   void OnFirstDragEvent();
   void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform) override;
-  void SetIndexAndPack(int Index);
+  void SetIndexAndPack(int index);
   void StartTutorial();
   void OnTutorialComplete(TutorialStartScreen* tutorialStartScreen);
   // Highlights the gallery button of the next puzzle to play (none: no highlight).

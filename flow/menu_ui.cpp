@@ -11,13 +11,13 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::PuzzlesGaleryView),
+ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Gallery),
                           engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
-void MenuUI::Init(const PuzzleButtonClickCallback& ClickCallback) {
-  if (game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get()) {
-    gallery->Init(ClickCallback);
+void MenuUI::Init(const PuzzleButtonClickCallback& clickCallback) {
+  if (game::PuzzlesGaleryView* gallery = Gallery.Get()) {
+    gallery->Init(clickCallback);
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
   if (engine::Button* settings = SettingsButton.Get()) {
@@ -42,13 +42,13 @@ void MenuUI::Hide() {
   if (engine::Button* settings = SettingsButton.Get()) settings->GetGameObject().SetActive(false);
 }
 
-int MenuUI::GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const {
-  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
-  return gallery ? gallery->GetPuzzleLevelNum(PackUID, PuzzleUID) : -1;
+int MenuUI::GetPuzzleLevelNum(const std::string& packUID, const std::string& puzzleUID) const {
+  const game::PuzzlesGaleryView* gallery = Gallery.Get();
+  return gallery ? gallery->GetPuzzleLevelNum(packUID, puzzleUID) : -1;
 }
 
 PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
-  const game::PuzzlesGaleryView* gallery = PuzzlesGaleryView.Get();
+  const game::PuzzlesGaleryView* gallery = Gallery.Get();
   return gallery ? gallery->GetNextPuzzleButtonView(puzzleInfo) : nullptr;
 }
 

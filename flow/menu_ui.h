@@ -20,15 +20,15 @@ class PuzzlesGaleryView;
 
 class MenuUI : public engine::Component {
  public:
-  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;  // set in the scene
-  engine::Ref<engine::Button> SettingsButton;              // set in the scene
-  engine::Ref<engine::Button> PlayButton;                  // set in the scene
+  engine::Ref<game::PuzzlesGaleryView> Gallery;  // set in the scene
+  engine::Ref<engine::Button> SettingsButton;    // set in the scene
+  engine::Ref<engine::Button> PlayButton;        // set in the scene
 
-  void Init(const PuzzleButtonClickCallback& ClickCallback);
+  void Init(const PuzzleButtonClickCallback& clickCallback);
   void Show();
   void Hide();
   // The gallery's running number of the puzzle, -1 when unknown.
-  int GetPuzzleLevelNum(const std::string& PackUID, const std::string& PuzzleUID) const;
+  int GetPuzzleLevelNum(const std::string& packUID, const std::string& puzzleUID) const;
   // The gallery button of the puzzle, or null.
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   void OnPlayButtonClick();

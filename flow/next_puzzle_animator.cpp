@@ -10,15 +10,15 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(NextPuzzleAnimator, engine::Field("RAController", &NextPuzzleAnimator::RAController));
 
-void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* PBView) {
+void NextPuzzleAnimator::SetNewActive(PuzzleButtonView* pbView) {
   if (PuzzleButtonView* previous = NextActiveButtonView.Get()) {
     if (auto* player = previous->GetGameObject().GetComponent<engine::Animator>()) engine::DestroyImmediate(*player);
   }
-  if (!PBView) return;
-  NextActiveButtonView = PBView;
+  if (!pbView) return;
+  NextActiveButtonView = pbView;
   // With reduced motion the next puzzle's tile does not breathe and wobble.
   if (ReducedMotion::IsOn) return;
-  engine::Animator& player = PBView->GetGameObject().AddComponent<engine::Animator>();
+  engine::Animator& player = pbView->GetGameObject().AddComponent<engine::Animator>();
   player.SetController(RAController.Get());
 }
 

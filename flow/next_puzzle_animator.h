@@ -15,7 +15,7 @@ class NextPuzzleAnimator : public engine::Component {
   engine::Ref<PuzzleButtonView> NextActiveButtonView;     // the button that carries the highlight
   engine::Ref<engine::AnimationController> RAController;  // set in the scene
 
-  void SetNewActive(PuzzleButtonView* PBView);
+  void SetNewActive(PuzzleButtonView* pbView);
 };
 
 }  // namespace game

@@ -49,7 +49,7 @@ void PuzzleScreenLayout::Put(engine::RectTransform& rect, const Placement& place
 void PuzzleScreenLayout::LateUpdate() { FitToScreenShape(); }
 
 void PuzzleScreenLayout::FitToScreenShape() {
-  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* root = engine::RectTransform::From(&GetTransform());
   const std::vector<engine::RectTransform*> targets = Targets();
   if (!root) return;
   if (authored_.empty()) {
@@ -94,7 +94,7 @@ void PuzzleScreenLayout::FitToScreenShape() {
   // The offer's label keeps clear of its icon on the narrower side button: it takes the part right of
   // the icon there, and the whole button (as authored) otherwise.
   if (engine::RectTransform* offer = targets[HINT_AD_BUTTON]) {
-    if (auto* label = dynamic_cast<engine::RectTransform*>(offer->Find("Label"))) {
+    if (auto* label = engine::RectTransform::From(offer->Find("Label"))) {
       if (!labelTaken_) {
         authoredLabel_ = Take(*label);
         labelTaken_ = true;

@@ -19,7 +19,7 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(PuzzleUI, engine::Field("BackButton", &PuzzleUI::BackButton),
-                          engine::Field("ResultPanel", &PuzzleUI::ResultPanel),
+                          engine::Field("ResultPanel", &PuzzleUI::Result),
                           engine::Field("BackgroundCanvasGroup", &PuzzleUI::BackgroundCanvasGroup),
                           engine::Field("RotateHint", &PuzzleUI::RotateHint),
                           engine::Field("HintAdButton", &PuzzleUI::HintAdButton),
@@ -54,7 +54,7 @@ void PuzzleUI::Init() {
       if (PuzzleUI* screen = self.Get()) screen->OnHintAdClick();
     });
   }
-  if (game::ResultPanel* result = ResultPanel.Get()) {
+  if (game::ResultPanel* result = Result.Get()) {
     result->SetCallback([self] {
       if (PuzzleUI* screen = self.Get()) screen->ReturnToMenu();
     });
@@ -64,8 +64,8 @@ void PuzzleUI::Init() {
 void PuzzleUI::Show() {
   ++offerGeneration_;
   GetGameObject().SetActive(true);
-  if (game::ResultPanel* result = ResultPanel.Get()) {
-    if (engine::CanvasGroup* group = result->canvasGroup.Get()) TweeningExt::FadeOut(*group, true);
+  if (game::ResultPanel* result = Result.Get()) {
+    if (engine::CanvasGroup* group = result->Group.Get()) TweeningExt::FadeOut(*group, true);
   }
   if (engine::CanvasGroup* background = BackgroundCanvasGroup.Get()) TweeningExt::FadeIn(*background, false);
   if (engine::Button* back = BackButton.Get()) {
@@ -79,8 +79,8 @@ void PuzzleUI::Show() {
   HideHintOffer();
   hintClosed_ = false;
   if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
-  hintType = HintType::NONE;
-  if (game::ResultPanel* result = ResultPanel.Get()) result->SetIsFastLabel(false);
+  CurrentHintType = HintType::NONE;
+  if (game::ResultPanel* result = Result.Get()) result->SetIsFastLabel(false);
 }
 
 void PuzzleUI::Hide() {
@@ -115,12 +115,12 @@ void PuzzleUI::HideUI() {
   }
 }
 
-void PuzzleUI::ShowResult(bool IsFast) {
-  game::ResultPanel* result = ResultPanel.Get();
+void PuzzleUI::ShowResult(bool isFast) {
+  game::ResultPanel* result = Result.Get();
   if (!result) return;
   result->Init();
-  if (engine::CanvasGroup* group = result->canvasGroup.Get()) TweeningExt::FadeIn(*group, false);
-  result->SetIsFastLabel(IsFast);
+  if (engine::CanvasGroup* group = result->Group.Get()) TweeningExt::FadeIn(*group, false);
+  result->SetIsFastLabel(isFast);
 }
 
 void PuzzleUI::Back() { ReturnToMenu(false, GoToMenu); }
@@ -199,13 +199,13 @@ void PuzzleUI::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>&
     return;
   }
   if (isFinished) {
-    hintType = hintType == HintType::NONE ? HintType::FIRST : HintType::SECOND;
+    CurrentHintType = CurrentHintType == HintType::NONE ? HintType::FIRST : HintType::SECOND;
     SetHintSliderShown(true);
     if (Prismora* puzzle = CurrentPuzzle()) {
       puzzle->OnHintAdComplete();
-      if (hintType == HintType::SECOND) puzzle->LockAxisForHint(EDragAxisLock::X);
+      if (CurrentHintType == HintType::SECOND) puzzle->LockAxisForHint(EDragAxisLock::X);
     }
-    if (hintType == HintType::FIRST) StartRoutine(HintForAdRoutine(true));
+    if (CurrentHintType == HintType::FIRST) StartRoutine(HintForAdRoutine(true));
     HideHintOffer();
   }
   if (engine::Button* hint = HintAdButton.Get()) hint->SetInteractable(true);
@@ -233,7 +233,7 @@ void PuzzleUI::SetHintSliderShown(bool shown) {
 void PuzzleUI::Update() {
   if (!GetEngine().GetInput().WasKeyPressed(engine::Key::H)) return;
   Prismora* puzzle = CurrentPuzzle();
-  if (!puzzle || puzzle->IsSolved || hintClosed_ || hintType == HintType::SECOND) return;
+  if (!puzzle || puzzle->IsSolved || hintClosed_ || CurrentHintType == HintType::SECOND) return;
   if (DevKeys) {
     engine::Log::Info("Dev key H: a hint as after a watched ad");
     OnFinishAds(true, nullptr);

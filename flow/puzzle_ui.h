@@ -62,18 +62,18 @@ class PuzzleUI : public engine::Component {
   static constexpr const char* kNoVideoMessage = "No rewarded ad is ready for the hint: the player is told so";
 
   engine::Ref<engine::Button> BackButton;                  // set in the scene; has its own canvas group
-  engine::Ref<game::ResultPanel> ResultPanel;              // set in the scene
+  engine::Ref<game::ResultPanel> Result;                   // set in the scene
   engine::Ref<engine::CanvasGroup> BackgroundCanvasGroup;  // set in the scene
   engine::Ref<engine::Image> RotateHint;                   // set in the scene
   engine::Ref<engine::Button> HintAdButton;                // set in the scene
   engine::Ref<engine::CanvasGroup> HintAdCanvasGroup;      // set in the scene
   engine::Ref<engine::Slider> HintSlider;                  // set in the scene; its object carries the Hint
-  HintType hintType = HintType::NONE;
+  HintType CurrentHintType = HintType::NONE;
 
   // Whether a rewarded ad can show now: the ad manager's AdIsReady (tests replace it).
-  std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic)>
-      AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
-        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, SendAnalytic);
+  std::function<bool(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic)>
+      AdIsReady = [](std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic) {
+        return AdsManager::Exist() && AdsManager::Instance().AdIsReady(adType, placement, hasInternet, sendAnalytic);
       };
 
   // The H key grants a hint at once, without an ad (development only; --dev-keys).
@@ -83,7 +83,7 @@ class PuzzleUI : public engine::Component {
   void Show();
   void Hide();
   void HideUI();
-  void ShowResult(bool IsFast);
+  void ShowResult(bool isFast);
   // Leaves the unfinished puzzle for the menu.
   void Back();
   // Leaves the solved puzzle for the menu.

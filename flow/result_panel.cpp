@@ -12,14 +12,14 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(ResultPanel, engine::Field("GoToNextPuzzleBtn", &ResultPanel::GoToNextPuzzleBtn),
-                          engine::Field("canvasGroup", &ResultPanel::canvasGroup),
+                          engine::Field("canvasGroup", &ResultPanel::Group),
                           engine::Field("ExclamationVFX", &ResultPanel::ExclamationVFX),
-                          engine::Field("shareButton", &ResultPanel::shareButton),
-                          engine::Field("NeedClickButton", &ResultPanel::NeedClickButton),
-                          engine::Field("ScreenShootMaker", &ResultPanel::ScreenShootMaker));
+                          engine::Field("shareButton", &ResultPanel::ShareButton),
+                          engine::Field("NeedClickButton", &ResultPanel::GoOnAttention),
+                          engine::Field("ScreenShootMaker", &ResultPanel::Screenshots));
 
 void ResultPanel::SetCallback(std::function<void()> callback) {
-  _clickCallback = std::move(callback);
+  clickCallback_ = std::move(callback);
   if (wired_) return;
   wired_ = true;
   engine::Ref<ResultPanel> self(this);
@@ -28,11 +28,11 @@ void ResultPanel::SetCallback(std::function<void()> callback) {
       if (ResultPanel* panel = self.Get()) panel->GoToMainMenu();
     });
   }
-  if (engine::Button* share = shareButton.Get()) {
+  if (engine::Button* share = ShareButton.Get()) {
     share->OnClick().Add([self] {
       ResultPanel* panel = self.Get();
       if (!panel) return;
-      if (game::ScreenShootMaker* maker = panel->ScreenShootMaker.Get()) {
+      if (game::ScreenShootMaker* maker = panel->Screenshots.Get()) {
         panel->StartRoutine(maker->TakeScreenshootAndShare([](const ScreenShootMaker::ShareOutcome& outcome) {
           const std::string message = ShareMessage(outcome);
           engine::Log::Info("Share: " + message);
@@ -51,9 +51,9 @@ std::string ResultPanel::ShareMessage(const engine::Result<std::filesystem::path
 }
 
 void ResultPanel::Init() {
-  if (game::NeedClickButton* attention = NeedClickButton.Get()) attention->TurnOn();
+  if (game::NeedClickButton* attention = GoOnAttention.Get()) attention->TurnOn();
   if (engine::Button* button = GoToNextPuzzleBtn.Get()) button->GetGameObject().SetActive(true);
-  if (engine::Button* share = shareButton.Get(); share && ScreenShootMaker.Get()) {
+  if (engine::Button* share = ShareButton.Get(); share && Screenshots.Get()) {
     share->GetGameObject().SetActive(true);
   }
 }
@@ -63,9 +63,9 @@ void ResultPanel::SetIsFastLabel(bool isActive) {
 }
 
 void ResultPanel::GoToMainMenu() {
-  if (game::NeedClickButton* attention = NeedClickButton.Get()) attention->TurnOffForever();
+  if (game::NeedClickButton* attention = GoOnAttention.Get()) attention->TurnOffForever();
   Vibration::VibrateDefault();
-  if (_clickCallback) _clickCallback();
+  if (clickCallback_) clickCallback_();
 }
 
 }  // namespace game

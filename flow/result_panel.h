@@ -27,13 +27,13 @@ class ScreenShootMaker;
 
 class ResultPanel : public engine::Component {
  public:
-  engine::Ref<engine::Button> GoToNextPuzzleBtn;         // set in the scene
-  engine::Ref<engine::CanvasGroup> canvasGroup;          // set in the scene
-  engine::Ref<engine::GameObject> ExclamationVFX;        // set in the scene
-  engine::Ref<engine::Button> shareButton;               // set in the scene
-  engine::Ref<game::NeedClickButton> NeedClickButton;    // set in the scene: on the go-on button
-  engine::Ref<game::ScreenShootMaker> ScreenShootMaker;  // set in the scene; none: no sharing
-  std::function<void()> _clickCallback;
+  engine::Ref<engine::Button> GoToNextPuzzleBtn;     // set in the scene
+  engine::Ref<engine::CanvasGroup> Group;            // set in the scene
+  engine::Ref<engine::GameObject> ExclamationVFX;    // set in the scene
+  engine::Ref<engine::Button> ShareButton;           // set in the scene
+  engine::Ref<game::NeedClickButton> GoOnAttention;  // set in the scene: on the go-on button
+  engine::Ref<game::ScreenShootMaker> Screenshots;   // set in the scene; none: no sharing
+  std::function<void()> clickCallback_;
 
   // Keeps `callback` for the go-on button and wires the two buttons (once).
   void SetCallback(std::function<void()> callback);

@@ -40,10 +40,10 @@ bool RollGuide::NeedsRoll(uint8_t difficulty, int solutionCount, float precision
 }
 
 bool RollGuide::NeedsRoll(const Prismora& puzzle) {
-  if (puzzle.IsTutor || puzzle.IsSelfSolvable || !puzzle.PuzzleDifficulty || !puzzle.InitialPosition) return false;
+  if (puzzle.IsTutor || puzzle.IsSelfSolvable || !puzzle.DifficultyConfig || !puzzle.InitialPosition) return false;
   const float precisionZ =
-      puzzle.PuzzleDifficulty->solutionPrecision ? puzzle.PuzzleDifficulty->solutionPrecision->z : 0;
-  return NeedsRoll(puzzle.Difficulty, puzzle.PuzzleDifficulty->solutionCount, precisionZ, puzzle.InitialPosition->z);
+      puzzle.DifficultyConfig->solutionPrecision ? puzzle.DifficultyConfig->solutionPrecision->z : 0;
+  return NeedsRoll(puzzle.Difficulty, puzzle.DifficultyConfig->solutionCount, precisionZ, puzzle.InitialPosition->z);
 }
 
 RollGuide* RollGuide::ShowIfNeeded(engine::Engine& engine, Prismora& puzzle, engine::Transform& parent) {
@@ -140,7 +140,7 @@ void RollGuide::Update() {
   }
   seconds_ += static_cast<float>(GetEngine().GetClock().DeltaTime());
   const bool reduced = ReducedMotion::IsOn;
-  const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* area = engine::RectTransform::From(&GetTransform());
   const glm::vec2 screen = area ? area->GetRect().Size() : glm::vec2(1080, 1920);
   Place(screen);
   if (engine::RectTransform* hand = Hand.Get()) {

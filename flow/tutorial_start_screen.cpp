@@ -25,8 +25,8 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(TutorialStartScreen, engine::Field("nextButton", &TutorialStartScreen::nextButton),
-                          engine::Field("CanvasGroup", &TutorialStartScreen::CanvasGroup),
+ENGINE_REGISTER_COMPONENT(TutorialStartScreen, engine::Field("nextButton", &TutorialStartScreen::NextButton),
+                          engine::Field("CanvasGroup", &TutorialStartScreen::Group),
                           engine::Field("TitleLabel", &TutorialStartScreen::TitleLabel),
                           engine::Field("HintLabel", &TutorialStartScreen::HintLabel),
                           engine::Field("HandAnimator", &TutorialStartScreen::HandAnimator),
@@ -46,9 +46,9 @@ std::string Localized(const std::string& sid) {
 }
 
 // Entry `Index` of `list`, or `fallback` when there is none or it names nothing.
-StrPair EntryOr(const RecordList<StrPair>& list, int Index, const StrPair& fallback) {
-  if (!list || Index < 0 || Index >= static_cast<int>(list->Count())) return fallback;
-  const std::shared_ptr<StrPair>& entry = (*list)[static_cast<size_t>(Index)];
+StrPair EntryOr(const RecordList<StrPair>& list, int index, const StrPair& fallback) {
+  if (!list || index < 0 || index >= static_cast<int>(list->Count())) return fallback;
+  const std::shared_ptr<StrPair>& entry = (*list)[static_cast<size_t>(index)];
   if (!entry || entry->first.IsNoneOrEmpty() || entry->second.IsNoneOrEmpty()) return fallback;
   return *entry;
 }
@@ -74,12 +74,12 @@ TutorialStartScreen* TutorialStartScreen::Create(engine::Engine& engine, engine:
   return screen;
 }
 
-StrPair TutorialStartScreen::GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
-  return EntryOr(TSettings ? TSettings->selfSolvables : nullptr, Index, Default);
+StrPair TutorialStartScreen::GetSelfSolvable(int index, const std::shared_ptr<TutorialSettings>& tSettings) const {
+  return EntryOr(tSettings ? tSettings->selfSolvables : nullptr, index, Default);
 }
 
-StrPair TutorialStartScreen::GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const {
-  return EntryOr(TSettings ? TSettings->tutorPuzzles : nullptr, Index, Default);
+StrPair TutorialStartScreen::GetTutorPuzzle(int index, const std::shared_ptr<TutorialSettings>& tSettings) const {
+  return EntryOr(tSettings ? tSettings->tutorPuzzles : nullptr, index, Default);
 }
 
 float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize) {
@@ -88,7 +88,7 @@ float TutorialStartScreen::SelfSolvingHeight(float halfHeight, float pictureSize
 }
 
 std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
-  const std::shared_ptr<GeneralSettings>& settings = ConfigManager::Instance().GeneralSettings;
+  const std::shared_ptr<GeneralSettings>& settings = ConfigManager::Instance().General;
   return settings ? settings->tutorial : nullptr;
 }
 
@@ -96,7 +96,7 @@ void TutorialStartScreen::Start() {
   // The tutorial plays the catalogue's puzzles: without the root manager (a look at the template on its
   // own) the screen stays as authored.
   if (!Game::Exist()) return;
-  if (engine::Button* next = nextButton.Get()) {
+  if (engine::Button* next = NextButton.Get()) {
     engine::Ref<TutorialStartScreen> self(this);
     next->OnClick().Add([self] {
       if (TutorialStartScreen* screen = self.Get()) screen->OnNextClick();
@@ -104,7 +104,7 @@ void TutorialStartScreen::Start() {
   }
   ShowPlume(false);
   BuildScreen(0);
-  screenIdx = 1;
+  ScreenIdx = 1;
 }
 
 namespace {
@@ -118,11 +118,11 @@ constexpr glm::vec2 kLandscapeButtonOffset{-60, -120};
 void TutorialStartScreen::LateUpdate() { FitToScreenShape(); }
 
 void TutorialStartScreen::FitToScreenShape() {
-  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
-  engine::Button* next = nextButton.Get();
-  auto* button = next ? dynamic_cast<engine::RectTransform*>(&next->GetTransform()) : nullptr;
+  auto* root = engine::RectTransform::From(&GetTransform());
+  engine::Button* next = NextButton.Get();
+  auto* button = next ? engine::RectTransform::From(&next->GetTransform()) : nullptr;
   engine::Animator* handAnimator = HandAnimator.Get();
-  auto* hand = handAnimator ? dynamic_cast<engine::RectTransform*>(&handAnimator->GetTransform()) : nullptr;
+  auto* hand = handAnimator ? engine::RectTransform::From(&handAnimator->GetTransform()) : nullptr;
   if (!root || !button) return;
   const auto take = [](const engine::RectTransform& rect) {
     return Placement{rect.AnchorMin(), rect.AnchorMax(), rect.Pivot(), rect.AnchoredPosition()};
@@ -158,7 +158,7 @@ void TutorialStartScreen::FitToScreenShape() {
 }
 
 void TutorialStartScreen::OnNextClick() {
-  if (changing_ || screenIdx >= kScreens) return;
+  if (changing_ || ScreenIdx >= kScreens) return;
   SetHand(false);
   changing_ = true;
   StartRoutine(ChangeScreenRoutine());
@@ -166,13 +166,13 @@ void TutorialStartScreen::OnNextClick() {
 
 engine::Routine TutorialStartScreen::ChangeScreenRoutine() {
   engine::Ref<TutorialStartScreen> self(this);
-  engine::Ref<game::LoaderBetween> loader = UIManager::Instance().LoaderBetween;
+  engine::Ref<game::LoaderBetween> loader = UIManager::Instance().Loader;
   if (game::LoaderBetween* cover = loader.Get()) co_await cover->Show();
   TutorialStartScreen* screen = self.Get();
   if (!screen) co_return;
-  screen->BuildScreen(screen->screenIdx);
-  if (screen->screenIdx >= kSelfSolvingScreens) screen->ShowPlume(true);
-  ++screen->screenIdx;
+  screen->BuildScreen(screen->ScreenIdx);
+  if (screen->ScreenIdx >= kSelfSolvingScreens) screen->ShowPlume(true);
+  ++screen->ScreenIdx;
   if (game::LoaderBetween* cover = loader.Get()) co_await cover->Hide();
   if (TutorialStartScreen* after = self.Get()) after->changing_ = false;
 }
@@ -228,7 +228,7 @@ void TutorialStartScreen::BuildSelfSolvingScreen(int i) {
 
 void TutorialStartScreen::BuildGuidedScreen(int i) {
   DestroyCurrentPuzzle();
-  if (engine::CanvasGroup* group = CanvasGroup.Get()) group->SetAlpha(1);
+  if (engine::CanvasGroup* group = Group.Get()) group->SetAlpha(1);
   const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
   if (MainSceneController::Exist()) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
   CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
@@ -239,12 +239,12 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
       drag->OnFirstDragEvent.Add(this, &TutorialStartScreen::OnFirstDrag);
     }
   }
-  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(false);
+  if (engine::Button* next = NextButton.Get()) next->GetGameObject().SetActive(false);
   if (engine::Text* title = TitleLabel.Get()) title->GetGameObject().SetActive(false);
   if (engine::Text* hint = HintLabel.Get()) {
     glm::vec3 place = kGuidedHintPosition;
-    const auto* area = dynamic_cast<const engine::RectTransform*>(&GetTransform());
-    auto* box = dynamic_cast<engine::RectTransform*>(&hint->GetTransform());
+    const auto* area = engine::RectTransform::From(&GetTransform());
+    auto* box = engine::RectTransform::From(&hint->GetTransform());
     if (area && box) {
       if (guidedHintSize_ == glm::vec2(0.0f)) guidedHintSize_ = box->SizeDelta();
       const glm::vec2 screen = area->GetRect().Size();
@@ -282,10 +282,10 @@ void TutorialStartScreen::ShowPlume(bool play) {
   engine::Transform& place = plume->GetTransform();
   // Placed while stopped: the animation takes the pose it starts from.
   plume->SetEnabled(false);
-  if (screenIdx == 4) {
+  if (ScreenIdx == 4) {
     place.SetLocalPosition({-10, 360, 0});
     place.SetLocalRotation(engine::Euler(0, 0, -90));
-  } else if (screenIdx == 5) {
+  } else if (ScreenIdx == 5) {
     place.SetLocalPosition({260, 400, 0});
     place.SetLocalRotation(engine::Euler(0, 0, -135));
   }
@@ -315,7 +315,7 @@ void TutorialStartScreen::OnPuzzleSolve(const std::shared_ptr<PrismoraInfo>& /*p
 void TutorialStartScreen::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                            uint8_t /*Difficulty*/) {
   Unsubscribe();
-  if (engine::Button* next = nextButton.Get()) next->GetGameObject().SetActive(true);
+  if (engine::Button* next = NextButton.Get()) next->GetGameObject().SetActive(true);
   SetHand(true);
 }
 

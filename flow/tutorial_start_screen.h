@@ -62,8 +62,8 @@ class TutorialStartScreen : public engine::Component {
   static constexpr glm::vec2 kGuidedHintColumn{420, 700};
   static constexpr float kGuidedHintInset = 30;  // from the left edge, canvas units
 
-  engine::Ref<engine::Button> nextButton;               // set in the template
-  engine::Ref<engine::CanvasGroup> CanvasGroup;         // set in the template
+  engine::Ref<engine::Button> NextButton;               // set in the template
+  engine::Ref<engine::CanvasGroup> Group;               // set in the template
   engine::Ref<engine::Text> TitleLabel;                 // set in the template
   engine::Ref<engine::Text> HintLabel;                  // set in the template
   engine::Ref<engine::Animator> HandAnimator;           // set in the template: the hand pointing at the next button
@@ -72,7 +72,7 @@ class TutorialStartScreen : public engine::Component {
   engine::Ref<engine::Image> InnerImage;                // set in the template
   engine::Ref<engine::GameObject> WhiteImage;           // set in the template
   engine::Ref<engine::Image> ButtonGradient;            // set in the template
-  int screenIdx = 0;                                    // the index of the next screen to build
+  int ScreenIdx = 0;                                    // the index of the next screen to build
   engine::Ref<game::Prismora> CurrentPrismora;          // the puzzle of the current screen
   StrPair Default{engine::SharedString("pack_0"), engine::SharedString("fox")};
   engine::Event<TutorialStartScreen*> OnTutorialCompleteAction;
@@ -85,12 +85,12 @@ class TutorialStartScreen : public engine::Component {
   void OnNextClick();
   // Builds screen `i` (0 to 5) at once, without the loader (OnNextClick runs it behind the loader).
   void BuildScreen(int i);
-  // The pointer animation for the current `screenIdx`: placed for screens 4 and 5, shown and running when
+  // The pointer animation for the current `ScreenIdx`: placed for screens 4 and 5, shown and running when
   // `play`, else hidden.
   void ShowPlume(bool play);
 
-  StrPair GetSelfSolvable(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
-  StrPair GetTutorPuzzle(int Index, const std::shared_ptr<TutorialSettings>& TSettings) const;
+  StrPair GetSelfSolvable(int index, const std::shared_ptr<TutorialSettings>& tSettings) const;
+  StrPair GetTutorPuzzle(int index, const std::shared_ptr<TutorialSettings>& tSettings) const;
 
   // The height of a self-solving puzzle for an orthographic view of `halfHeight` world units: at most 2.5,
   // lowered so that a picture of `pictureSize` and the title above it keep inside the view.
@@ -120,9 +120,9 @@ class TutorialStartScreen : public engine::Component {
   std::shared_ptr<TutorialSettings> Settings() const;
 
   void OnFirstDrag();
-  void OnPuzzleSolve(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
-  void OnTutorialEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool IsFast, uint8_t Difficulty);
+  void OnPuzzleSolve(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnTutorialEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
 
   // The authored placement of the next button and the hand, taken once; which shape they are placed for.
   struct Placement {

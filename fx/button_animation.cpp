@@ -6,61 +6,61 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(ButtonAnimation, engine::Field("pressScalePerc", &ButtonAnimation::pressScalePerc),
-                          engine::Field("pressDurationSec", &ButtonAnimation::pressDurationSec),
-                          engine::Field("releaseScalePerc", &ButtonAnimation::releaseScalePerc),
-                          engine::Field("releaseDurationSec", &ButtonAnimation::releaseDurationSec),
-                          engine::Field("transformToScale", &ButtonAnimation::transformToScale),
-                          engine::Field("isScaleUp", &ButtonAnimation::isScaleUp));
+ENGINE_REGISTER_COMPONENT(ButtonAnimation, engine::Field("pressScalePerc", &ButtonAnimation::PressScalePerc),
+                          engine::Field("pressDurationSec", &ButtonAnimation::PressDurationSec),
+                          engine::Field("releaseScalePerc", &ButtonAnimation::ReleaseScalePerc),
+                          engine::Field("releaseDurationSec", &ButtonAnimation::ReleaseDurationSec),
+                          engine::Field("transformToScale", &ButtonAnimation::TransformToScale),
+                          engine::Field("isScaleUp", &ButtonAnimation::IsScaleUp));
 
 ButtonAnimation::ButtonAnimation(const ButtonAnimation& other)
     : engine::Component(other),
-      pressScalePerc(other.pressScalePerc),
-      pressDurationSec(other.pressDurationSec),
-      releaseScalePerc(other.releaseScalePerc),
-      releaseDurationSec(other.releaseDurationSec),
-      transformToScale(other.transformToScale),
-      isScaleUp(other.isScaleUp),
-      _startScale(other._startScale) {}
+      PressScalePerc(other.PressScalePerc),
+      PressDurationSec(other.PressDurationSec),
+      ReleaseScalePerc(other.ReleaseScalePerc),
+      ReleaseDurationSec(other.ReleaseDurationSec),
+      TransformToScale(other.TransformToScale),
+      IsScaleUp(other.IsScaleUp),
+      startScale_(other.startScale_) {}
 
 void ButtonAnimation::Awake() {
-  if (!transformToScale) transformToScale = &GetTransform();
-  _startScale = Target()->LocalScale();
+  if (!TransformToScale) TransformToScale = &GetTransform();
+  startScale_ = Target()->LocalScale();
 }
 
 engine::Transform* ButtonAnimation::Target() const {
-  engine::Transform* target = transformToScale.Get();
+  engine::Transform* target = TransformToScale.Get();
   return target ? target : &GetTransform();
 }
 
 void ButtonAnimation::OnPointerDown(engine::PointerEventData& /*event*/) {
-  _isDown = true;
+  isDown_ = true;
   PointerDown();
 }
 
 void ButtonAnimation::OnPointerUp(engine::PointerEventData& /*event*/) {
-  if (!_isDown) return;
-  _isDown = false;
+  if (!isDown_) return;
+  isDown_ = false;
   PointerUp();
 }
 
 void ButtonAnimation::OnPointerExit(engine::PointerEventData& event) {
-  if (event.dragging || !_isDown) return;
+  if (event.dragging || !isDown_) return;
   const glm::vec3 scale = Target()->LocalScale();
-  if (scale.x == _startScale.x && scale.y == _startScale.y) return;
-  _isDown = false;
+  if (scale.x == startScale_.x && scale.y == startScale_.y) return;
+  isDown_ = false;
   KillTween();
-  RunScaleTween(_startScale, kExitDurationSec, true, false);
+  RunScaleTween(startScale_, kExitDurationSec, true, false);
 }
 
-void ButtonAnimation::PointerDown() { RunDownAnimation(_startScale * pressScalePerc); }
+void ButtonAnimation::PointerDown() { RunDownAnimation(startScale_ * PressScalePerc); }
 
-void ButtonAnimation::PointerUp() { RunUpAnimation(isScaleUp, _startScale); }
+void ButtonAnimation::PointerUp() { RunUpAnimation(IsScaleUp, startScale_); }
 
 void ButtonAnimation::RunDownAnimation(const glm::vec3& scale) {
   KillTween();
   if (ReducedMotion::IsOn) return;  // the button's pressed colour is the whole cue
-  RunScaleTween(scale, pressDurationSec, false, true);
+  RunScaleTween(scale, PressDurationSec, false, true);
 }
 
 void ButtonAnimation::RunUpAnimation(bool isScaleUpParam, const glm::vec3& scale) {
@@ -70,22 +70,22 @@ void ButtonAnimation::RunUpAnimation(bool isScaleUpParam, const glm::vec3& scale
     Target()->SetLocalScale(scale);
     return;
   }
-  _isTweeningInProgress = true;
+  isTweeningInProgress_ = true;
   engine::Ref<ButtonAnimation> self(this);
   engine::Sequence sequence = engine::Sequence::Create({.onComplete = [self] {
     if (ButtonAnimation* animation = self.Get()) animation->OnTweenerComplete(true, false);
   }});
   engine::Transform& target = *Target();
   sequence.Append(
-      engine::Tween::Scale(target, {.to = scale * releaseScalePerc, .duration = releaseDurationSec * 0.6f}));
-  sequence.Append(engine::Tween::Scale(target, {.to = scale, .duration = releaseDurationSec * 0.4f}));
-  _currentTween = sequence;
+      engine::Tween::Scale(target, {.to = scale * ReleaseScalePerc, .duration = ReleaseDurationSec * 0.6f}));
+  sequence.Append(engine::Tween::Scale(target, {.to = scale, .duration = ReleaseDurationSec * 0.4f}));
+  currentTween_ = sequence;
 }
 
 void ButtonAnimation::RunScaleTween(const glm::vec3& scale, float seconds, bool isUp, bool isDown) {
-  _isTweeningInProgress = true;
+  isTweeningInProgress_ = true;
   engine::Ref<ButtonAnimation> self(this);
-  _currentTween =
+  currentTween_ =
       engine::Tween::Scale(*Target(), {.to = scale, .duration = seconds, .onComplete = [self, isUp, isDown] {
                                          if (ButtonAnimation* animation = self.Get()) {
                                            animation->OnTweenerComplete(isUp, isDown);
@@ -94,14 +94,14 @@ void ButtonAnimation::RunScaleTween(const glm::vec3& scale, float seconds, bool 
 }
 
 void ButtonAnimation::KillTween() {
-  _currentTween.Kill(false);
-  _currentTween = engine::Tween();
-  _isTweeningInProgress = false;
+  currentTween_.Kill(false);
+  currentTween_ = engine::Tween();
+  isTweeningInProgress_ = false;
 }
 
 void ButtonAnimation::OnTweenerComplete(bool /*isUp*/, bool /*isDown*/) {
-  _isTweeningInProgress = false;
-  _currentTween = engine::Tween();
+  isTweeningInProgress_ = false;
+  currentTween_ = engine::Tween();
 }
 
 }  // namespace game

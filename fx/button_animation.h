@@ -1,8 +1,8 @@
 // ButtonAnimation: the press-and-release feel of a button.
 //
-// Pressed, the control (`transformToScale`, its own transform by default) shrinks to `pressScalePerc` of
-// its resting scale over `pressDurationSec`; released, it overshoots to `releaseScalePerc` and settles
-// back (60 % and 40 % of `releaseDurationSec`), or with `isScaleUp` false stays as it is. A pointer that
+// Pressed, the control (`TransformToScale`, its own transform by default) shrinks to `PressScalePerc` of
+// its resting scale over `PressDurationSec`; released, it overshoots to `ReleaseScalePerc` and settles
+// back (60 % and 40 % of `ReleaseDurationSec`), or with `IsScaleUp` false stays as it is. A pointer that
 // leaves the control while pressed (not dragging) brings it back to rest in 0.1 s, and the later release
 // does nothing more. A new press or an exit kills the running animation first, so animations never
 // overlap. The resting scale is taken at creation; a control whose resting scale changes later calls
@@ -27,21 +27,21 @@ class ButtonAnimation : public engine::Component,
  public:
   static constexpr float kExitDurationSec = 0.1f;
 
-  float pressScalePerc = 0.95f;                     // scale factor while pressed
-  float pressDurationSec = 0.2f;                    // seconds
-  float releaseScalePerc = 1.03f;                   // overshoot factor on release
-  float releaseDurationSec = 0.3f;                  // seconds
-  engine::Ref<engine::Transform> transformToScale;  // none: the own transform
-  bool isScaleUp = true;                            // release animates back up
+  float PressScalePerc = 0.95f;                     // scale factor while pressed
+  float PressDurationSec = 0.2f;                    // seconds
+  float ReleaseScalePerc = 1.03f;                   // overshoot factor on release
+  float ReleaseDurationSec = 0.3f;                  // seconds
+  engine::Ref<engine::Transform> TransformToScale;  // none: the own transform
+  bool IsScaleUp = true;                            // release animates back up
 
   ButtonAnimation() = default;
   // A copy runs no animation of the original's.
   ButtonAnimation(const ButtonAnimation& other);
 
-  void SetStartScale(const glm::vec3& newStartScale) { _startScale = newStartScale; }
-  const glm::vec3& StartScale() const { return _startScale; }
-  bool IsDown() const { return _isDown; }
-  bool IsTweeningInProgress() const { return _isTweeningInProgress; }
+  void SetStartScale(const glm::vec3& newStartScale) { startScale_ = newStartScale; }
+  const glm::vec3& StartScale() const { return startScale_; }
+  bool IsDown() const { return isDown_; }
+  bool IsTweeningInProgress() const { return isTweeningInProgress_; }
 
   void OnPointerDown(engine::PointerEventData& event) override;
   void OnPointerUp(engine::PointerEventData& event) override;
@@ -63,10 +63,10 @@ class ButtonAnimation : public engine::Component,
   // A scale tween of the target to `scale` over `seconds` that clears the flags when it ends.
   void RunScaleTween(const glm::vec3& scale, float seconds, bool isUp, bool isDown);
 
-  glm::vec3 _startScale{1.0f};
-  engine::Tween _currentTween;
-  bool _isDown = false;
-  bool _isTweeningInProgress = false;
+  glm::vec3 startScale_{1.0f};
+  engine::Tween currentTween_;
+  bool isDown_ = false;
+  bool isTweeningInProgress_ = false;
 };
 
 }  // namespace game

@@ -9,13 +9,13 @@ ENGINE_REGISTER_COMPONENT(ButtonClickSound);
 
 void ButtonClickSound::Start() {
   engine::Button* button = GetComponent<engine::Button>();
-  Button = button;
+  Target = button;
   if (!button) return;
   token_ = button->OnClick().Add([] { SoundManager::Instance().PlaySound(SoundType::BTN_CLICK, -1, 0.0f); });
 }
 
 void ButtonClickSound::OnDestroy() {
-  if (engine::Button* button = Button.Get()) button->OnClick().Remove(token_);
+  if (engine::Button* button = Target.Get()) button->OnClick().Remove(token_);
 }
 
 }  // namespace game

@@ -13,7 +13,7 @@ namespace game {
 
 class ButtonClickSound : public engine::Component {
  public:
-  engine::Ref<engine::Button> Button;  // found on the first frame
+  engine::Ref<engine::Button> Target;  // found on the first frame
 
   ButtonClickSound() = default;
   // A copy listens to its own button when it starts.

@@ -4,16 +4,16 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(DontClickOnDrag, engine::Field("ButtonAnimation", &DontClickOnDrag::ButtonAnimation));
+ENGINE_REGISTER_COMPONENT(DontClickOnDrag, engine::Field("ButtonAnimation", &DontClickOnDrag::Animation));
 
 void DontClickOnDrag::OnDrag(engine::PointerEventData& event) {
-  if (!isAnimationUpMade) {
-    isAnimationUpMade = true;
-    if (game::ButtonAnimation* animation = ButtonAnimation.Get()) animation->OnPointerUp(event);
+  if (!IsAnimationUpMade) {
+    IsAnimationUpMade = true;
+    if (game::ButtonAnimation* animation = Animation.Get()) animation->OnPointerUp(event);
   }
   event.eligibleForClick = false;
 }
 
-void DontClickOnDrag::OnEndDrag(engine::PointerEventData& /*event*/) { isAnimationUpMade = false; }
+void DontClickOnDrag::OnEndDrag(engine::PointerEventData& /*event*/) { IsAnimationUpMade = false; }
 
 }  // namespace game

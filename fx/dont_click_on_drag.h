@@ -16,8 +16,8 @@ namespace game {
 
 class DontClickOnDrag : public engine::Component, public engine::IDragHandler, public engine::IEndDragHandler {
  public:
-  engine::Ref<game::ButtonAnimation> ButtonAnimation;  // set in the template
-  bool isAnimationUpMade = false;                      // the press look was released in this drag
+  engine::Ref<game::ButtonAnimation> Animation;  // set in the template
+  bool IsAnimationUpMade = false;                // the press look was released in this drag
 
   void OnDrag(engine::PointerEventData& event) override;
   void OnEndDrag(engine::PointerEventData& event) override;

@@ -56,9 +56,9 @@ void ExclamationVFX::ShowMotion() {
   engine::FadeTo(*label, {.to = 1, .duration = kFadeSeconds});
 }
 
-void ExclamationVFX::PlaySound(int Index) {
+void ExclamationVFX::PlaySound(int index) {
   // The scene's sound manager, when there is one (fx/sound_player.h).
-  if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::UI_EXCL_VOICE, Index, kVoiceDelay);
+  if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::UI_EXCL_VOICE, index, kVoiceDelay);
 }
 
 }  // namespace game

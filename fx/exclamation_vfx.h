@@ -33,7 +33,7 @@ class ExclamationVFX : public engine::Component {
   std::vector<std::string> TextVariants;  // filled from the localization on first use and per language
 
   // Plays voice clip `Index` of UI_EXCL_VOICE after kVoiceDelay, when the sound manager exists.
-  void PlaySound(int Index);
+  void PlaySound(int index);
 
   // `text` split at every comma (an empty text gives one empty variant).
   static std::vector<std::string> SplitVariants(std::string_view text);

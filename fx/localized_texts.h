@@ -12,7 +12,7 @@ class ILocalizedTexts {
  public:
   virtual ~ILocalizedTexts() = default;
   // The text of `SID` (trimmed) in the table in use, or the trimmed SID; an empty SID as it is.
-  virtual std::string Get(std::string_view SID) const = 0;
+  virtual std::string Get(std::string_view sid) const = 0;
   // The language code of the table in use ("" before one is loaded).
   virtual const std::string& CurrentLanguage() const = 0;
 };

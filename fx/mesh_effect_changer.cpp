@@ -9,11 +9,11 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(MeshEffectChanger, engine::Field("MeshFilter", &MeshEffectChanger::MeshFilter),
-                          engine::Field("MeshRenderer", &MeshEffectChanger::MeshRenderer),
-                          engine::Field("wireframeMaterial", &MeshEffectChanger::wireframeMaterial),
-                          engine::Field("unframedMaterial", &MeshEffectChanger::unframedMaterial),
-                          engine::Field("glareMaterial", &MeshEffectChanger::glareMaterial),
+ENGINE_REGISTER_COMPONENT(MeshEffectChanger, engine::Field("MeshFilter", &MeshEffectChanger::Filter),
+                          engine::Field("MeshRenderer", &MeshEffectChanger::Renderer),
+                          engine::Field("wireframeMaterial", &MeshEffectChanger::WireframeMaterial),
+                          engine::Field("unframedMaterial", &MeshEffectChanger::UnframedMaterial),
+                          engine::Field("glareMaterial", &MeshEffectChanger::GlareMaterial),
                           engine::Field("PolyPieceMaterial", &MeshEffectChanger::PolyPieceMaterial),
                           engine::Field("ParentGO", &MeshEffectChanger::ParentGO),
                           engine::Field("UnframedDuration", &MeshEffectChanger::UnframedDuration),
@@ -30,9 +30,9 @@ void MeshEffectChanger::Awake() {
 }
 
 void MeshEffectChanger::Init(std::shared_ptr<engine::Mesh> mesh, engine::GameObject* parentGO) {
-  if (engine::MeshFilter* filter = MeshFilter.Get()) filter->SetMesh(std::move(mesh));
-  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) {
-    renderer->SetSharedMaterial(wireframeMaterial ? std::make_shared<engine::Material>(*wireframeMaterial) : nullptr);
+  if (engine::MeshFilter* filter = Filter.Get()) filter->SetMesh(std::move(mesh));
+  if (engine::MeshRenderer* renderer = Renderer.Get()) {
+    renderer->SetSharedMaterial(WireframeMaterial ? std::make_shared<engine::Material>(*WireframeMaterial) : nullptr);
   }
   ParentGO = parentGO;
 }
@@ -44,11 +44,11 @@ void MeshEffectChanger::ShowPicture() {
   if (engine::GameObject* parent = ParentGO.Get()) parent->SetActive(false);
 }
 
-void MeshEffectChanger::SetHardDifficulty(bool Set) {
+void MeshEffectChanger::SetHardDifficulty(bool set) {
   if (!PolyPieceMaterial) return;
-  const float value = Set ? 1.0f : 0.0f;
+  const float value = set ? 1.0f : 0.0f;
   PolyPieceMaterial->SetFloat("_IsGreyScale", value);
-  if (unframedMaterial) unframedMaterial->SetFloat("_IsGreyScale", value);
+  if (UnframedMaterial) UnframedMaterial->SetFloat("_IsGreyScale", value);
 }
 
 void MeshEffectChanger::SetPieceLook(float closeness, float strength, float backView) {
@@ -59,14 +59,14 @@ void MeshEffectChanger::SetPieceLook(float closeness, float strength, float back
 }
 
 void MeshEffectChanger::SetUnframeEffect(bool glareOnComplete) {
-  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->SetSharedMaterial(unframedMaterial);
-  if (!wireframeMaterial) return;
+  if (engine::MeshRenderer* renderer = Renderer.Get()) renderer->SetSharedMaterial(UnframedMaterial);
+  if (!WireframeMaterial) return;
   ShowPicture();
-  if (unframedMaterial) {
-    unframedMaterial->SetFloat("_StartTime", SceneTime());
-    unframedMaterial->SetFloat("_Duration", UnframedDuration);
+  if (UnframedMaterial) {
+    UnframedMaterial->SetFloat("_StartTime", SceneTime());
+    UnframedMaterial->SetFloat("_Duration", UnframedDuration);
     // unframe.frag's progress is clamped at 1 once the duration has passed: the picture holds still.
-    unframedMaterial->SetTimeSettlesAt(SceneTime() + std::max(UnframedDuration, 1e-3f));
+    UnframedMaterial->SetTimeSettlesAt(SceneTime() + std::max(UnframedDuration, 1e-3f));
   }
   StartRoutine(AfterUnframeRoutine(UnframedDuration, glareOnComplete));
 }
@@ -78,23 +78,23 @@ engine::Routine MeshEffectChanger::AfterUnframeRoutine(float seconds, bool glare
 }
 
 void MeshEffectChanger::SetGlareEffect() {
-  if (engine::MeshRenderer* renderer = MeshRenderer.Get()) renderer->SetSharedMaterial(glareMaterial);
-  if (!glareMaterial) return;
+  if (engine::MeshRenderer* renderer = Renderer.Get()) renderer->SetSharedMaterial(GlareMaterial);
+  if (!GlareMaterial) return;
   ShowPicture();
-  glareMaterial->SetFloat("_StartTime", SceneTime());
-  glareMaterial->SetFloat("_Speed", Speed);
-  glareMaterial->SetFloat("_OriginX", Origin.x);
-  glareMaterial->SetFloat("_OriginY", Origin.y);
-  glareMaterial->SetColor("_HightlightColor", HightlightColor);
-  glareMaterial->SetFloat("_Delta", Delta);
-  glareMaterial->SetTimeSettlesAt(GlareEndTime());
+  GlareMaterial->SetFloat("_StartTime", SceneTime());
+  GlareMaterial->SetFloat("_Speed", Speed);
+  GlareMaterial->SetFloat("_OriginX", Origin.x);
+  GlareMaterial->SetFloat("_OriginY", Origin.y);
+  GlareMaterial->SetColor("_HightlightColor", HightlightColor);
+  GlareMaterial->SetFloat("_Delta", Delta);
+  GlareMaterial->SetTimeSettlesAt(GlareEndTime());
 }
 
 double MeshEffectChanger::GlareEndTime() const {
   // glare.frag: the band lies where along - travelled is within _Delta, with
   // along = dot(picture - origin, (1, 1) / sqrt 2) + 6 and travelled = (time - start) * speed * 4. Once the
   // band has travelled past the farthest vertex of the picture by its width, no fragment is lit again.
-  const engine::MeshFilter* filter = MeshFilter.Get();
+  const engine::MeshFilter* filter = Filter.Get();
   const engine::Mesh* mesh = filter ? filter->GetMesh().get() : nullptr;
   if (!mesh || mesh->VertexCount() == 0 || !(Speed > 0)) return std::numeric_limits<double>::infinity();
   const glm::vec2 direction = glm::normalize(glm::vec2(1.0f));

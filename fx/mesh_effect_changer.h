@@ -34,11 +34,11 @@ namespace game {
 
 class MeshEffectChanger : public engine::Component {
  public:
-  engine::Ref<engine::MeshFilter> MeshFilter;      // holds the whole-picture mesh
-  engine::Ref<engine::MeshRenderer> MeshRenderer;  // draws it
-  std::shared_ptr<engine::Material> wireframeMaterial;
-  std::shared_ptr<engine::Material> unframedMaterial;
-  std::shared_ptr<engine::Material> glareMaterial;
+  engine::Ref<engine::MeshFilter> Filter;      // holds the whole-picture mesh
+  engine::Ref<engine::MeshRenderer> Renderer;  // draws it
+  std::shared_ptr<engine::Material> WireframeMaterial;
+  std::shared_ptr<engine::Material> UnframedMaterial;
+  std::shared_ptr<engine::Material> GlareMaterial;
   std::shared_ptr<engine::Material> PolyPieceMaterial;  // shared by all pieces
   engine::Ref<engine::GameObject> ParentGO;             // the pieces parent, hidden when an effect takes over
   float UnframedDuration = 2;                           // seconds
@@ -50,7 +50,7 @@ class MeshEffectChanger : public engine::Component {
   // For template tools: the mesh, a new copy of the wireframe material on the renderer, the pieces parent.
   void Init(std::shared_ptr<engine::Mesh> mesh, engine::GameObject* parentGO);
   // Grey look of the pieces and of the unframe animation on or off; nothing without the pieces' material.
-  void SetHardDifficulty(bool Set);
+  void SetHardDifficulty(bool set);
   void UnsetHardDifficulty() { SetHardDifficulty(false); }
   // The pieces' look of this frame: closeness to the solution (0 .. 1), the feedback's strength (0 off
   // .. 1) and how much of the picture's back faces the camera (0 .. 1); nothing without the material.

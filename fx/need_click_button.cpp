@@ -6,7 +6,7 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(NeedClickButton, engine::Field("ButtonAnimator", &NeedClickButton::ButtonAnimator),
-                          engine::Field("ButtonAnimation", &NeedClickButton::ButtonAnimation));
+                          engine::Field("ButtonAnimation", &NeedClickButton::Animation));
 
 void NeedClickButton::SetAnimatorOn(bool on) {
   // The attention pulse is movement: with reduced motion it never plays.
@@ -27,9 +27,9 @@ void NeedClickButton::TurnOffForever() {
 void NeedClickButton::OnButtonDown(engine::PointerEventData& /*eventData*/) { SetAnimatorOn(false); }
 
 void NeedClickButton::OnButtonUp(engine::PointerEventData& /*eventData*/) {
-  const game::ButtonAnimation* animation = ButtonAnimation.Get();
+  const game::ButtonAnimation* animation = Animation.Get();
   if (turnedOff_ || !GetGameObject().IsActiveInHierarchy()) return;
-  StartRoutine(TurnOnAnimator(animation ? animation->releaseDurationSec : 0.0f));
+  StartRoutine(TurnOnAnimator(animation ? animation->ReleaseDurationSec : 0.0f));
 }
 
 engine::Routine NeedClickButton::TurnOnAnimator(float delaySec) {

@@ -3,7 +3,7 @@
 //
 // `TurnOn()` switches the button's animation player `ButtonAnimator` on. While the button is held
 // (`OnButtonDown`) the animation is off, so it does not fight the press look; on release (`OnButtonUp`)
-// it comes back once the release animation has had its time (`ButtonAnimation.releaseDurationSec`).
+// it comes back once the release animation has had its time (`ButtonAnimation::ReleaseDurationSec`).
 // `TurnOffForever()` switches it off and cancels a pending return; until the next `TurnOn()` a press and
 // release no longer bring it back. The component listens to the button's press and release itself (it
 // is a pointer down and up handler on the button's object). With reduced motion the animation never
@@ -21,8 +21,8 @@ namespace game {
 
 class NeedClickButton : public engine::Component, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
  public:
-  engine::Ref<engine::Animator> ButtonAnimator;        // set in the template
-  engine::Ref<game::ButtonAnimation> ButtonAnimation;  // set in the template
+  engine::Ref<engine::Animator> ButtonAnimator;  // set in the template
+  engine::Ref<game::ButtonAnimation> Animation;  // set in the template
 
   void TurnOn();
   void TurnOffForever();

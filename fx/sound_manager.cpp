@@ -113,33 +113,33 @@ engine::AudioClipPtr SoundManager::GetRandom(const ClipList& audioClips) {
   return audioClips[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(audioClips.size())))];
 }
 
-engine::AudioClipPtr SoundManager::GetSoundByIndex(const ClipList& audioClips, int Index) {
-  if (Index < 0 || static_cast<size_t>(Index) >= audioClips.size()) return nullptr;
-  return audioClips[static_cast<size_t>(Index)];
+engine::AudioClipPtr SoundManager::GetSoundByIndex(const ClipList& audioClips, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= audioClips.size()) return nullptr;
+  return audioClips[static_cast<size_t>(index)];
 }
 
-void SoundManager::PlaySound(SoundType sound, int Index, float Delay) {
+void SoundManager::PlaySound(SoundType sound, int index, float delay) {
   engine::AudioSource* ui = UISource.Get();
   if (!ui || IsMuted) return;
   ui->Stop();
   const ClipList* list = ClipsOf(sound);
   if (!list) return;
-  engine::AudioClipPtr clip = Index < 0 ? GetRandom(*list) : GetSoundByIndex(*list, Index);
+  engine::AudioClipPtr clip = index < 0 ? GetRandom(*list) : GetSoundByIndex(*list, index);
   if (!clip) return;
-  if (Delay > 0.0f) {
-    PlaySoundWithDelay(std::move(clip), Delay);
+  if (delay > 0.0f) {
+    PlaySoundWithDelay(std::move(clip), delay);
   } else {
     ui->PlayOneShot(clip);
   }
 }
 
-void SoundManager::PlaySoundWithDelay(engine::AudioClipPtr ClipToPlay, float delay) {
-  StartRoutine(DelayRoutine(std::move(ClipToPlay), delay));
+void SoundManager::PlaySoundWithDelay(engine::AudioClipPtr clipToPlay, float delay) {
+  StartRoutine(DelayRoutine(std::move(clipToPlay), delay));
 }
 
-engine::Routine SoundManager::DelayRoutine(engine::AudioClipPtr ClipToPlay, float delay) {
+engine::Routine SoundManager::DelayRoutine(engine::AudioClipPtr clipToPlay, float delay) {
   co_await engine::WaitForSeconds{delay};
-  if (engine::AudioSource* ui = UISource.Get()) ui->PlayOneShot(ClipToPlay);
+  if (engine::AudioSource* ui = UISource.Get()) ui->PlayOneShot(clipToPlay);
 }
 
 }  // namespace game

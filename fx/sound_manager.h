@@ -68,15 +68,15 @@ class SoundManager : public AManager<SoundManager, ISoundPlayer>, public ISoundP
   // after `Delay` seconds (at once for 0 or less). Nothing while the interface sounds are off (a sound
   // still playing then goes on); otherwise UISource is stopped first, even when the new sound is delayed
   // or there is no clip to play.
-  void PlaySound(SoundType sound, int Index, float Delay) override;
+  void PlaySound(SoundType sound, int index, float delay) override;
   void PlaySound(SoundType sound) { PlaySound(sound, -1, 0.0f); }
   // Starts DelayRoutine(ClipToPlay, delay).
-  void PlaySoundWithDelay(engine::AudioClipPtr ClipToPlay, float delay);
+  void PlaySoundWithDelay(engine::AudioClipPtr clipToPlay, float delay);
 
   // A clip at a uniform random index of the list; null for an empty list.
   static engine::AudioClipPtr GetRandom(const ClipList& audioClips);
   // The clip at `Index` when 0 <= Index < size; else null.
-  static engine::AudioClipPtr GetSoundByIndex(const ClipList& audioClips, int Index);
+  static engine::AudioClipPtr GetSoundByIndex(const ClipList& audioClips, int index);
   // The clip list of a sound type; null for a type without one (value 3 and anything unknown).
   const ClipList* ClipsOf(SoundType sound) const;
 
@@ -89,7 +89,7 @@ class SoundManager : public AManager<SoundManager, ISoundPlayer>, public ISoundP
  private:
   // Waits `delay` seconds (game time), then plays the clip once on UISource at the source's volume of
   // that moment; the switch is not looked at again.
-  engine::Routine DelayRoutine(engine::AudioClipPtr ClipToPlay, float delay);
+  engine::Routine DelayRoutine(engine::AudioClipPtr clipToPlay, float delay);
 };
 
 }  // namespace game

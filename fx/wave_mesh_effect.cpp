@@ -18,13 +18,13 @@ ENGINE_REGISTER_COMPONENT(WaveMeshEffect, engine::Field("Duration", &WaveMeshEff
 
 float WaveMeshEffect::SceneTime() const { return static_cast<float>(GetEngine().GetClock().SceneTime()); }
 
-void WaveMeshEffect::Init(glm::vec2 CenterToSet, float DurationToSet, int WaveRangeToSet, int PhaseToSet,
-                          float StartTimeToSet) {
-  Center = CenterToSet;
-  Duration = DurationToSet;
-  WaveRange = WaveRangeToSet;
-  Phase = PhaseToSet;
-  StartTime = StartTimeToSet;
+void WaveMeshEffect::Init(glm::vec2 centerToSet, float durationToSet, int waveRangeToSet, int phaseToSet,
+                          float startTimeToSet) {
+  Center = centerToSet;
+  Duration = durationToSet;
+  WaveRange = waveRangeToSet;
+  Phase = phaseToSet;
+  StartTime = startTimeToSet;
 }
 
 void WaveMeshEffect::Start() {

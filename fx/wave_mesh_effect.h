@@ -26,7 +26,7 @@ class WaveMeshEffect : public engine::Component {
   float Speed = 2;          // world units per second outwards; share per second on the way back
   glm::vec3 InitialPos{0};  // world position to come back to
 
-  void Init(glm::vec2 CenterToSet, float DurationToSet, int WaveRangeToSet, int PhaseToSet, float StartTimeToSet);
+  void Init(glm::vec2 centerToSet, float durationToSet, int waveRangeToSet, int phaseToSet, float startTimeToSet);
 
  protected:
   void Start() override;

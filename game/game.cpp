@@ -103,7 +103,7 @@ void Game::InitAfterAcceptTermsPolicy() {
 
 engine::Routine Game::LoadMainScene() {
   UIManager& ui = UIManager::Instance();
-  if (LoaderBetween* loader = ui.LoaderBetween.Get()) {
+  if (LoaderBetween* loader = ui.Loader.Get()) {
     const engine::RoutineHandle cover = ui.StartRoutine(loader->Show());
     co_await cover;
   }
@@ -194,11 +194,11 @@ void Game::OnApplicationPause(bool paused) {
 
 // ---- store and rating ----
 
-void Game::RateGame(int NumStars) {
+void Game::RateGame(int numStars) {
   OnRateGameEvent();
-  AnalyticsManager::Instance().RateUs(NumStars);
+  AnalyticsManager::Instance().RateUs(numStars);
   ConfigManager::Instance().SetRateGame();
-  if (NumStars > 4) OpenGameStoreUrl();
+  if (numStars > 4) OpenGameStoreUrl();
 }
 
 void Game::OpenGameStoreUrl() { GetEngine().Service<engine::UrlOpener>().Open(engine::StorePageUrl()); }
@@ -223,10 +223,10 @@ int Game::NumSolvedPuzzles() {
 }
 
 std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
-                                                        const engine::SharedString& Pack) const {
+                                                        const engine::SharedString& pack) const {
   if (!userProgress_) return nullptr;
-  const engine::SharedString& pack = Pack.IsNoneOrEmpty() ? puzzleInfo.packUID : Pack;
-  return GetPuzzleProgressFromPack(userProgress_->GetPackProgress(pack), puzzleInfo.puzzleUID);
+  const engine::SharedString& listing = pack.IsNoneOrEmpty() ? puzzleInfo.packUID : pack;
+  return GetPuzzleProgressFromPack(userProgress_->GetPackProgress(listing), puzzleInfo.puzzleUID);
 }
 
 std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
@@ -235,15 +235,15 @@ std::shared_ptr<PuzzleProgress> Game::GetPuzzleProgressFromPack(const std::share
 }
 
 void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                            const engine::SharedString& PackToSave) {
+                            const engine::SharedString& packToSave) {
   if (!saveController_ || !userProgress_) return;
-  if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, PackToSave)) numSolvedPuzzles_ += 1;
+  if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, packToSave)) numSolvedPuzzles_ += 1;
 }
 
-int Game::SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched) {
+int Game::SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) {
   (void)adsWatched;
   if (!saveController_ || !userProgress_) return 0;
-  return saveController_->SaveWatchedAds(userProgress_->GetPackProgress(UID));
+  return saveController_->SaveWatchedAds(userProgress_->GetPackProgress(uid));
 }
 
 void Game::LoadAllPuzzlePackInfos() {
@@ -274,7 +274,7 @@ std::shared_ptr<PrismoraInfo> Game::GetNextNotSolvedPuzzle(const std::shared_ptr
                                  currentPuzzle.get(), isUseForAds, isUseForBonus);
 }
 
-Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t Difficulty,
+Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t difficulty,
                                     bool isSelfSolvable, int tutorLock) {
   if (!puzzleInfo) return nullptr;
   std::shared_ptr<engine::TemplateDocument> document =
@@ -293,7 +293,7 @@ Prismora* Game::LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleI
     engine::Destroy(*copy);
     return nullptr;
   }
-  if (!prismora->Init(puzzleInfo, Difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock)) {
+  if (!prismora->Init(puzzleInfo, difficulty, NumSolvedPuzzles(), isSelfSolvable, tutorLock)) {
     // Init logged why the record cannot be played: nothing of it may stay on screen or stay current.
     currentPrismora_ = nullptr;
     engine::Destroy(*copy);
@@ -313,12 +313,12 @@ Prismora* Game::LoadAndCreateSelfSolvable(const StrPair& strPair) {
   return LoadAndCreatePuzzle(puzzle, 0, true, 0);
 }
 
-Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock) {
-  const std::shared_ptr<PuzzlePackInfo>* pack = PackInfoDict().Find(SPair.first.Str());
+Prismora* Game::LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock) {
+  const std::shared_ptr<PuzzlePackInfo>* pack = PackInfoDict().Find(sPair.first.Str());
   if (!pack || !*pack) pack = PackInfoDict().Find("pack_0");
-  std::shared_ptr<PrismoraInfo> puzzle = pack && *pack ? (*pack)->GetPuzzle(SPair.second) : nullptr;
+  std::shared_ptr<PrismoraInfo> puzzle = pack && *pack ? (*pack)->GetPuzzle(sPair.second) : nullptr;
   if (!puzzle) {
-    engine::Log::Error("PrismoraInfo " + SPair.first.Str() + " " + SPair.second.Str() + " is null");
+    engine::Log::Error("PrismoraInfo " + sPair.first.Str() + " " + sPair.second.Str() + " is null");
     return nullptr;
   }
   Prismora* prismora = LoadAndCreatePuzzle(puzzle, 0, false, tutorLock);

@@ -85,7 +85,7 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   void InitAfterAcceptTermsPolicy();
 
   // ---- store and rating ----
-  void RateGame(int NumStars);
+  void RateGame(int numStars);
   void OpenGameStoreUrl();
   void OpenTermsAndPrivacyUrl();
 
@@ -94,13 +94,13 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   int NumSolvedPuzzles();
   // The progress of `puzzleInfo` under `Pack` (the puzzle's own packUID when none or empty), or null.
   std::shared_ptr<PuzzleProgress> GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
-                                                    const engine::SharedString& Pack = {}) const;
+                                                    const engine::SharedString& pack = {}) const;
   static std::shared_ptr<PuzzleProgress> GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
                                                                    const engine::SharedString& puzzleUID);
   void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                        const engine::SharedString& PackToSave = {});
+                        const engine::SharedString& packToSave = {});
   // The nested pack's new ad count; 0 when it has no progress record. `adsWatched` is not used.
-  int SaveWatchedAds(const engine::SharedString& UID, uint32_t adsWatched);
+  int SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched);
   // Appends the stored progress of every pack of the catalogue to UserProgress (once, at start-up).
   void LoadAllPuzzlePackInfos();
   // The first step of start-up: an empty UserProgress, a SaveController over `store`, the count untaken.
@@ -112,10 +112,10 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   const PackInfoDictionary& PackInfoDict() const;
   std::shared_ptr<PrismoraInfo> GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
                                                        bool isUseForAds, bool isUseForBonus);
-  Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t Difficulty,
+  Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t difficulty,
                                 bool isSelfSolvable, int tutorLock);
   Prismora* LoadAndCreateSelfSolvable(const StrPair& strPair);
-  Prismora* LoadAndCreateTutorPuzzle(const StrPair& SPair, int tutorLock);
+  Prismora* LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock);
 
  protected:
   bool DontDOnLoad() const override { return true; }

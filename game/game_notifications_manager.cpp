@@ -71,7 +71,7 @@ void GameNotificationsManager::DismissAllNotifications() {
 
 void GameNotificationsManager::OnApplicationPause(bool paused) {
   if (!Initialized || !Platform) return;
-  inForeground = !paused;
+  InForeground = !paused;
   if (paused) {
     OnBackgroundStep();
   } else {

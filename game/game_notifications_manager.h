@@ -26,7 +26,7 @@ class GameNotificationsManager : public engine::Component {
 
   std::unique_ptr<IGameNotificationsPlatform> Platform;  // created by Initialize
   bool Initialized = false;
-  bool inForeground = true;
+  bool InForeground = true;
 
   // Sets up the adapter and its channel, then runs the foreground step (a visit, reminders cancelled).
   // A second call logs kAlreadyInitializedMessage and does nothing.

@@ -79,17 +79,17 @@ BuiltinPuzzle BuildBuiltinPuzzle(engine::Engine& engine, int cells) {
   auto& filter = whole.AddComponent<engine::MeshFilter>();
   auto& renderer = whole.AddComponent<engine::MeshRenderer>();
   auto& effects = whole.AddComponent<MeshEffectChanger>();
-  effects.MeshFilter = &filter;
-  effects.MeshRenderer = &renderer;
-  effects.wireframeMaterial = PuzzleMaterial("puzzle/wireframe", "Wireframe");
-  effects.unframedMaterial = PuzzleMaterial("puzzle/unframe", "Unframe");
-  effects.glareMaterial = PuzzleMaterial("puzzle/glare", "Glare");
+  effects.Filter = &filter;
+  effects.Renderer = &renderer;
+  effects.WireframeMaterial = PuzzleMaterial("puzzle/wireframe", "Wireframe");
+  effects.UnframedMaterial = PuzzleMaterial("puzzle/unframe", "Unframe");
+  effects.GlareMaterial = PuzzleMaterial("puzzle/glare", "Glare");
   effects.PolyPieceMaterial = pieceMaterial;
   effects.Init(PuzzlePiece::CreateMesh("Picture", picture, pictureColours), &pieces);
   whole.SetActive(false);
 
   out.prismora->PuzzlePiecesParent = &pieces.GetTransform();
-  out.prismora->MeshEffectChanger = &effects;
+  out.prismora->Effects = &effects;
 
   out.info = std::make_shared<PrismoraInfo>();
   out.info->packUID = engine::SharedString("builtin");

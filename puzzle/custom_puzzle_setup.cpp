@@ -17,10 +17,10 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(CustomPuzzleSetup);
 
-float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& ProcessedMesh,
-                                              PolygonDisplacementRange DisplacementRange) {
-  const glm::vec3 size = ProcessedMesh.GetBounds().Size();
-  switch (DisplacementRange) {
+float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& processedMesh,
+                                              PolygonDisplacementRange displacementRange) {
+  const glm::vec3 size = processedMesh.GetBounds().Size();
+  switch (displacementRange) {
     case PolygonDisplacementRange::AVERAGE:
       return (size.x + size.y) * 0.5f;
     case PolygonDisplacementRange::MIN:
@@ -28,15 +28,15 @@ float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& ProcessedMesh,
     case PolygonDisplacementRange::MAX:
       return std::max(size.x, size.y) * 0.75f;
   }
-  engine::Log::Error(PuzzleMessages::UnknownDisplacementRange(static_cast<int>(DisplacementRange)));
+  engine::Log::Error(PuzzleMessages::UnknownDisplacementRange(static_cast<int>(displacementRange)));
   return glm::length(size);
 }
 
-float CustomPuzzleSetup::GetActualDisplacementForPoint(float Displacement, const glm::vec3& PointPosition,
-                                                       PolygonDisplacementVolume DisplacementVolume) {
-  const float D = Displacement;
-  const float rho = glm::length(PointPosition);
-  switch (DisplacementVolume) {
+float CustomPuzzleSetup::GetActualDisplacementForPoint(float displacement, const glm::vec3& pointPosition,
+                                                       PolygonDisplacementVolume displacementVolume) {
+  const float D = displacement;
+  const float rho = glm::length(pointPosition);
+  switch (displacementVolume) {
     case PolygonDisplacementVolume::CUBE:
       return engine::Random::Range(-D, D);
     case PolygonDisplacementVolume::SPHERE: {
@@ -51,24 +51,24 @@ float CustomPuzzleSetup::GetActualDisplacementForPoint(float Displacement, const
     }
   }
   const float value = engine::Random::Range(-D, D);
-  engine::Log::Error(PuzzleMessages::UnknownDisplacementVolume(static_cast<int>(DisplacementVolume)));
+  engine::Log::Error(PuzzleMessages::UnknownDisplacementVolume(static_cast<int>(displacementVolume)));
   return value;
 }
 
-glm::vec3 CustomPuzzleSetup::GetNewMiddlePoint(const glm::vec3& pos, const engine::Mesh& ProcessedMesh,
-                                               PolygonDisplacementVolume Volume, PolygonDisplacementRange Range) {
-  const float D = GetDisplacementRange(ProcessedMesh, Range);
+glm::vec3 CustomPuzzleSetup::GetNewMiddlePoint(const glm::vec3& pos, const engine::Mesh& processedMesh,
+                                               PolygonDisplacementVolume volume, PolygonDisplacementRange range) {
+  const float D = GetDisplacementRange(processedMesh, range);
   const glm::vec3 P(pos.x, pos.y, 0.0f);
-  const float d = GetActualDisplacementForPoint(D, P, Volume);
+  const float d = GetActualDisplacementForPoint(D, P, volume);
   return P + d * glm::vec3(0.0f, 0.0f, 1.0f);
 }
 
-glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>& InPoints,
-                                                          const engine::Mesh& ProcessedMesh) {
+glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints,
+                                                          const engine::Mesh& processedMesh) {
   assert(InPoints.size() >= 3);
-  const glm::vec3 c = (InPoints[0] + InPoints[1] + InPoints[2]) / 3.0f;
-  for (size_t i = 0; i < 3; ++i) InPoints[i] -= c;
-  const float D = GetDisplacementRange(ProcessedMesh, DisplacementRangeConst);
+  const glm::vec3 c = (inPoints[0] + inPoints[1] + inPoints[2]) / 3.0f;
+  for (size_t i = 0; i < 3; ++i) inPoints[i] -= c;
+  const float D = GetDisplacementRange(processedMesh, DisplacementRangeConst);
   const float d = GetActualDisplacementForPoint(D, c, DisplacementVolumeConst);
   return c + d * glm::vec3(0.0f, 0.0f, 1.0f);
 }
@@ -76,8 +76,8 @@ glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>
 void CustomPuzzleSetup::Start() {
   const Prismora* prismora = GetComponent<Prismora>();
   if (!prismora) return;
-  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
-  const engine::MeshFilter* filter = effects ? effects->MeshFilter.Get() : nullptr;
+  const MeshEffectChanger* effects = prismora->Effects.Get();
+  const engine::MeshFilter* filter = effects ? effects->Filter.Get() : nullptr;
   const std::shared_ptr<engine::Mesh> mesh = filter ? filter->GetMesh() : nullptr;
   const std::shared_ptr<PrismoraInfo>& info = prismora->CurrentPuzzleInfo();
   if (!mesh || !info || !info->puzzleSetup) return;

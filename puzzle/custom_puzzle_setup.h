@@ -22,18 +22,18 @@ class CustomPuzzleSetup : public engine::Component {
   static constexpr PolygonDisplacementRange DisplacementRangeConst = PolygonDisplacementRange::AVERAGE;
 
   // (pos.x, pos.y, d) with d drawn for the piece's distance from the centre in x and y.
-  static glm::vec3 GetNewMiddlePoint(const glm::vec3& pos, const engine::Mesh& ProcessedMesh,
-                                     PolygonDisplacementVolume Volume, PolygonDisplacementRange Range);
+  static glm::vec3 GetNewMiddlePoint(const glm::vec3& pos, const engine::Mesh& processedMesh,
+                                     PolygonDisplacementVolume volume, PolygonDisplacementRange range);
   // D from the mesh's bounding box size (w, h, t): AVERAGE (w + h) / 2, MIN min(w, h), MAX 0.75 max(w, h);
   // any other value logs an error and gives the length of (w, h, t).
-  static float GetDisplacementRange(const engine::Mesh& ProcessedMesh, PolygonDisplacementRange DisplacementRange);
+  static float GetDisplacementRange(const engine::Mesh& processedMesh, PolygonDisplacementRange displacementRange);
   // A random depth in [-r, r]: CUBE r = D; SPHERE r = max(D - rho, D / 5); SPHERE_INVERSE r = max(rho, D / 5);
   // any other value draws in [-D, D] and logs an error. rho = |PointPosition|.
-  static float GetActualDisplacementForPoint(float Displacement, const glm::vec3& PointPosition,
-                                             PolygonDisplacementVolume DisplacementVolume);
+  static float GetActualDisplacementForPoint(float displacement, const glm::vec3& pointPosition,
+                                             PolygonDisplacementVolume displacementVolume);
   // For template tools: the mean c of the first three points, which are rewritten relative to c; returns
   // c pushed along z by a depth drawn with the constants above (rho includes c's z).
-  static glm::vec3 CalculateMiddlePointPosition(std::vector<glm::vec3>& InPoints, const engine::Mesh& ProcessedMesh);
+  static glm::vec3 CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints, const engine::Mesh& processedMesh);
 
  protected:
   void Start() override;

@@ -60,7 +60,7 @@ class DragAndRotate : public engine::Component, public engine::PointerReceiver {
 
   // MaxSpeed and DeltaCoef from the configuration's drag settings.
   void SetVars();
-  void LockAxis(EDragAxisLock LockIt) { AxisLock = LockIt; }
+  void LockAxis(EDragAxisLock lockIt) { AxisLock = lockIt; }
   void SetAxisLimits(const glm::vec3& limits) { AxisLimits = limits; }
   // Multiplies the amounts by DumpCoef once.
   void SlowDown();

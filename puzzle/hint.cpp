@@ -11,7 +11,7 @@ ENGINE_REGISTER_COMPONENT(Hint, engine::Field("HintSlider", &Hint::HintSlider));
 
 void Hint::Initialize() {
   const ICurrentPuzzle* current = Find<ICurrentPuzzle>();
-  Prismora = current ? current->CurrentPrismora() : nullptr;
+  Puzzle = current ? current->CurrentPrismora() : nullptr;
   IsInitialized = true;
 }
 
@@ -23,7 +23,7 @@ void Hint::OnDisable() { IsInitialized = false; }
 
 void Hint::Update() {
   if (!IsInitialized) return;
-  game::Prismora* puzzle = Prismora.Get();
+  game::Prismora* puzzle = Puzzle.Get();
   engine::Slider* slider = HintSlider.Get();
   // The slider is shown only while a puzzle exists; a puzzle gone meanwhile leaves it as it is.
   if (!puzzle || !slider) return;

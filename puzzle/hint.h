@@ -18,7 +18,7 @@ class Hint : public engine::Component {
  public:
   engine::Ref<engine::Slider> HintSlider;  // set in the screen's template
   bool IsInitialized = false;
-  engine::Ref<game::Prismora> Prismora;  // the current puzzle
+  engine::Ref<game::Prismora> Puzzle;  // the current puzzle
 
   void Initialize();
 

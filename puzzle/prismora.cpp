@@ -26,7 +26,7 @@ namespace game {
 // Fields a puzzle template sets.
 ENGINE_REGISTER_COMPONENT(Prismora, engine::Field("SolutionCheckingFrequency", &Prismora::SolutionCheckingFrequency),
                           engine::Field("PuzzlePiecesParent", &Prismora::PuzzlePiecesParent),
-                          engine::Field("MeshEffectChanger", &Prismora::MeshEffectChanger));
+                          engine::Field("MeshEffectChanger", &Prismora::Effects));
 
 namespace {
 glm::vec3 ToVec(const FloatTriple& t) { return {t.x, t.y, t.z}; }
@@ -37,18 +37,18 @@ game::DragAndRotate* Prismora::DragAndRotate() {
   return dragAndRotate_.Get();
 }
 
-int Prismora::SolutionCount() const { return PuzzleDifficulty ? PuzzleDifficulty->solutionCount : 0; }
+int Prismora::SolutionCount() const { return DifficultyConfig ? DifficultyConfig->solutionCount : 0; }
 
 float Prismora::GameTime() const { return static_cast<float>(GetEngine().GetClock().Time()); }
 
 // ---- Init ----
 
-bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficulty, int numSolvedPuzzles,
+bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t currentDifficulty, int numSolvedPuzzles,
                     bool isSelfSolvable, int tutorLock) {
   IsSelfSolvable = isSelfSolvable;
-  puzzleInfo = std::move(info);
+  PuzzleInfo = std::move(info);
   IsTutor = tutorLock != 0;
-  if (!puzzleInfo || !puzzleInfo->difficulties || puzzleInfo->difficulties->Empty()) {
+  if (!PuzzleInfo || !PuzzleInfo->difficulties || PuzzleInfo->difficulties->Empty()) {
     engine::Log::Error(PuzzleMessages::NoDifficulties(GetGameObject()));
     return false;
   }
@@ -58,7 +58,7 @@ bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficult
     MessTimeUntilSolutionWillBeAvailable = 0;
     MessDeltaAngle = 0;
   } else {
-    MessTimeUntilSolutionWillBeAvailable = puzzleInfo->messTime;
+    MessTimeUntilSolutionWillBeAvailable = PuzzleInfo->messTime;
     if (MessTimeUntilSolutionWillBeAvailable < 0) {
       MessTimeUntilSolutionWillBeAvailable = config.GetMessTime(numSolvedPuzzles);
     }
@@ -73,8 +73,8 @@ bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficult
     }
   }
 
-  ConfigurateDifficulty(CurrentDifficulty);
-  InitialPosition = ValidateInitialPosition(PuzzleDifficulty->initialPosition);
+  ConfigurateDifficulty(currentDifficulty);
+  InitialPosition = ValidateInitialPosition(DifficultyConfig->initialPosition);
 
   if (IsSelfSolvable) {
     InitialPosition = std::make_shared<FloatTriple>(180.0f, 90.0f, 90.0f);
@@ -96,10 +96,10 @@ bool Prismora::Init(std::shared_ptr<PrismoraInfo> info, uint8_t CurrentDifficult
 
 // ---- difficulty ----
 
-const std::shared_ptr<PuzzleDifficulty>& Prismora::GetPuzzleDifficulty(uint8_t CurrentDifficulty) const {
-  int index = CurrentDifficulty;
-  if (index >= puzzleInfo->difficulties->Count()) index = 0;
-  return (*puzzleInfo->difficulties)[index];
+const std::shared_ptr<PuzzleDifficulty>& Prismora::GetPuzzleDifficulty(uint8_t currentDifficulty) const {
+  int index = currentDifficulty;
+  if (index >= PuzzleInfo->difficulties->Count()) index = 0;
+  return (*PuzzleInfo->difficulties)[index];
 }
 
 std::shared_ptr<PuzzleDifficulty> Prismora::CopyPuzzleDifficulty(const game::PuzzleDifficulty& source) {
@@ -114,7 +114,7 @@ std::shared_ptr<PuzzleDifficulty> Prismora::CopyPuzzleDifficulty(const game::Puz
 std::shared_ptr<FloatTriple> Prismora::GetSolutionPrecision() const { return GetPuzzleConfig().GetSolutionPrecision(); }
 
 void Prismora::ValidateCurrentDifficulty() {
-  game::PuzzleDifficulty& difficulty = *PuzzleDifficulty;
+  game::PuzzleDifficulty& difficulty = *DifficultyConfig;
   if (difficulty.solutionCount == 1 || difficulty.solutionCount == 2) {
     engine::Log::Error(PuzzleMessages::SolutionCountTooSmall(GetGameObject()));
     difficulty.solutionCount = 3;
@@ -130,25 +130,25 @@ void Prismora::ValidateCurrentDifficulty() {
   if (!difficulty.solutionPrecision) difficulty.solutionPrecision = GetSolutionPrecision();
 }
 
-void Prismora::ConfigurateDifficulty(uint8_t CurrentDifficulty) {
-  Difficulty = CurrentDifficulty;
-  const std::shared_ptr<game::PuzzleDifficulty>& chosen = GetPuzzleDifficulty(CurrentDifficulty);
-  PuzzleDifficulty = chosen ? CopyPuzzleDifficulty(*chosen) : std::make_shared<game::PuzzleDifficulty>();
+void Prismora::ConfigurateDifficulty(uint8_t currentDifficulty) {
+  Difficulty = currentDifficulty;
+  const std::shared_ptr<game::PuzzleDifficulty>& chosen = GetPuzzleDifficulty(currentDifficulty);
+  DifficultyConfig = chosen ? CopyPuzzleDifficulty(*chosen) : std::make_shared<game::PuzzleDifficulty>();
   ValidateCurrentDifficulty();
   if (IsSelfSolvable || IsTutor) return;
-  if (CurrentDifficulty == 0) return;
+  if (currentDifficulty == 0) return;
   DisableMess();
-  if (CurrentDifficulty == 2) {
-    if (game::MeshEffectChanger* effects = MeshEffectChanger.Get()) effects->SetHardDifficulty(true);
-  } else if (CurrentDifficulty == 1) {
+  if (currentDifficulty == 2) {
+    if (game::MeshEffectChanger* effects = Effects.Get()) effects->SetHardDifficulty(true);
+  } else if (currentDifficulty == 1) {
     // The settings' count replaces N without the 1-or-2 correction; one beyond a full turn (or below 0)
     // would break the mess sectors, so it is cut to the range.
     const int count = GetPuzzleConfig().GetNormalDifficultySolutionCount();
     if (count > kMaxSolutionCount || count < 0) {
       engine::Log::Error(PuzzleMessages::SolutionCountTooLarge(GetGameObject(), count));
     }
-    PuzzleDifficulty->solutionCount = static_cast<uint16_t>(std::clamp(count, 0, static_cast<int>(kMaxSolutionCount)));
-    if (PuzzleDifficulty->solutionPrecision->z < 15.0f) PuzzleDifficulty->solutionPrecision->z = 15.0f;
+    DifficultyConfig->solutionCount = static_cast<uint16_t>(std::clamp(count, 0, static_cast<int>(kMaxSolutionCount)));
+    if (DifficultyConfig->solutionPrecision->z < 15.0f) DifficultyConfig->solutionPrecision->z = 15.0f;
   }
 }
 
@@ -174,7 +174,7 @@ void Prismora::EnableTutorLockMode(int tutorLock) {
       break;
     case 3:
       InitialPosition = std::make_shared<FloatTriple>(35.0f, -43.0f, 16.0f);
-      PuzzleDifficulty->solutionPrecision = std::make_shared<FloatTriple>(35.0f, 35.0f, 35.0f);
+      DifficultyConfig->solutionPrecision = std::make_shared<FloatTriple>(35.0f, 35.0f, 35.0f);
       break;
     default:
       break;
@@ -246,7 +246,7 @@ void Prismora::Update() {
 }
 
 void Prismora::UpdateLook() {
-  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  game::MeshEffectChanger* effects = Effects.Get();
   const glm::quat rotation = GetTransform().Rotation();
   const float closeness = ClosenessOf(rotation, SolutionCount());
   const float strength = ClosenessFeedback::Strength(Difficulty);
@@ -300,10 +300,10 @@ void Prismora::RollPieces() {
 
 void Prismora::CalculatePuzzlePieceRollAngle() {
   const float z = engine::EulerAngles(GetTransform().Rotation()).z;
-  const float k = PuzzleDifficulty ? PuzzleDifficulty->rotationDumpCoef : 1.1f;
+  const float k = DifficultyConfig ? DifficultyConfig->rotationDumpCoef : 1.1f;
   float roll = z * (1.0f - std::fabs(std::sin(z * FreqMulDeg2Rad)) / k);
   puzzlePieceRollAngle_ = roll;
-  if (bMessSolutionAvailable && !(MessDeltaAngle > 0.0f)) return;
+  if (IsMessSolutionAvailable && !(MessDeltaAngle > 0.0f)) return;
   const int N = SolutionCount();
   if (N != 0) {
     const int s = 360 / N;
@@ -317,16 +317,16 @@ void Prismora::CalculatePuzzlePieceRollAngle() {
 }
 
 void Prismora::UpdateSolutionTimers() {
-  if (bMessSolutionAvailable) return;
+  if (IsMessSolutionAvailable) return;
   const float elapsed = static_cast<float>(GetEngine().GetClock().SceneTime()) - PuzzleStartTime;
   if (elapsed >= MessTimeUntilSolutionWillBeAvailable) {
-    bMessSolutionAvailable = true;
+    IsMessSolutionAvailable = true;
     MessPrevRotation = puzzlePieceRollAngle_;
   }
 }
 
 void Prismora::WorkOffMess() {
-  if (!bMessSolutionAvailable || !(MessDeltaAngle > 0.0f)) return;
+  if (!IsMessSolutionAvailable || !(MessDeltaAngle > 0.0f)) return;
   const float d = std::fabs(MessPrevRotation - puzzlePieceRollAngle_);
   MessPrevRotation = puzzlePieceRollAngle_;
   MessDeltaAngle = MessDeltaAngle + d / -3.0f;
@@ -336,7 +336,7 @@ void Prismora::WorkOffMess() {
 
 void Prismora::OnHintAdComplete() {
   DisableMess();
-  if (PuzzleDifficulty) PuzzleDifficulty->solutionCount = 0;
+  if (DifficultyConfig) DifficultyConfig->solutionCount = 0;
   RecalculateSolutionCountVariable(false);
 }
 
@@ -350,7 +350,7 @@ void Prismora::LockAxisForHint(EDragAxisLock eDragAxisLock) {
 
 std::string Prismora::LevelType(int level) const {
   if (level == -1) return "COLLECTION";
-  switch (puzzleInfo ? puzzleInfo->playCond : PuzzlePlayConditions::FREE) {
+  switch (PuzzleInfo ? PuzzleInfo->playCond : PuzzlePlayConditions::FREE) {
     case PuzzlePlayConditions::NOT_AVAILABLE:
       return "NOT_AVAILABLE";
     case PuzzlePlayConditions::ADS:
@@ -373,7 +373,7 @@ void Prismora::ReportLevel(const char* result) {
 void Prismora::Disappear(bool finished, std::function<void()> callback) {
   if (!IsSelfSolvable && !finished) ReportLevel("closed");
   if (Difficulty == 2) {
-    if (game::MeshEffectChanger* effects = MeshEffectChanger.Get()) effects->SetHardDifficulty(false);
+    if (game::MeshEffectChanger* effects = Effects.Get()) effects->SetHardDifficulty(false);
   }
   engine::Sequence sequence = engine::Sequence::Create();
   sequence.Append(engine::Tween::Scale(GetTransform(), {.to = glm::vec3(1.5f), .duration = kAppearDuration}));

@@ -54,16 +54,16 @@ class Prismora : public engine::Component {
   OnPuzzleSolveEvent EventOnPuzzleSolve;              // a solution was detected
   OnPuzzleSolveEvent EventOnPuzzleSolveEnd;           // the completion sequence has ended
   float SolutionCheckingFrequency = 1;                // seconds between two checks
-  std::shared_ptr<PrismoraInfo> puzzleInfo;           // shared with the catalogue; never modified here
+  std::shared_ptr<PrismoraInfo> PuzzleInfo;           // shared with the catalogue; never modified here
   float FreqMulDeg2Rad = 1;                           // N * 0.5 * kDeg2Rad; 0 while appearing, completing, after a hint
   engine::Ref<engine::Transform> PuzzlePiecesParent;  // its direct children are the pieces
-  engine::Ref<game::MeshEffectChanger> MeshEffectChanger;  // the whole-picture mesh's effects
+  engine::Ref<game::MeshEffectChanger> Effects;       // the whole-picture mesh's effects
   bool IsSolved = false;
   bool IsInitilized = false;                                 // Init has run; the per-frame step waits for it
   engine::Tween AppearTween;                                 // the running appear rotation, or none
   float GameStartedTime = 0;                                 // game time when play began
   uint8_t Difficulty = 0;                                    // chosen difficulty: 0 easy, 1 medium, 2 hard
-  std::shared_ptr<game::PuzzleDifficulty> PuzzleDifficulty;  // this puzzle's working copy
+  std::shared_ptr<game::PuzzleDifficulty> DifficultyConfig;  // this puzzle's working copy
   bool IsSelfSolvable = false;
   bool IsTutor = false;
   std::shared_ptr<FloatTriple> InitialPosition;    // start orientation, Euler degrees
@@ -71,12 +71,12 @@ class Prismora : public engine::Component {
   float MessDeltaAngle = 0;                        // degrees still to be worked off
   float PuzzleStartTime = 0;                       // scene time of the first frame
   float MessPrevRotation = 0;                      // roll angle at the previous frame
-  bool bMessSolutionAvailable = false;             // the mess time is over
+  bool IsMessSolutionAvailable = false;            // the mess time is over
 
   // ---- set-up and leaving (prismora.cpp) ----
   // Once, in the frame the puzzle was created. Returns false (and logs) for a record without any
   // difficulty: such a puzzle is left uninitialised and the caller should not show it.
-  bool Init(std::shared_ptr<PrismoraInfo> puzzleInfo, uint8_t CurrentDifficulty, int numSolvedPuzzles,
+  bool Init(std::shared_ptr<PrismoraInfo> puzzleInfo, uint8_t currentDifficulty, int numSolvedPuzzles,
             bool isSelfSolvable, int tutorLock);
   // Reports an abandoned level (unless finished or self-solvable), ends the hard look and grows the
   // puzzle to 1.5 over 2 s; `callback` runs 0.1 s in.
@@ -89,7 +89,7 @@ class Prismora : public engine::Component {
   void RecalculateSolutionCountVariable(bool isZero);
 
   float PuzzlePieceRollAngle() const { return puzzlePieceRollAngle_; }
-  const std::shared_ptr<PrismoraInfo>& CurrentPuzzleInfo() const { return puzzleInfo; }
+  const std::shared_ptr<PrismoraInfo>& CurrentPuzzleInfo() const { return PuzzleInfo; }
   // The DragAndRotate on this object (looked up again whenever the cached one is gone), or null.
   game::DragAndRotate* DragAndRotate();
 
@@ -97,8 +97,8 @@ class Prismora : public engine::Component {
   float GetSolutionProgress() const { return SolutionProgress(); }
   float SolutionProgress() const;
   bool IsSolveCombination() const;
-  static glm::vec3 ClampEulersXY(glm::vec3 Eulers);
-  bool CheckZAxisSolution(float ZRotation) const;
+  static glm::vec3 ClampEulersXY(glm::vec3 eulers);
+  bool CheckZAxisSolution(float zRotation) const;
 
   // ---- steps, public for tests and tools ----
   void CalculatePuzzlePieceRollAngle();
@@ -116,8 +116,8 @@ class Prismora : public engine::Component {
   void OnDisable() override;
 
  private:
-  void ConfigurateDifficulty(uint8_t CurrentDifficulty);
-  const std::shared_ptr<game::PuzzleDifficulty>& GetPuzzleDifficulty(uint8_t CurrentDifficulty) const;
+  void ConfigurateDifficulty(uint8_t currentDifficulty);
+  const std::shared_ptr<game::PuzzleDifficulty>& GetPuzzleDifficulty(uint8_t currentDifficulty) const;
   static std::shared_ptr<game::PuzzleDifficulty> CopyPuzzleDifficulty(const game::PuzzleDifficulty& source);
   void ValidateCurrentDifficulty();
   std::shared_ptr<FloatTriple> GetSolutionPrecision() const;
@@ -134,7 +134,7 @@ class Prismora : public engine::Component {
 
   engine::Routine CheckSolutionRoutine();
   void MovePiecesTogether();
-  void OnPuzzleSolveRoutine(bool IsFast);
+  void OnPuzzleSolveRoutine(bool isFast);
 
   friend class PuzzlePieceRotation;
   // A piece's Init hands it to this puzzle's roll loop.

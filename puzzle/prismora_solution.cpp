@@ -14,24 +14,24 @@
 
 namespace game {
 
-glm::vec3 Prismora::ClampEulersXY(glm::vec3 Eulers) {
-  for (float* angle : {&Eulers.x, &Eulers.y}) {
+glm::vec3 Prismora::ClampEulersXY(glm::vec3 eulers) {
+  for (float* angle : {&eulers.x, &eulers.y}) {
     if (*angle > 180.0f) *angle -= 360.0f;
     if (*angle < -180.0f) *angle += 360.0f;
   }
-  return Eulers;
+  return eulers;
 }
 
-bool Prismora::CheckZAxisSolution(float ZRotation) const {
+bool Prismora::CheckZAxisSolution(float zRotation) const {
   const int N = SolutionCount();
   if (N == 0) return true;
-  const float r = std::fmod(ZRotation, 360.0f / static_cast<float>(N));
-  return std::fabs(r) < PuzzleDifficulty->solutionPrecision->z;
+  const float r = std::fmod(zRotation, 360.0f / static_cast<float>(N));
+  return std::fabs(r) < DifficultyConfig->solutionPrecision->z;
 }
 
 bool Prismora::IsSolveCombination() const {
-  if (!bMessSolutionAvailable) return false;
-  const FloatTriple& precision = *PuzzleDifficulty->solutionPrecision;
+  if (!IsMessSolutionAvailable) return false;
+  const FloatTriple& precision = *DifficultyConfig->solutionPrecision;
   if (!(MessDeltaAngle < precision.z * 0.5f)) return false;
   const glm::vec3 euler = ClampEulersXY(engine::EulerAngles(GetTransform().Rotation()));
   if (!(std::fabs(euler.x) < precision.x)) return false;
@@ -66,9 +66,9 @@ engine::Routine Prismora::CheckSolutionRoutine() {
 }
 
 void Prismora::MovePiecesTogether() {
-  const bool IsFast = !IsSelfSolvable && (GameTime() - GameStartedTime) < GetPuzzleConfig().GetFastSolutionSec();
+  const bool isFast = !IsSelfSolvable && (GameTime() - GameStartedTime) < GetPuzzleConfig().GetFastSolutionSec();
   if (ISoundPlayer* sound = Find<ISoundPlayer>()) sound->PlaySound(SoundType::PUZZLE_CONNECT, -1, 0.0f);
-  if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(puzzleInfo, IsFast, Difficulty);
+  if (EventOnPuzzleSolve.HasSubscribers()) EventOnPuzzleSolve.Invoke(PuzzleInfo, isFast, Difficulty);
   RecalculateSolutionCountVariable(true);
   float time = IsTutor ? 0.3f : 1.0f;
   if (IsSelfSolvable) time = 0.0f;
@@ -76,25 +76,25 @@ void Prismora::MovePiecesTogether() {
   engine::Ref<Prismora> self = this;
   engine::Tween::Rotate(
       GetTransform(),
-      {.to = glm::vec3(0.0f, 0.0f, zl), .duration = IsSelfSolvable ? 0.0f : 1.0f, .onComplete = [self, time, IsFast] {
+      {.to = glm::vec3(0.0f, 0.0f, zl), .duration = IsSelfSolvable ? 0.0f : 1.0f, .onComplete = [self, time, isFast] {
          Prismora* puzzle = self.Get();
          if (!puzzle) return;
          engine::Tween::Rotate(puzzle->GetTransform(),
-                               {.to = glm::vec3(0.0f), .duration = time, .onComplete = [self, IsFast] {
-                                  if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(IsFast);
+                               {.to = glm::vec3(0.0f), .duration = time, .onComplete = [self, isFast] {
+                                  if (Prismora* p = self.Get()) p->OnPuzzleSolveRoutine(isFast);
                                 }});
        }});
   if (!IsSelfSolvable) ReportLevel("finished");
 }
 
-void Prismora::OnPuzzleSolveRoutine(bool IsFast) {
-  if (IsTutor || IsSelfSolvable) IsFast = false;
-  if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(puzzleInfo, IsFast, Difficulty);
+void Prismora::OnPuzzleSolveRoutine(bool isFast) {
+  if (IsTutor || IsSelfSolvable) isFast = false;
+  if (EventOnPuzzleSolveEnd.HasSubscribers()) EventOnPuzzleSolveEnd.Invoke(PuzzleInfo, isFast, Difficulty);
   if (ISoundPlayer* sound = Find<ISoundPlayer>()) {
     sound->PlaySound(SoundType::PUZZLE_SUCCESS, -1, 0.0f);
     Vibration::VibrateDefault();
   }
-  game::MeshEffectChanger* effects = MeshEffectChanger.Get();
+  game::MeshEffectChanger* effects = Effects.Get();
   if (!effects) return;
   if (IsSelfSolvable) {
     effects->SetGlareEffect();

@@ -7,21 +7,21 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece::meshFilter),
+ENGINE_REGISTER_COMPONENT(PuzzlePiece, engine::Field("meshFilter", &PuzzlePiece::Filter),
                           engine::Field("Vertices", &PuzzlePiece::Vertices),
                           engine::Field("Colors", &PuzzlePiece::Colors));
 
-std::shared_ptr<engine::Mesh> PuzzlePiece::CreateMesh(const std::string& MeshName,
-                                                      const std::vector<glm::vec3>& Vertices,
-                                                      const std::vector<engine::Color>& Colors) {
+std::shared_ptr<engine::Mesh> PuzzlePiece::CreateMesh(const std::string& meshName,
+                                                      const std::vector<glm::vec3>& vertices,
+                                                      const std::vector<engine::Color>& colors) {
   auto mesh = std::make_shared<engine::Mesh>();
-  mesh->SetName(MeshName);
-  if (Vertices.empty() || Colors.empty()) return mesh;
-  std::vector<int> triangles(Vertices.size());
+  mesh->SetName(meshName);
+  if (vertices.empty() || colors.empty()) return mesh;
+  std::vector<int> triangles(vertices.size());
   std::iota(triangles.begin(), triangles.end(), 0);
-  mesh->SetVertices(Vertices);
+  mesh->SetVertices(vertices);
   mesh->SetTriangles(std::move(triangles));
-  mesh->SetColors(Colors);
+  mesh->SetColors(colors);
   return mesh;
 }
 
@@ -31,7 +31,7 @@ void PuzzlePiece::SetData(std::vector<glm::vec3> vertices, std::vector<engine::C
 }
 
 void PuzzlePiece::Awake() {
-  engine::MeshFilter* filter = meshFilter.Get();
+  engine::MeshFilter* filter = Filter.Get();
   if (!filter) filter = GetComponent<engine::MeshFilter>();
   if (!filter) return;
   filter->SetMesh(CreateMesh(kMeshName, Vertices, Colors));

@@ -28,14 +28,14 @@ class PuzzlePiece : public engine::Component {
       : Vertices(std::move(vertices)), Colors(std::move(colors)) {}
 
   // The mesh holder that receives the mesh; when not set, the one on the same object.
-  engine::Ref<engine::MeshFilter> meshFilter;
+  engine::Ref<engine::MeshFilter> Filter;
   std::vector<glm::vec3> Vertices;    // triangle corners, three per triangle; empty means missing
   std::vector<engine::Color> Colors;  // one per vertex; empty means missing
 
   // A new mesh named `MeshName`: empty when either array is missing, otherwise the vertices, the
   // indices 0..n-1 (one triangle per three vertices) and the colours.
-  static std::shared_ptr<engine::Mesh> CreateMesh(const std::string& MeshName, const std::vector<glm::vec3>& Vertices,
-                                                  const std::vector<engine::Color>& Colors);
+  static std::shared_ptr<engine::Mesh> CreateMesh(const std::string& meshName, const std::vector<glm::vec3>& vertices,
+                                                  const std::vector<engine::Color>& colors);
   // Stores both arrays (for tools that build templates); the mesh is not rebuilt.
   void SetData(std::vector<glm::vec3> vertices, std::vector<engine::Color> colors);
 

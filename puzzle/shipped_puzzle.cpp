@@ -31,9 +31,9 @@ engine::Status CheckPlayable(const Prismora* prismora) {
       return engine::Failure("piece " + piece.GetName() + " lacks its components");
     }
   }
-  const MeshEffectChanger* effects = prismora->MeshEffectChanger.Get();
+  const MeshEffectChanger* effects = prismora->Effects.Get();
   if (!effects) return engine::Failure("no MeshEffectChanger");
-  if (!effects->wireframeMaterial || !effects->unframedMaterial || !effects->glareMaterial ||
+  if (!effects->WireframeMaterial || !effects->UnframedMaterial || !effects->GlareMaterial ||
       !effects->PolyPieceMaterial) {
     return engine::Failure("the effects lack a material");
   }

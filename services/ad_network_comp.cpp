@@ -103,17 +103,17 @@ void AdNetworkComp::OnRewardedAdFailedToDisplayEvent(const std::string&, int) {
   LoadRewardedAd();
   engine::Log::Warning(kDisplayFailedWarning);
   LastPuzzleInfo = nullptr;
-  onDisplayFailedEvent.Invoke();
+  OnDisplayFailedEvent.Invoke();
 }
 
 void AdNetworkComp::OnRewardedAdReceivedRewardEvent(const std::string&, const engine::AdReward&) {
-  if (onFinishAdsEvent.Count() > 0) onFinishAdsEvent.Invoke(true, LastPuzzleInfo);
+  if (OnFinishAdsEvent.Count() > 0) OnFinishAdsEvent.Invoke(true, LastPuzzleInfo);
   LastPuzzleInfo = nullptr;
 }
 
 void AdNetworkComp::OnRewardedAdDismissedEvent(const std::string&) {
   LoadRewardedAd();  // the next ad starts loading at once
-  if (onFinishAdsEvent.Count() > 0) onFinishAdsEvent.Invoke(false, LastPuzzleInfo);
+  if (OnFinishAdsEvent.Count() > 0) OnFinishAdsEvent.Invoke(false, LastPuzzleInfo);
   LastPuzzleInfo = nullptr;
 }
 

@@ -37,10 +37,10 @@ class AdNetworkComp : public engine::Component {
   static constexpr const char* kDisplayFailedWarning = "OnRewardedAdFailedToDisplayEvent";
 
   // The finish report: (finished with reward, the puzzle record of the ad).
-  engine::Event<bool, std::shared_ptr<PrismoraInfo>> onFinishAdsEvent;
+  engine::Event<bool, std::shared_ptr<PrismoraInfo>> OnFinishAdsEvent;
   std::shared_ptr<PrismoraInfo> LastPuzzleInfo;  // the record of the ad on screen; null otherwise
   // The ad could not be shown (the SDK's display failure): no finish report follows.
-  engine::Event<> onDisplayFailedEvent;
+  engine::Event<> OnDisplayFailedEvent;
 
   AdNetworkComp() = default;
   // A copy is not subscribed to anything.

@@ -22,7 +22,7 @@ namespace {
 // The analytics component, when the analytics manager exists with one.
 MetricsComp* Metrics() {
   if (!AnalyticsManager::Exist()) return nullptr;
-  return AnalyticsManager::Instance().MetricsComp.Get();
+  return AnalyticsManager::Instance().Metrics.Get();
 }
 
 }  // namespace
@@ -39,16 +39,16 @@ void AdsManager::InitAdNetwork() {
   AdNetwork = &network;
   network.Init();
   // The first subscriber: this manager's report runs before every caller's.
-  finishToken_ = network.onFinishAdsEvent.Add(
+  finishToken_ = network.OnFinishAdsEvent.Add(
       [this](bool finished, const std::shared_ptr<PrismoraInfo>& info) { OnFinishAds(finished, info); });
-  displayFailedToken_ = network.onDisplayFailedEvent.Add([this] { OnAdNotShown(); });
+  displayFailedToken_ = network.OnDisplayFailedEvent.Add([this] { OnAdNotShown(); });
 }
 
 void AdsManager::OnDestroy() {
   AManager<AdsManager>::OnDestroy();
   if (AdNetworkComp* network = AdNetwork.Get()) {
-    network->onFinishAdsEvent.Remove(finishToken_);
-    network->onDisplayFailedEvent.Remove(displayFailedToken_);
+    network->OnFinishAdsEvent.Remove(finishToken_);
+    network->OnDisplayFailedEvent.Remove(displayFailedToken_);
   }
 }
 
@@ -57,7 +57,7 @@ void AdsManager::OnDestroy() {
 void AdsManager::AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel) {
   Subscription subscription{.key = std::move(key), .finishToken = {}, .cancelToken = {}};
   if (AdNetworkComp* network = AdNetwork.Get())
-    subscription.finishToken = network->onFinishAdsEvent.Add(std::move(finish));
+    subscription.finishToken = network->OnFinishAdsEvent.Add(std::move(finish));
   subscription.cancelToken = OnAdLoadCancelled.Add(std::move(cancel));
   subscriptions_.push_back(std::move(subscription));
 }
@@ -66,27 +66,27 @@ void AdsManager::RemoveSubscription(const SubscriptionKey& key) {
   const auto it = std::find_if(subscriptions_.rbegin(), subscriptions_.rend(),
                                [&](const Subscription& subscription) { return subscription.key == key; });
   if (it == subscriptions_.rend()) return;
-  if (AdNetworkComp* network = AdNetwork.Get()) network->onFinishAdsEvent.Remove(it->finishToken);
+  if (AdNetworkComp* network = AdNetwork.Get()) network->OnFinishAdsEvent.Remove(it->finishToken);
   OnAdLoadCancelled.Remove(it->cancelToken);
   subscriptions_.erase(std::next(it).base());
 }
 
 // ---- a request ----
 
-void AdsManager::ShowAd(std::string_view AdType, std::string_view Placement, std::shared_ptr<PrismoraInfo> puzzleInfo) {
-  AnalyticsInfo = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{.Placement = std::string(Placement),
-                                                                            .AdType = std::string(AdType),
-                                                                            .HasInternet = false,
-                                                                            .PuzzleInfo = std::move(puzzleInfo)});
+void AdsManager::ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo) {
+  RequestAnalytics = std::make_shared<game::AnalyticsInfo>(game::AnalyticsInfo{.Placement = std::string(placement),
+                                                                               .AdType = std::string(adType),
+                                                                               .HasInternet = false,
+                                                                               .PuzzleInfo = std::move(puzzleInfo)});
   std::function<void(bool)> answer = [this](bool hasInternet) { OnPingComplete(hasInternet); };
   StartRoutine(ConnectionCheck ? ConnectionCheck(std::move(answer)) : ServerManager::Ping(std::move(answer)));
 }
 
-bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic) {
+bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic) {
   if (adType != REWARDED) return false;
   AdNetworkComp* network = AdNetwork.Get();
   const bool ready = network && network->IsReady(adType);
-  if (SendAnalytic) {
+  if (sendAnalytic) {
     if (MetricsComp* metrics = Metrics()) {
       metrics->AdAvailable(std::string(adType), ready ? "available" : "not_available", std::string(placement),
                            hasInternet);
@@ -95,21 +95,21 @@ bool AdsManager::AdIsReady(std::string_view adType, std::string_view placement, 
   return ready;
 }
 
-void AdsManager::OnPingComplete(bool HasInternet) {
-  if (!AnalyticsInfo) {
+void AdsManager::OnPingComplete(bool hasInternet) {
+  if (!RequestAnalytics) {
     OnAdLoadCancelled.Invoke();
     return;
   }
-  AnalyticsInfo->HasInternet = HasInternet;
-  if (AdIsReady(AnalyticsInfo->AdType, AnalyticsInfo->Placement, HasInternet, true)) {
+  RequestAnalytics->HasInternet = hasInternet;
+  if (AdIsReady(RequestAnalytics->AdType, RequestAnalytics->Placement, hasInternet, true)) {
     ShowRewardedAd();
     return;
   }
-  if (AnalyticsInfo->AdType != REWARDED) {
+  if (RequestAnalytics->AdType != REWARDED) {
     OnAdLoadCancelled.Invoke();
     return;
   }
-  if (HasInternet) {
+  if (hasInternet) {
     BasePanel* panel = AdsPanels::Current().ShowWaitingPanel([this] { WaitForAdCancelled(); });
     WaitForAdUI = panel;
     StartRoutine(WaitForAdLoadRoutine());
@@ -121,7 +121,7 @@ void AdsManager::OnPingComplete(bool HasInternet) {
 
 engine::Routine AdsManager::WaitForAdLoadRoutine() {
   // The request's type is read once: a routine re-reads nothing that a cancel may clear meanwhile.
-  const std::string adType = AnalyticsInfo ? AnalyticsInfo->AdType : std::string(REWARDED);
+  const std::string adType = RequestAnalytics ? RequestAnalytics->AdType : std::string(REWARDED);
   float remaining = AD_LOAD_TIMEOUT;
   for (;;) {
     AdNetworkComp* network = AdNetwork.Get();
@@ -138,14 +138,14 @@ engine::Routine AdsManager::WaitForAdLoadRoutine() {
     co_return;
   }
   if (MetricsComp* metrics = Metrics()) metrics->AdLoadComplete("timeout");
-  AnalyticsInfo = nullptr;
+  RequestAnalytics = nullptr;
   AdsPanels::Current().ShowInfoPanel(LocaleManager::Instance().Get("SID_NO_ADS"));
   OnAdLoadCancelled.Invoke();
 }
 
 void AdsManager::WaitForAdCancelled() {
   StopAllRoutines();
-  AnalyticsInfo = nullptr;
+  RequestAnalytics = nullptr;
   WaitForAdUI = nullptr;  // the panel closes itself through the same click
   OnAdLoadCancelled.Invoke();
   if (MetricsComp* metrics = Metrics()) metrics->AdLoadComplete("cancelled");
@@ -157,42 +157,42 @@ void AdsManager::CloseWaitingPanel() {
 }
 
 void AdsManager::ShowRewardedAd() {
-  if (!AnalyticsInfo) return;
+  if (!RequestAnalytics) return;
   if (MetricsComp* metrics = Metrics()) {
-    metrics->AdStarted(std::string(REWARDED), AnalyticsInfo->Placement, AnalyticsInfo->HasInternet);
+    metrics->AdStarted(std::string(REWARDED), RequestAnalytics->Placement, RequestAnalytics->HasInternet);
   }
   AdNetworkComp* network = AdNetwork.Get();
-  if (!network || !network->IsReady(AnalyticsInfo->AdType)) {
+  if (!network || !network->IsReady(RequestAnalytics->AdType)) {
     OnAdNotShown();  // the ad went between the check and the show
     return;
   }
   adShowing_ = true;
-  network->ShowRewarded(AnalyticsInfo->PuzzleInfo);
+  network->ShowRewarded(RequestAnalytics->PuzzleInfo);
 }
 
 void AdsManager::OnAdNotShown() {
   adShowing_ = false;
-  if (!AnalyticsInfo) return;
-  AnalyticsInfo = nullptr;
+  if (!RequestAnalytics) return;
+  RequestAnalytics = nullptr;
   OnAdLoadCancelled.Invoke();
 }
 
-void AdsManager::OnFinishAds(bool IsFinished, const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/) {
-  if (AnalyticsInfo) {
+void AdsManager::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/) {
+  if (RequestAnalytics) {
     if (MetricsComp* metrics = Metrics()) {
-      metrics->VideoAdWatched(AnalyticsInfo->AdType, std::string(IsFinished ? WATCHED : DISMISSED),
-                              AnalyticsInfo->Placement, AnalyticsInfo->HasInternet);
+      metrics->VideoAdWatched(RequestAnalytics->AdType, std::string(isFinished ? WATCHED : DISMISSED),
+                              RequestAnalytics->Placement, RequestAnalytics->HasInternet);
     }
   }
-  AnalyticsInfo = nullptr;
+  RequestAnalytics = nullptr;
   adShowing_ = false;
 }
 
 bool AdsManager::CancelPendingRequest() {
-  if (!AnalyticsInfo || adShowing_) return false;
+  if (!RequestAnalytics || adShowing_) return false;
   StopAllRoutines();  // the connection check and the wait for a load
   CloseWaitingPanel();
-  AnalyticsInfo = nullptr;
+  RequestAnalytics = nullptr;
   OnAdLoadCancelled.Invoke();
   return true;
 }

@@ -69,10 +69,10 @@ class AdsManager : public AManager<AdsManager> {
   static constexpr float AD_LOAD_SECONDS = 1.5f;   // poll period while waiting, seconds of game time
   static constexpr float AD_LOAD_TIMEOUT = 15.0f;  // longest wait, seconds
 
-  engine::Ref<AdNetworkComp> AdNetwork;                // the ad network wrapper on this object; set by Init
-  std::shared_ptr<game::AnalyticsInfo> AnalyticsInfo;  // the request in progress; null between requests
-  engine::Event<> OnAdLoadCancelled;                   // a request ended without an ad shown
-  engine::Ref<BasePanel> WaitForAdUI;                  // the waiting panel while it is open
+  engine::Ref<AdNetworkComp> AdNetwork;                   // the ad network wrapper on this object; set by Init
+  std::shared_ptr<game::AnalyticsInfo> RequestAnalytics;  // the request in progress; null between requests
+  engine::Event<> OnAdLoadCancelled;                      // a request ended without an ad shown
+  engine::Ref<BasePanel> WaitForAdUI;                     // the waiting panel while it is open
   // The connection check a request starts (null: ServerManager::Ping); tests answer it themselves.
   std::function<engine::Routine(std::function<void(bool)>)> ConnectionCheck;
 
@@ -82,30 +82,30 @@ class AdsManager : public AManager<AdsManager> {
   // once, say as a member), the same function pointer, or a std::function holding the same type.
   template <typename Finish, typename Cancel>
   requires std::is_invocable_v<Finish&, bool, std::shared_ptr<PrismoraInfo>> && std::is_invocable_v<Cancel&>
-  void Subscribe(Finish OnFinishAds, Cancel OnAdCancelled, bool toSubscribe) {
-    SubscriptionKey key{IdentityOf(OnFinishAds), IdentityOf(OnAdCancelled)};
+  void Subscribe(Finish onFinishAds, Cancel onAdCancelled, bool toSubscribe) {
+    SubscriptionKey key{IdentityOf(onFinishAds), IdentityOf(onAdCancelled)};
     if (toSubscribe) {
-      AddSubscription(std::move(key), AdFinishCallback(std::move(OnFinishAds)),
-                      AdCancelCallback(std::move(OnAdCancelled)));
+      AddSubscription(std::move(key), AdFinishCallback(std::move(onFinishAds)),
+                      AdCancelCallback(std::move(onAdCancelled)));
     } else {
       RemoveSubscription(key);
     }
   }
 
   // Starts a request (the connection check first). Callers subscribe before.
-  void ShowAd(std::string_view AdType, std::string_view Placement, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo);
   // Whether an ad of `adType` can show now; with `SendAnalytic` the availability event is sent.
-  bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool SendAnalytic);
+  bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic);
   // Shows the request's ad (the ad-started event first).
   void ShowRewardedAd();
   // The connection check's answer.
-  void OnPingComplete(bool HasInternet);
+  void OnPingComplete(bool hasInternet);
   // Polls the ad network while the waiting panel is open.
   engine::Routine WaitForAdLoadRoutine();
   // The waiting panel's close button: the wait stops and the request ends with a cancel.
   void WaitForAdCancelled();
   // The ad network's finish report, before the callers' handlers: the ad-watched event, the request ends.
-  void OnFinishAds(bool IsFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
+  void OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
   // Ends the request before its ad starts (the connection check or the wait under way): the waiting panel
   // closes, no ad shows for it and the cancel event is raised. An ad already on screen is left to finish;
   // false then, and when no request is in progress.

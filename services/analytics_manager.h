@@ -28,8 +28,8 @@ class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>, pub
       "[ERROR] Analytics SDK is not initialized: the AnalyticsManager has no MetricsComp";
   static constexpr const char* kInitializedMessage = "Analytics SDK is initialized";
 
-  engine::Ref<game::MetricsComp> MetricsComp;          // found on this object at creation, or none
-  engine::Ref<game::AttributionComp> AttributionComp;  // added at creation
+  engine::Ref<game::MetricsComp> Metrics;          // found on this object at creation, or none
+  engine::Ref<game::AttributionComp> Attribution;  // added at creation
 
   void LevelStart(int level, uint8_t difficulty);
   void LevelFinish(int level, const std::string& result, int timeSec, const std::string& type,
@@ -39,9 +39,9 @@ class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>, pub
                       bool connection);
   void AdAvailable(const std::string& adType, const std::string& result, const std::string& placement, bool connection);
   void AdStarted(const std::string& adType, const std::string& placement, bool connection);
-  void AdLoadComplete(const std::string& Result);
+  void AdLoadComplete(const std::string& result);
 
-  static std::string GetDiffString(uint8_t Difficulty);
+  static std::string GetDiffString(uint8_t difficulty);
   // The number an event carries for a level: level + 1 when 0 or more, else the level unchanged.
   static int LevelNumber(int level) { return level >= 0 ? level + 1 : level; }
 

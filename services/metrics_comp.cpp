@@ -14,18 +14,18 @@ namespace {
 int32_t Flag(bool value) { return value ? 1 : 0; }
 }  // namespace
 
-void MetricsComp::Init() { sdkInstance = &GetEngine().Service<engine::AnalyticsSdk>(); }
+void MetricsComp::Init() { SdkInstance = &GetEngine().Service<engine::AnalyticsSdk>(); }
 
 void MetricsComp::SendCustomEvent(const std::string& eventName, const engine::AnalyticsParameters& parameters) {
-  if (!sdkInstance) {
+  if (!SdkInstance) {
     engine::Log::Error(kNoSdkError + eventName);
     return;
   }
-  sdkInstance->ReportEvent(eventName, parameters);
+  SdkInstance->ReportEvent(eventName, parameters);
 }
 
 void MetricsComp::SendBuffer() {
-  if (sdkInstance) sdkInstance->SendBuffer();
+  if (SdkInstance) SdkInstance->SendBuffer();
 }
 
 void MetricsComp::LevelStart(int level, const std::string& levelDiff) {
@@ -63,8 +63,8 @@ void MetricsComp::VideoAdWatched(const std::string& adType, const std::string& r
       {{"ad_type", adType}, {"placement", placement}, {"result", result}, {"connection", Flag(connection)}});
 }
 
-void MetricsComp::AdLoadComplete(const std::string& Result) {
-  SendCustomEvent("video_ads_loading", {{"result", Result}});
+void MetricsComp::AdLoadComplete(const std::string& result) {
+  SendCustomEvent("video_ads_loading", {{"result", result}});
 }
 
 void MetricsComp::RateUs(int rateResult) { SendCustomEvent("rate_us", {{"rate_result", int32_t{rateResult}}}); }

@@ -28,7 +28,7 @@ class MetricsComp : public engine::Component {
  public:
   static constexpr const char* kNoSdkError = "[ERROR] Analytics SDK instance is missing; the event is dropped: ";
 
-  engine::AnalyticsSdk* sdkInstance = nullptr;  // the SDK's shared instance; set by Init
+  engine::AnalyticsSdk* SdkInstance = nullptr;  // the SDK's shared instance; set by Init
 
   // A copy starts without the SDK (it takes it in its own Init).
   MetricsComp() = default;
@@ -42,7 +42,7 @@ class MetricsComp : public engine::Component {
   void AdStarted(const std::string& adType, const std::string& placement, bool connection);
   void VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
                       bool connection);
-  void AdLoadComplete(const std::string& Result);
+  void AdLoadComplete(const std::string& result);
   void RateUs(int rateResult);
   void SendCustomEvent(const std::string& eventName, const engine::AnalyticsParameters& parameters);
 

@@ -44,7 +44,7 @@ std::string ContentType(const fs::path& file, const fs::path& relative) {
 
 namespace {
 
-// >>request deadlines
+// ---- request deadlines ----
 // A connection's current request must arrive whole within its deadline: httplib's own time-outs are per
 // read, so a client sending a byte every few seconds would hold a worker for ever. The library hands no
 // connection to its caller before a request is read, so a watchdog thread finds the server's connections

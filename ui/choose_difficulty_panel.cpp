@@ -21,7 +21,7 @@ ENGINE_REGISTER_COMPONENT_DERIVED(ChooseDifficultyPanel, PopUpPanel,
                                   engine::Field("ButtonColor", &ChooseDifficultyPanel::ButtonColor),
                                   engine::Field("ChosenButtonColor", &ChooseDifficultyPanel::ChosenButtonColor));
 
-void ChooseDifficultyPanel::Init(int CurrentDifficulty, std::function<void(int)> onChosenDiffClick,
+void ChooseDifficultyPanel::Init(int currentDifficulty, std::function<void(int)> onChosenDiffClick,
                                  PanelCloseCallback closeCallback) {
   SetIsPopUp(true);
   OnCloseCallback = std::move(closeCallback);
@@ -43,7 +43,7 @@ void ChooseDifficultyPanel::Init(int CurrentDifficulty, std::function<void(int)>
   for (int i = 0; i < kDifficulties; ++i) {
     engine::Button& button = *Buttons[i].Get();
     engine::GameObject& object = button.GetGameObject();
-    if (i > CurrentDifficulty + 1) {
+    if (i > currentDifficulty + 1) {
       object.SetActive(false);
       continue;
     }
@@ -56,7 +56,7 @@ void ChooseDifficultyPanel::Init(int CurrentDifficulty, std::function<void(int)>
                                      .delay = kButtonFirstDelay + kButtonDelayStep * static_cast<float>(i),
                                      .ease = engine::Ease::OutBounce});
   }
-  SetDiff(CurrentDifficulty + 1);
+  SetDiff(currentDifficulty + 1);
 }
 
 void ChooseDifficultyPanel::SetDiff(int i) {

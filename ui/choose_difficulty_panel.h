@@ -47,7 +47,7 @@ class ChooseDifficultyPanel : public PopUpPanel {
   engine::Color ChosenButtonColor{1, 1, 1, 1};  // set in the template: the chosen one's
   std::function<void(int)> OnChosenDiffClick;
 
-  void Init(int CurrentDifficulty, std::function<void(int)> OnChosenDiffClick, PanelCloseCallback OnCloseCallback);
+  void Init(int currentDifficulty, std::function<void(int)> onChosenDiffClick, PanelCloseCallback onCloseCallback);
   // Chooses difficulty `i` (at most 2, at least 0): the label and the stars follow.
   void SetDiff(int i);
   void OnOkClick();

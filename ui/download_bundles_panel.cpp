@@ -13,13 +13,13 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT_DERIVED(DownloadBundlesPanel, PopUpPanel,
-                                  engine::Field("packNameLabel", &DownloadBundlesPanel::packNameLabel),
-                                  engine::Field("questionLabel", &DownloadBundlesPanel::questionLabel),
-                                  engine::Field("percentageLabel", &DownloadBundlesPanel::percentageLabel),
-                                  engine::Field("downloadSlider", &DownloadBundlesPanel::downloadSlider),
-                                  engine::Field("yesButton", &DownloadBundlesPanel::yesButton),
-                                  engine::Field("noButton", &DownloadBundlesPanel::noButton),
-                                  engine::Field("stopDownloadButton", &DownloadBundlesPanel::stopDownloadButton),
+                                  engine::Field("packNameLabel", &DownloadBundlesPanel::PackNameLabel),
+                                  engine::Field("questionLabel", &DownloadBundlesPanel::QuestionLabel),
+                                  engine::Field("percentageLabel", &DownloadBundlesPanel::PercentageLabel),
+                                  engine::Field("downloadSlider", &DownloadBundlesPanel::DownloadSlider),
+                                  engine::Field("yesButton", &DownloadBundlesPanel::YesButton),
+                                  engine::Field("noButton", &DownloadBundlesPanel::NoButton),
+                                  engine::Field("stopDownloadButton", &DownloadBundlesPanel::StopDownloadButton),
                                   engine::Field("PackUID", &DownloadBundlesPanel::PackUID));
 
 namespace {
@@ -34,10 +34,10 @@ void DownloadBundlesPanel::Init(const std::string& packUID, PanelCloseCallback c
   PackUID = packUID;
   SetIsPopUp(true);
   OnCloseCallback = std::move(closeCallback);
-  if (engine::Text* title = packNameLabel.Get()) title->SetText(LocaleManager::Instance().Get(kTitleSid));
-  if (engine::Button* yes = yesButton.Get()) yes->OnClick().Add([this] { OnYesClick(); });
-  if (engine::Button* no = noButton.Get()) no->OnClick().Add([this] { Close(); });
-  if (engine::Button* stop = stopDownloadButton.Get()) stop->OnClick().Add([this] { OnStopDownloadClick(); });
+  if (engine::Text* title = PackNameLabel.Get()) title->SetText(LocaleManager::Instance().Get(kTitleSid));
+  if (engine::Button* yes = YesButton.Get()) yes->OnClick().Add([this] { OnYesClick(); });
+  if (engine::Button* no = NoButton.Get()) no->OnClick().Add([this] { Close(); });
+  if (engine::Button* stop = StopDownloadButton.Get()) stop->OnClick().Add([this] { OnStopDownloadClick(); });
 }
 
 void DownloadBundlesPanel::OnYesClick() {
@@ -55,19 +55,19 @@ void DownloadBundlesPanel::DownloadAfterPing(bool isHasInternet) {
     return;
   }
   downloading_ = true;
-  SetShown(questionLabel, false);
-  SetShown(yesButton, false);
-  SetShown(noButton, false);
-  SetShown(stopDownloadButton, true);
-  SetShown(downloadSlider, true);
+  SetShown(QuestionLabel, false);
+  SetShown(YesButton, false);
+  SetShown(NoButton, false);
+  SetShown(StopDownloadButton, true);
+  SetShown(DownloadSlider, true);
   // The percentage shows from the start: a server that does not say the size sends no progress.
-  if (engine::Text* percentage = percentageLabel.Get()) {
+  if (engine::Text* percentage = PercentageLabel.Get()) {
     percentage->SetText(PercentageText(0));
     percentage->GetGameObject().SetActive(true);
   }
   AssetsManager& assets = AssetsManager::Instance();
   if (AssetBundlesDownloadHandler* handler = assets.GetAssetBundlesDownloadHandler()) {
-    progressToken_ = handler->downloadProgressEvent.Add([this](float progress) { OnDownloadProgress(progress); });
+    progressToken_ = handler->DownloadProgressEvent.Add([this](float progress) { OnDownloadProgress(progress); });
   }
   engine::Ref<DownloadBundlesPanel> self(this);
   assets.LoadNewBundle(PackUID, [self] {
@@ -83,8 +83,8 @@ std::string DownloadBundlesPanel::PercentageText(float progress) {
 }
 
 void DownloadBundlesPanel::OnDownloadProgress(float progress) {
-  if (engine::Text* percentage = percentageLabel.Get()) percentage->SetText(PercentageText(progress));
-  if (engine::Slider* slider = downloadSlider.Get()) slider->SetValue(progress);
+  if (engine::Text* percentage = PercentageLabel.Get()) percentage->SetText(PercentageText(progress));
+  if (engine::Slider* slider = DownloadSlider.Get()) slider->SetValue(progress);
 }
 
 void DownloadBundlesPanel::OnDownloadComplete() {
@@ -106,7 +106,7 @@ void DownloadBundlesPanel::Unsubscribe() {
   if (!progressToken_.IsValid()) return;
   if (AssetsManager::Exist()) {
     if (AssetBundlesDownloadHandler* handler = AssetsManager::Instance().GetAssetBundlesDownloadHandler()) {
-      handler->downloadProgressEvent.Remove(progressToken_);
+      handler->DownloadProgressEvent.Remove(progressToken_);
     }
   }
   progressToken_ = {};

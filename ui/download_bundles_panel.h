@@ -39,17 +39,17 @@ class DownloadBundlesPanel : public PopUpPanel {
   static constexpr const char* kTitleSid = "SID_DOWNLOAD";
   static constexpr const char* kDownloadingSid = "SID_DOWNLOADING";
 
-  engine::Ref<engine::Text> packNameLabel;         // set in the template
-  engine::Ref<engine::Text> questionLabel;         // set in the template
-  engine::Ref<engine::Text> percentageLabel;       // set in the template
-  engine::Ref<engine::Slider> downloadSlider;      // set in the template, 0 to 1
-  engine::Ref<engine::Button> yesButton;           // set in the template
-  engine::Ref<engine::Button> noButton;            // set in the template
-  engine::Ref<engine::Button> stopDownloadButton;  // set in the template
+  engine::Ref<engine::Text> PackNameLabel;         // set in the template
+  engine::Ref<engine::Text> QuestionLabel;         // set in the template
+  engine::Ref<engine::Text> PercentageLabel;       // set in the template
+  engine::Ref<engine::Slider> DownloadSlider;      // set in the template, 0 to 1
+  engine::Ref<engine::Button> YesButton;           // set in the template
+  engine::Ref<engine::Button> NoButton;            // set in the template
+  engine::Ref<engine::Button> StopDownloadButton;  // set in the template
   std::string PackUID;                             // the pack whose bundle is missing
   std::function<void()> OnDownloaded;              // runs once the art has arrived; may be empty
 
-  void Init(const std::string& packUID, PanelCloseCallback OnCloseCallback);
+  void Init(const std::string& packUID, PanelCloseCallback onCloseCallback);
   void OnYesClick();
   void DownloadAfterPing(bool isHasInternet);
   // `progress` is received bytes / size, 0 to 1.

@@ -13,7 +13,7 @@ void FitTextToWidth::LateUpdate() { Fit(); }
 
 void FitTextToWidth::Fit() {
   engine::Text* text = GetGameObject().GetComponent<engine::Text>();
-  const auto* rect = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* rect = engine::RectTransform::From(&GetTransform());
   if (!text || !rect) return;
   const float width = rect->Size().x;
   if (text->GetText() == fittedText_ && width == fittedWidth_) return;

@@ -20,7 +20,7 @@ class InfoPanel : public PopUpPanel {
   engine::Ref<engine::Button> CloseButton;  // set in the template
   engine::Ref<engine::Text> InfoLabel;      // set in the template
 
-  void Init(const std::string& text, PanelCloseCallback OnCloseCallback);
+  void Init(const std::string& text, PanelCloseCallback onCloseCallback);
 };
 
 }  // namespace game

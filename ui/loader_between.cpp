@@ -10,8 +10,8 @@ namespace game {
 ENGINE_REGISTER_COMPONENT(LoaderBetween, engine::Field("LoaderBcgrImage", &LoaderBetween::LoaderBcgrImage));
 
 float LoaderBetween::FadeTime() {
-  if (timeToShowHide == -1) timeToShowHide = ConfigManager::Instance().GetTimeLoaderBetween();
-  return timeToShowHide;
+  if (TimeToShowHide == -1) TimeToShowHide = ConfigManager::Instance().GetTimeLoaderBetween();
+  return TimeToShowHide;
 }
 
 engine::Routine LoaderBetween::Show() {

@@ -1,6 +1,6 @@
 // LoaderBetween: the full-screen loader that fades in over every change of screen and out again.
 //
-// Each fade takes `timeToShowHide` seconds, taken from the settings (`timeLoaderBetween`, 0.5 without
+// Each fade takes `TimeToShowHide` seconds, taken from the settings (`timeLoaderBetween`, 0.5 without
 // settings) at the loader's first use and kept for the rest of the scene.
 //   Show(): finishes at once when the image already covers the screen (alpha 1); otherwise makes the
 //           loader's object active, fades the image's alpha to 1 and finishes after the fade time. While
@@ -25,7 +25,7 @@ namespace game {
 
 class LoaderBetween : public engine::Component {
  public:
-  float timeToShowHide = -1;                   // seconds of each fade; -1: not taken from the settings yet
+  float TimeToShowHide = -1;                   // seconds of each fade; -1: not taken from the settings yet
   engine::Ref<engine::Image> LoaderBcgrImage;  // set in the scene
 
   engine::Routine Show();

@@ -15,11 +15,11 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(NestedPack, engine::Field("backgroundImage", &NestedPack::backgroundImage),
-                          engine::Field("mainImage", &NestedPack::mainImage),
-                          engine::Field("label", &NestedPack::label),
-                          engine::Field("progressLabel", &NestedPack::progressLabel),
-                          engine::Field("adButton", &NestedPack::adButton));
+ENGINE_REGISTER_COMPONENT(NestedPack, engine::Field("backgroundImage", &NestedPack::BackgroundImage),
+                          engine::Field("mainImage", &NestedPack::MainImage),
+                          engine::Field("label", &NestedPack::Label),
+                          engine::Field("progressLabel", &NestedPack::ProgressLabel),
+                          engine::Field("adButton", &NestedPack::AdButton));
 
 namespace {
 
@@ -39,14 +39,14 @@ void NestedPack::Init(std::shared_ptr<PuzzlePackInfo> packInfo, const std::share
   if (!PackInfo) return;
   RefreshTexts();
   ShowProgress(packProgress ? packProgress->adsWatched : 0);
-  if (engine::Button* button = adButton.Get()) button->OnClick().Add([this] { OnAdClick(); });
-  SetSpriteIfShipped(backgroundImage.Get(), PackInfo->background);
-  SetSpriteIfShipped(mainImage.Get(), PackInfo->packUID);
+  if (engine::Button* button = AdButton.Get()) button->OnClick().Add([this] { OnAdClick(); });
+  SetSpriteIfShipped(BackgroundImage.Get(), PackInfo->background);
+  SetSpriteIfShipped(MainImage.Get(), PackInfo->packUID);
 }
 
 void NestedPack::RefreshTexts() {
   if (!PackInfo) return;
-  if (engine::Text* name = label.Get())
+  if (engine::Text* name = Label.Get())
     name->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
 }
 
@@ -80,7 +80,7 @@ void NestedPack::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo
 void NestedPack::CreateNestedPuzzles() {
   if (PackViewContainer* parent = ParentPackContainer.Get(); parent && PackInfo) {
     parent->CreateNestedPuzzles(PackInfo);
-    if (game::PuzzlesGaleryView* gallery = parent->PuzzlesGaleryView.Get(); gallery && parent->NestedPuzzleViews) {
+    if (game::PuzzlesGaleryView* gallery = parent->Gallery.Get(); gallery && parent->NestedPuzzleViews) {
       gallery->AddNestedPackButtonsToGallery(PackInfo->packUID.Str(), *parent->NestedPuzzleViews);
     }
   }
@@ -100,11 +100,11 @@ void NestedPack::SubscribeToAds(bool toSubscribe) {
 }
 
 void NestedPack::SetAdButtonInteractable(bool interactable) {
-  if (engine::Button* button = adButton.Get()) button->SetInteractable(interactable);
+  if (engine::Button* button = AdButton.Get()) button->SetInteractable(interactable);
 }
 
 void NestedPack::ShowProgress(int watched) {
-  if (engine::Text* progress = progressLabel.Get()) {
+  if (engine::Text* progress = ProgressLabel.Get()) {
     progress->SetText(std::to_string(watched) + "/" + std::to_string(PackInfo->needToUnlock));
   }
 }

@@ -33,11 +33,11 @@ class NestedPack : public engine::Component {
   static constexpr const char* kOnFinishMessage = "On Nested Ad Finish";
 
   // ---- set in the template ----
-  engine::Ref<engine::Image> backgroundImage;  // gets the sprite named by the pack's `background`
-  engine::Ref<engine::Image> mainImage;        // gets the sprite named like the pack's UID
-  engine::Ref<engine::Text> label;             // the pack's localized name
-  engine::Ref<engine::Text> progressLabel;     // watched / needed ads
-  engine::Ref<engine::Button> adButton;
+  engine::Ref<engine::Image> BackgroundImage;  // gets the sprite named by the pack's `background`
+  engine::Ref<engine::Image> MainImage;        // gets the sprite named like the pack's UID
+  engine::Ref<engine::Text> Label;             // the pack's localized name
+  engine::Ref<engine::Text> ProgressLabel;     // watched / needed ads
+  engine::Ref<engine::Button> AdButton;
 
   std::shared_ptr<PuzzlePackInfo> PackInfo;                  // the nested pack
   engine::Ref<game::PackViewContainer> ParentPackContainer;  // the view that holds the card

@@ -26,9 +26,9 @@ ENGINE_REGISTER_COMPONENT(PackViewContainer,
                           engine::Field("ProgressLabel", &PackViewContainer::ProgressLabel),
                           engine::Field("ProgressSlider", &PackViewContainer::ProgressSlider),
                           engine::Field("ProgressExplainLabel", &PackViewContainer::ProgressExplainLabel),
-                          engine::Field("PackViewVisibilityChecker", &PackViewContainer::PackViewVisibilityChecker),
+                          engine::Field("PackViewVisibilityChecker", &PackViewContainer::VisibilityChecker),
                           engine::Field("NestedTemplate", &PackViewContainer::NestedTemplate),
-                          engine::Field("openedColor", &PackViewContainer::openedColor));
+                          engine::Field("openedColor", &PackViewContainer::OpenedColor));
 
 namespace {
 
@@ -43,7 +43,7 @@ int PuzzleCount(const PuzzlePackInfo& pack) { return pack.puzzles ? static_cast<
 void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo,
                              PuzzleButtonClickCallback clickCallback, game::PuzzlesGaleryView* galeryView) {
   PackInfo = std::move(packInfo);
-  PuzzlesGaleryView = galeryView;
+  Gallery = galeryView;
   ClickCallback = std::move(clickCallback);
   if (!PackInfo) return;
   Game& game = Game::Instance();
@@ -105,7 +105,7 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
                                        ? engine::Instantiate(GetEngine(), *NestedTemplate, PacksContainer.Get())
                                        : nullptr;
         if (game::NestedPack* nestedCard = card ? card->GetComponent<game::NestedPack>() : nullptr) {
-          NestedPack = nestedCard;
+          NestedCard = nestedCard;
           nestedCard->Init(nested, progress, this);
         }
       } else {
@@ -121,12 +121,12 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
 }
 
 PuzzleButtonView* PackViewContainer::CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
-                                                            const std::string& PackName) {
+                                                            const std::string& packName) {
   if (!PacksContainer || !PuzzleButtonViewTemplate) return nullptr;
   // Made in the rows' container; ArrangeRows puts it into its row.
   engine::GameObject* copy = engine::Instantiate(GetEngine(), *PuzzleButtonViewTemplate, PacksContainer.Get());
   PuzzleButtonView* button = copy ? copy->GetComponent<PuzzleButtonView>() : nullptr;
-  if (button) button->Init(index, puzzleInfo, PackName, ClickCallback);
+  if (button) button->Init(index, puzzleInfo, packName, ClickCallback);
   return button;
 }
 
@@ -135,12 +135,12 @@ void PackViewContainer::ApplyGrid(const GalleryGrid& grid) {
   grid_ = grid;
   gridApplied_ = true;
   const float width = grid_.PackWidth();
-  if (auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform())) {
+  if (auto* rect = engine::RectTransform::From(&GetTransform())) {
     rect->SetSizeDelta({width, rect->SizeDelta().y});
   }
   for (engine::Component* part : {static_cast<engine::Component*>(ProgressSlider.Get()),
                                   static_cast<engine::Component*>(ProgressExplainLabel.Get())}) {
-    auto* rect = part ? dynamic_cast<engine::RectTransform*>(&part->GetTransform()) : nullptr;
+    auto* rect = part ? engine::RectTransform::From(&part->GetTransform()) : nullptr;
     if (rect) rect->SetSizeDelta({width - kProgressInset, rect->SizeDelta().y});
   }
   ArrangeRows();
@@ -195,7 +195,7 @@ void PackViewContainer::ArrangeRows() {
   std::vector<engine::Transform*> order;
   const size_t split = std::min(rows_.size(), static_cast<size_t>(std::max(NestedRowPosition(), 0)));
   for (size_t r = 0; r < split; ++r) order.push_back(rows_[r].Get());
-  if (game::NestedPack* card = NestedPack.Get()) order.push_back(&card->GetTransform());
+  if (game::NestedPack* card = NestedCard.Get()) order.push_back(&card->GetTransform());
   if (engine::Text* title = NestedTitleLabel.Get()) order.push_back(&title->GetTransform());
   for (const engine::Ref<engine::Transform>& row : nestedRows_) order.push_back(row.Get());
   for (size_t r = split; r < rows_.size(); ++r) order.push_back(rows_[r].Get());
@@ -205,22 +205,22 @@ void PackViewContainer::ArrangeRows() {
   }
 }
 
-void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo) {
+void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& nestedPackInfo) {
   NestedPuzzleViews = std::make_shared<PuzzleButtonViews>();
-  if (!NestedPackInfo || !NestedPackInfo->puzzles) return;
+  if (!nestedPackInfo || !nestedPackInfo->puzzles) return;
   // The open bonus pack keeps its name: a copy of the title label heads its rows.
-  openNestedPack_ = NestedPackInfo;
+  openNestedPack_ = nestedPackInfo;
   if (engine::Text* title = TitleLabel.Get(); title && PacksContainer) {
     engine::GameObject& copy = engine::Instantiate(title->GetGameObject(), PacksContainer.Get());
     copy.SetName(kNestedTitleName);
     copy.SetActive(true);
     NestedTitleLabel = copy.GetComponent<engine::Text>();
     if (engine::Text* label = NestedTitleLabel.Get()) {
-      label->SetText(LocaleManager::Instance().GetTitle("SID_" + NestedPackInfo->packUID.Str()));
+      label->SetText(LocaleManager::Instance().GetTitle("SID_" + nestedPackInfo->packUID.Str()));
     }
   }
-  for (int i = 0; i < static_cast<int>(NestedPackInfo->puzzles->Count()); ++i) {
-    const std::shared_ptr<PrismoraInfo>& puzzle = (*NestedPackInfo->puzzles)[i];
+  for (int i = 0; i < static_cast<int>(nestedPackInfo->puzzles->Count()); ++i) {
+    const std::shared_ptr<PrismoraInfo>& puzzle = (*nestedPackInfo->puzzles)[i];
     if (!puzzle) continue;
     PuzzleButtonView* button = CreatePuzzleButtonView(puzzle, -1, "");
     if (!button) continue;
@@ -245,28 +245,28 @@ void PackViewContainer::UpdateAndUnlockIfNeed() {
   }
 }
 
-void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles) {
+void PackViewContainer::UpdateProgressExplainLabel(bool isLocked, uint32_t numSolvedPuzzles) {
   if (isLocked) {
     if (engine::Text* explain = ProgressExplainLabel.Get()) {
       const uint32_t need = PackInfo ? PackInfo->needToUnlock : 0;
-      const uint32_t left = need > NumSolvedPuzzles ? need - NumSolvedPuzzles : 0;
+      const uint32_t left = need > numSolvedPuzzles ? need - numSolvedPuzzles : 0;
       explain->SetText(
           gallery_messages::FillFirstArgument(LocaleManager::Instance().Get(kExplainSid), std::to_string(left)));
     }
     return;
   }
   if (engine::Text* explain = ProgressExplainLabel.Get()) explain->GetGameObject().SetActive(false);
-  if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(openedColor);
+  if (engine::Text* progress = ProgressLabel.Get()) progress->SetColor(OpenedColor);
 }
 
-bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
-  const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(PuzzleUID));
+bool PackViewContainer::SetPuzzleSolved(std::string_view puzzleUID, uint8_t difficulty, bool isSolved, bool isNew) {
+  const engine::Ref<PuzzleButtonView>* found = PuzzleViews.Find(std::string(puzzleUID));
   PuzzleButtonView* button = found ? found->Get() : nullptr;
   if (!button) {
     // The first few are logged; a stored record with thousands of unknown entries must not flood the log.
     const std::string pack = PackInfo ? PackInfo->packUID.Str() : "";
     if (++missingButtons_ <= kMissingButtonsLogged) {
-      engine::Log::Error(gallery_messages::SolvedButtonMissing(PuzzleUID, pack));
+      engine::Log::Error(gallery_messages::SolvedButtonMissing(puzzleUID, pack));
     } else if (missingButtons_ == kMissingButtonsLogged + 1) {
       engine::Log::Error("LOADING SOLVED: more solved puzzles of " + pack +
                          " have no button in its view; they are not logged one by one");
@@ -284,10 +284,10 @@ bool PackViewContainer::SetPuzzleSolved(std::string_view PuzzleUID, uint8_t diff
   return false;
 }
 
-int PackViewContainer::GetLevelIndex(std::string_view UID) const {
+int PackViewContainer::GetLevelIndex(std::string_view puzzleUID) const {
   for (const auto& [uid, ref] : PuzzleViews) {
     const PuzzleButtonView* button = ref.Get();
-    if (button && button->PuzzleInfo() && button->PuzzleInfo()->puzzleUID.View() == UID) return button->Index();
+    if (button && button->PuzzleInfo() && button->PuzzleInfo()->puzzleUID.View() == puzzleUID) return button->Index();
   }
   return -1;
 }
@@ -326,12 +326,12 @@ engine::Routine PackViewContainer::OnBecameVisibleCustomRoutine() {
 }
 
 void PackViewContainer::OnEnable() {
-  game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get();
+  game::PackViewVisibilityChecker* probe = VisibilityChecker.Get();
   if (IsInitialised && probe && !probe->IsInitialised()) StartProbe();
 }
 
 void PackViewContainer::StartProbe() {
-  if (game::PackViewVisibilityChecker* probe = PackViewVisibilityChecker.Get()) {
+  if (game::PackViewVisibilityChecker* probe = VisibilityChecker.Get()) {
     StartRoutine(probe->Init([this](bool isVisible) { OnBecameVisibleCustom(isVisible); }));
   }
 }
@@ -354,7 +354,7 @@ void PackViewContainer::RefreshTexts() {
     }
     ShowProgress(Game::Instance().NumSolvedPuzzles());
   }
-  if (game::NestedPack* card = NestedPack.Get()) card->RefreshTexts();
+  if (game::NestedPack* card = NestedCard.Get()) card->RefreshTexts();
   if (engine::Text* nestedTitle = NestedTitleLabel.Get(); nestedTitle && openNestedPack_) {
     nestedTitle->SetText(LocaleManager::Instance().GetTitle("SID_" + openNestedPack_->packUID.Str()));
   }

@@ -76,38 +76,38 @@ class PackViewContainer : public engine::Component {
   engine::Ref<engine::Text> ProgressLabel;        // "solved/needed"
   engine::Ref<engine::Slider> ProgressSlider;
   engine::Ref<engine::Text> ProgressExplainLabel;
-  engine::Ref<game::PackViewVisibilityChecker> PackViewVisibilityChecker;
+  engine::Ref<game::PackViewVisibilityChecker> VisibilityChecker;
   std::shared_ptr<engine::TemplateDocument> NestedTemplate;
-  engine::Color openedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
+  engine::Color OpenedColor = engine::Color::White();  // ProgressLabel's colour once the pack is open
 
   // ---- run-time state ----
   PuzzleButtonViews PuzzleViews;                         // the pack's buttons and, once open, the nested pack's
   std::shared_ptr<PuzzleButtonViews> NestedPuzzleViews;  // the nested pack's buttons once it is open
   std::shared_ptr<PuzzlePackInfo> PackInfo;
   bool IsVisible = false;                      // last state the probe reported
-  engine::Ref<game::NestedPack> NestedPack;    // the card while the nested pack is closed
+  engine::Ref<game::NestedPack> NestedCard;    // the card while the nested pack is closed
   engine::Ref<engine::Text> NestedTitleLabel;  // the open nested pack's name (a copy of TitleLabel)
   PuzzleButtonClickCallback ClickCallback;
   bool IsInitialised = false;
-  engine::Ref<game::PuzzlesGaleryView> PuzzlesGaleryView;
+  engine::Ref<game::PuzzlesGaleryView> Gallery;
 
   // Builds the view in rows of `grid` (set ApplyGrid's grid first for another than the portrait one);
   // `index` is the gallery's running puzzle index, advanced past this pack's puzzles.
   void Init(int& index, std::shared_ptr<PuzzlePackInfo> packInfo, PuzzleButtonClickCallback clickCallback,
             game::PuzzlesGaleryView* galeryView);
   PuzzleButtonView* CreatePuzzleButtonView(const std::shared_ptr<PrismoraInfo>& puzzleInfo, int index,
-                                           const std::string& PackName);
+                                           const std::string& packName);
   // Lays the view out for `grid`: its width, the bar's, and the buttons (the nested pack's too) in rows
   // of grid.columns, the nested card or the nested rows half way down. Nothing when already laid out so.
   void ApplyGrid(const GalleryGrid& grid);
   const GalleryGrid& Grid() const { return grid_; }
-  void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& NestedPackInfo);
+  void CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo>& nestedPackInfo);
   void UpdateAndUnlockIfNeed();
-  void UpdateProgressExplainLabel(bool isLocked, uint32_t NumSolvedPuzzles);
+  void UpdateProgressExplainLabel(bool isLocked, uint32_t numSolvedPuzzles);
   // Marks a button solved; true when its thumbnail was made by this call.
-  bool SetPuzzleSolved(std::string_view PuzzleUID, uint8_t difficulty, bool isSolved, bool isNew);
+  bool SetPuzzleSolved(std::string_view puzzleUID, uint8_t difficulty, bool isSolved, bool isNew);
   // The running index of the puzzle's button, -1 when this view has none.
-  int GetLevelIndex(std::string_view UID) const;
+  int GetLevelIndex(std::string_view puzzleUID) const;
   void OnBecameVisibleCustom(bool isVisible);
   engine::Routine OnBecameVisibleCustomRoutine();
   // Puts the texts of the language in use on the title, the explain label and the nested card (the

@@ -22,7 +22,7 @@ namespace {
 }  // namespace
 
 void PopUpPanel::FitToScreen() {
-  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* root = engine::RectTransform::From(&GetTransform());
   engine::RectTransform* inner = InnerPanel.Get();
   if (!root || !inner) return;
   const glm::vec2 space = root->GetRect().Size() * kScreenFill;

@@ -20,11 +20,11 @@ ENGINE_REGISTER_COMPONENT(PuzzleButtonView, engine::Field("OpenStateView", &Puzz
                           engine::Field("LockStateView", &PuzzleButtonView::LockStateView),
                           engine::Field("BackgroundImage", &PuzzleButtonView::BackgroundImage),
                           engine::Field("DifficultyImage", &PuzzleButtonView::DifficultyImage),
-                          engine::Field("button", &PuzzleButtonView::button),
+                          engine::Field("button", &PuzzleButtonView::ClickTarget),
                           engine::Field("NumberLabel", &PuzzleButtonView::NumberLabel),
-                          engine::Field("forBonusSticker", &PuzzleButtonView::forBonusSticker),
-                          engine::Field("CanvasGroup", &PuzzleButtonView::CanvasGroup),
-                          engine::Field("objMaterial", &PuzzleButtonView::objMaterial),
+                          engine::Field("forBonusSticker", &PuzzleButtonView::ForBonusSticker),
+                          engine::Field("CanvasGroup", &PuzzleButtonView::Group),
+                          engine::Field("objMaterial", &PuzzleButtonView::ObjMaterial),
                           engine::Field("StarImages", &PuzzleButtonView::StarImages));
 
 namespace {
@@ -35,9 +35,9 @@ void SetObjectActive(engine::Component* component, bool active) {
 
 }  // namespace
 
-void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
-                            PuzzleButtonClickCallback ClickCallback) {
-  packName_ = std::move(PackName);
+void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string packName,
+                            PuzzleButtonClickCallback clickCallback) {
+  packName_ = std::move(packName);
   puzzleInfo_ = std::move(puzzleInfo);
   index_ = index;
   if (index < 0) {
@@ -45,11 +45,11 @@ void PuzzleButtonView::Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo,
   } else if (engine::Text* label = NumberLabel.Get()) {
     label->SetText(std::to_string(index + 1));
   }
-  engine::Button* target = button.Get();
+  engine::Button* target = ClickTarget.Get();
   if (!target) return;
   // The click listeners live on the tile's own button, so `this` outlives them.
-  if (ClickCallback) {
-    target->OnClick().Add([this, callback = std::move(ClickCallback)] { callback(puzzleInfo_, this); });
+  if (clickCallback) {
+    target->OnClick().Add([this, callback = std::move(clickCallback)] { callback(puzzleInfo_, this); });
   }
   target->OnClick().Add([this] { ClickSound(); });
 }
@@ -62,7 +62,7 @@ void PuzzleButtonView::ShowBonusNumber(int ordinal) {
 }
 
 void PuzzleButtonView::SetLock(bool isLocked) {
-  if (engine::Button* target = button.Get()) target->SetEnabled(!isLocked);
+  if (engine::Button* target = ClickTarget.Get()) target->SetEnabled(!isLocked);
   if (engine::GameObject* open = OpenStateView.Get()) open->SetActive(!isLocked);
   if (engine::GameObject* lock = LockStateView.Get()) lock->SetActive(isLocked);
 }
@@ -86,7 +86,7 @@ void PuzzleButtonView::SetDifficultyStars(int difficulty) {
 }
 
 void PuzzleButtonView::SetBonusIcon(bool show) {
-  if (engine::GameObject* sticker = forBonusSticker.Get()) sticker->SetActive(show);
+  if (engine::GameObject* sticker = ForBonusSticker.Get()) sticker->SetActive(show);
 }
 
 bool PuzzleButtonView::CreatePuzzleObj() {
@@ -103,7 +103,7 @@ bool PuzzleButtonView::CreatePuzzleObj() {
   engine::GameObject& image = GetEngine().CreateObject(kPuzzleObjName, parent ? &parent->GetTransform() : nullptr);
   image.SetLayer(kPuzzleObjLayer);
   image.AddComponent<engine::MeshFilter>().SetMesh(std::move(mesh));
-  image.AddComponent<engine::MeshRenderer>().SetSharedMaterial(objMaterial);
+  image.AddComponent<engine::MeshRenderer>().SetSharedMaterial(ObjMaterial);
   engine::Transform& transform = image.GetTransform();
   transform.SetLocalScale(glm::vec3(kPuzzleObjScale));
   transform.SetLocalPosition({0.0f, 10.0f, -0.1f});
@@ -115,16 +115,16 @@ void PuzzleButtonView::PrefetchPuzzleObjMesh() {
   AssetsManager::Instance().DecodePuzzleMeshInBackground(puzzleInfo_->puzzleUID.View(), puzzleInfo_->packUID.View());
 }
 
-void PuzzleButtonView::SetHide(bool IsHide) {
-  IsHidden = IsHide;
-  if (engine::CanvasGroup* group = CanvasGroup.Get()) {
-    group->SetAlpha(IsHide ? 0.0f : 1.0f);
-    group->SetBlocksRaycasts(!IsHide);
+void PuzzleButtonView::SetHide(bool isHide) {
+  IsHidden = isHide;
+  if (engine::CanvasGroup* group = Group.Get()) {
+    group->SetAlpha(isHide ? 0.0f : 1.0f);
+    group->SetBlocksRaycasts(!isHide);
   }
 }
 
 void PuzzleButtonView::SetSide(float side) {
-  auto* rect = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* rect = engine::RectTransform::From(&GetTransform());
   if (!rect || side <= 0) return;
   engine::GameObject* holder = OpenStateView.Get();
   if (authoredSide_ <= 0) {

@@ -56,11 +56,11 @@ class PuzzleButtonView : public engine::Component {
   engine::Ref<engine::GameObject> LockStateView;  // lock of a closed pack
   engine::Ref<engine::Image> BackgroundImage;     // tile of an unsolved puzzle; off once stars show
   engine::Ref<engine::Image> DifficultyImage;     // tile of a solved puzzle; on once stars show
-  engine::Ref<engine::Button> button;             // the click target
+  engine::Ref<engine::Button> ClickTarget;        // the click target
   engine::Ref<engine::Text> NumberLabel;          // running number (1-based) of an unsolved puzzle
-  engine::Ref<engine::GameObject> forBonusSticker;
-  engine::Ref<engine::CanvasGroup> CanvasGroup;
-  std::shared_ptr<engine::Material> objMaterial;       // shared material of the thumbnail
+  engine::Ref<engine::GameObject> ForBonusSticker;
+  engine::Ref<engine::CanvasGroup> Group;
+  std::shared_ptr<engine::Material> ObjMaterial;       // shared material of the thumbnail
   std::vector<engine::Ref<engine::Image>> StarImages;  // easiest first; off in the template
 
   // ---- run-time state ----
@@ -77,8 +77,8 @@ class PuzzleButtonView : public engine::Component {
   int Difficulty() const { return difficulty_; }             // best difficulty solved at; -1 never solved
   const std::string& PackName() const { return packName_; }  // "pack_0" for the first four buttons
 
-  void Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string PackName,
-            PuzzleButtonClickCallback ClickCallback);
+  void Init(int index, std::shared_ptr<PrismoraInfo> puzzleInfo, std::string packName,
+            PuzzleButtonClickCallback clickCallback);
   void SetLock(bool isLocked);
   void SetSolved(bool isSolved, uint8_t difficulty, bool isNew);
   void SetDifficultyStars(int difficulty);
@@ -90,7 +90,7 @@ class PuzzleButtonView : public engine::Component {
   // For a solved puzzle still without a thumbnail: has its mesh decoded in the background, ahead of
   // CreatePuzzleObj.
   void PrefetchPuzzleObjMesh();
-  void SetHide(bool IsHide);
+  void SetHide(bool isHide);
   // Makes the tile `side` units square; the thumbnail's holder scales with it (the rest of the tile's
   // marks keep their size).
   void SetSide(float side);

@@ -18,7 +18,7 @@ ENGINE_REGISTER_COMPONENT(PuzzlesGaleryView,
                           engine::Field("PackViewContainerTemplate", &PuzzlesGaleryView::PackViewContainerTemplate),
                           engine::Field("PacksContainer", &PuzzlesGaleryView::PacksContainer));
 
-void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& ClickCallback) {
+void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& clickCallback) {
   PackViews = {};
   grid_ = GridForList();
   int index = 0;
@@ -28,7 +28,7 @@ void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& ClickCallback) {
     PackViewContainer* view = CreatePackView();
     if (!view) continue;
     view->ApplyGrid(grid_);
-    view->Init(index, pack, ClickCallback, this);
+    view->Init(index, pack, clickCallback, this);
     PackViews.Set(uid, engine::Ref<PackViewContainer>(view));
     if (view->NestedPuzzleViews) AddNestedPackButtonsToGallery(pack->nestedPack.Str(), *view->NestedPuzzleViews);
   }
@@ -57,19 +57,19 @@ engine::Routine PuzzlesGaleryView::UpdateAllSolvedPuzzles() {
   }
 }
 
-void PuzzlesGaleryView::SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty) {
+void PuzzlesGaleryView::SetPuzzleSolved(std::string_view packUID, std::string_view puzzleUID, uint8_t difficulty) {
   for (const auto& [uid, ref] : PackViews) {
     PackViewContainer* view = ref.Get();
     if (!view) continue;
-    if (uid == PackUID) view->SetPuzzleSolved(PuzzleUID, Difficulty, true, true);
+    if (uid == packUID) view->SetPuzzleSolved(puzzleUID, difficulty, true, true);
     view->UpdateAndUnlockIfNeed();
   }
 }
 
-int PuzzlesGaleryView::GetPuzzleLevelNum(std::string_view PackUID, std::string_view PuzzleUID) const {
-  const engine::Ref<PackViewContainer>* found = PackViews.Find(std::string(PackUID));
+int PuzzlesGaleryView::GetPuzzleLevelNum(std::string_view packUID, std::string_view puzzleUID) const {
+  const engine::Ref<PackViewContainer>* found = PackViews.Find(std::string(packUID));
   const PackViewContainer* view = found ? found->Get() : nullptr;
-  return view ? view->GetLevelIndex(PuzzleUID) : -1;
+  return view ? view->GetLevelIndex(puzzleUID) : -1;
 }
 
 PuzzleButtonView* PuzzlesGaleryView::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
@@ -95,7 +95,7 @@ void PuzzlesGaleryView::AddNestedPackButtonsToGallery(const std::string& packUID
 }
 
 GalleryGrid PuzzlesGaleryView::GridForList() const {
-  const auto* rect = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* rect = engine::RectTransform::From(&GetTransform());
   return rect ? GalleryGrid::For(rect->Size()) : GalleryGrid{};
 }
 
@@ -125,7 +125,7 @@ float WorldHeight(const engine::Transform& transform) {
 
 void PuzzlesGaleryView::FitToListShape() {
   engine::ScrollView* scroll = GetGameObject().GetComponent<engine::ScrollView>();
-  const auto* list = dynamic_cast<const engine::RectTransform*>(&GetTransform());
+  const auto* list = engine::RectTransform::From(&GetTransform());
   const engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
   if (!list || !content) {
     grid_ = GridForList();

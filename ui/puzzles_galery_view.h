@@ -38,12 +38,12 @@ class PuzzlesGaleryView : public engine::Component {
   // Pack UID to its view, in creation order (hidden views of opened nested packs included).
   engine::OrderedDictionary<std::string, engine::Ref<PackViewContainer>> PackViews;
 
-  void Init(const PuzzleButtonClickCallback& ClickCallback);
+  void Init(const PuzzleButtonClickCallback& clickCallback);
   // Routine: marks the solved puzzles of the stored progress, waiting a frame after each thumbnail made.
   engine::Routine UpdateAllSolvedPuzzles();
-  void SetPuzzleSolved(std::string_view PackUID, std::string_view PuzzleUID, uint8_t Difficulty);
+  void SetPuzzleSolved(std::string_view packUID, std::string_view puzzleUID, uint8_t difficulty);
   // The puzzle's running number in the gallery, -1 when unknown (nested puzzles have none).
-  int GetPuzzleLevelNum(std::string_view PackUID, std::string_view PuzzleUID) const;
+  int GetPuzzleLevelNum(std::string_view packUID, std::string_view puzzleUID) const;
   // The button of the puzzle with the same puzzle and pack UIDs, or null.
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   // Registers a hidden view holding the opened nested pack's buttons under its UID.

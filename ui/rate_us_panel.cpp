@@ -12,7 +12,7 @@ namespace game {
 ENGINE_REGISTER_COMPONENT_DERIVED(RateUsPanel, PopUpPanel, engine::Field("CloseButton", &RateUsPanel::CloseButton),
                                   engine::Field("RateButton", &RateUsPanel::RateButton),
                                   engine::Field("StarButtons", &RateUsPanel::StarButtons),
-                                  engine::Field("starFills", &RateUsPanel::starFills),
+                                  engine::Field("starFills", &RateUsPanel::StarFills),
                                   engine::Field("Stars", &RateUsPanel::Stars));
 
 void RateUsPanel::Init(PanelCloseCallback closeCallback) {
@@ -38,8 +38,8 @@ void RateUsPanel::OnStarButtonClick(int starIndex) {
   Stars = 0;
   for (size_t i = 0; i < StarButtons.size(); ++i) {
     const bool lit = static_cast<int>(i) <= starIndex;
-    if (i < starFills.size()) {
-      if (engine::GameObject* fill = starFills[i].Get()) fill->SetActive(lit);
+    if (i < StarFills.size()) {
+      if (engine::GameObject* fill = StarFills[i].Get()) fill->SetActive(lit);
     }
     if (lit) ++Stars;
   }

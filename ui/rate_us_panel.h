@@ -28,10 +28,10 @@ class RateUsPanel : public PopUpPanel {
   engine::Ref<engine::Button> CloseButton;                 // set in the template
   engine::Ref<engine::Button> RateButton;                  // set in the template; not interactable until a star
   std::vector<engine::Ref<engine::Button>> StarButtons;    // set in the template, lowest star first
-  std::vector<engine::Ref<engine::GameObject>> starFills;  // set in the template, one per star button
+  std::vector<engine::Ref<engine::GameObject>> StarFills;  // set in the template, one per star button
   int Stars = 0;                                           // the chosen rating, 0 before a star is chosen
 
-  void Init(PanelCloseCallback OnCloseCallback);
+  void Init(PanelCloseCallback onCloseCallback);
   void OnStarButtonClick(int starIndex);
   void OnRateButtonClick();
   void OnCloseButtonClick();

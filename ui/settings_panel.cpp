@@ -136,7 +136,7 @@ std::vector<engine::RectTransform*> SettingsPanel::Rows() const {
        {&SoundButton, &MusicButton, &TapticButton, &ClosenessButton, &ReducedMotionButton, &LeftHandedButton,
         &TermsAndPrivacyButton, &LanguageButton, &RateUsButton}) {
     engine::Button* b = button->Get();
-    rows.push_back(b ? dynamic_cast<engine::RectTransform*>(&b->GetTransform()) : nullptr);
+    rows.push_back(b ? engine::RectTransform::From(&b->GetTransform()) : nullptr);
   }
   return rows;
 }
@@ -144,9 +144,9 @@ std::vector<engine::RectTransform*> SettingsPanel::Rows() const {
 void SettingsPanel::LateUpdate() { FitToScreenShape(); }
 
 void SettingsPanel::FitToScreenShape() {
-  auto* root = dynamic_cast<engine::RectTransform*>(&GetTransform());
+  auto* root = engine::RectTransform::From(&GetTransform());
   const std::vector<engine::RectTransform*> rows = Rows();
-  auto* container = rows[0] ? dynamic_cast<engine::RectTransform*>(rows[0]->GetParent()) : nullptr;
+  auto* container = rows[0] ? engine::RectTransform::From(rows[0]->GetParent()) : nullptr;
   if (!root || !container) return;
   if (authoredRows_.empty()) {
     for (engine::RectTransform* row : rows) authoredRows_.push_back(row ? row->AnchoredPosition() : glm::vec2(0.0f));
@@ -172,7 +172,7 @@ void SettingsPanel::FitToScreenShape() {
   container->SetSizeDelta(landscape ? needed : authoredRowsSize_);
   // Both columns in view: smaller where the page under the header is too low (or narrow) for them.
   float scale = 1.0f;
-  if (const auto* body = landscape ? dynamic_cast<engine::RectTransform*>(container->GetParent()) : nullptr) {
+  if (const auto* body = landscape ? engine::RectTransform::From(container->GetParent()) : nullptr) {
     const glm::vec2 room = body->GetRect().Size();
     if (room.x > 0 && room.y > 0) scale = std::min({1.0f, room.y / needed.y, room.x / needed.x});
   }

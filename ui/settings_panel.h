@@ -65,7 +65,7 @@ class SettingsPanel : public BasePanel {
   engine::Ref<engine::Button> RateUsButton;                         // set in the template
   PanelCloseCallback OnCloseCallback;                               // the manager's close callback, given to Init
 
-  void Init(PanelCloseCallback OnCloseCallback);
+  void Init(PanelCloseCallback onCloseCallback);
   // Every indicator shows its switch's current state.
   void InitButtonTurnOffs();
   void OnSoundButtonClick();

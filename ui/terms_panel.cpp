@@ -12,9 +12,9 @@ ENGINE_REGISTER_COMPONENT_DERIVED(TermsPanel, PopUpPanel,
                                   engine::Field("PolicyLinkButton", &TermsPanel::PolicyLinkButton),
                                   engine::Field("AcceptButton", &TermsPanel::AcceptButton));
 
-void TermsPanel::Init(std::function<void()> AcceptCCallback, PanelCloseCallback closeCallback) {
+void TermsPanel::Init(std::function<void()> acceptCCallback, PanelCloseCallback closeCallback) {
   SetIsPopUp(true);
-  AcceptClickCallback = std::move(AcceptCCallback);
+  AcceptClickCallback = std::move(acceptCCallback);
   OnCloseCallback = std::move(closeCallback);
   for (engine::Button* link : {TermsLinkButton.Get(), PolicyLinkButton.Get()}) {
     if (link) link->OnClick().Add([this] { OnLinkClick(); });

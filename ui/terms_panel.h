@@ -24,7 +24,7 @@ class TermsPanel : public PopUpPanel {
   engine::Ref<engine::Button> AcceptButton;      // set in the template
   std::function<void()> AcceptClickCallback;
 
-  void Init(std::function<void()> AcceptCCallback, PanelCloseCallback OnCloseCallback);
+  void Init(std::function<void()> acceptCCallback, PanelCloseCallback onCloseCallback);
   void OnLinkClick();
   void OnAcceptClick();
 };

@@ -22,7 +22,7 @@
 
 namespace game {
 
-ENGINE_REGISTER_COMPONENT(UIManager, engine::Field("LoaderBetween", &UIManager::LoaderBetween));
+ENGINE_REGISTER_COMPONENT(UIManager, engine::Field("LoaderBetween", &UIManager::Loader));
 
 namespace {
 
@@ -112,11 +112,11 @@ T* UIManager::PushPopUp(T* panel) {
   return panel;
 }
 
-TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> AcceptCallback) {
+TermsPanel* UIManager::ShowTermsPolicyPanel(std::function<void()> acceptCallback) {
   engine::Canvas* canvas = MainCanvas();
   TermsPanel* panel = MakePanel<TermsPanel>(kTermsPanelTemplate, canvas ? &canvas->GetTransform() : nullptr);
   if (!panel) return nullptr;
-  panel->Init(std::move(AcceptCallback), CloseCallback());
+  panel->Init(std::move(acceptCallback), CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -129,10 +129,10 @@ InfoPanel* UIManager::ShowInfoPanel(const std::string& text) {
 
 InfoPanel* UIManager::ShowNoInternetPanel() { return ShowInfoPanel(LocaleManager::Instance().Get(kNoInternetSid)); }
 
-WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> CloseCallback) {
+WaitForAdUI* UIManager::ShowNoAdsPanel(std::function<void()> closeCallback) {
   WaitForAdUI* panel = MakePanel<WaitForAdUI>(kWaitForAdsPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
-  panel->Init(std::move(CloseCallback), this->CloseCallback());
+  panel->Init(std::move(closeCallback), this->CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -145,11 +145,11 @@ DownloadBundlesPanel* UIManager::ShowDownloadPopupPanel(const std::string& packU
   return PushPopUp(panel);
 }
 
-ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int CurrentDifficulty,
-                                                            std::function<void(int)> OnChosenDiffClick) {
+ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int currentDifficulty,
+                                                            std::function<void(int)> onChosenDiffClick) {
   ChooseDifficultyPanel* panel = MakePanel<ChooseDifficultyPanel>(kChooseDifficultyPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
-  panel->Init(CurrentDifficulty, std::move(OnChosenDiffClick), CloseCallback());
+  panel->Init(currentDifficulty, std::move(onChosenDiffClick), CloseCallback());
   return PushPopUp(panel);
 }
 
@@ -171,7 +171,7 @@ engine::Routine UIManager::ShowSettingsPanel() {
   if (!made) co_return;
   engine::Ref<SettingsPanel> panel(made);
   made->GetGameObject().SetActive(false);
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle cover = StartRoutine(loader->Show());
     co_await cover;
   }
@@ -183,7 +183,7 @@ engine::Routine UIManager::ShowSettingsPanel() {
     settings->Init(manager->CloseCallback());
     settings->GetGameObject().SetActive(true);
   }
-  if (game::LoaderBetween* loader = manager->LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = manager->Loader.Get()) {
     const engine::RoutineHandle uncover = manager->StartRoutine(loader->Hide());
     co_await uncover;
   }
@@ -200,26 +200,26 @@ void UIManager::RemovePanel(BasePanel& panel) {
   if (it != Panels.end()) Panels.erase(it);
 }
 
-void UIManager::OnPanelClose(BasePanel& BPanel) {
-  if (BPanel.IsPopUp()) {
-    RemovePanel(BPanel);
-    engine::Destroy(BPanel.GetGameObject());
+void UIManager::OnPanelClose(BasePanel& bPanel) {
+  if (bPanel.IsPopUp()) {
+    RemovePanel(bPanel);
+    engine::Destroy(bPanel.GetGameObject());
   } else {
-    StartRoutine(CloseFullPanel(engine::Ref<BasePanel>(&BPanel)));
+    StartRoutine(CloseFullPanel(engine::Ref<BasePanel>(&bPanel)));
   }
 }
 
-engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> bPanel) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle cover = StartRoutine(loader->Show());
     co_await cover;
   }
-  if (BasePanel* panel = BPanel.Get()) {
+  if (BasePanel* panel = bPanel.Get()) {
     RemovePanel(*panel);
     engine::Destroy(panel->GetGameObject());
   }
   ShowLastPanel();
-  if (game::LoaderBetween* loader = LoaderBetween.Get()) {
+  if (game::LoaderBetween* loader = Loader.Get()) {
     const engine::RoutineHandle uncover = StartRoutine(loader->Hide());
     co_await uncover;
   }
@@ -227,13 +227,13 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> BPanel) {
 
 void UIManager::HideLastPanel() {
   if (SetTopFullPanelActive(false)) return;
-  if (game::MenuUI* menu = MenuUI.Get()) menu->Hide();
+  if (game::MenuUI* menu = Menu.Get()) menu->Hide();
 }
 
 void UIManager::ShowLastPanel() {
   if (SetTopFullPanelActive(true)) return;
   if (const IMainScene* scene = Find<IMainScene>(); scene && scene->TutorialInProgress()) return;
-  if (game::MenuUI* menu = MenuUI.Get()) menu->Show();
+  if (game::MenuUI* menu = Menu.Get()) menu->Show();
 }
 
 bool UIManager::SetTopFullPanelActive(bool active) {

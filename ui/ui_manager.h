@@ -60,10 +60,10 @@ class UIManager : public AManager<UIManager> {
   static constexpr const char* kChooseDifficultyPanelTemplate = "ChooseDifficultyPanel";
   static constexpr const char* kNoInternetSid = "SID_NO_INTERNET";
 
-  engine::Ref<game::LoaderBetween> LoaderBetween;  // set in the start-up scene; by the main scene controller in "Main"
-  engine::Ref<game::MenuUI> MenuUI;                // set by the main scene controller; hidden under a full panel
-  engine::Ref<game::PuzzleUI> PuzzleUI;            // set by the main scene controller; for other code, unused here
-  std::vector<engine::Ref<BasePanel>> Panels;      // the stack: index 0 the oldest, the last the top
+  engine::Ref<game::LoaderBetween> Loader;     // set in the start-up scene; by the main scene controller in "Main"
+  engine::Ref<game::MenuUI> Menu;              // set by the main scene controller; hidden under a full panel
+  engine::Ref<game::PuzzleUI> PuzzleScreen;    // set by the main scene controller; for other code, unused here
+  std::vector<engine::Ref<BasePanel>> Panels;  // the stack: index 0 the oldest, the last the top
 
   // The cached main canvas, looked up (with the safe-area root) when not known; null when there is none.
   engine::Canvas* MainCanvas();
@@ -73,7 +73,7 @@ class UIManager : public AManager<UIManager> {
 
   // Opens "TermsPanel" under the main canvas; `AcceptCallback` runs once when the player accepts. Null
   // when the template is missing or lacks its component (nothing opens).
-  TermsPanel* ShowTermsPolicyPanel(std::function<void()> AcceptCallback);
+  TermsPanel* ShowTermsPolicyPanel(std::function<void()> acceptCallback);
 
   // Opens "InfoPanel" showing `text`.
   InfoPanel* ShowInfoPanel(const std::string& text);
@@ -81,13 +81,13 @@ class UIManager : public AManager<UIManager> {
   InfoPanel* ShowNoInternetPanel();
   // Opens "WaitForAdsPanel"; `CloseCallback` runs when the player presses its close button. Null when
   // nothing opened: the caller must cope.
-  WaitForAdUI* ShowNoAdsPanel(std::function<void()> CloseCallback);
+  WaitForAdUI* ShowNoAdsPanel(std::function<void()> closeCallback);
   // Opens "DownloadBundlesPanel" for the pack's art.
   // `onDownloaded` (may be empty) runs once the pack's art has arrived and the dialog closes.
   DownloadBundlesPanel* ShowDownloadPopupPanel(const std::string& packUID, std::function<void()> onDownloaded = {});
   // Opens "ChooseDifficultyPanel"; `CurrentDifficulty` is the best difficulty the puzzle was solved at,
   // `OnChosenDiffClick` gets the chosen one when the player confirms.
-  ChooseDifficultyPanel* ShowChooseDifficultyPanel(int CurrentDifficulty, std::function<void(int)> OnChosenDiffClick);
+  ChooseDifficultyPanel* ShowChooseDifficultyPanel(int currentDifficulty, std::function<void(int)> onChosenDiffClick);
   // Starts ShowRateUsPopupPanelRoutine(delay) on the manager.
   void ShowRateUsPopupPanel(float delay);
   // Waits `delay` seconds of game time when it is above 0, then opens "RateUsPanel" (within the frame
@@ -103,8 +103,8 @@ class UIManager : public AManager<UIManager> {
   void CloseTopPanel();
   // A panel has finished closing: a pop-up leaves the stack and is destroyed at once, a full panel goes
   // behind the loader (CloseFullPanel).
-  void OnPanelClose(BasePanel& BPanel);
-  engine::Routine CloseFullPanel(engine::Ref<BasePanel> BPanel);
+  void OnPanelClose(BasePanel& bPanel);
+  engine::Routine CloseFullPanel(engine::Ref<BasePanel> bPanel);
   // The top full panel is made inactive; with no full panel open, the menu screen is hidden instead.
   void HideLastPanel();
   // The top full panel is made active again; with no full panel open, the menu screen is shown, unless

@@ -8,10 +8,10 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT_DERIVED(WaitForAdUI, PopUpPanel, engine::Field("CloseButton", &WaitForAdUI::CloseButton));
 
-void WaitForAdUI::Init(std::function<void()> closeCallback, PanelCloseCallback OnCloseFinishCallback) {
+void WaitForAdUI::Init(std::function<void()> closeCallback, PanelCloseCallback onCloseFinishCallback) {
   SetIsPopUp(true);
   CloseCallback = std::move(closeCallback);
-  OnCloseCallback = std::move(OnCloseFinishCallback);
+  OnCloseCallback = std::move(onCloseFinishCallback);
   if (engine::Button* close = CloseButton.Get()) close->OnClick().Add([this] { OnCloseButtonClick(); });
 }
 

@@ -24,7 +24,7 @@ class WaitForAdUI : public PopUpPanel {
   std::function<void()> CloseCallback;      // the ads manager's cancel, given to Init
 
   // `OnCloseFinishCallback` is the manager's close callback (reports the panel once it has closed).
-  void Init(std::function<void()> CloseCallback, PanelCloseCallback OnCloseFinishCallback);
+  void Init(std::function<void()> closeCallback, PanelCloseCallback onCloseFinishCallback);
   // The close button: the cancel, then Close; nothing while closing.
   void OnCloseButtonClick();
 };

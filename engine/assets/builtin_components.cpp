@@ -88,7 +88,7 @@ void RegisterBuiltinComponents(ComponentRegistry& registry) {
       Field("MaxParticles", &ParticleSystem::MaxParticles),
       Field("ShapeAngle", &ParticleSystem::ShapeAngle),
       Field("ShapeRadius", &ParticleSystem::ShapeRadius),
-      Field("Material", &ParticleSystem::Material),
+      Field("Material", &ParticleSystem::ParticleMaterial),
       Field("SortingOrder", &ParticleSystem::SortingOrder),
       Field("Seed", &ParticleSystem::Seed),
   });

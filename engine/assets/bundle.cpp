@@ -198,7 +198,7 @@ void AssetBundle::Unload() {
   StopBackgroundDecode();
 }
 
-// >>async
+// ---- async ----
 
 bool AssetBundleLoad::IsDone() {
   if (done_) return true;

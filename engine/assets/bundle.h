@@ -212,7 +212,7 @@ class AssetBundleLoad {
   bool done_ = false;
 };
 
-// >>traits
+// ---- traits ----
 
 template <>
 struct AssetTraits<TemplateSource> {

@@ -1,4 +1,4 @@
-// Template documents: [SECTION] reading, [SECTION] instantiating, [SECTION] writing.
+// Template documents, in three sections: reading, instantiating, writing.
 #include "engine/assets/template_document.h"
 
 #include <algorithm>
@@ -59,8 +59,7 @@ std::string Join(const std::string& where, const std::string& message) {
 
 }  // namespace
 
-// >>reading
-
+// ---- reading ----
 class TemplateParser {
  public:
   TemplateParser(TemplateDocument& document, const ComponentRegistry& registry)
@@ -292,8 +291,7 @@ std::shared_ptr<TemplateDocument> TemplateDocument::Parse(std::string_view text,
   return document;
 }
 
-// >>instantiating
-
+// ---- instantiating ----
 namespace {
 
 class Builder final : public FieldReadContext {
@@ -421,8 +419,7 @@ std::vector<GameObject*> InstantiateAll(Engine& engine, const TemplateDocument& 
   return made;
 }
 
-// >>writing
-
+// ---- writing ----
 namespace {
 
 class Writer final : public FieldWriteContext {

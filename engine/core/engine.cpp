@@ -1,10 +1,11 @@
 // Engine: object storage, lifecycle, destruction, copies and the frame loop.
 //
-// [SECTION] construction and frame
-// [SECTION] lifecycle (Refresh, activation, per-frame lists)
-// [SECTION] objects (creation, roots, lookups)
-// [SECTION] destruction
-// [SECTION] copies (Instantiate)
+// Sections, each opened by a "// ---- name ----" line:
+//   construction and frame
+//   lifecycle (Refresh, activation, per-frame lists)
+//   objects (creation, roots, lookups)
+//   destruction
+//   copies (Instantiate)
 #include "engine/core/engine.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ class CurrentEngineScope {
 };
 }  // namespace
 
-// ---- [SECTION] construction and frame ----
+// ---- construction and frame ----
 
 Engine::Engine() : Engine(EngineDesc{.platform = nullptr, .clock = Clock::Fixed(1.0 / 60.0)}) {}
 
@@ -158,7 +159,7 @@ void Engine::RunSystems(FrameStage stage) {
   }
 }
 
-// ---- [SECTION] lifecycle ----
+// ---- lifecycle ----
 
 void Engine::Refresh(Component& component) {
   if (component.destroyed_ || !component.receivesCallbacks_) return;
@@ -298,7 +299,7 @@ void Engine::RunLateUpdate() {
   }
 }
 
-// ---- [SECTION] objects ----
+// ---- objects ----
 
 GameObject& Engine::CreateObject(std::string name, Transform* parent) { return NewObject(std::move(name), parent); }
 
@@ -409,7 +410,7 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   object.dontDestroyOnLoad_ = true;
 }
 
-// ---- [SECTION] destruction ----
+// ---- destruction ----
 
 void Engine::Destroy(GameObject& object) {
   if (object.pendingDestroy_ || object.destroyed_) return;
@@ -551,7 +552,7 @@ void Engine::DestroyAllObjects(bool keepDontDestroyOnLoad) {
   }
 }
 
-// ---- [SECTION] copies ----
+// ---- copies ----
 
 GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
                               std::unordered_map<ObjectId, ObjectId>& map, std::vector<GameObject*>& made) {

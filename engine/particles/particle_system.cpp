@@ -41,7 +41,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       MaxParticles(other.MaxParticles),
       ShapeAngle(other.ShapeAngle),
       ShapeRadius(other.ShapeRadius),
-      Material(other.Material),
+      ParticleMaterial(other.ParticleMaterial),
       SortingOrder(other.SortingOrder),
       Seed(other.Seed) {}
 
@@ -258,7 +258,7 @@ glm::vec3 ParticleSystem::WorldPosition(size_t index) const {
 
 int ParticleSystem::DrawLayer() const { return GetGameObject().GetLayer(); }
 
-bool ParticleSystem::WantsDraw() const { return !particles_.empty() && Material && IsActiveAndEnabled(); }
+bool ParticleSystem::WantsDraw() const { return !particles_.empty() && ParticleMaterial && IsActiveAndEnabled(); }
 
 Bounds ParticleSystem::DrawBounds() const {
   if (particles_.empty()) return {GetTransform().Position(), glm::vec3(0.0f)};

@@ -67,7 +67,7 @@ class ParticleSystem : public Component, public DynamicDrawable {
   int MaxParticles = 1000;
   float ShapeAngle = 25.0f;  // degrees off the local +y axis
   float ShapeRadius = 0.0f;  // world units (local units in Local space)
-  std::shared_ptr<engine::Material> Material;
+  std::shared_ptr<engine::Material> ParticleMaterial;
   int SortingOrder = 0;
   uint32_t Seed = 0;  // 0: a seed of its own
 
@@ -106,7 +106,7 @@ class ParticleSystem : public Component, public DynamicDrawable {
   glm::vec3 WorldPosition(size_t index) const;
 
   // ---- DynamicDrawable ----
-  engine::Material* DrawMaterial() const override { return Material.get(); }
+  engine::Material* DrawMaterial() const override { return ParticleMaterial.get(); }
   int DrawSortingOrder() const override { return SortingOrder; }
   int DrawLayer() const override;
   bool WantsDraw() const override;

@@ -107,8 +107,7 @@ inline double FloatForJson(float value) {
   return result;
 }
 
-// >>write
-
+// ---- write ----
 template <class T>
 Tree Write(const T& value);
 
@@ -168,8 +167,7 @@ Tree Write(const T& value) {
   }
 }
 
-// >>read
-
+// ---- read ----
 [[noreturn]] inline void Fail(const std::string& path, const std::string& expected, const nlohmann::json& got) {
   throw JsonError("JSON member \"" + (path.empty() ? std::string("<root>") : path) + "\": expected " + expected +
                   ", got " + std::string(got.type_name()));

@@ -42,7 +42,7 @@ Tween WithLiveTransform(const Ref<Transform>& ref, Make make) {
 
 }  // namespace
 
-// ---- [SECTION] manager factories ----
+// ---- manager factories ----
 
 Tween TweenManager::Move(Transform& transform, const TransformTweenDesc& desc) {
   return Add(std::make_unique<tween_internal::TransformTweener>(transform, tween_internal::TransformChannel::Position,
@@ -116,7 +116,7 @@ Tween TweenManager::FadeColor(TweenGetter<glm::vec4> getColor, TweenSetter<glm::
              IdOf(desc.target), desc.duration, desc.delay, desc.ease, desc.onComplete, desc.autoKill);
 }
 
-// ---- [SECTION] Tween factories ----
+// ---- Tween factories ----
 
 Tween Tween::Move(Transform& t, const TransformTweenDesc& desc) { return ManagerOf(t).Move(t, desc); }
 Tween Tween::LocalMove(Transform& t, const TransformTweenDesc& desc) { return ManagerOf(t).LocalMove(t, desc); }
@@ -188,7 +188,7 @@ size_t Tween::KillTweensOf(const Object& target, bool complete) {
   return manager ? manager->KillTweensOf(target, complete) : 0;
 }
 
-// ---- [SECTION] handle ----
+// ---- handle ----
 
 bool Tween::IsActive() const { return SlotTable::Find(index_, generation_) != nullptr; }
 

@@ -33,7 +33,7 @@ std::string DescribeCompletion(ObjectId target) {
 }
 }  // namespace
 
-// ---- [SECTION] slot table ----
+// ---- slot table ----
 
 namespace tween_internal {
 
@@ -57,7 +57,7 @@ void SlotTable::Release(uint32_t index) {
 
 }  // namespace tween_internal
 
-// ---- [SECTION] life ----
+// ---- life ----
 
 TweenManager::TweenManager(Engine& engine) : engine_(&engine) {
   systemId_ = engine.AddSystem(FrameStage::Tweens, [this](Engine& e) { Update(e.GetClock().Time()); });
@@ -97,7 +97,7 @@ size_t TweenManager::ActiveCount() const {
   return count;
 }
 
-// ---- [SECTION] stepping ----
+// ---- stepping ----
 
 Tween TweenManager::Add(std::unique_ptr<Tweener> tweener, ObjectId target, double duration, double delay, Ease ease,
                         std::function<void()> onComplete, bool autoKill) {
@@ -242,7 +242,7 @@ void TweenManager::Clean() {
   });
 }
 
-// ---- [SECTION] bulk control ----
+// ---- bulk control ----
 
 size_t TweenManager::KillTweensOf(const Object& target, bool complete) {
   const ObjectId id = target.GetObjectId();

@@ -11,7 +11,7 @@
 
 namespace engine::tween_internal {
 
-// ---- [SECTION] position and scale ----
+// ---- position and scale ----
 
 TransformTweener::TransformTweener(Transform& transform, TransformChannel channel, glm::vec3 to)
     : transform_(transform), channel_(channel), to_(to) {}
@@ -55,7 +55,7 @@ void TransformTweener::Set(Transform& transform, const glm::vec3& value) const {
   }
 }
 
-// ---- [SECTION] rotation ----
+// ---- rotation ----
 
 RotationTweener::RotationTweener(Transform& transform, bool local, glm::vec3 toEuler)
     : transform_(transform), local_(local), toEuler_(toEuler) {}
@@ -89,7 +89,7 @@ void RotationTweener::Set(Transform& transform, const glm::quat& rotation) const
   }
 }
 
-// ---- [SECTION] punch ----
+// ---- punch ----
 
 PunchLegs MakePunchLegs(const glm::vec3& punch, float duration, int vibrato, float elasticity) {
   // Bounded so that an absurd vibrato or duration cannot ask for millions of legs.
@@ -154,7 +154,7 @@ void PunchScaleTweener::ApplyEnd() {
   if (Transform* transform = transform_.Get()) transform->SetLocalScale(start_);
 }
 
-// ---- [SECTION] path ----
+// ---- path ----
 
 PathTweener::PathTweener(Transform& transform, bool local, const PathTweenDesc& desc)
     : transform_(transform), local_(local), points_(desc.points), resolution_(desc.resolution), speed_(desc.speed) {}
@@ -193,7 +193,7 @@ void PathTweener::Set(Transform& transform, const glm::vec3& value) const {
   }
 }
 
-// ---- [SECTION] colour alpha ----
+// ---- colour alpha ----
 
 ColorAlphaTweener::ColorAlphaTweener(TweenGetter<glm::vec4> getter, TweenSetter<glm::vec4> setter, float to)
     : getter_(std::move(getter)), setter_(std::move(setter)), to_(to) {}

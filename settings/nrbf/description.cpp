@@ -17,7 +17,7 @@ using OrderedJson = nlohmann::ordered_json;
 // Largest slot count a described list may ask for (the peer's lists are far smaller).
 constexpr int64_t kMaxDescribedCapacity = 1 << 20;
 
-// >>describe
+// ---- describe ----
 class Describer {
  public:
   template <class R>
@@ -71,7 +71,7 @@ class Describer {
   std::unordered_map<const void*, int> instances_;
 };
 
-// >>build
+// ---- build ----
 class Builder {
  public:
   template <class R>

@@ -27,7 +27,7 @@
 
 namespace game::nrbf {
 
-// >>typelist
+// ---- typelist ----
 template <class... Ts>
 struct TypeList {
   static constexpr std::size_t kSize = sizeof...(Ts);
@@ -82,7 +82,7 @@ void ForEachType(TypeList<Ts...>, F&& f) {
   (f(static_cast<Ts*>(nullptr)), ...);
 }
 
-// >>class ids
+// ---- class ids ----
 // Dense numbering of everything the object table can hold: records, then lists, then slot arrays, then
 // enumerations, then strings.
 using ClassId = uint8_t;
@@ -108,7 +108,7 @@ inline constexpr ClassId kArrayClass = static_cast<ClassId>(kFirstArray + IndexO
 template <class E>
 inline constexpr ClassId kEnumClass = static_cast<ClassId>(kFirstEnum + IndexOf<E, EnumTypes>::value);
 
-// >>libraries
+// ---- libraries ----
 // The libraries the records live in, with their full names as BinaryLibrary records write them.
 enum class Library : uint8_t { kPrismoraTypeDefs, kCommonTypes, kApp, kCount, kPlatform = 0xFF };
 inline constexpr std::size_t kLibraryCount = static_cast<std::size_t>(Library::kCount);
@@ -141,7 +141,7 @@ struct StreamName<E> {
   static_assert(kLibrary != Library::kCount, "enumeration in an unknown library");
 };
 
-// >>class table
+// ---- class table ----
 // What the reader needs to know about each class id.
 struct ClassInfo {
   std::string name;       // name in the stream

@@ -1,9 +1,10 @@
-// [SECTION] byte reader       bounds-checked little-endian reads and LengthPrefixedString
-// [SECTION] object table      id -> object, dense for the ids a writer produces, hashed otherwise
-// [SECTION] layouts           a class record's members matched against the record's fields
-// [SECTION] values            one member value: primitive bits, string, reference, null, enumeration
-// [SECTION] records           typed member assignment through the records' Reflect
-// [SECTION] reader            the record loop, slot arrays, lists, and the final resolution
+// Sections, each opened by a "// ---- name ----" line:
+//   byte reader       bounds-checked little-endian reads and LengthPrefixedString
+//   object table      id -> object, dense for the ids a writer produces, hashed otherwise
+//   layouts           a class record's members matched against the record's fields
+//   values            one member value: primitive bits, string, reference, null, enumeration
+//   records           typed member assignment through the records' Reflect
+//   reader            the record loop, slot arrays, lists, and the final resolution
 #include "settings/nrbf/stream_reader.h"
 
 #include <array>
@@ -23,7 +24,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& message) { throw SerializationError(message); }
 
-// >>byte reader
+// ---- byte reader ----
 class ByteReader {
  public:
   explicit ByteReader(std::span<const uint8_t> bytes)
@@ -108,7 +109,7 @@ std::string Quote(std::string_view s) {
 // The fewest bytes a record of each class takes in a stream (computed once, see FieldTable).
 const std::array<uint32_t, kClassCount>& MinRecordBytesTable();
 
-// >>object table
+// ---- object table ----
 // An object made for the first reference to it goes straight into that reference's field, and later
 // references copy from that field (the holder), so the graph is built without reference-count traffic.
 // An object made before any reference (the root, slot arrays) is held by the reader until a field takes
@@ -256,7 +257,7 @@ class ObjectTable {
   const std::array<uint32_t, kClassCount> minRecordBytes_;  // a copy: no static guard on the hot path
 };
 
-// >>layouts
+// ---- layouts ----
 // What a member is declared as, in the stream or by the record.
 struct MemberType {
   BinaryType type = BinaryType::kPrimitive;
@@ -361,7 +362,7 @@ const std::vector<FieldSpec>& EnumFields() {
   return fields;
 }
 
-// >>values
+// ---- values ----
 enum class ValueKind : uint8_t { kPrimitive, kNull, kString, kReference, kEnum };
 
 struct Value {
@@ -409,7 +410,7 @@ inline constexpr ClassId kObjectClass<engine::List<std::shared_ptr<R>>> = kListC
 class Reader;
 using ReadBodyFn = void (*)(Reader&, const Entry& entry, const Layout& layout);
 
-// >>reader
+// ---- reader ----
 class Reader {
  public:
   explicit Reader(std::span<const uint8_t> bytes)
@@ -515,7 +516,7 @@ class Reader {
   RecordArena* arena_;  // every object of the stream is made in it; held until the reader goes
 };
 
-// >>records
+// ---- records ----
 template <class T>
 struct RecordBodyVisitor {
   Reader& r;

@@ -37,7 +37,7 @@
 namespace game::nrbf {
 namespace {
 
-// >>identity map
+// ---- identity map ----
 // Instance address -> number, open addressing with linear probing (addresses are never 0).
 class IdentityMap {
  public:
@@ -84,7 +84,7 @@ class IdentityMap {
   unsigned shift_ = 0;
 };
 
-// >>writer
+// ---- writer ----
 class StreamWriter {
  public:
   explicit StreamWriter(std::size_t sizeHint = 16384) : out_(sizeHint) {}
@@ -169,7 +169,7 @@ class StreamWriter {
     std::size_t tailIndex_ = 0;
   };
 
-  // >>numbering
+  // ---- numbering ----
   int32_t Number(const void* instance, bool& isNew) {
     if (instance == previous_) {
       isNew = false;
@@ -216,7 +216,7 @@ class StreamWriter {
     return id;
   }
 
-  // >>member kinds
+  // ---- member kinds ----
   template <class F>
   struct FieldTraits {
     static constexpr bool kPrimitive = kIsPrimitiveField<F>;
@@ -341,7 +341,7 @@ class StreamWriter {
     out_.Pack(static_cast<uint8_t>(RecordType::kClassWithId), id, metadataId);
   }
 
-  // >>objects
+  // ---- objects ----
   template <class T>
   static void WriteRecordThunk(StreamWriter& w, const void* object, int32_t id) {
     w.WriteRecord(*static_cast<const T*>(object), id);

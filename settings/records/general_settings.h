@@ -92,7 +92,7 @@ struct MessPuzzleCurve {
   //   |float(double(sin(double(float(sinFreq * LevelNum)))) * sinAmp)| + float(LevelNum % linearMOD),
   // each step in exactly that precision, the remainder taking the sign of LevelNum. With linearMOD 0
   // (no defined result; settings must not carry it) the saw-tooth term is taken as 0.
-  float GetMessTime(int LevelNum) const;
+  float GetMessTime(int levelNum) const;
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

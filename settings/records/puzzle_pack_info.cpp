@@ -2,10 +2,10 @@
 
 namespace game {
 
-std::shared_ptr<PrismoraInfo> PuzzlePackInfo::GetPuzzle(const engine::SharedString& PuzzleUID) const {
+std::shared_ptr<PrismoraInfo> PuzzlePackInfo::GetPuzzle(const engine::SharedString& puzzleUID) const {
   if (!puzzles) return nullptr;
   for (const auto& puzzle : *puzzles) {
-    if (puzzle && puzzle->puzzleUID == PuzzleUID) return puzzle;
+    if (puzzle && puzzle->puzzleUID == puzzleUID) return puzzle;
   }
   return nullptr;
 }

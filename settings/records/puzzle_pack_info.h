@@ -88,7 +88,7 @@ struct PuzzlePackInfo : BaseSettings {
 
   // The first puzzle whose puzzleUID equals `PuzzleUID` (ordinal; none matches none), or null. Null
   // list elements are skipped.
-  std::shared_ptr<PrismoraInfo> GetPuzzle(const engine::SharedString& PuzzleUID) const;
+  std::shared_ptr<PrismoraInfo> GetPuzzle(const engine::SharedString& puzzleUID) const;
 
   PRISMORA_SETTINGS_RECORD_REFLECT()
   template <class Self, class V>

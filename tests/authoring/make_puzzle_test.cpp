@@ -343,13 +343,13 @@ TEST_F(MadeTestPuzzle, TemplateInstantiatesIntoAWiredPuzzle) {
   auto* prismora = root->GetComponent<game::Prismora>();
   ASSERT_TRUE(prismora);
   ASSERT_TRUE(prismora->PuzzlePiecesParent);
-  ASSERT_TRUE(prismora->MeshEffectChanger);
+  ASSERT_TRUE(prismora->Effects);
   EXPECT_EQ(prismora->PuzzlePiecesParent.Get(), root->GetTransform().GetChild(0));
-  game::MeshEffectChanger& effects = *prismora->MeshEffectChanger;
-  EXPECT_EQ(effects.MeshFilter->GetMesh(), puzzle_->pictureMesh);
+  game::MeshEffectChanger& effects = *prismora->Effects;
+  EXPECT_EQ(effects.Filter->GetMesh(), puzzle_->pictureMesh);
   EXPECT_EQ(effects.ParentGO.Get(), &prismora->PuzzlePiecesParent->GetGameObject());
-  ASSERT_TRUE(effects.glareMaterial);
-  EXPECT_EQ(effects.glareMaterial->GetName(), "puzzle_glare");
+  ASSERT_TRUE(effects.GlareMaterial);
+  EXPECT_EQ(effects.GlareMaterial->GetName(), "puzzle_glare");
   engine::Transform& pieces = *prismora->PuzzlePiecesParent;
   ASSERT_EQ(pieces.ChildCount(), puzzle_->pieces.size());
   for (size_t i = 0; i < pieces.ChildCount(); ++i) {

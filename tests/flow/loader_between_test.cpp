@@ -44,12 +44,12 @@ class LoaderTest : public ::testing::Test {
 TEST_F(LoaderTest, ShowCoversAndHideUncoversOverTheFadeTime) {
   auto settings = std::make_shared<GeneralSettings>();
   settings->timeLoaderBetween = 0.25f;
-  ConfigManager::Instance().GeneralSettings = settings;
+  ConfigManager::Instance().General = settings;
 
   EXPECT_EQ(FramesOf(loader->Show()), 15) << "0.25 s at 60 frames a second";
   EXPECT_TRUE(loader->GetGameObject().IsActiveSelf());
   EXPECT_FLOAT_EQ(image->GetAlpha(), 1);
-  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.25f);
+  EXPECT_FLOAT_EQ(loader->TimeToShowHide, 0.25f);
   EXPECT_EQ(FramesOf(loader->Show()), 0) << "already covering: ends at once";
 
   settings->timeLoaderBetween = 2;  // kept from the first use
@@ -65,7 +65,7 @@ TEST_F(LoaderTest, ShowCoversAndHideUncoversOverTheFadeTime) {
 TEST_F(LoaderTest, TheScreenBehindTakesTapsWhileTheLoaderFadesAndAShowTakesOverAFadeOut) {
   auto settings = std::make_shared<GeneralSettings>();
   settings->timeLoaderBetween = 0.5f;
-  ConfigManager::Instance().GeneralSettings = settings;
+  ConfigManager::Instance().General = settings;
   FramesOf(loader->Show());
   EXPECT_TRUE(image->IsRaycastTarget()) << "a covered screen takes no taps";
 
@@ -87,9 +87,9 @@ TEST_F(LoaderTest, TheScreenBehindTakesTapsWhileTheLoaderFadesAndAShowTakesOverA
 }
 
 TEST_F(LoaderTest, HalfASecondWithoutSettings) {
-  ConfigManager::Instance().GeneralSettings = nullptr;
+  ConfigManager::Instance().General = nullptr;
   FramesOf(loader->Show());
-  EXPECT_FLOAT_EQ(loader->timeToShowHide, 0.5f);
+  EXPECT_FLOAT_EQ(loader->TimeToShowHide, 0.5f);
 }
 
 }  // namespace

@@ -73,12 +73,12 @@ struct MainScene {
     return record && *record ? (*record)->GetPuzzle(engine::SharedString(uid)) : nullptr;
   }
   bool LoaderShown() {
-    LoaderBetween* loader = Controller().LoaderBetween.Get();
+    LoaderBetween* loader = Controller().Loader.Get();
     return loader && loader->GetGameObject().IsActiveInHierarchy();
   }
   PuzzleButtonView* Button(const std::string& pack, const std::string& uid) {
     const auto puzzle = Puzzle(pack, uid);
-    return puzzle ? Controller().MenuUI->GetNextPuzzleButtonView(*puzzle) : nullptr;
+    return puzzle ? Controller().Menu->GetNextPuzzleButtonView(*puzzle) : nullptr;
   }
   template <class Panel>
   Panel* TopPanel() {
@@ -89,16 +89,16 @@ struct MainScene {
   void CompleteCurrentPuzzle(uint8_t difficulty) {
     Prismora* puzzle = Game::Instance().CurrentPrismora();
     ASSERT_NE(puzzle, nullptr);
-    puzzle->EventOnPuzzleSolve.Invoke(puzzle->puzzleInfo, false, difficulty);
-    puzzle->EventOnPuzzleSolveEnd.Invoke(puzzle->puzzleInfo, false, difficulty);
+    puzzle->EventOnPuzzleSolve.Invoke(puzzle->PuzzleInfo, false, difficulty);
+    puzzle->EventOnPuzzleSolveEnd.Invoke(puzzle->PuzzleInfo, false, difficulty);
   }
 };
 
 TEST(MainSceneTest, MoreThanTwoSolvedOpenOnTheMenu) {
   MainScene scene({"fox", "cat", "sunset"});
   EXPECT_EQ(scene.State(), GameState::MENU);
-  ASSERT_NE(scene.Controller().MenuUI.Get(), nullptr);
-  EXPECT_TRUE(scene.Controller().MenuUI->GetGameObject().IsActiveInHierarchy());
+  ASSERT_NE(scene.Controller().Menu.Get(), nullptr);
+  EXPECT_TRUE(scene.Controller().Menu->GetGameObject().IsActiveInHierarchy());
   EXPECT_FALSE(scene.LoaderShown()) << "the loader uncovered the menu";
   // The stored solves show in the gallery, the rest not.
   for (const char* uid : {"fox", "cat", "sunset"}) {
@@ -124,8 +124,8 @@ TEST(MainSceneTest, TheStateTableFromTheMenuThroughAPuzzleToTheResultAndBack) {
   scene.harness.StepSeconds(1.5);
   Prismora* puzzle = Game::Instance().CurrentPrismora();
   ASSERT_NE(puzzle, nullptr);
-  EXPECT_EQ(puzzle->puzzleInfo, flower) << "the load asked for while PUZZLE was ignored";
-  EXPECT_FALSE(controller.MenuUI->GetGameObject().IsActiveInHierarchy());
+  EXPECT_EQ(puzzle->PuzzleInfo, flower) << "the load asked for while PUZZLE was ignored";
+  EXPECT_FALSE(controller.Menu->GetGameObject().IsActiveInHierarchy());
 
   scene.CompleteCurrentPuzzle(1);
   EXPECT_EQ(scene.State(), GameState::RESULT);
@@ -137,14 +137,14 @@ TEST(MainSceneTest, TheStateTableFromTheMenuThroughAPuzzleToTheResultAndBack) {
   scene.harness.StepSeconds(1.5);
   EXPECT_EQ(scene.State(), GameState::PUZZLE);
   ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
-  EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo, tiger);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->PuzzleInfo, tiger);
   EXPECT_EQ(scene.harness.GetEngine().FindObjectsOfType<Prismora>().size(), 1u) << "one puzzle at a time";
 
   controller.GoToMenu();
   scene.harness.StepSeconds(1.5);
   EXPECT_EQ(scene.State(), GameState::MENU);
   EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
-  EXPECT_TRUE(controller.MenuUI->GetGameObject().IsActiveInHierarchy());
+  EXPECT_TRUE(controller.Menu->GetGameObject().IsActiveInHierarchy());
   EXPECT_FALSE(scene.LoaderShown());
 }
 
@@ -295,7 +295,7 @@ TEST(MainSceneTest, ARecordThatCannotBePlayedEndsInTheMenuWithTheTileUsable) {
     EXPECT_EQ(Game::Instance().CurrentPrismora(), nullptr);
     EXPECT_FALSE(flower->IsHidden) << "the button is back";
     EXPECT_FALSE(scene.LoaderShown());
-    EXPECT_TRUE(scene.Controller().MenuUI->GetGameObject().IsActiveInHierarchy());
+    EXPECT_TRUE(scene.Controller().Menu->GetGameObject().IsActiveInHierarchy());
     int errors = 0;
     for (const engine::LogEntry& entry : scene.log.Entries()) errors += entry.level == engine::LogLevel::ERROR;
     EXPECT_EQ(errors, c.errors) << "only the lines that say why";

@@ -64,14 +64,14 @@ class PuzzleUITest : public ::testing::Test {
     slider->GetGameObject().SetActive(false);
     engine::GameObject& resultObject = place("Result", &root.GetTransform());
     result = &resultObject.AddComponent<ResultPanel>();
-    result->canvasGroup = &resultObject.AddComponent<engine::CanvasGroup>();
+    result->Group = &resultObject.AddComponent<engine::CanvasGroup>();
     engine::GameObject& goOn = place("GoOn", &resultObject.GetTransform());
     goOn.AddComponent<engine::Image>();
     result->GoToNextPuzzleBtn = &goOn.AddComponent<engine::Button>();
     attention = &goOn.AddComponent<engine::Animator>();
     attention->SetEnabled(false);
-    result->NeedClickButton = &goOn.AddComponent<NeedClickButton>();
-    result->NeedClickButton->ButtonAnimator = attention;
+    result->GoOnAttention = &goOn.AddComponent<NeedClickButton>();
+    result->GoOnAttention->ButtonAnimator = attention;
     engine::GameObject& exclamation = place("Exclamation", &resultObject.GetTransform());
     exclamationLabel = &exclamation.AddComponent<engine::Text>();
     exclamation.SetActive(false);
@@ -79,7 +79,7 @@ class PuzzleUITest : public ::testing::Test {
     result->ExclamationVFX = &exclamation;
 
     screen->BackButton = backButton;
-    screen->ResultPanel = result;
+    screen->Result = result;
     screen->BackgroundCanvasGroup = background;
     screen->RotateHint = rotate;
     screen->HintAdButton = hintButton;
@@ -143,17 +143,17 @@ class PuzzleUITest : public ::testing::Test {
 };
 
 TEST_F(PuzzleUITest, ShowResetsTheScreenForANewPuzzle) {
-  result->canvasGroup->SetAlpha(1);
-  screen->hintType = HintType::SECOND;
+  result->Group->SetAlpha(1);
+  screen->CurrentHintType = HintType::SECOND;
   rotate->SetAlpha(0);
   screen->GetGameObject().SetActive(false);
   screen->Show();
   EXPECT_TRUE(screen->GetGameObject().IsActiveSelf());
-  EXPECT_EQ(result->canvasGroup->GetAlpha(), 0) << "the result is hidden at once";
-  EXPECT_FALSE(result->canvasGroup->BlocksRaycasts());
+  EXPECT_EQ(result->Group->GetAlpha(), 0) << "the result is hidden at once";
+  EXPECT_FALSE(result->Group->BlocksRaycasts());
   EXPECT_EQ(offerGroup->GetAlpha(), 0);
   EXPECT_FALSE(screen->IsHintOfferShown());
-  EXPECT_EQ(screen->hintType, HintType::NONE);
+  EXPECT_EQ(screen->CurrentHintType, HintType::NONE);
   EXPECT_EQ(backGroup->GetAlpha(), 0) << "the back button fades in";
   harness.StepSeconds(1.1);
   EXPECT_FLOAT_EQ(backGroup->GetAlpha(), 1);
@@ -210,7 +210,7 @@ TEST_F(PuzzleUITest, ATapWithoutAReadyAdSaysNoVideoIsAvailableAndKeepsTheOffer) 
   AdsPanels::Current() = saved;
   EXPECT_EQ(seen, std::vector<std::string>{"No video now"});
   EXPECT_EQ(asked, "rewarded/hint online") << "the hint placement, connected, no availability event";
-  EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no request starts";
+  EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr) << "no request starts";
   EXPECT_TRUE(screen->IsHintOfferShown()) << "an ad may be there at the next tap";
   EXPECT_TRUE(hintButton->Interactable());
 }
@@ -250,9 +250,9 @@ TEST_F(PuzzleUITest, TwoHintsMakeThePuzzleEasierThenTurnAndLockIt) {
   screen->OnHintAdClick();
   EXPECT_FALSE(hintButton->Interactable()) << "not tappable while the ad runs";
   screen->OnFinishAds(true, nullptr);
-  EXPECT_EQ(screen->hintType, HintType::FIRST);
+  EXPECT_EQ(screen->CurrentHintType, HintType::FIRST);
   EXPECT_TRUE(slider->GetGameObject().IsActiveSelf()) << "the progress slider shows";
-  EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount, 0) << "the roll no longer matters";
+  EXPECT_EQ(puzzle.DifficultyConfig->solutionCount, 0) << "the roll no longer matters";
   EXPECT_EQ(puzzle.MessTimeUntilSolutionWillBeAvailable, 0);
   EXPECT_EQ(drag->AxisLock, EDragAxisLock::NONE);
   EXPECT_FALSE(screen->IsHintOfferShown()) << "hidden at once";
@@ -263,7 +263,7 @@ TEST_F(PuzzleUITest, TwoHintsMakeThePuzzleEasierThenTurnAndLockIt) {
 
   screen->OnHintAdClick();
   screen->OnFinishAds(true, nullptr);
-  EXPECT_EQ(screen->hintType, HintType::SECOND);
+  EXPECT_EQ(screen->CurrentHintType, HintType::SECOND);
   EXPECT_EQ(drag->AxisLock, EDragAxisLock::X);
   harness.StepFrame();
   const glm::vec3 euler = puzzle.GetTransform().EulerAngles();
@@ -282,9 +282,9 @@ TEST_F(PuzzleUITest, AdOutcomesWithoutAReward) {
 
   screen->OnHintAdClick();
   screen->OnFinishAds(false, nullptr);  // closed before its end
-  EXPECT_EQ(screen->hintType, HintType::NONE);
+  EXPECT_EQ(screen->CurrentHintType, HintType::NONE);
   EXPECT_FALSE(slider->GetGameObject().IsActiveSelf());
-  EXPECT_NE(puzzle.PuzzleDifficulty->solutionCount, 0);
+  EXPECT_NE(puzzle.DifficultyConfig->solutionCount, 0);
   EXPECT_TRUE(screen->IsHintOfferShown()) << "the offer stays and can be tapped again";
   EXPECT_TRUE(hintButton->Interactable());
 
@@ -302,10 +302,10 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   AdNetworkComp* network = AdsManager::Instance().AdNetwork.Get();
   ASSERT_NE(network, nullptr);
   screen->OnHintAdClick();
-  network->onFinishAdsEvent.Invoke(true, nullptr);
-  network->onFinishAdsEvent.Invoke(false, nullptr);
-  EXPECT_EQ(screen->hintType, HintType::FIRST);
-  EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount, 0);
+  network->OnFinishAdsEvent.Invoke(true, nullptr);
+  network->OnFinishAdsEvent.Invoke(false, nullptr);
+  EXPECT_EQ(screen->CurrentHintType, HintType::FIRST);
+  EXPECT_EQ(puzzle.DifficultyConfig->solutionCount, 0);
   AdsManager::Instance().OnAdLoadCancelled.Invoke();  // a later request elsewhere that fails
   EXPECT_TRUE(hintButton->Interactable());
   screen->Show();
@@ -316,8 +316,8 @@ TEST_F(PuzzleUITest, TheAdManagersReportsReachTheScreenOnce) {
   screen->OnHintAdClick();
   AdsManager::Instance().OnAdLoadCancelled.Invoke();
   EXPECT_FALSE(screen->IsHintOfferShown());
-  network->onFinishAdsEvent.Invoke(true, nullptr);
-  EXPECT_EQ(screen->hintType, HintType::NONE) << "not subscribed any more";
+  network->OnFinishAdsEvent.Invoke(true, nullptr);
+  EXPECT_EQ(screen->CurrentHintType, HintType::NONE) << "not subscribed any more";
 }
 
 TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
@@ -336,8 +336,8 @@ TEST_F(PuzzleUITest, ResultPanelShowsWithTheExclamationOnlyForAFastSolve) {
       EXPECT_TRUE(shown == "Great!" || shown == "Excellent!" || shown == "Amazing!") << shown;
     }
     harness.StepSeconds(1.1);
-    EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
-    EXPECT_TRUE(result->canvasGroup->IsInteractable());
+    EXPECT_FLOAT_EQ(result->Group->GetAlpha(), 1);
+    EXPECT_TRUE(result->Group->IsInteractable());
   }
 }
 
@@ -434,11 +434,11 @@ TEST_F(PuzzleUITest, TheHKeyAsksForTheHintAdLikeTheOfferAndGrantsOnlyWithDevelop
     harness.PressKey(engine::Key::H);
     harness.StepFrame();
     PuzzleUI::DevKeys = false;
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.requestStarts);
-    EXPECT_EQ(screen->hintType, c.granted);
-    EXPECT_EQ(puzzle.PuzzleDifficulty->solutionCount == 0, c.granted != HintType::NONE) << "never free without them";
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics != nullptr, c.requestStarts);
+    EXPECT_EQ(screen->CurrentHintType, c.granted);
+    EXPECT_EQ(puzzle.DifficultyConfig->solutionCount == 0, c.granted != HintType::NONE) << "never free without them";
     screen->HideUI();  // ends a request under way
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr);
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr);
     engine::Destroy(puzzle.GetGameObject());
     harness.StepFrame();
   }
@@ -490,7 +490,7 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
     }
 
     screen->HideUI();  // the solution
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo != nullptr, c.state == State::AD_SHOWING)
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics != nullptr, c.state == State::AD_SHOWING)
         << "a request whose ad has not started ends";
     harness.StepSeconds(2.5);
     screen->ShowResult(false);
@@ -502,14 +502,14 @@ TEST_F(PuzzleUITest, TheResultAfterASolveByHintState) {
     EXPECT_FALSE(offerGroup->BlocksRaycasts()) << "its edge takes no tap";
     EXPECT_FALSE(screen->IsHintOfferShown());
     EXPECT_FALSE(slider->GetGameObject().IsActiveSelf()) << "no hint view over the result";
-    EXPECT_FLOAT_EQ(result->canvasGroup->GetAlpha(), 1);
-    EXPECT_EQ(screen->hintType, c.hintAfter) << "an ad ending after the solution grants nothing";
+    EXPECT_FLOAT_EQ(result->Group->GetAlpha(), 1);
+    EXPECT_EQ(screen->CurrentHintType, c.hintAfter) << "an ad ending after the solution grants nothing";
     EXPECT_EQ(log.Count(engine::LogLevel::INFO, PuzzleUI::kAdAfterSolveMessage),
               c.state == State::AD_SHOWING ? 1u : 0u);
     hintButton->Press();
     harness.PressKey(engine::Key::H);
     harness.StepFrame();
-    EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr) << "no ad can start for the solved puzzle";
+    EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr) << "no ad can start for the solved puzzle";
     EXPECT_FALSE(network->IsShowing());
 
     engine::Destroy(puzzle.GetGameObject());

@@ -101,7 +101,7 @@ class TutorialTest : public ::testing::Test {
   }
   void TearDown() override { ServerManager::SetOffline(false); }
 
-  std::shared_ptr<TutorialSettings> Shipped() const { return ConfigManager::Instance().GeneralSettings->tutorial; }
+  std::shared_ptr<TutorialSettings> Shipped() const { return ConfigManager::Instance().General->tutorial; }
 
   // A drag from the screen's centre through the pointer path that turns the puzzle `degrees` along
   // `direction` (x right, y up) at the drag's own rate, held still before the release.
@@ -141,7 +141,7 @@ TEST_F(TutorialTest, SixScreensInOrderThenTheEnd) {
     ++completions;
   });
   harness.StepFrame();  // the first frame builds screen 0
-  ASSERT_EQ(screen->screenIdx, 1);
+  ASSERT_EQ(screen->ScreenIdx, 1);
 
   // The guided drags: sideways, up or down, diagonally (the moves the hints ask for).
   const glm::vec2 directions[] = {{1, 0}, {0, -1}, {-1, -1}};
@@ -150,14 +150,14 @@ TEST_F(TutorialTest, SixScreensInOrderThenTheEnd) {
   for (int i = 0; i < TutorialStartScreen::kScreens; ++i) {
     SCOPED_TRACE(testing::Message() << "screen " << i);
     if (i > 0) {
-      ASSERT_TRUE(screen->nextButton->GetGameObject().IsActiveInHierarchy());
-      screen->nextButton->Press();
+      ASSERT_TRUE(screen->NextButton->GetGameObject().IsActiveInHierarchy());
+      screen->NextButton->Press();
       harness.StepFrame();
     }
     Prismora* puzzle = screen->CurrentPrismora.Get();
     ASSERT_NE(puzzle, nullptr);
     EXPECT_EQ(root->CurrentPrismora(), puzzle);
-    EXPECT_EQ(screen->screenIdx, i + 1);
+    EXPECT_EQ(screen->ScreenIdx, i + 1);
     if (i < TutorialStartScreen::kSelfSolvingScreens) {
       EXPECT_EQ(Name(StrPair(puzzle->CurrentPuzzleInfo()->packUID, puzzle->CurrentPuzzleInfo()->puzzleUID)),
                 Name(*(*shipped->selfSolvables)[static_cast<size_t>(i)]));
@@ -174,7 +174,7 @@ TEST_F(TutorialTest, SixScreensInOrderThenTheEnd) {
     EXPECT_TRUE(puzzle->IsTutor);
     EXPECT_TRUE(screen->WhiteImage->IsActiveSelf());
     EXPECT_EQ(screen->InnerImage->GetColor(), screen->GreenColor);
-    EXPECT_FALSE(screen->nextButton->GetGameObject().IsActiveSelf()) << "hidden while the player drags";
+    EXPECT_FALSE(screen->NextButton->GetGameObject().IsActiveSelf()) << "hidden while the player drags";
     EXPECT_FALSE(screen->TitleLabel->GetGameObject().IsActiveSelf());
     EXPECT_EQ(screen->HintLabel->GetText(), "SID_TUTOR_HINT_" + std::to_string(i));
     EXPECT_EQ(controller->CurrentPuzzleIndex(), guided);
@@ -195,7 +195,7 @@ TEST_F(TutorialTest, SixScreensInOrderThenTheEnd) {
         root->GetPuzzleProgress(*puzzle->CurrentPuzzleInfo(), engine::SharedString("pack_0"));
     ASSERT_NE(progress, nullptr) << "stored under pack_0";
     if (i < TutorialStartScreen::kScreens - 1) {
-      EXPECT_TRUE(screen->nextButton->GetGameObject().IsActiveSelf()) << "the next button comes back";
+      EXPECT_TRUE(screen->NextButton->GetGameObject().IsActiveSelf()) << "the next button comes back";
       EXPECT_EQ(completions, 0);
       root->SetCurrentState(GameState::LOADING);  // so the next solve's RESULT can be told apart
     }
@@ -214,16 +214,16 @@ TEST_F(TutorialTest, ATapDuringAChangeOfScreenIsIgnored) {
   image.SetAlpha(0);
   LoaderBetween& loader = loaderObject.AddComponent<LoaderBetween>();
   loader.LoaderBcgrImage = &image;
-  UIManager::Instance().LoaderBetween = &loader;
+  UIManager::Instance().Loader = &loader;
   TutorialStartScreen* screen = TutorialStartScreen::Create(harness.GetEngine(), &canvas->GetTransform());
   ASSERT_NE(screen, nullptr);
   harness.StepFrame();
-  screen->nextButton->Press();
+  screen->NextButton->Press();
   harness.StepFrame();
   EXPECT_TRUE(screen->IsChangingScreen());
-  screen->nextButton->Press();
+  screen->NextButton->Press();
   ASSERT_TRUE(harness.StepUntil([&] { return !screen->IsChangingScreen(); }, 300));
-  EXPECT_EQ(screen->screenIdx, 2) << "one screen on";
+  EXPECT_EQ(screen->ScreenIdx, 2) << "one screen on";
 }
 
 }  // namespace

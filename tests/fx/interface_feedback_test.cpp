@@ -60,7 +60,7 @@ TEST_F(Feedback, PressShrinksReleaseOvershootsAndSettles) {
 
 TEST_F(Feedback, WithoutScaleUpAReleasedButtonStaysPressedLooking) {
   auto& animation = Button().GetGameObject().AddComponent<game::ButtonAnimation>();
-  animation.isScaleUp = false;
+  animation.IsScaleUp = false;
   harness.PointerDown(kCentre);
   harness.StepSeconds(0.25);
   harness.PointerUp(kCentre);
@@ -103,7 +103,7 @@ TEST_F(Feedback, ADragStartedOnAListButtonScrollsTheListReleasesThePressAndDoesN
   engine::GameObject& pressed = buttons[1]->GetGameObject();  // the second button is at the centre
   auto& animation = pressed.AddComponent<game::ButtonAnimation>();
   auto& guard = pressed.AddComponent<game::DontClickOnDrag>();
-  guard.ButtonAnimation = &animation;
+  guard.Animation = &animation;
   const glm::vec2 at = ui_test::WorldRect(*pressed.GetComponent<engine::RectTransform>()).Center();
   const float before = content.AnchoredPosition().y;
 
@@ -114,12 +114,12 @@ TEST_F(Feedback, ADragStartedOnAListButtonScrollsTheListReleasesThePressAndDoesN
     harness.PointerMove(at + glm::vec2(0, 30.0f * static_cast<float>(i)));
     harness.StepFrame();
     if (i == 2) {
-      EXPECT_TRUE(guard.isAnimationUpMade);
+      EXPECT_TRUE(guard.IsAnimationUpMade);
     }
   }
   harness.PointerUp(at + glm::vec2(0, 300));
   harness.StepFrame();
-  EXPECT_FALSE(guard.isAnimationUpMade) << "ready for the next drag";
+  EXPECT_FALSE(guard.IsAnimationUpMade) << "ready for the next drag";
   EXPECT_GT(content.AnchoredPosition().y, before + 200) << "the list scrolled";
   EXPECT_EQ(clicks, 0);
   harness.StepSeconds(0.5);
@@ -163,7 +163,7 @@ class Attention : public Feedback {
     animation = &object.AddComponent<game::ButtonAnimation>();
     attention = &object.AddComponent<game::NeedClickButton>();
     attention->ButtonAnimator = animator;
-    attention->ButtonAnimation = animation;
+    attention->Animation = animation;
   }
   engine::Animator* animator = nullptr;
   game::ButtonAnimation* animation = nullptr;

@@ -41,7 +41,7 @@ class Gradient : public ::testing::Test {
     auto settings = std::make_shared<game::GeneralSettings>();
     settings->topColor = engine::SharedString(top);
     settings->bottomColor = engine::SharedString(bottom);
-    game::ConfigManager::Instance().GeneralSettings = settings;
+    game::ConfigManager::Instance().General = settings;
   }
   // A camera object with the gradient added (its Awake runs inside AddComponent).
   engine::GameObject& CameraWithGradient(bool withCamera = true) {
@@ -112,7 +112,7 @@ TEST_F(Gradient, AnEmptyColourOrNoSettingsKeepBlueOverWhite) {
     if (withSettings) {
       SetColors("#FF0000", "");
     } else {
-      game::ConfigManager::Instance().GeneralSettings = nullptr;
+      game::ConfigManager::Instance().General = nullptr;
     }
     log.Clear();
     engine::GameObject& camera = CameraWithGradient();

@@ -32,11 +32,11 @@ TEST_F(Hints, AHintEndsTheMessAndFreesTheRoll) {
   prismora.OnHintAdComplete();
   EXPECT_EQ(prismora.MessDeltaAngle, 0.0f);
   EXPECT_EQ(prismora.MessTimeUntilSolutionWillBeAvailable, 0.0f);
-  EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 0);
+  EXPECT_EQ(prismora.DifficultyConfig->solutionCount, 0);
   EXPECT_EQ(prismora.FreqMulDeg2Rad, 0.0f);
   EXPECT_EQ(record->solutionCount, 4) << "only the working copy changes";
   harness.StepFrame();
-  EXPECT_TRUE(prismora.bMessSolutionAvailable) << "the mess time counts as over at the next frame";
+  EXPECT_TRUE(prismora.IsMessSolutionAvailable) << "the mess time counts as over at the next frame";
   EXPECT_NEAR(prismora.PuzzlePieceRollAngle(), 37.0f, 1e-3f) << "no offset, no lag";
   EXPECT_TRUE(prismora.IsSolveCombination()) << "roll 37 with N formerly 4";
   bool solved = false;
@@ -73,7 +73,7 @@ TEST_F(Hints, SliderFollowsTheCurrentPuzzleWhileEnabled) {
   hint.HintSlider = &slider;
   sliderObject.SetActive(true);  // no puzzle yet
   EXPECT_TRUE(hint.IsInitialized);
-  EXPECT_FALSE(hint.Prismora);
+  EXPECT_FALSE(hint.Puzzle);
   harness.StepFrame();
 
   const FloatTriple pose(0, 150, 0);
@@ -82,7 +82,7 @@ TEST_F(Hints, SliderFollowsTheCurrentPuzzleWhileEnabled) {
   sliderObject.SetActive(false);
   EXPECT_FALSE(hint.IsInitialized);
   sliderObject.SetActive(true);
-  EXPECT_EQ(hint.Prismora.Get(), &prismora);
+  EXPECT_EQ(hint.Puzzle.Get(), &prismora);
   harness.StepSeconds(2.1);
   EXPECT_NEAR(slider.Value(), 1.0f - 150.0f / 360.0f, 1e-3f);
 }

@@ -22,18 +22,18 @@ struct Effects : ::testing::Test {
 TEST_F(Effects, HardLookGreysPiecesAndTheUnframeMaterial) {
   effects.SetHardDifficulty(true);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f);
-  EXPECT_EQ(effects.unframedMaterial->GetFloat("_IsGreyScale"), 1.0f);
+  EXPECT_EQ(effects.UnframedMaterial->GetFloat("_IsGreyScale"), 1.0f);
   effects.UnsetHardDifficulty();
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 0.0f);
-  EXPECT_EQ(effects.unframedMaterial->GetFloat("_IsGreyScale"), 0.0f);
+  EXPECT_EQ(effects.UnframedMaterial->GetFloat("_IsGreyScale"), 0.0f);
   effects.PolyPieceMaterial = nullptr;
   effects.SetHardDifficulty(true);
-  EXPECT_EQ(effects.unframedMaterial->GetFloat("_IsGreyScale"), 0.0f) << "nothing without the pieces' material";
+  EXPECT_EQ(effects.UnframedMaterial->GetFloat("_IsGreyScale"), 0.0f) << "nothing without the pieces' material";
 }
 
 TEST_F(Effects, InitCopiesTheWireframeMaterialAndDefaultsToTheFirstSibling) {
-  EXPECT_NE(effects.MeshRenderer->SharedMaterial(), effects.wireframeMaterial);
-  ASSERT_TRUE(effects.MeshRenderer->SharedMaterial());
+  EXPECT_NE(effects.Renderer->SharedMaterial(), effects.WireframeMaterial);
+  ASSERT_TRUE(effects.Renderer->SharedMaterial());
   EXPECT_EQ(effects.ParentGO.Get(), puzzle.piecesParent);
   engine::GameObject& other = harness.GetEngine().CreateObject("Other", &puzzle.root->GetTransform());
   auto& fresh = other.AddComponent<game::MeshEffectChanger>();
@@ -41,29 +41,29 @@ TEST_F(Effects, InitCopiesTheWireframeMaterialAndDefaultsToTheFirstSibling) {
 }
 
 TEST_F(Effects, UnframeWithoutWireframeMaterialOnlySwitchesTheMaterial) {
-  effects.wireframeMaterial = nullptr;
+  effects.WireframeMaterial = nullptr;
   effects.SetUnframeEffect(true);
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial);
   EXPECT_FALSE(puzzle.picture->IsActiveSelf());
   EXPECT_TRUE(puzzle.piecesParent->IsActiveSelf());
   harness.StepSeconds(3);
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial) << "no glare scheduled";
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial) << "no glare scheduled";
 }
 
 TEST_F(Effects, UnframeWithoutGlareKeepsTheUnframeMaterialAndEndsTheGreyLook) {
   effects.SetHardDifficulty(true);
   effects.UnframedDuration = 0.5f;
   effects.SetUnframeEffect(false);
-  EXPECT_FLOAT_EQ(effects.unframedMaterial->GetFloat("_Duration"), 0.5f);
+  EXPECT_FLOAT_EQ(effects.UnframedMaterial->GetFloat("_Duration"), 0.5f);
   harness.StepSeconds(0.55);
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 0.0f);
 }
 
 TEST_F(Effects, GlareWithoutItsMaterialStopsAfterTheSwitch) {
-  effects.glareMaterial = nullptr;
+  effects.GlareMaterial = nullptr;
   effects.SetGlareEffect();
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), nullptr);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), nullptr);
   EXPECT_FALSE(puzzle.picture->IsActiveSelf());
 }
 
@@ -72,8 +72,8 @@ TEST_F(Effects, ARunningEffectIsDrawnEveryFrameAndAnEndedOneRests) {
   puzzle_test::AddMainCamera(engine);
   const auto timed = std::make_shared<engine::Shader>("timed", "void main() {}",
                                                       "uniform float u_Time; void main() { float t = u_Time; }");
-  effects.unframedMaterial = std::make_shared<engine::Material>(timed, "Unframe");
-  effects.glareMaterial = std::make_shared<engine::Material>(timed, "Glare");
+  effects.UnframedMaterial = std::make_shared<engine::Material>(timed, "Unframe");
+  effects.GlareMaterial = std::make_shared<engine::Material>(timed, "Glare");
   puzzle.pieceMaterial->SetShader(std::make_shared<engine::Shader>("plain", "void main() {}", "void main() {}"));
   const auto fingerprint = [&] {
     harness.StepFrame();
@@ -86,9 +86,9 @@ TEST_F(Effects, ARunningEffectIsDrawnEveryFrameAndAnEndedOneRests) {
   effects.SetUnframeEffect(true);
   // Unframing, then the glare sweeping over the picture: every frame is new.
   for (int frame = 0; frame < 33; ++frame) EXPECT_FALSE(fingerprint()) << "unframe, frame " << frame;
-  ASSERT_EQ(effects.MeshRenderer->SharedMaterial(), effects.glareMaterial);
-  const double glareStart = effects.glareMaterial->GetFloat("_StartTime");
-  const double glareEnd = effects.glareMaterial->TimeSettlesAt();
+  ASSERT_EQ(effects.Renderer->SharedMaterial(), effects.GlareMaterial);
+  const double glareStart = effects.GlareMaterial->GetFloat("_StartTime");
+  const double glareEnd = effects.GlareMaterial->TimeSettlesAt();
   ASSERT_TRUE(std::isfinite(glareEnd));
   // glare.frag's band, where the farthest corner (2, 2) of the 4 x 4 picture is lit last.
   const auto band = [&](double time) {

@@ -143,10 +143,10 @@ TEST(Displacement, RangesFromThePictureSize) {
 }
 
 // Draws many depths and returns the smallest and largest.
-std::pair<float, float> Spread(float D, glm::vec3 point, PolygonDisplacementVolume volume) {
+std::pair<float, float> Spread(float displacement, glm::vec3 point, PolygonDisplacementVolume volume) {
   float lo = 1e9f, hi = -1e9f;
   for (int i = 0; i < 4000; ++i) {
-    const float d = CustomPuzzleSetup::GetActualDisplacementForPoint(D, point, volume);
+    const float d = CustomPuzzleSetup::GetActualDisplacementForPoint(displacement, point, volume);
     lo = std::min(lo, d);
     hi = std::max(hi, d);
   }

@@ -39,10 +39,10 @@ TEST_F(PrismoraSetUp, RollLagsBetweenSolutionAnglesAfterTheMess) {
   const FloatTriple pose(0, 0, 0);
   ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 1, 0, false, 0));
   prismora.RecalculateSolutionCountVariable(false);  // the appearance had set it to 0
-  prismora.bMessSolutionAvailable = true;
+  prismora.IsMessSolutionAvailable = true;
   prismora.MessDeltaAngle = 0;
   // medium with normalDifficultySolutionCount 0 would have made N 0: configure N = 4 directly.
-  prismora.PuzzleDifficulty->solutionCount = 4;
+  prismora.DifficultyConfig->solutionCount = 4;
   prismora.RecalculateSolutionCountVariable(false);
   struct Case {
     float z, roll;
@@ -58,7 +58,7 @@ TEST_F(PrismoraSetUp, MessOffsetPushesTheFirstHalfOfEachSector) {
   const FloatTriple pose(0, 0, 0);
   ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(4, 2, nullptr, &pose)}), 0, 0, false, 0));
   ASSERT_EQ(prismora.FreqMulDeg2Rad, 0.0f) << "appearing: roll equals z";
-  ASSERT_FALSE(prismora.bMessSolutionAvailable);
+  ASSERT_FALSE(prismora.IsMessSolutionAvailable);
   struct Case {
     float z, roll;
   };
@@ -66,7 +66,7 @@ TEST_F(PrismoraSetUp, MessOffsetPushesTheFirstHalfOfEachSector) {
     EXPECT_NEAR(RollAt(c.z), c.roll, 0.01f) << "z = " << c.z;
   }
   // Mess time over and the angle worked off: no offset.
-  prismora.bMessSolutionAvailable = true;
+  prismora.IsMessSolutionAvailable = true;
   prismora.MessDeltaAngle = 0;
   EXPECT_NEAR(RollAt(30), 30, 0.01f);
   // Mess time over but angle left: the offset still applies.
@@ -100,9 +100,9 @@ TEST_F(PrismoraSetUp, MessTimeFromTheRecordOrTheCurveAndWorkingItOff) {
   harness.StepFrame();  // first frame: PuzzleStartTime
   const float start = prismora.PuzzleStartTime;
   harness.StepSeconds(6.9);
-  EXPECT_FALSE(prismora.bMessSolutionAvailable);
+  EXPECT_FALSE(prismora.IsMessSolutionAvailable);
   harness.StepSeconds(0.2);
-  EXPECT_TRUE(prismora.bMessSolutionAvailable);
+  EXPECT_TRUE(prismora.IsMessSolutionAvailable);
   EXPECT_GE(harness.GetEngine().GetClock().SceneTime() - start, 7.0);
 
   // A roll change of 9 degrees in a frame works off 3 degrees.
@@ -129,7 +129,7 @@ TEST_F(PrismoraSetUp, FewSolvedPuzzlesGetNoMessTimeButStillTheMessAngle) {
   EXPECT_EQ(prismora.MessDeltaAngle, 30.0f);
   prismora.AppearTween.Kill();  // hold the pose still, so the frame's roll is read at a known z
   harness.StepFrame();
-  EXPECT_TRUE(prismora.bMessSolutionAvailable);
+  EXPECT_TRUE(prismora.IsMessSolutionAvailable);
   const float z = engine::EulerAngles(prismora.GetTransform().Rotation()).z;
   EXPECT_NEAR(prismora.PuzzlePieceRollAngle(), z + 30.0f, 0.01f) << "offset from the first frame";
 }
@@ -141,10 +141,10 @@ TEST_F(PrismoraSetUp, ValidationCorrectsTheWorkingCopyOnly) {
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, "[ERROR] Puzzle Solution Count can't be less than 3! (Yet:))"));
   EXPECT_TRUE(
       log.Contains(engine::LogLevel::ERROR, "[ERROR] PuzzleRotationDumpCoef can't be less or equal to 1! (Yet:))"));
-  EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 3);
-  EXPECT_FLOAT_EQ(prismora.PuzzleDifficulty->rotationDumpCoef, 1.1f);
-  ASSERT_TRUE(prismora.PuzzleDifficulty->solutionPrecision);
-  const FloatTriple& p = *prismora.PuzzleDifficulty->solutionPrecision;
+  EXPECT_EQ(prismora.DifficultyConfig->solutionCount, 3);
+  EXPECT_FLOAT_EQ(prismora.DifficultyConfig->rotationDumpCoef, 1.1f);
+  ASSERT_TRUE(prismora.DifficultyConfig->solutionPrecision);
+  const FloatTriple& p = *prismora.DifficultyConfig->solutionPrecision;
   EXPECT_EQ(std::tuple(p.x, p.y, p.z), std::tuple(5.0f, 5.0f, 10.0f));
   EXPECT_EQ(record->solutionCount, 2) << "the pack's record is never changed";
   EXPECT_FALSE(record->solutionPrecision);
@@ -166,8 +166,8 @@ TEST(PrismoraValidation, SolutionCountsTable) {
     auto puzzle = BuildPuzzle(harness.GetEngine());
     engine::LogCapture log;
     ASSERT_TRUE(puzzle.prismora->Init(MakeInfo({MakeDifficulty(c.n, c.k)}), 0, 0, false, 0));
-    EXPECT_EQ(puzzle.prismora->PuzzleDifficulty->solutionCount, c.wantN) << c.n;
-    EXPECT_FLOAT_EQ(puzzle.prismora->PuzzleDifficulty->rotationDumpCoef, c.wantK) << c.k;
+    EXPECT_EQ(puzzle.prismora->DifficultyConfig->solutionCount, c.wantN) << c.n;
+    EXPECT_FLOAT_EQ(puzzle.prismora->DifficultyConfig->rotationDumpCoef, c.wantK) << c.k;
     EXPECT_EQ(log.Entries().size(), c.errors) << c.n << " " << c.k;
     // Played for a while through the mess (easy keeps it): the roll's mess sector stays at least 1 degree.
     puzzle.prismora->GetTransform().SetRotation(engine::Euler(0, 0, 200));
@@ -190,7 +190,7 @@ TEST(PrismoraValidation, AMediumCountFromTheSettingsBeyondATurnIsCut) {
     auto puzzle = BuildPuzzle(harness.GetEngine());
     engine::LogCapture log;
     ASSERT_TRUE(puzzle.prismora->Init(MakeInfo({MakeDifficulty(4, 2), MakeDifficulty(4, 2)}), 1, 0, false, 0));
-    EXPECT_EQ(puzzle.prismora->PuzzleDifficulty->solutionCount, count < 0 ? 0 : 360) << count;
+    EXPECT_EQ(puzzle.prismora->DifficultyConfig->solutionCount, count < 0 ? 0 : 360) << count;
     EXPECT_EQ(log.Entries().size(), 1u) << count;
     harness.StepFrames(3);
     EXPECT_TRUE(std::isfinite(puzzle.prismora->PuzzlePieceRollAngle())) << count;
@@ -204,8 +204,8 @@ TEST_F(PrismoraSetUp, MediumOverridesCountAndRaisesTheRollTolerance) {
   auto medium = MakeDifficulty(6, 2, &low);
   ASSERT_TRUE(prismora.Init(MakeInfo({easy, medium}, 8), 1, 0, false, 0));
   EXPECT_EQ(prismora.Difficulty, 1);
-  EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 4);
-  EXPECT_EQ(prismora.PuzzleDifficulty->solutionPrecision->z, 15.0f);
+  EXPECT_EQ(prismora.DifficultyConfig->solutionCount, 4);
+  EXPECT_EQ(prismora.DifficultyConfig->solutionPrecision->z, 15.0f);
   EXPECT_EQ(medium->solutionPrecision->z, 10.0f);
   EXPECT_EQ(medium->solutionCount, 6);
   EXPECT_EQ(prismora.MessTimeUntilSolutionWillBeAvailable, 0.0f) << "medium has no mess";
@@ -214,7 +214,7 @@ TEST_F(PrismoraSetUp, MediumOverridesCountAndRaisesTheRollTolerance) {
   engine::HeadlessHarness other;
   auto second = BuildPuzzle(other.GetEngine());
   ASSERT_TRUE(second.prismora->Init(MakeInfo({easy, MakeDifficulty(6, 2, &high)}), 1, 0, false, 0));
-  EXPECT_EQ(second.prismora->PuzzleDifficulty->solutionPrecision->z, 20.0f);
+  EXPECT_EQ(second.prismora->DifficultyConfig->solutionPrecision->z, 20.0f);
 }
 
 TEST_F(PrismoraSetUp, HardBeyondTheRecordPlaysTheFirstDifficultyWithTheHardLook) {
@@ -222,11 +222,11 @@ TEST_F(PrismoraSetUp, HardBeyondTheRecordPlaysTheFirstDifficultyWithTheHardLook)
   auto second = MakeDifficulty(6, 4);
   ASSERT_TRUE(prismora.Init(MakeInfo({first, second}, 9), 2, 0, false, 0));
   EXPECT_EQ(prismora.Difficulty, 2);
-  EXPECT_EQ(prismora.PuzzleDifficulty->solutionCount, 5);
+  EXPECT_EQ(prismora.DifficultyConfig->solutionCount, 5);
   EXPECT_EQ(prismora.MessTimeUntilSolutionWillBeAvailable, 0.0f);
   EXPECT_EQ(prismora.MessDeltaAngle, 0.0f);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f);
-  EXPECT_EQ(puzzle.effects->unframedMaterial->GetFloat("_IsGreyScale"), 1.0f);
+  EXPECT_EQ(puzzle.effects->UnframedMaterial->GetFloat("_IsGreyScale"), 1.0f);
 }
 
 TEST_F(PrismoraSetUp, RandomStartPoseStaysInItsRanges) {
@@ -235,7 +235,7 @@ TEST_F(PrismoraSetUp, RandomStartPoseStaysInItsRanges) {
   const FloatTriple& p = *prismora.InitialPosition;
   EXPECT_TRUE(p.x >= 50 && p.x < 180 && p.y >= 50 && p.y < 180 && p.z >= 0 && p.z < 360);
   EXPECT_EQ(p.x, std::floor(p.x));
-  EXPECT_FALSE(prismora.PuzzleDifficulty->initialPosition) << "a drawn pose is not stored in the copy";
+  EXPECT_FALSE(prismora.DifficultyConfig->initialPosition) << "a drawn pose is not stored in the copy";
 }
 
 TEST(PrismoraLockModes, Table) {
@@ -257,7 +257,7 @@ TEST(PrismoraLockModes, Table) {
     EXPECT_EQ(puzzle.drag->AxisLimits, c.limits) << c.lock;
     const FloatTriple& p = *puzzle.prismora->InitialPosition;
     EXPECT_EQ(std::tuple(p.x, p.y, p.z), std::tuple(c.pose.x, c.pose.y, c.pose.z)) << c.lock;
-    EXPECT_EQ(puzzle.prismora->PuzzleDifficulty->solutionPrecision->x, c.precision);
+    EXPECT_EQ(puzzle.prismora->DifficultyConfig->solutionPrecision->x, c.precision);
     EXPECT_FALSE(puzzle.drag->IsEnabled()) << "off while appearing";
     EXPECT_EQ(puzzle.prismora->MessDeltaAngle, 0.0f);
     harness.StepSeconds(2.1);

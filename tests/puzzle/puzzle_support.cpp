@@ -91,19 +91,19 @@ PuzzleObjects BuildPuzzle(engine::Engine& engine, const PuzzleLayout& layout) {
   mesh->SetVertices({{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {-h.x, h.y, 0}, {h.x, h.y, 0}});
   mesh->SetTriangles({0, 2, 1, 1, 2, 3});
   out.effects = &out.picture->AddComponent<game::MeshEffectChanger>();
-  out.effects->MeshFilter = &filter;
-  out.effects->MeshRenderer = &renderer;
+  out.effects->Filter = &filter;
+  out.effects->Renderer = &renderer;
   if (layout.materials) {
-    out.effects->wireframeMaterial = std::make_shared<engine::Material>(nullptr);
-    out.effects->unframedMaterial = std::make_shared<engine::Material>(nullptr);
-    out.effects->glareMaterial = std::make_shared<engine::Material>(nullptr);
+    out.effects->WireframeMaterial = std::make_shared<engine::Material>(nullptr);
+    out.effects->UnframedMaterial = std::make_shared<engine::Material>(nullptr);
+    out.effects->GlareMaterial = std::make_shared<engine::Material>(nullptr);
     out.effects->PolyPieceMaterial = out.pieceMaterial;
   }
   out.effects->Init(mesh, out.piecesParent);
   out.picture->SetActive(false);
 
   out.prismora->PuzzlePiecesParent = &out.piecesParent->GetTransform();
-  out.prismora->MeshEffectChanger = out.effects;
+  out.prismora->Effects = out.effects;
   return out;
 }
 

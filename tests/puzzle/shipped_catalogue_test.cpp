@@ -50,7 +50,7 @@ std::shared_ptr<game::PuzzlePackInfo> FindPack(const std::vector<std::shared_ptr
 // pieces that are single coloured triangles sharing the pieces material.
 void ExpectPlayableParts(game::Prismora& prismora) {
   EXPECT_TRUE(prismora.GetGameObject().GetComponent<engine::SphereCollider>()) << "the drag needs a collider";
-  const game::MeshEffectChanger& effects = *prismora.MeshEffectChanger.Get();
+  const game::MeshEffectChanger& effects = *prismora.Effects.Get();
   const engine::Transform& pieces = *prismora.PuzzlePiecesParent.Get();
   ASSERT_GT(pieces.ChildCount(), 20u);
   for (size_t i = 0; i < pieces.ChildCount(); ++i) {

@@ -50,13 +50,13 @@ TEST(ShippedPuzzle, OwnDrawnPuzzlesOpenWithTheirParts) {
     ASSERT_TRUE(piece);
     ASSERT_TRUE(pieces.GetChild(0)->GetGameObject().GetComponent<engine::MeshFilter>()->GetMesh());
     EXPECT_EQ(pieces.GetChild(0)->GetGameObject().GetComponent<engine::MeshFilter>()->GetMesh()->Vertices().size(), 3u);
-    const game::MeshEffectChanger& effects = *prismora->MeshEffectChanger.Get();
-    ASSERT_TRUE(effects.PolyPieceMaterial && effects.wireframeMaterial && effects.unframedMaterial &&
-                effects.glareMaterial);
+    const game::MeshEffectChanger& effects = *prismora->Effects.Get();
+    ASSERT_TRUE(effects.PolyPieceMaterial && effects.WireframeMaterial && effects.UnframedMaterial &&
+                effects.GlareMaterial);
     EXPECT_EQ(effects.PolyPieceMaterial->GetName(), "puzzle_pieces");
-    EXPECT_EQ(effects.glareMaterial->GetName(), "puzzle_glare");
-    ASSERT_TRUE(effects.MeshFilter && effects.MeshFilter->GetMesh());
-    EXPECT_EQ(effects.MeshFilter->GetMesh()->GetName(), uid) << "the whole-picture mesh is named by the puzzle";
+    EXPECT_EQ(effects.GlareMaterial->GetName(), "puzzle_glare");
+    ASSERT_TRUE(effects.Filter && effects.Filter->GetMesh());
+    EXPECT_EQ(effects.Filter->GetMesh()->GetName(), uid) << "the whole-picture mesh is named by the puzzle";
     // Every piece shares the one pieces material the effects turn grey.
     const auto* renderer =
         pieces.GetChild(pieces.ChildCount() - 1)->GetGameObject().GetComponent<engine::MeshRenderer>();
@@ -82,7 +82,7 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   });
   prismora->EventOnPuzzleSolveEnd.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { ++solveEnds; });
   ASSERT_TRUE(prismora->Init(shipped->info, 2, 10, false, 0));
-  const game::MeshEffectChanger& effects = *prismora->MeshEffectChanger.Get();
+  const game::MeshEffectChanger& effects = *prismora->Effects.Get();
   EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 1.0f) << "hard: grey pieces";
 
   harness.StepSeconds(3);  // the appearance ends at the record's start pose, far from the solution
@@ -94,9 +94,9 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   ASSERT_TRUE(harness.StepUntil([&] { return solves == 1; }, 90)) << "found at the next check";
   EXPECT_TRUE(prismora->IsSolved);
   ASSERT_TRUE(harness.StepUntil([&] { return solveEnds == 1; }, 240));
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial) << "closed into the picture";
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial) << "closed into the picture";
   EXPECT_FALSE(prismora->PuzzlePiecesParent->GetGameObject().IsActiveSelf());
-  ASSERT_TRUE(harness.StepUntil([&] { return effects.MeshRenderer->SharedMaterial() == effects.glareMaterial; }, 300))
+  ASSERT_TRUE(harness.StepUntil([&] { return effects.Renderer->SharedMaterial() == effects.GlareMaterial; }, 300))
       << "the glare follows the unframe effect";
   EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 0.0f);
   EXPECT_EQ(solves, 1);

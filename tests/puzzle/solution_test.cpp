@@ -25,7 +25,7 @@ struct Solution : ::testing::Test {
     const FloatTriple pose(0, 0, 0);
     ASSERT_TRUE(prismora.Init(MakeInfo({MakeDifficulty(n, 2, &precision, &pose)}), 0, 0, false, 0));
     prismora.AppearTween.Kill();
-    prismora.bMessSolutionAvailable = true;
+    prismora.IsMessSolutionAvailable = true;
     prismora.MessDeltaAngle = 0;
   }
   bool SolvedAt(float x, float y, float z) {
@@ -67,9 +67,9 @@ TEST_F(Solution, ThreeSolutions) {
 
 TEST_F(Solution, TheMessBlocksUntilItsTimeIsOverAndHalfTheRollToleranceIsLeft) {
   Make(0);
-  prismora.bMessSolutionAvailable = false;
+  prismora.IsMessSolutionAvailable = false;
   EXPECT_FALSE(SolvedAt(0, 0, 0));
-  prismora.bMessSolutionAvailable = true;
+  prismora.IsMessSolutionAvailable = true;
   for (auto [angle, solved] : {std::pair{6.0f, false}, {5.0f, false}, {4.9f, true}, {-2.0f, true}}) {
     prismora.MessDeltaAngle = angle;
     EXPECT_EQ(SolvedAt(0, 0, 0), solved) << angle;
@@ -89,7 +89,7 @@ TEST_F(Solution, ProgressValues) {
   EXPECT_NEAR(prismora.GetSolutionProgress(), 0.75f, 1e-4f);
   prismora.GetTransform().SetRotation(engine::Euler(0, 150, 33));
   EXPECT_NEAR(prismora.GetSolutionProgress(), 1.0f - 150.0f / 360.0f, 1e-4f);
-  prismora.PuzzleDifficulty->solutionCount = 4;
+  prismora.DifficultyConfig->solutionCount = 4;
   prismora.GetTransform().SetRotation(engine::Euler(60, 0, 45));
   EXPECT_NEAR(prismora.GetSolutionProgress(), 1.0f - 105.0f / 450.0f, 1e-4f);
   prismora.GetTransform().SetRotation(engine::Euler(0, 340, 100));
@@ -146,10 +146,10 @@ TEST_F(Completion, SelfSolvableEndsWithTheGlareAndReportsNothing) {
   EXPECT_FALSE(solve[0].isFast);
   EXPECT_LE(solveEnd[0].time - solve[0].time, 3.0 / 60);
   EXPECT_TRUE(links.reports.empty());
-  EXPECT_EQ(puzzle.effects->MeshRenderer->SharedMaterial(), puzzle.effects->glareMaterial);
+  EXPECT_EQ(puzzle.effects->Renderer->SharedMaterial(), puzzle.effects->GlareMaterial);
   EXPECT_TRUE(puzzle.picture->IsActiveSelf());
   EXPECT_FALSE(puzzle.piecesParent->IsActiveSelf());
-  EXPECT_FALSE(puzzle.effects->unframedMaterial->GetFloat("_StartTime") > 0) << "no unframe animation";
+  EXPECT_FALSE(puzzle.effects->UnframedMaterial->GetFloat("_StartTime") > 0) << "no unframe animation";
   EXPECT_EQ(vibrations.count, 2) << "the end of the appearance and the end of the solve";
 }
 
@@ -188,7 +188,7 @@ TEST_F(Completion, WithoutASoundManagerNoSoundAndNoFinalVibration) {
   EXPECT_TRUE(sounds.played.empty());
   EXPECT_EQ(vibrations.count, 0);
   EXPECT_EQ(solve.size(), 1u);
-  EXPECT_EQ(puzzle.effects->MeshRenderer->SharedMaterial(), puzzle.effects->unframedMaterial);
+  EXPECT_EQ(puzzle.effects->Renderer->SharedMaterial(), puzzle.effects->UnframedMaterial);
 }
 
 }  // namespace

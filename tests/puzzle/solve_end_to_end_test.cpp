@@ -92,25 +92,25 @@ TEST(SolveEndToEnd, DragToTheSolutionAndWatchTheCompletion) {
   // The unframe animation replaces the pieces; still grey until it ends.
   const float endSceneTime = static_cast<float>(engine.GetClock().SceneTime());
   auto& effects = *puzzle.effects;
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial);
   EXPECT_TRUE(puzzle.picture->IsActiveSelf());
   EXPECT_FALSE(puzzle.piecesParent->IsActiveSelf());
-  EXPECT_FLOAT_EQ(effects.unframedMaterial->GetFloat("_StartTime"), endSceneTime);
-  EXPECT_FLOAT_EQ(effects.unframedMaterial->GetFloat("_Duration"), 2.0f);
+  EXPECT_FLOAT_EQ(effects.UnframedMaterial->GetFloat("_StartTime"), endSceneTime);
+  EXPECT_FLOAT_EQ(effects.UnframedMaterial->GetFloat("_Duration"), 2.0f);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f);
   harness.StepSeconds(1.95);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f);
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.unframedMaterial);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.UnframedMaterial);
   harness.StepSeconds(0.1);
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 0.0f) << "colour returns as the animation ends";
-  EXPECT_EQ(effects.unframedMaterial->GetFloat("_IsGreyScale"), 0.0f);
-  EXPECT_EQ(effects.MeshRenderer->SharedMaterial(), effects.glareMaterial);
-  EXPECT_NEAR(effects.glareMaterial->GetFloat("_StartTime"), endSceneTime + 2.0f, 1.5f / 60);
-  EXPECT_EQ(effects.glareMaterial->GetFloat("_Speed"), 1.0f);
-  EXPECT_EQ(effects.glareMaterial->GetFloat("_OriginX"), 0.0f);
-  EXPECT_EQ(effects.glareMaterial->GetFloat("_OriginY"), 0.0f);
-  EXPECT_EQ(effects.glareMaterial->GetFloat("_Delta"), 1.0f);
-  EXPECT_EQ(effects.glareMaterial->GetColor("_HightlightColor"), engine::Color(1, 1, 1, 1));
+  EXPECT_EQ(effects.UnframedMaterial->GetFloat("_IsGreyScale"), 0.0f);
+  EXPECT_EQ(effects.Renderer->SharedMaterial(), effects.GlareMaterial);
+  EXPECT_NEAR(effects.GlareMaterial->GetFloat("_StartTime"), endSceneTime + 2.0f, 1.5f / 60);
+  EXPECT_EQ(effects.GlareMaterial->GetFloat("_Speed"), 1.0f);
+  EXPECT_EQ(effects.GlareMaterial->GetFloat("_OriginX"), 0.0f);
+  EXPECT_EQ(effects.GlareMaterial->GetFloat("_OriginY"), 0.0f);
+  EXPECT_EQ(effects.GlareMaterial->GetFloat("_Delta"), 1.0f);
+  EXPECT_EQ(effects.GlareMaterial->GetColor("_HightlightColor"), engine::Color(1, 1, 1, 1));
 
   // The pieces rolled exactly with the puzzle and lie in the picture.
   for (auto* piece : puzzle.pieces) {

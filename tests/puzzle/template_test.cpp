@@ -20,11 +20,11 @@ TEST(PuzzleTemplate, WrittenReadAndInstantiatedThePuzzlePlays) {
   built.effects->UnframedDuration = 1.5f;
   auto resolver = std::make_shared<engine::MemoryAssetResolver>();
   resolver->Add("Pieces", built.pieceMaterial);
-  resolver->Add("Wireframe", built.effects->wireframeMaterial);
-  resolver->Add("Unframe", built.effects->unframedMaterial);
-  resolver->Add("Glare", built.effects->glareMaterial);
-  resolver->Add("Picture", built.effects->MeshFilter->GetMesh());
-  built.effects->MeshRenderer->SetSharedMaterial(built.effects->wireframeMaterial);
+  resolver->Add("Wireframe", built.effects->WireframeMaterial);
+  resolver->Add("Unframe", built.effects->UnframedMaterial);
+  resolver->Add("Glare", built.effects->GlareMaterial);
+  resolver->Add("Picture", built.effects->Filter->GetMesh());
+  built.effects->Renderer->SetSharedMaterial(built.effects->WireframeMaterial);
   for (auto* piece : built.pieces) piece->GetComponent<engine::MeshFilter>()->SetMesh(nullptr);  // rebuilt in Awake
 
   const std::string text = engine::SerializeTemplate(*built.root, resolver.get());
@@ -39,9 +39,9 @@ TEST(PuzzleTemplate, WrittenReadAndInstantiatedThePuzzlePlays) {
   auto* drag = root->GetComponent<game::DragAndRotate>();
   ASSERT_TRUE(prismora && drag);
   EXPECT_EQ(drag->DumpCoef, 0.9f);
-  ASSERT_TRUE(prismora->MeshEffectChanger);
-  EXPECT_EQ(prismora->MeshEffectChanger->UnframedDuration, 1.5f);
-  EXPECT_EQ(prismora->MeshEffectChanger->PolyPieceMaterial, built.pieceMaterial);
+  ASSERT_TRUE(prismora->Effects);
+  EXPECT_EQ(prismora->Effects->UnframedDuration, 1.5f);
+  EXPECT_EQ(prismora->Effects->PolyPieceMaterial, built.pieceMaterial);
   ASSERT_TRUE(prismora->PuzzlePiecesParent);
   EXPECT_EQ(prismora->PuzzlePiecesParent->ChildCount(), 4u);
   auto* pieceFilter = prismora->PuzzlePiecesParent->GetChild(0)->GetComponent<engine::MeshFilter>();

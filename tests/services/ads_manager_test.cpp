@@ -152,7 +152,7 @@ TEST_F(AdsRequestTest, NoAdWithinFifteenSecondsTimesOutWithTheNoAdsText) {
   EXPECT_EQ(caller.outcomes, (std::vector<std::string>{"cancel"}));
   EXPECT_TRUE(waitingPanel->closed);
   EXPECT_EQ(seen, (std::vector<std::string>{"waiting panel", NoAdsText()}));
-  EXPECT_EQ(AdsManager::Instance().AnalyticsInfo, nullptr);
+  EXPECT_EQ(AdsManager::Instance().RequestAnalytics, nullptr);
   ASSERT_EQ(EventsNamed(harness, "video_ads_loading").size(), 1u);
   EXPECT_EQ(EventsNamed(harness, "video_ads_loading")[0].parameters.dump(), R"({"result":"timeout"})");
   EXPECT_EQ(EventsNamed(harness, "video_ads_available")[0].parameters["result"], "not_available");

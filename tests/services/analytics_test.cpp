@@ -110,7 +110,7 @@ TEST(AnalyticsWithoutMetrics, AManagerMadeOnFirstUseLogsAnErrorAndSkipsEvents) {
   AnalyticsManager::Instance().RateUs(5);
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, AnalyticsManager::kNotInitializedError));
   EXPECT_TRUE(ReadEvents(harness).empty());
-  EXPECT_NE(AnalyticsManager::Instance().AttributionComp, nullptr);
+  EXPECT_NE(AnalyticsManager::Instance().Attribution, nullptr);
 }
 
 TEST(AnalyticsWithoutSdk, AnEventWithoutTheSdkInstanceIsLoggedAndDropped) {

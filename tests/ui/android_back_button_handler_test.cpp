@@ -36,7 +36,7 @@ class BackKeyTest : public ::testing::Test {
     panels = &UIManager::Instance();
     screen = &engine.CreateObject("PuzzleUI").AddComponent<PuzzleUI>();
     handler = &engine.CreateObject("BackKey").AddComponent<AndroidBackButtonHandler>();
-    handler->PuzzleUI = screen;
+    handler->PuzzleScreen = screen;
   }
 
   PopUpPanel& OpenPopUp(const char* name) {

@@ -92,7 +92,7 @@ class DialogFixture : public ::testing::Test {
     // The content's statics outlive the engine: the next test starts from none, as a fresh run does.
     ServerManager::SetOffline(false);
     ConfigManager::CurrentSettingsMd5Info = nullptr;
-    AssetBundlesDownloadHandler::_manifest = nullptr;
+    AssetBundlesDownloadHandler::Manifest = nullptr;
     Vibration::IsOn = true;
   }
 

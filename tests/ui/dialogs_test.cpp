@@ -118,7 +118,7 @@ class RateUsTest : public DialogFixture {
   }
   static std::vector<bool> Fills(const RateUsPanel& panel) {
     std::vector<bool> lit;
-    for (const auto& fill : panel.starFills) lit.push_back(fill->IsActiveSelf());
+    for (const auto& fill : panel.StarFills) lit.push_back(fill->IsActiveSelf());
     return lit;
   }
 };
@@ -127,7 +127,7 @@ TEST_F(RateUsTest, StarsFillUpToTheChosenOneAndEnableRating) {
   RateUsPanel* panel = Open();
   ASSERT_TRUE(panel);
   ASSERT_EQ(panel->StarButtons.size(), 5u);
-  ASSERT_EQ(panel->starFills.size(), 5u);
+  ASSERT_EQ(panel->StarFills.size(), 5u);
   EXPECT_FALSE(panel->RateButton->Interactable());
   Settle();
   struct Step {
@@ -182,7 +182,7 @@ TEST_F(RateUsTest, ClosingReportsZeroOnceAndRatesNothing) {
 
 TEST_F(RateUsTest, OpeningRecordsTheMomentOnlyForAPlayerWhoHasNotRatedAndSolvedEnough) {
   ConfigManager& config = ConfigManager::Instance();
-  ASSERT_TRUE(config.GeneralSettings);
+  ASSERT_TRUE(config.General);
   ASSERT_EQ(Game::Instance().NumSolvedPuzzles(), 0);
   struct Case {
     const char* name;
@@ -196,7 +196,7 @@ TEST_F(RateUsTest, OpeningRecordsTheMomentOnlyForAPlayerWhoHasNotRatedAndSolvedE
     Store().Delete(ConfigManager::RATE_GAME_TIME);
     Store().Delete(ConfigManager::RATE_GAME);
     if (c.rated) config.SetRateGame();
-    config.GeneralSettings->numSolvedPzRateUsShowFirstTime = c.solvedFirst;
+    config.General->numSolvedPzRateUsShowFirstTime = c.solvedFirst;
     ASSERT_TRUE(Open());
     EXPECT_EQ(Store().Has(ConfigManager::RATE_GAME_TIME), c.recorded);
     if (c.recorded) {
@@ -215,17 +215,17 @@ class DownloadTest : public DialogFixture {
   }
   bool Shown(const engine::Component* part) const { return part && part->GetGameObject().IsActiveSelf(); }
   bool Asking() const {
-    return Shown(panel->questionLabel.Get()) && Shown(panel->yesButton.Get()) && Shown(panel->noButton.Get()) &&
-           !Shown(panel->stopDownloadButton.Get()) && !Shown(panel->downloadSlider.Get()) &&
-           !Shown(panel->percentageLabel.Get());
+    return Shown(panel->QuestionLabel.Get()) && Shown(panel->YesButton.Get()) && Shown(panel->NoButton.Get()) &&
+           !Shown(panel->StopDownloadButton.Get()) && !Shown(panel->DownloadSlider.Get()) &&
+           !Shown(panel->PercentageLabel.Get());
   }
   bool Downloading() const {
-    return !Shown(panel->questionLabel.Get()) && !Shown(panel->yesButton.Get()) && !Shown(panel->noButton.Get()) &&
-           Shown(panel->stopDownloadButton.Get()) && Shown(panel->downloadSlider.Get()) &&
-           Shown(panel->percentageLabel.Get());
+    return !Shown(panel->QuestionLabel.Get()) && !Shown(panel->YesButton.Get()) && !Shown(panel->NoButton.Get()) &&
+           Shown(panel->StopDownloadButton.Get()) && Shown(panel->DownloadSlider.Get()) &&
+           Shown(panel->PercentageLabel.Get());
   }
   engine::Event<float>& Progress() {
-    return AssetsManager::Instance().GetAssetBundlesDownloadHandler()->downloadProgressEvent;
+    return AssetsManager::Instance().GetAssetBundlesDownloadHandler()->DownloadProgressEvent;
   }
 
   DownloadBundlesPanel* panel = nullptr;
@@ -233,12 +233,12 @@ class DownloadTest : public DialogFixture {
 
 TEST_F(DownloadTest, OpensAskingForThePackWithItsLocalizedTitle) {
   EXPECT_EQ(panel->PackUID, "pack_9");
-  EXPECT_EQ(panel->packNameLabel->GetText(), "New pictures");
+  EXPECT_EQ(panel->PackNameLabel->GetText(), "New pictures");
   EXPECT_TRUE(Asking());
 }
 
 TEST_F(DownloadTest, WithoutAConnectionTheNoInternetMessageOpensOverTheQuestion) {
-  TapButton(panel->yesButton.Get());  // offline: the connection check answers no at once
+  TapButton(panel->YesButton.Get());  // offline: the connection check answers no at once
   ASSERT_EQ(ui->Panels.size(), 2u);
   auto* info = dynamic_cast<InfoPanel*>(ui->Panels[1].Get());
   ASSERT_TRUE(info);
@@ -250,7 +250,7 @@ TEST_F(DownloadTest, WithoutAConnectionTheNoInternetMessageOpensOverTheQuestion)
 TEST_F(DownloadTest, ProgressShowsTheTruncatedPercentageAndMovesTheSlider) {
   panel->DownloadAfterPing(true);
   EXPECT_TRUE(Downloading());
-  EXPECT_EQ(panel->percentageLabel->GetText(), "Downloading 0") << "a percentage from the start";
+  EXPECT_EQ(panel->PercentageLabel->GetText(), "Downloading 0") << "a percentage from the start";
   struct Case {
     float progress;
     const char* text;
@@ -261,8 +261,8 @@ TEST_F(DownloadTest, ProgressShowsTheTruncatedPercentageAndMovesTheSlider) {
         Case{1, "Downloading 100", 1}, Case{1.7f, "Downloading 100", 1}}) {
     SCOPED_TRACE(c.progress);
     Progress()(c.progress);  // as the assets manager's download handler reports it
-    EXPECT_EQ(panel->percentageLabel->GetText(), c.text);
-    EXPECT_FLOAT_EQ(panel->downloadSlider->Value(), c.slider);
+    EXPECT_EQ(panel->PercentageLabel->GetText(), c.text);
+    EXPECT_FLOAT_EQ(panel->DownloadSlider->Value(), c.slider);
   }
   panel->OnDownloadComplete();
   EXPECT_FALSE(Progress().HasSubscribers()) << "unsubscribed on completion";
@@ -277,7 +277,7 @@ TEST_F(DownloadTest, AFailedTransferKeepsDownloadingUntilThePlayerStops) {
   harness.StepSeconds(2);
   EXPECT_TRUE(Downloading());
   EXPECT_FALSE(panel->IsClosing);
-  TapButton(panel->stopDownloadButton.Get());
+  TapButton(panel->StopDownloadButton.Get());
   EXPECT_TRUE(panel->IsClosing);
   Settle();
   EXPECT_FALSE(ref);
@@ -285,7 +285,7 @@ TEST_F(DownloadTest, AFailedTransferKeepsDownloadingUntilThePlayerStops) {
 }
 
 TEST_F(DownloadTest, AnAnswerAfterTheNoButtonStartsNothing) {
-  TapButton(panel->noButton.Get());
+  TapButton(panel->NoButton.Get());
   ASSERT_TRUE(panel->IsClosing);
   panel->DownloadAfterPing(true);
   EXPECT_TRUE(Asking());

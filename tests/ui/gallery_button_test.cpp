@@ -64,7 +64,7 @@ TEST_F(GalleryButtonTest, StarsKeepTheBestDifficulty) {
   EXPECT_TRUE(button.IsSolved);
   EXPECT_TRUE(button.IsNew);
   EXPECT_FALSE(Active(button.NumberLabel.Get()));
-  EXPECT_FALSE(Active(button.forBonusSticker.Get()));
+  EXPECT_FALSE(Active(button.ForBonusSticker.Get()));
   EXPECT_FALSE(Active(button.BackgroundImage.Get()));
   EXPECT_TRUE(Active(button.DifficultyImage.Get()));
   EXPECT_EQ(Stars(button), std::vector<bool>({true, true, true}));
@@ -140,15 +140,15 @@ TEST_F(GalleryButtonTest, AHiddenTileShowsAgainAndANewSolveIsPlayedOnce) {
   game::PuzzleButtonView& button = MakeButton(0);
   button.SetHide(true);
   EXPECT_TRUE(button.IsHidden);
-  EXPECT_EQ(button.CanvasGroup->GetAlpha(), 0);
-  EXPECT_FALSE(button.CanvasGroup->BlocksRaycasts());
+  EXPECT_EQ(button.Group->GetAlpha(), 0);
+  EXPECT_FALSE(button.Group->BlocksRaycasts());
   holder->SetActive(false);  // the menu hides while the puzzle is played
   button.SetSolved(true, 1, true);
   EXPECT_TRUE(button.IsNew);
   holder->SetActive(true);
   EXPECT_FALSE(button.IsHidden);
-  EXPECT_EQ(button.CanvasGroup->GetAlpha(), 1);
-  EXPECT_TRUE(button.CanvasGroup->BlocksRaycasts());
+  EXPECT_EQ(button.Group->GetAlpha(), 1);
+  EXPECT_TRUE(button.Group->BlocksRaycasts());
   EXPECT_FALSE(button.IsNew) << "the effect was asked for";
   holder->SetActive(false);
   button.SetSolved(true, 2, true);  // solved again: not new

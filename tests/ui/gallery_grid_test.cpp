@@ -100,7 +100,7 @@ TEST_F(GalleryGridTest, TilesPerRowFollowTheWindowAndEveryTileLiesInsideTheView)
       }
     }
     // The closed bonus pack's card stands half way down pack_0's rows and fits the view.
-    game::NestedPack* card = View("pack_0").NestedPack.Get();
+    game::NestedPack* card = View("pack_0").NestedCard.Get();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->GetTransform().GetSiblingIndex(), 14 / (2 * window.columns));
     const auto [cardMin, cardMax] = WorldSpan(card->GetTransform());

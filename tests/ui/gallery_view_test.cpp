@@ -109,7 +109,7 @@ TEST_F(GalleryViewTest, ShownPacksGetViewsNumberedAcrossTheGalleryInRowsOfTwo) {
       << View("pack_1").ProgressExplainLabel->GetText();
 
   // A click hands the puzzle and its button to the callback.
-  Button("pack_0", "pack_0_1").button->Press();
+  Button("pack_0", "pack_0_1").ClickTarget->Press();
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0].first, "pack_0_1");
   EXPECT_EQ(clicks[0].second, &Button("pack_0", "pack_0_1"));
@@ -147,13 +147,13 @@ TEST_F(GalleryViewTest, ProgressNeverShowsMoreThanNeededAndOpensWithTheCount) {
     if (c.explain) {
       EXPECT_EQ(view.ProgressExplainLabel->GetText(), c.explain);
     }
-    EXPECT_EQ(view.ProgressLabel->GetColor() == view.openedColor, !c.locked);
+    EXPECT_EQ(view.ProgressLabel->GetColor() == view.OpenedColor, !c.locked);
     for (const auto& [uid, ref] : view.PuzzleViews) {
-      EXPECT_EQ(ref->button->IsEnabled(), !c.locked) << uid;
+      EXPECT_EQ(ref->ClickTarget->IsEnabled(), !c.locked) << uid;
       EXPECT_EQ(Active(ref->LockStateView.Get()), c.locked) << uid;
       EXPECT_EQ(Active(ref->OpenStateView.Get()), !c.locked) << uid;
     }
-    for (const auto& [uid, ref] : View("pack_0").PuzzleViews) EXPECT_TRUE(ref->button->IsEnabled()) << uid;
+    for (const auto& [uid, ref] : View("pack_0").PuzzleViews) EXPECT_TRUE(ref->ClickTarget->IsEnabled()) << uid;
     gallery->GetGameObject().GetTransform().Root().GetGameObject().SetActive(false);
   }
 }
@@ -165,7 +165,7 @@ TEST_F(GalleryViewTest, TheSolveThatReachesTheCountUnlocksTheNextPack) {
   BuildGallery();
   gallery->StartRoutine(gallery->UpdateAllSolvedPuzzles());
   EXPECT_TRUE(Button("pack_0", "pack_0_1").IsSolved);
-  EXPECT_FALSE(Button("pack_1", "pack_1_0").button->IsEnabled());
+  EXPECT_FALSE(Button("pack_1", "pack_1_0").ClickTarget->IsEnabled());
   EXPECT_EQ(View("pack_1").ProgressLabel->GetText(), "2/3");
   EXPECT_EQ(View("pack_1").ProgressExplainLabel->GetText(), "Solve 1 more to open");
 
@@ -176,8 +176,8 @@ TEST_F(GalleryViewTest, TheSolveThatReachesTheCountUnlocksTheNextPack) {
   EXPECT_EQ(Button("pack_0", "pack_0_2").Difficulty(), 1);
   EXPECT_EQ(View("pack_1").ProgressLabel->GetText(), "3/3");
   EXPECT_FALSE(Active(View("pack_1").ProgressExplainLabel.Get()));
-  EXPECT_TRUE(Button("pack_1", "pack_1_0").button->IsEnabled());
-  EXPECT_TRUE(Button("pack_1", "pack_1_1").button->IsEnabled());
+  EXPECT_TRUE(Button("pack_1", "pack_1_0").ClickTarget->IsEnabled());
+  EXPECT_TRUE(Button("pack_1", "pack_1_1").ClickTarget->IsEnabled());
 }
 
 TEST_F(GalleryViewTest, StoredSolvesWithoutViewOrButtonAreLoggedAndSkipped) {
@@ -212,10 +212,10 @@ TEST_F(GalleryViewTest, TheNestedCardStandsAQuarterOfThePuzzlesDownTheRows) {
     AddPack({.uid = "bonus", .puzzles = 4, .needToUnlock = 3, .isNested = true});
     BuildGallery();
     game::PackViewContainer& view = View("pack_0");
-    ASSERT_TRUE(view.NestedPack);
-    EXPECT_EQ(view.NestedPack->GetTransform().GetSiblingIndex(), c.position);
-    EXPECT_EQ(view.NestedPack->progressLabel->GetText(), "0/3");
-    EXPECT_EQ(view.NestedPack->label->GetText(), "Sweets");
+    ASSERT_TRUE(view.NestedCard);
+    EXPECT_EQ(view.NestedCard->GetTransform().GetSiblingIndex(), c.position);
+    EXPECT_EQ(view.NestedCard->ProgressLabel->GetText(), "0/3");
+    EXPECT_EQ(view.NestedCard->Label->GetText(), "Sweets");
     EXPECT_EQ(view.NestedPuzzleViews, nullptr);
     EXPECT_FALSE(gallery->PackViews.ContainsKey("bonus"));
     // Its progress record now exists in memory (stored with the first ad).
@@ -230,7 +230,7 @@ TEST_F(GalleryViewTest, AMissingNestedPackIsLoggedAndShowsNoCard) {
   engine::LogCapture log;
   BuildGallery();
   EXPECT_TRUE(log.Contains(engine::LogLevel::ERROR, game::gallery_messages::NestedPackNotFound("nowhere", "pack_0")));
-  EXPECT_FALSE(View("pack_0").NestedPack);
+  EXPECT_FALSE(View("pack_0").NestedCard);
   EXPECT_EQ(View("pack_0").PacksContainer->ChildCount(), 2u);
 }
 
@@ -238,9 +238,9 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   AddPack({.uid = "pack_0", .puzzles = 8, .nestedPack = "bonus"});
   AddPack({.uid = "bonus", .puzzles = 3, .needToUnlock = 3, .isNested = true});
   BuildGallery();
-  game::NestedPack* card = View("pack_0").NestedPack.Get();
+  game::NestedPack* card = View("pack_0").NestedCard.Get();
   ASSERT_NE(card, nullptr);
-  engine::Button& ad = *card->adButton.Get();
+  engine::Button& ad = *card->AdButton.Get();
 
   card->OnAdClick();
   EXPECT_FALSE(ad.Interactable()) << "one request at a time";
@@ -249,14 +249,14 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   card->OnAdClick();
   card->OnFinishAds(false, nullptr);  // closed before its reward
   EXPECT_TRUE(ad.Interactable());
-  EXPECT_EQ(card->progressLabel->GetText(), "0/3");
+  EXPECT_EQ(card->ProgressLabel->GetText(), "0/3");
   EXPECT_FALSE(store.Has("bonus"));
 
   engine::LogCapture log;
   for (const char* shown : {"1/3", "2/3"}) {
     ad.Press();
     card->OnFinishAds(true, nullptr);
-    EXPECT_EQ(card->progressLabel->GetText(), shown);
+    EXPECT_EQ(card->ProgressLabel->GetText(), shown);
     EXPECT_TRUE(ad.Interactable());
   }
   EXPECT_TRUE(log.Contains(engine::LogLevel::INFO, "On Nested Ad Finish"));
@@ -269,7 +269,7 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   EXPECT_EQ(view.NestedPuzzleViews->Count(), 3u);
   EXPECT_EQ(view.PuzzleViews.Count(), 11u);
   harness.StepFrame();
-  EXPECT_FALSE(view.NestedPack) << "the card is gone";
+  EXPECT_FALSE(view.NestedCard) << "the card is gone";
   // The nested rows stand where the card stood.
   engine::Transform& rows = *view.PacksContainer.Get();
   // The nested pack's name heads its rows.
@@ -284,8 +284,8 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
             &rows.GetChild(5)->GetGameObject());
   int ordinal = 0;
   for (const auto& [uid, ref] : *view.NestedPuzzleViews) {
-    EXPECT_TRUE(ref->button->IsEnabled()) << uid;
-    EXPECT_TRUE(Active(ref->forBonusSticker.Get())) << uid;
+    EXPECT_TRUE(ref->ClickTarget->IsEnabled()) << uid;
+    EXPECT_TRUE(Active(ref->ForBonusSticker.Get())) << uid;
     EXPECT_TRUE(Active(ref->NumberLabel.Get())) << uid << ": a tile is never blank";
     EXPECT_EQ(ref->NumberLabel->GetText(), std::to_string(++ordinal)) << "numbered within the bonus pack";
     EXPECT_EQ(ref->Index(), -1);
@@ -297,10 +297,10 @@ TEST_F(GalleryViewTest, ThreeRewardedAdsOpenTheNestedPackAndNothingElseCounts) {
   EXPECT_EQ(gallery->GetNextPuzzleButtonView(*gallery_test::Puzzle("bonus", "bonus_1")), &Button("pack_0", "bonus_1"));
   gallery->SetPuzzleSolved("bonus", "bonus_1", 2);
   EXPECT_TRUE(Button("pack_0", "bonus_1").IsSolved);
-  EXPECT_FALSE(Active(Button("pack_0", "bonus_1").forBonusSticker.Get()));
+  EXPECT_FALSE(Active(Button("pack_0", "bonus_1").ForBonusSticker.Get()));
   // Nested buttons are never locked again.
   view.UpdateAndUnlockIfNeed();
-  EXPECT_TRUE(Button("pack_0", "bonus_0").button->IsEnabled());
+  EXPECT_TRUE(Button("pack_0", "bonus_0").ClickTarget->IsEnabled());
 }
 
 TEST_F(GalleryViewTest, TheWatchedCountStandsAfterARestart) {
@@ -321,11 +321,11 @@ TEST_F(GalleryViewTest, TheWatchedCountStandsAfterARestart) {
     }
     BuildGallery();
     game::PackViewContainer& view = View("pack_0");
-    EXPECT_EQ(static_cast<bool>(view.NestedPack), !c.open);
+    EXPECT_EQ(static_cast<bool>(view.NestedCard), !c.open);
     EXPECT_EQ(view.NestedPuzzleViews != nullptr, c.open);
     EXPECT_EQ(gallery->PackViews.ContainsKey("bonus"), c.open);
     if (!c.open) {
-      EXPECT_EQ(view.NestedPack->progressLabel->GetText(), "2/3");
+      EXPECT_EQ(view.NestedCard->ProgressLabel->GetText(), "2/3");
     }
     gallery->GetGameObject().GetTransform().Root().GetGameObject().SetActive(false);
   }
@@ -362,8 +362,8 @@ TEST_F(GalleryViewTest, ThumbnailsAreMadeForVisiblePackViewsOnlyOnePerFrame) {
   engine::GameObject* thumbnail = Thumbnail(Button("pack_0", "cactus"));
   ASSERT_NE(thumbnail, nullptr);
   EXPECT_EQ(thumbnail->GetComponent<engine::MeshFilter>()->GetMesh(), pack1->LoadAsset<engine::Mesh>("cactus"));
-  EXPECT_EQ(thumbnail->GetComponent<engine::MeshRenderer>()->SharedMaterial(), Button("pack_0", "cactus").objMaterial);
-  EXPECT_NE(Button("pack_0", "cactus").objMaterial, nullptr);
+  EXPECT_EQ(thumbnail->GetComponent<engine::MeshRenderer>()->SharedMaterial(), Button("pack_0", "cactus").ObjMaterial);
+  EXPECT_NE(Button("pack_0", "cactus").ObjMaterial, nullptr);
   EXPECT_EQ(thumbnail->GetTransform().LocalScale(), glm::vec3(41));
   EXPECT_EQ(thumbnail->GetTransform().LocalPosition(), glm::vec3(0, 10, -0.1f));
   const auto& drawn = engine::UiSystem::Of(harness.GetEngine()).DrawList().drawnObjects;

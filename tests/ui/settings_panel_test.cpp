@@ -49,8 +49,8 @@ class SettingsPanelTest : public DialogFixture {
     loader = &loaderObject.AddComponent<LoaderBetween>();
     loader->LoaderBcgrImage = &image;
     loaderObject.SetActive(false);
-    ui->MenuUI = menu;
-    ui->LoaderBetween = loader;
+    ui->Menu = menu;
+    ui->Loader = loader;
     harness.StepFrame();
   }
 

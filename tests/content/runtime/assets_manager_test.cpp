@@ -52,7 +52,7 @@ class AssetsManagerTest : public ::testing::Test {
     bool completed = false;
     auto& handler = *assets.GetAssetBundlesDownloadHandler();
     engine::Event<float>::Token token;
-    if (progress) token = handler.downloadProgressEvent.Add([progress](float value) { progress->push_back(value); });
+    if (progress) token = handler.DownloadProgressEvent.Add([progress](float value) { progress->push_back(value); });
     assets.LoadNewBundle(bundle, [&completed] { completed = true; });
     run_->Harness().StepUntil(
         [&] {
@@ -60,7 +60,7 @@ class AssetsManagerTest : public ::testing::Test {
           return !handler.IsLoadingBundles();
         },
         20000);
-    if (progress) handler.downloadProgressEvent.Remove(token);
+    if (progress) handler.DownloadProgressEvent.Remove(token);
     return completed;
   }
   fs::path CacheFolder() {
@@ -214,7 +214,7 @@ TEST_F(AssetsManagerTest, FailedDownloadsLeaveTheBundleNotLoaded) {
     }
     if (fault == Fault::HUGE_LENGTH || fault == Fault::ENDLESS_CHUNKED) {
       // The manifest declares pack_2's size: the download takes at most that and a margin, on disk.
-      const auto size = game::AssetBundlesDownloadHandler::_manifest->GetBundleSize("pack_2");
+      const auto size = game::AssetBundlesDownloadHandler::Manifest->GetBundleSize("pack_2");
       ASSERT_TRUE(size.has_value());
       const uint64_t limit = *size + (64u << 10) + *size / 16;
       EXPECT_TRUE(log.Contains(LogLevel::INFO, "Error loading bundle. Error = the answer is larger than " +

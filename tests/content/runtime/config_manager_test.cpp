@@ -99,8 +99,8 @@ TEST_F(ConfigManagerTest, FirstStartWithoutServerUsesAndStoresShippedFiles) {
   engine::LogCapture log;
   ConfigManager& config = Start(UnreachableUrl());
 
-  ASSERT_TRUE(config.GeneralSettings);
-  EXPECT_EQ(Md5(*config.GeneralSettings), Md5(*FromBytes<game::GeneralSettings>(Shipped("GeneralSettings"))));
+  ASSERT_TRUE(config.General);
+  EXPECT_EQ(Md5(*config.General), Md5(*FromBytes<game::GeneralSettings>(Shipped("GeneralSettings"))));
   EXPECT_EQ(PackKeys(config),
             (std::vector<std::string>{"pack_0", "pack_1", "pack_1_bonus", "pack_2", "pack_3", "pack_tutorial"}));
   for (const std::string name : {"GeneralSettings", "pack_0", "pack_1", "pack_2", "pack_3", "pack_tutorial"}) {
@@ -121,7 +121,7 @@ TEST_F(ConfigManagerTest, FirstStartWithoutServerUsesAndStoresShippedFiles) {
   // The running game's puzzle reads the shipped settings, not the defaults.
   EXPECT_EQ(&game::GetPuzzleConfig(), static_cast<const game::IPuzzleConfig*>(&config));
   EXPECT_EQ(game::GetPuzzleConfig().GetNormalDifficultySolutionCount(), 4);
-  EXPECT_EQ(game::GetPuzzleConfig().GetDragSettings().deltaCoef, config.GeneralSettings->drag->deltaCoef);
+  EXPECT_EQ(game::GetPuzzleConfig().GetDragSettings().deltaCoef, config.General->drag->deltaCoef);
 }
 
 TEST_F(ConfigManagerTest, OfflineSendsNoRequest) {
@@ -132,7 +132,7 @@ TEST_F(ConfigManagerTest, OfflineSendsNoRequest) {
   engine::LogCapture log;
   ConfigManager& config = ConfigManager::Instance();
   ASSERT_TRUE(run_->Run(config, config.InitializeRoutine()));
-  EXPECT_TRUE(config.GeneralSettings);
+  EXPECT_TRUE(config.General);
   EXPECT_TRUE(server.Requests().empty());
   EXPECT_TRUE(log.Contains(LogLevel::WARNING, "Cant connect to the server: Error: offline"));
 }
@@ -180,12 +180,12 @@ TEST_F(ConfigManagerTest, ServerUpdateOfTheSettingsIsAppliedStoredAndKept) {
   server.SetBody("api/Settings/", R"([{"name":"GeneralSettings","md5":")" + Md5(*settings) + R"("}])");
   server.SetBody("api/Settings/GeneralSettings", Base64Of(bytes));
   engine::LogCapture log;
-  EXPECT_EQ(Start(server.ApiUrl()).GeneralSettings->fastSolutionSec, 42);
+  EXPECT_EQ(Start(server.ApiUrl()).General->fastSolutionSec, 42);
   EXPECT_TRUE(log.Contains(LogLevel::INFO, "GeneralSettings need to download new version!"));
   EXPECT_EQ(runtime_test::ReadFile(Data() / "GeneralSettings.bytes"), bytes);
 
   // The next start, without a server, keeps the server's copy: the shipped file did not change.
-  EXPECT_EQ(Start(UnreachableUrl()).GeneralSettings->fastSolutionSec, 42);
+  EXPECT_EQ(Start(UnreachableUrl()).General->fastSolutionSec, 42);
 }
 
 // A server that answers nothing, or too late: start-up goes on once its server budget is spent, with the
@@ -202,7 +202,7 @@ TEST_F(ConfigManagerTest, AServerTooSlowForTheStartupBudgetIsLeftToFinishInTheBa
     EXPECT_TRUE(log.Contains(LogLevel::WARNING,
                              "Start-up goes on without the content server's answer for the settings and packs (its "
                              "time for the server ran out)"));
-    ASSERT_TRUE(config.GeneralSettings);
+    ASSERT_TRUE(config.General);
     EXPECT_EQ(config.PuzzlePackInfos->Find("pack_0") != nullptr, true) << "the shipped packs are held";
   }
   auto settings = FromBytes<game::GeneralSettings>(Shipped("GeneralSettings"));
@@ -214,7 +214,7 @@ TEST_F(ConfigManagerTest, AServerTooSlowForTheStartupBudgetIsLeftToFinishInTheBa
   server.SetFault("api/Settings/GeneralSettings", Fault::LATE);
   engine::LogCapture log;
   ConfigManager& config = Start(server.ApiUrl(), runtime_test::kShippedContent, 0.3);
-  EXPECT_NE(config.GeneralSettings->fastSolutionSec, 42) << "start-up went on with the stored settings";
+  EXPECT_NE(config.General->fastSolutionSec, 42) << "start-up went on with the stored settings";
   run_->Harness().StepUntil(
       [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -224,10 +224,10 @@ TEST_F(ConfigManagerTest, AServerTooSlowForTheStartupBudgetIsLeftToFinishInTheBa
       3000);
   EXPECT_TRUE(
       log.Contains(LogLevel::INFO, "GeneralSettings arrived after start-up went on: stored for the next start"));
-  EXPECT_NE(config.GeneralSettings->fastSolutionSec, 42) << "the running game's settings stay";
+  EXPECT_NE(config.General->fastSolutionSec, 42) << "the running game's settings stay";
   EXPECT_EQ(runtime_test::ReadFile(Data() / "GeneralSettings.bytes"), bytes);
   // The next start uses the stored update.
-  EXPECT_EQ(Start(UnreachableUrl()).GeneralSettings->fastSolutionSec, 42);
+  EXPECT_EQ(Start(UnreachableUrl()).General->fastSolutionSec, 42);
 }
 
 // Each fault of the server: the routine ends, the message appears, the shipped records stay in use and
@@ -278,8 +278,8 @@ TEST_F(ConfigManagerTest, FailingServerLeavesTheLocalFiles) {
     engine::LogCapture log;
     ConfigManager& config = Start(server.ApiUrl());
     EXPECT_TRUE(HasPrefix(log, c.level, c.prefix));
-    ASSERT_TRUE(config.GeneralSettings);
-    EXPECT_EQ(Md5(*config.GeneralSettings), shippedSettingsMd5);
+    ASSERT_TRUE(config.General);
+    EXPECT_EQ(Md5(*config.General), shippedSettingsMd5);
     EXPECT_EQ(Md5(**config.PuzzlePackInfos->Find("pack_1")), shippedPack1Md5);
     EXPECT_EQ(runtime_test::ReadFile(Data() / "GeneralSettings.bytes"), Shipped("GeneralSettings"));
     EXPECT_EQ(runtime_test::ReadFile(Data() / "pack_1.bytes"), Shipped("pack_1"));

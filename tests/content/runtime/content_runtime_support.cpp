@@ -215,8 +215,8 @@ ContentRun::ContentRun(const fs::path& dataRoot, const fs::path& content) {
   game::ShippedContent::SetFolder(content);
   game::ServerManager::SetServerUrlOverride("");
   game::ServerManager::SetOffline(false);
-  game::AssetBundlesDownloadHandler::_manifest = nullptr;
-  game::AssetBundlesDownloadHandler::ASSET_BUNDLES_PATH.clear();
+  game::AssetBundlesDownloadHandler::Manifest = nullptr;
+  game::AssetBundlesDownloadHandler::AssetBundlesPath.clear();
   game::ConfigManager::CurrentSettingsMd5Info = nullptr;
   game::Vibration::IsOn = true;
   // The tests of what the managers do with the server's answers are not about the start-up's budget:
@@ -228,7 +228,7 @@ ContentRun::~ContentRun() {
   game::ShippedContent::SetFolder({});
   game::ServerManager::SetServerUrlOverride("");
   game::ServerManager::SetOffline(false);
-  game::AssetBundlesDownloadHandler::_manifest = nullptr;
+  game::AssetBundlesDownloadHandler::Manifest = nullptr;
 }
 
 fs::path ContentRun::DataFolder() { return GetEngine().Service<engine::DataFolders>().PersistentDataPath(); }

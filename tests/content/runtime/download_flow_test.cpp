@@ -89,9 +89,9 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
     auto* dialog = game.TopPanel<DownloadBundlesPanel>();
     ASSERT_NE(dialog, nullptr) << "the download dialog opened";
     game.harness.StepSeconds(1);
-    ASSERT_NE(dialog->yesButton.Get(), nullptr);
-    dialog->yesButton->Press();
-    engine::Ref<engine::Text> percentage = dialog->percentageLabel;
+    ASSERT_NE(dialog->YesButton.Get(), nullptr);
+    dialog->YesButton->Press();
+    engine::Ref<engine::Text> percentage = dialog->PercentageLabel;
     std::set<std::string> shown;  // the percentage's texts during the download
     ASSERT_TRUE(game.harness.StepUntil(
         [&] {
@@ -111,7 +111,7 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
     game.harness.StepSeconds(2);
     EXPECT_EQ(Game::Instance().CurrentState(), GameState::PUZZLE);
     ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
-    EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo, puzzle);
+    EXPECT_EQ(Game::Instance().CurrentPrismora()->PuzzleInfo, puzzle);
   }
   // The next start, with no server: the art comes from the download cache.
   PlayerRun offline(dir.Path(), "http://127.0.0.1:" + std::to_string(engine::testing::FreeLoopbackPort()) + "/api/");
@@ -119,7 +119,7 @@ TEST(DownloadFlow, AServerOnlyPackDownloadsFromItsDialogAndIsPlayedThenAndOfflin
   MainSceneController::Instance().LoadPuzzle(offline.ServerOnlyPuzzle(), nullptr);
   offline.harness.StepSeconds(2);
   ASSERT_NE(Game::Instance().CurrentPrismora(), nullptr);
-  EXPECT_EQ(Game::Instance().CurrentPrismora()->puzzleInfo->puzzleUID.Str(), uid);
+  EXPECT_EQ(Game::Instance().CurrentPrismora()->PuzzleInfo->puzzleUID.Str(), uid);
 }
 
 }  // namespace

@@ -40,15 +40,15 @@ class GameTest : public ::testing::Test {
     settings->ad = std::make_shared<AdSettings>();
     settings->ad->secondsAfterPause = seconds;
     settings->ad->onPauseAdType = type;
-    ConfigManager::Instance().GeneralSettings = settings;
+    ConfigManager::Instance().General = settings;
   }
   // True when a rewarded "on_pause" request is in progress; forgets it.
   static bool TakeOnPauseRequest() {
     if (!AdsManager::Exist()) return false;
     AdsManager& ads = AdsManager::Instance();
-    const bool asked = ads.AnalyticsInfo && ads.AnalyticsInfo->AdType == AdsManager::REWARDED &&
-                       ads.AnalyticsInfo->Placement == AdsManager::ON_PAUSE;
-    ads.AnalyticsInfo = nullptr;
+    const bool asked = ads.RequestAnalytics && ads.RequestAnalytics->AdType == AdsManager::REWARDED &&
+                       ads.RequestAnalytics->Placement == AdsManager::ON_PAUSE;
+    ads.RequestAnalytics = nullptr;
     return asked;
   }
   // Pauses, lets `seconds` pass and resumes; true when the on-pause ad was asked for.

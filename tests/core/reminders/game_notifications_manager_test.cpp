@@ -97,12 +97,12 @@ TEST_F(NotificationsManagerTest, BackgroundSchedulesThreeAtTheMostVisitedHourAnd
     EXPECT_EQ(n.SmallIcon, "small");
     EXPECT_EQ(n.LargeIcon, "big");
   }
-  EXPECT_FALSE(manager->inForeground);
+  EXPECT_FALSE(manager->InForeground);
 
   recorded.cancelled.clear();
   now += std::chrono::hours(2);
   harness.Resume();
-  EXPECT_TRUE(manager->inForeground);
+  EXPECT_TRUE(manager->InForeground);
   EXPECT_EQ(recorded.cancelled, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(recorded.scheduled.empty());
   EXPECT_NE(harness.GetEngine().Service<engine::Preferences>().GetString("VisitedTime").find('1'), std::string::npos);

@@ -364,7 +364,7 @@ TEST_F(TemplateTest, RectTransformDocumentKeepsItsAnchoredLayoutUnderTheParent) 
   ASSERT_TRUE(document->Errors().empty());
   GameObject* panel = engine::Instantiate(engine, *document, &canvas.GetTransform());
   ASSERT_NE(panel, nullptr);
-  auto* rect = dynamic_cast<engine::RectTransform*>(&panel->GetTransform());
+  auto* rect = engine::RectTransform::From(&panel->GetTransform());
   ASSERT_NE(rect, nullptr);
   EXPECT_EQ(rect->AnchorMin(), glm::vec2(0, 1));
   EXPECT_EQ(rect->Pivot(), glm::vec2(0, 1));

@@ -44,7 +44,7 @@ class Particles : public ::testing::Test {
     system.StartLifetime = {100, 100};
     system.EmissionRate = 0;
     system.Seed = 7;
-    system.Material = material;
+    system.ParticleMaterial = material;
     object.SetActive(true);
     return system;
   }
@@ -202,7 +202,7 @@ TEST_F(Particles, SystemsSharingAMaterialDrawInOneCall) {
   EXPECT_EQ(list.vertices.size(), 3u * 10u * 4u);
 
   ParticleSystem& smoke = Make({0, 1, 0});
-  smoke.Material = other;
+  smoke.ParticleMaterial = other;
   smoke.Emit(5);
   list = Draw();
   EXPECT_EQ(list.commands.size(), 2u);

@@ -74,20 +74,20 @@ TEST_F(TweenTest, FrameOfTheFirstStepAndOfCompletion) {
   float value = 3;
   bool initializedBeforeLateUpdate = false;
   float valueSeenInLateUpdate = -1;
-  Tween long_;
+  Tween longTween;
   hook.onUpdate = [&] {
     Tween::Float([] { return 0.0f; }, [](float) {}, {.onComplete = [&] {
                    zeroInUpdate = FrameCount();
                    Tween::Float([] { return 0.0f; }, [](float) {},
                                 {.onComplete = [&] { zeroFromCallback = FrameCount(); }});
                  }});
-    long_ = Tween::Float([&] { return value; }, [&](float v) { value = v; },
-                         {.to = 7, .duration = 1, .onComplete = [&] { oneSecond = FrameCount(); }});
-    EXPECT_FALSE(long_.IsInitialized());
-    EXPECT_TRUE(long_.IsPlaying());
+    longTween = Tween::Float([&] { return value; }, [&](float v) { value = v; },
+                             {.to = 7, .duration = 1, .onComplete = [&] { oneSecond = FrameCount(); }});
+    EXPECT_FALSE(longTween.IsInitialized());
+    EXPECT_TRUE(longTween.IsPlaying());
   };
   hook.onLateUpdate = [&] {
-    initializedBeforeLateUpdate = long_.IsInitialized();
+    initializedBeforeLateUpdate = longTween.IsInitialized();
     valueSeenInLateUpdate = value;
     Tween::Float([] { return 0.0f; }, [](float) {}, {.onComplete = [&] { zeroInLate = FrameCount(); }});
   };

@@ -118,7 +118,7 @@ TEST(RectTransform, InstantiateUnderAnotherParentKeepsTheLocalLayout) {
   ExpectRect(WorldRect(panel), {10, 40, 180, 50}, "template");
 
   engine::GameObject& copy = engine.Instantiate(panel.GetGameObject(), &large);
-  auto* copyRect = dynamic_cast<engine::RectTransform*>(&copy.GetTransform());
+  auto* copyRect = engine::RectTransform::From(&copy.GetTransform());
   ASSERT_NE(copyRect, nullptr);
   harness.StepFrame();
   EXPECT_EQ(copyRect->AnchoredPosition(), glm::vec2(0, 40));
