@@ -167,11 +167,11 @@ void BuildPuzzleScene(engine::Scene& scene, const PuzzleCommandLine& options,
   // As the root manager does for a record with a depth setup.
   if (info->puzzleSetup) prismora->GetGameObject().AddComponent<CustomPuzzleSetup>();
   session.current = prismora;
-  prismora->EventOnPuzzleSolve.Add([](std::shared_ptr<PrismoraInfo>, bool fast, uint8_t difficulty) {
+  prismora->EventOnPuzzleSolve.Add([](const std::shared_ptr<PrismoraInfo>&, bool fast, uint8_t difficulty) {
     engine::Log::Infof("Puzzle solved (fast: {}, difficulty {})", fast, difficulty);
   });
   prismora->EventOnPuzzleSolveEnd.Add(
-      [](std::shared_ptr<PrismoraInfo>, bool, uint8_t) { engine::Log::Info("Puzzle completion ended"); });
+      [](const std::shared_ptr<PrismoraInfo>&, bool, uint8_t) { engine::Log::Info("Puzzle completion ended"); });
   auto& keys = scene.CreateObject("PuzzlePlayKeys").AddComponent<PuzzlePlayKeys>();
   keys.Puzzle = prismora;
   keys.HintPanel = &BuildHintSlider(scene);

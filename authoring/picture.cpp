@@ -72,8 +72,10 @@ Picture ReducedForCutting(const Picture& picture, int maxSide) {
       }
       const double count = static_cast<double>(x1 - x0) * (y1 - y0);
       uint8_t* q = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+      // NOLINTBEGIN(bugprone-incorrect-roundings): averages of bytes, never negative; halves round up
       for (int c = 0; c < 3; ++c) q[c] = alpha > 0 ? static_cast<uint8_t>(sum[c] / alpha + 0.5) : 0;
       q[3] = static_cast<uint8_t>(alpha / count + 0.5);
+      // NOLINTEND(bugprone-incorrect-roundings)
     }
   }
   return out;

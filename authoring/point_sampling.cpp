@@ -154,8 +154,10 @@ std::vector<glm::dvec2> SamplePuzzlePoints(const Picture& picture, const PixelBo
     for (const auto& candidate : candidates) {
       if (taken >= edgeTarget) break;
       const int bw = box.Width();
+      // NOLINTBEGIN(bugprone-integer-division): the cell index's column and row in the box
       const glm::dvec2 p{box.x0 + candidate.second % bw + 0.25 + 0.5 * unit(rng),
                          box.y0 + candidate.second / bw + 0.25 + 0.5 * unit(rng)};
+      // NOLINTEND(bugprone-integer-division)
       if (!insideMargin(p) || !grid.IsFree(p, edgeDistance)) continue;
       grid.Add(p);
       points.push_back(p);

@@ -239,9 +239,10 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
 
   const auto piecesMaterial = NamedMaterial(options.piecesMaterial);
   for (size_t i = 0; i < cut.size(); ++i) {
-    std::vector<glm::vec3> corners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
-    const glm::vec3 middle = Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(corners, *puzzle.pictureMesh));
-    for (auto& corner : corners) corner = Rounded(corner);
+    std::vector<glm::vec3> pieceCorners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
+    const glm::vec3 middle =
+        Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(pieceCorners, *puzzle.pictureMesh));
+    for (auto& corner : pieceCorners) corner = Rounded(corner);
 
     engine::GameObject& piece = engine.CreateObject("Piece_" + std::to_string(i), &piecesParent.GetTransform());
     piece.GetTransform().SetLocalPosition(middle);
@@ -249,7 +250,7 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(piecesMaterial);
     auto& data = piece.AddComponent<PuzzlePiece>();
     data.Filter = &filter;
-    data.SetData(corners, std::vector<engine::Color>(3, cut[i].color));
+    data.SetData(pieceCorners, std::vector<engine::Color>(3, cut[i].color));
     piece.AddComponent<PuzzlePieceRotation>().Puzzle = &prismora;
     puzzle.pieces.push_back({middle, data.Vertices, data.Colors});
   }

@@ -37,10 +37,12 @@ void ForEachCoveredPixel(const std::array<glm::dvec2, 3>& corners, int width, in
     minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
     minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
   }
+  // NOLINTBEGIN(bugprone-incorrect-roundings): a bound padded by a pixel; how halves round does not matter
   const int x0 = std::max(0, static_cast<int>(minX - 0.5) - 1),
             x1 = std::min(width - 1, static_cast<int>(maxX + 0.5) + 1);
   const int y0 = std::max(0, static_cast<int>(minY - 0.5) - 1),
             y1 = std::min(height - 1, static_cast<int>(maxY + 0.5) + 1);
+  // NOLINTEND(bugprone-incorrect-roundings)
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       if (CoversPixelCentre(corners, x + 0.5, y + 0.5)) visit(x, y);

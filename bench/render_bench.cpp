@@ -46,6 +46,7 @@ void BuildPuzzle(engine::Engine& engine) {
   for (int i = 0; i < kPieces; ++i) {
     // Each piece its own mesh, as the puzzle's pieces are.
     auto mesh = std::make_shared<engine::Mesh>("Piece");
+    // NOLINTNEXTLINE(bugprone-integer-division): i / 70 is the row of a grid 70 wide
     const float x = (i % 70) * 0.08f - 2.8f, y = (i / 70) * 0.08f - 2.8f;
     mesh->SetVertices({{x, y, 0}, {x + 0.04f, y + 0.08f, 0}, {x + 0.08f, y, 0}});
     const engine::Color c{(i % 7) / 7.0f, (i % 11) / 11.0f, (i % 13) / 13.0f, 1};

@@ -78,6 +78,7 @@ void BM_TweenChurn(benchmark::State& state) {
   engine::TweenManager manager;
   const int count = static_cast<int>(state.range(0));
   std::vector<engine::Transform*> transforms;
+  transforms.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) transforms.push_back(&engine.CreateObject("tweened").GetTransform());
   std::function<void(engine::Transform*)> restart = [&](engine::Transform* t) {
     manager.Scale(*t, {.to = glm::vec3(t->LocalScale().x > 1.2f ? 1.0f : 1.5f),

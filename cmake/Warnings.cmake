@@ -7,7 +7,9 @@
 # instrumented -O1 code that the normal build compiles cleanly.
 option(PRISMORA_WERROR "Treat warnings as errors (GCC builds)" OFF)
 function(prismora_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # -Wshadow: a local or parameter that hides a member, or an inner name that hides an outer one, is how
+  # an assignment lands on the wrong variable.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
   # GCC's -Wsubobject-linkage flags a type from an anonymous namespace used in a file that is not the
   # main file, meant for headers; a unity build (cmake/Unity.cmake) makes every source such a file.
   if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -28,7 +28,7 @@ engine::Routine ContentStartup::StartUpRoutine() {
 }
 
 void RegisterContentStartupScene(engine::Engine& engine, std::string nextScene) {
-  engine.RegisterScene(kContentStartupScene, [nextScene](engine::Scene& scene) {
+  engine.RegisterScene(kContentStartupScene, [nextScene = std::move(nextScene)](engine::Scene& scene) {
     scene.CreateObject("ContentStartup").AddComponent<ContentStartup>().NextScene = nextScene;
   });
 }

@@ -124,7 +124,7 @@ void LocaleManager::InitLocaleDictionary(const std::shared_ptr<LocaleData>& lDat
 }
 
 std::string LocaleManager::GetTitle(std::string_view sid) {
-  const std::string key = TrimmedSid(sid);
+  std::string key = TrimmedSid(sid);
   if (key.empty()) return key;
   if (CurrentLocaleDictionary) {
     if (const auto it = CurrentLocaleDictionary->find(key); it != CurrentLocaleDictionary->end()) return it->second;

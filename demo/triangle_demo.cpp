@@ -102,6 +102,7 @@ void BuildTriangleDemo(Scene& scene) {
   root.AddComponent<DemoDragRotate>();
 
   std::vector<std::shared_ptr<Mesh>> meshes;
+  meshes.reserve(std::size(kPalette));
   for (const Color& color : kPalette) meshes.push_back(TriangleMesh(color));
   std::mt19937 random(20261222u);
   std::uniform_real_distribution<float> x(-2.6f, 2.6f), y(-3.6f, 3.6f), z(-2.5f, 2.5f), size(0.35f, 0.8f),

@@ -241,7 +241,7 @@ void MainSceneController::OnFirstDragEvent() {
   }
 }
 
-void MainSceneController::OnPuzzleSolved(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+void MainSceneController::OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                          uint8_t /*Difficulty*/) {
   if (Prismora* puzzle = GameModel().CurrentPrismora()) {
     puzzle->EventOnPuzzleSolve.Remove(this, &MainSceneController::OnPuzzleSolved);
@@ -249,7 +249,8 @@ void MainSceneController::OnPuzzleSolved(std::shared_ptr<PrismoraInfo> /*puzzleI
   if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->HideUI();
 }
 
-void MainSceneController::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty) {
+void MainSceneController::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast,
+                                           uint8_t difficulty) {
   IGameModel& game = GameModel();
   game.SetCurrentState(GameState::RESULT);
   if (Prismora* puzzle = game.CurrentPrismora()) {

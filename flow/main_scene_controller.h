@@ -79,8 +79,8 @@ class MainSceneController : public AManager<MainSceneController, IPuzzleScreen, 
   void LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, PuzzleButtonView* button);
   void ShowPuzzleUI() override;
   void HideMenuUI();
-  void OnPuzzleSolved(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
-  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
   void OnFirstDragEvent();
   void PlayNewSolvedVFX(engine::Transform& puzzleButtonTransform) override;
   void SetIndexAndPack(int index);

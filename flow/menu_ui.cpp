@@ -15,9 +15,9 @@ ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Ga
                           engine::Field("SettingsButton", &MenuUI::SettingsButton),
                           engine::Field("PlayButton", &MenuUI::PlayButton));
 
-void MenuUI::Init(PuzzleButtonClickCallback clickCallback) {
+void MenuUI::Init(const PuzzleButtonClickCallback& clickCallback) {
   if (game::PuzzlesGaleryView* gallery = Gallery.Get()) {
-    gallery->Init(std::move(clickCallback));
+    gallery->Init(clickCallback);
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
   if (engine::Button* settings = SettingsButton.Get()) {

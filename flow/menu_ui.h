@@ -25,7 +25,7 @@ class MenuUI : public engine::Component, public IMenuScreen {
   engine::Ref<engine::Button> SettingsButton;    // set in the scene
   engine::Ref<engine::Button> PlayButton;        // set in the scene
 
-  void Init(PuzzleButtonClickCallback clickCallback);
+  void Init(const PuzzleButtonClickCallback& clickCallback);
   void Show() override;
   void Hide() override;
   // The gallery's running number of the puzzle, -1 when unknown.

@@ -182,8 +182,8 @@ void PuzzleUI::SubscribeToAds(bool toSubscribe) {
   // One expression makes both handlers, so that the removal names the same callables as the subscription.
   engine::Ref<PuzzleUI> self(this);
   AdsManager::Instance().Subscribe(
-      [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
-        if (PuzzleUI* screen = self.Get()) screen->OnFinishAds(isFinished, std::move(puzzleInfo));
+      [self](bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo) {
+        if (PuzzleUI* screen = self.Get()) screen->OnFinishAds(isFinished, puzzleInfo);
       },
       [self] {
         if (PuzzleUI* screen = self.Get()) screen->OnAdCancelled();
@@ -191,7 +191,7 @@ void PuzzleUI::SubscribeToAds(bool toSubscribe) {
       toSubscribe);
 }
 
-void PuzzleUI::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> /*puzzleInfo*/) {
+void PuzzleUI::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/) {
   SubscribeToAds(false);
   if (hintClosed_) {
     // The ad was on screen when the puzzle was solved: its reward is for a puzzle that no longer needs it.

@@ -95,7 +95,7 @@ class PuzzleUI : public engine::Component {
 
   // The hint offer's button and the ad's two outcomes.
   void OnHintAdClick();
-  void OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
   void OnAdCancelled();
 
   // Whether the offer is shown and tappable.

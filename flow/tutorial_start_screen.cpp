@@ -302,7 +302,7 @@ void TutorialStartScreen::OnFirstDrag() {
   ShowPlume(false);
 }
 
-void TutorialStartScreen::OnPuzzleSolve(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+void TutorialStartScreen::OnPuzzleSolve(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                         uint8_t /*Difficulty*/) {
   if (Prismora* puzzle = CurrentPrismora.Get())
     puzzle->EventOnPuzzleSolve.Remove(this, &TutorialStartScreen::OnPuzzleSolve);
@@ -312,14 +312,14 @@ void TutorialStartScreen::OnPuzzleSolve(std::shared_ptr<PrismoraInfo> /*puzzleIn
   }
 }
 
-void TutorialStartScreen::OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+void TutorialStartScreen::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                            uint8_t /*Difficulty*/) {
   Unsubscribe();
   if (engine::Button* next = NextButton.Get()) next->GetGameObject().SetActive(true);
   SetHand(true);
 }
 
-void TutorialStartScreen::OnTutorialEnd(std::shared_ptr<PrismoraInfo> /*puzzleInfo*/, bool /*IsFast*/,
+void TutorialStartScreen::OnTutorialEnd(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                         uint8_t /*Difficulty*/) {
   Unsubscribe();
   OnTutorialCompleteAction.Invoke(this);

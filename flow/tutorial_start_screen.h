@@ -120,9 +120,9 @@ class TutorialStartScreen : public engine::Component {
   std::shared_ptr<TutorialSettings> Settings() const;
 
   void OnFirstDrag();
-  void OnPuzzleSolve(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
-  void OnPuzzleSolveEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
-  void OnTutorialEnd(std::shared_ptr<PrismoraInfo> puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolve(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
+  void OnTutorialEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast, uint8_t difficulty);
 
   // The authored placement of the next button and the hand, taken once; which shape they are placed for.
   struct Placement {

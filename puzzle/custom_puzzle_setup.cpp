@@ -65,7 +65,7 @@ glm::vec3 CustomPuzzleSetup::GetNewMiddlePoint(const glm::vec3& pos, const engin
 
 glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints,
                                                           const engine::Mesh& processedMesh) {
-  assert(InPoints.size() >= 3);
+  assert(inPoints.size() >= 3);
   const glm::vec3 c = (inPoints[0] + inPoints[1] + inPoints[2]) / 3.0f;
   for (size_t i = 0; i < 3; ++i) inPoints[i] -= c;
   const float D = GetDisplacementRange(processedMesh, DisplacementRangeConst);

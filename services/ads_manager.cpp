@@ -40,7 +40,7 @@ void AdsManager::InitAdNetwork() {
   network.Init();
   // The first subscriber: this manager's report runs before every caller's.
   finishToken_ = network.OnFinishAdsEvent.Add(
-      [this](bool finished, std::shared_ptr<PrismoraInfo> info) { OnFinishAds(finished, std::move(info)); });
+      [this](bool finished, const std::shared_ptr<PrismoraInfo>& info) { OnFinishAds(finished, info); });
   displayFailedToken_ = network.OnDisplayFailedEvent.Add([this] { OnAdNotShown(); });
 }
 
@@ -179,7 +179,7 @@ void AdsManager::OnAdNotShown() {
   OnAdLoadCancelled.Invoke();
 }
 
-void AdsManager::OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo>) {
+void AdsManager::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/) {
   if (RequestAnalytics) {
     if (MetricsComp* metrics = Metrics()) {
       metrics->VideoAdWatched(RequestAnalytics->AdType, std::string(isFinished ? WATCHED : DISMISSED),

@@ -83,7 +83,7 @@ class AdsManager : public AManager<AdsManager>, public IRewardedAds {
   // The waiting panel's close button: the wait stops and the request ends with a cancel.
   void WaitForAdCancelled();
   // The ad network's finish report, before the callers' handlers: the ad-watched event, the request ends.
-  void OnFinishAds(bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo);
   // Ends the request before its ad starts (the connection check or the wait under way): the waiting panel
   // closes, no ad shows for it and the cancel event is raised. An ad already on screen is left to finish;
   // false then, and when no request is in progress.

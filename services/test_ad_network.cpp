@@ -1,5 +1,7 @@
 #include "services/test_ad_network.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <set>
@@ -54,7 +56,7 @@ Result<TestAdNetwork::Settings> TestAdNetwork::Settings::Parse(std::string_view 
     }
     const size_t equals = pair.find('=');
     if (equals == std::string_view::npos) {
-      return Failure("\"" + std::string(pair) + "\" is not key=value");
+      return Failure(fmt::format("\"{}\" is not key=value", pair));
     }
     const std::string key(Trim(pair.substr(0, equals)));
     const std::string_view valueText = Trim(pair.substr(equals + 1));

@@ -25,6 +25,7 @@ std::string JsonArray(const std::vector<T>& items) {
 
 std::vector<std::string> AssetLines(const std::vector<engine::AssetEntry>& entries) {
   std::vector<std::string> lines;
+  lines.reserve(entries.size());
   for (const auto& entry : entries) {
     lines.push_back(entry.name + " (" + std::string(engine::AssetKindName(entry.kind)) + ")");
   }

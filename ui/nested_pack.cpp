@@ -90,7 +90,7 @@ void NestedPack::CreateNestedPuzzles() {
 void NestedPack::SubscribeToAds(bool toSubscribe) {
   engine::Ref<NestedPack> self(this);
   RewardedAds().Subscribe(
-      [self](bool isFinished, std::shared_ptr<PrismoraInfo> puzzleInfo) {
+      [self](bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo) {
         if (NestedPack* card = self.Get()) card->OnFinishAds(isFinished, puzzleInfo);
       },
       [self] {

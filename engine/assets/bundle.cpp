@@ -84,8 +84,8 @@ bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
   }
   archive_ = *opened;
 
-  const auto fail = [this](std::string_view why) {
-    LogBundleError(source_, why);
+  const auto fail = [this](std::string_view reason) {
+    LogBundleError(source_, reason);
     Unload();
     return false;
   };

@@ -48,6 +48,7 @@ struct Hash128 {
   static Hash128 Of(std::span<const uint8_t> data);
   bool IsZero() const;
 
+  // NOLINTNEXTLINE(modernize-use-nullptr): clang-tidy 14 flags the 0 of a defaulted <=>'s own comparison
   auto operator<=>(const Hash128&) const = default;
 };
 

@@ -28,7 +28,7 @@ bool RegisterSceneDocument(Engine& engine, std::string name, std::string_view te
 }
 
 int RegisterSceneFolder(Engine& engine, const std::filesystem::path& folder,
-                        std::shared_ptr<const AssetResolver> resolver) {
+                        const std::shared_ptr<const AssetResolver>& resolver) {
   constexpr std::string_view kSuffix = ".scene.json";
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);

@@ -31,6 +31,6 @@ bool RegisterSceneDocument(Engine& engine, std::string name, std::string_view te
 // Registers every "<name>.scene.json" file directly in `folder` as the scene <name>. Returns how many
 // were registered; a folder that cannot be read logs an error and registers none.
 int RegisterSceneFolder(Engine& engine, const std::filesystem::path& folder,
-                        std::shared_ptr<const AssetResolver> resolver = nullptr);
+                        const std::shared_ptr<const AssetResolver>& resolver = nullptr);
 
 }  // namespace engine

@@ -28,7 +28,7 @@
 
 struct Mix_Chunk;
 struct SDL_RWops;
-typedef struct _Mix_Music Mix_Music;
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
 
 namespace engine {
 

@@ -570,9 +570,9 @@ GameObject& Engine::CloneTree(const GameObject& original, Transform* parent,
   const Transform& sourceTransform = original.GetTransform();
   if (sourceTransform.typeInfo_ != &ComponentTypeInfoOf<Transform>()) {
     std::unique_ptr<Component> clone = sourceTransform.Clone();
-    if (auto* cloned = dynamic_cast<Transform*>(clone.get())) {
-      clone.release();
-      copy.ReplaceTransform(std::unique_ptr<Transform>(cloned), *sourceTransform.typeInfo_);
+    if (dynamic_cast<Transform*>(clone.get())) {
+      copy.ReplaceTransform(std::unique_ptr<Transform>(static_cast<Transform*>(clone.release())),
+                            *sourceTransform.typeInfo_);
     } else {
       Log::Error("Cannot copy the " + std::string(sourceTransform.GetTypeName()) + " of '" + original.GetName() + "'");
     }

@@ -21,6 +21,7 @@ namespace {
 
 std::vector<char*> Argv(std::vector<std::string>& argv) {
   std::vector<char*> pointers;
+  pointers.reserve(argv.size() + 1);
   for (std::string& arg : argv) pointers.push_back(arg.data());
   pointers.push_back(nullptr);
   return pointers;

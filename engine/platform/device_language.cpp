@@ -64,7 +64,7 @@ std::string DeviceLanguage::Code() const {
   return "en";
 }
 
-void DeviceLanguage::SetOverride(std::string code) { override_ = LanguageOfTag(code); }
+void DeviceLanguage::SetOverride(std::string_view code) { override_ = LanguageOfTag(code); }
 
 void DeviceLanguage::SetBackend(std::unique_ptr<Backend> backend) { backend_ = std::move(backend); }
 

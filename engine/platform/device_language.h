@@ -31,7 +31,7 @@ class DeviceLanguage {
   // The language code: the override, else the first preferred language, else "en".
   std::string Code() const;
   // "" clears the override.
-  void SetOverride(std::string code);
+  void SetOverride(std::string_view code);
   const std::string& Override() const { return override_; }
 
   void SetBackend(std::unique_ptr<Backend> backend);

@@ -96,12 +96,12 @@ std::optional<std::vector<ScheduledNotification>> Notifications::Parse(std::stri
     }
     ScheduledNotification notification;
     notification.id = static_cast<int>(id->get<int64_t>());
-    auto text = [&](const char* name) {
+    auto stringField = [&](const char* name) {
       auto it = item.find(name);
       return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
-    notification.title = text("title");
-    notification.text = text("text");
+    notification.title = stringField("title");
+    notification.text = stringField("text");
     notification.fireTime = SystemClock::time_point(std::chrono::seconds(fire->get<int64_t>()));
     list.push_back(std::move(notification));
   }

@@ -406,8 +406,10 @@ void SdlPlatform::DrawSimulatedCutOuts(Engine& engine) {
   // What a phone's notch, corners and home bar would hide is painted black over the frame.
   const glm::ivec2 size = engine.GetInput().ScreenSize();
   const SafeRect safe = safeArea.Get();
+  // NOLINTBEGIN(bugprone-incorrect-roundings): the safe area's edges are never negative
   const int left = static_cast<int>(safe.x + 0.5f), bottom = static_cast<int>(safe.y + 0.5f);
   const int right = static_cast<int>(safe.x + safe.width + 0.5f), top = static_cast<int>(safe.y + safe.height + 0.5f);
+  // NOLINTEND(bugprone-incorrect-roundings)
   const int bands[4][4] = {
       {0, 0, left, size.y}, {right, 0, size.x - right, size.y}, {0, 0, size.x, bottom}, {0, top, size.x, size.y - top}};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

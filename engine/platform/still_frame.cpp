@@ -37,7 +37,7 @@ class Hasher {
   template <typename T>
   void Value(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&value, sizeof value);
+    Bytes(&value, sizeof value);  // NOLINT(bugprone-sizeof-expression): pointers are hashed by identity
   }
   template <typename T>
   void Span(std::span<const T> values) {

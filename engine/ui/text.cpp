@@ -13,6 +13,7 @@ namespace {
 
 // Fractions of the free space left of / above the text for each alignment.
 float AlignX(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+// NOLINTNEXTLINE(bugprone-integer-division): the anchors go row by row, three to a row
 float AlignY(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
 int PixelSizeFor(float fontSize, float scale) { return std::max(1, static_cast<int>(std::lround(fontSize * scale))); }

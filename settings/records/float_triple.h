@@ -15,7 +15,7 @@ struct FloatTriple {
   float z = 0;
 
   FloatTriple() = default;
-  FloatTriple(float x, float y, float z) : x(x), y(y), z(z) {}
+  FloatTriple(float xValue, float yValue, float zValue) : x(xValue), y(yValue), z(zValue) {}
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

@@ -16,8 +16,8 @@ struct PuzzlePackMeta {
   PuzzlePlayConditions condition = PuzzlePlayConditions::NOT_AVAILABLE;
 
   PuzzlePackMeta() = default;
-  PuzzlePackMeta(engine::SharedString packUID, engine::SharedString md5, PuzzlePlayConditions condition)
-      : packUID(std::move(packUID)), md5(std::move(md5)), condition(condition) {}
+  PuzzlePackMeta(engine::SharedString uid, engine::SharedString packMd5, PuzzlePlayConditions playCondition)
+      : packUID(std::move(uid)), md5(std::move(packMd5)), condition(playCondition) {}
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

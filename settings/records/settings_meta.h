@@ -13,7 +13,8 @@ struct SettingsMeta {
   engine::SharedString md5;   // 32 lower-case hex digits
 
   SettingsMeta() = default;
-  SettingsMeta(engine::SharedString name, engine::SharedString md5) : name(std::move(name)), md5(std::move(md5)) {}
+  SettingsMeta(engine::SharedString settingsName, engine::SharedString settingsMd5)
+      : name(std::move(settingsName)), md5(std::move(settingsMd5)) {}
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

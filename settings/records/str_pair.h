@@ -13,8 +13,8 @@ struct StrPair {
   engine::SharedString second;
 
   StrPair() = default;
-  StrPair(engine::SharedString first, engine::SharedString second)
-      : first(std::move(first)), second(std::move(second)) {}
+  StrPair(engine::SharedString firstValue, engine::SharedString secondValue)
+      : first(std::move(firstValue)), second(std::move(secondValue)) {}
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

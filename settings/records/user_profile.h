@@ -15,7 +15,8 @@ struct UserProfileData {
   engine::SharedString password;  // always created as none (stored as "")
 
   UserProfileData() = default;
-  UserProfileData(int64_t id, engine::SharedString password) : id(id), password(std::move(password)) {}
+  UserProfileData(int64_t profileId, engine::SharedString profilePassword)
+      : id(profileId), password(std::move(profilePassword)) {}
 
   PRISMORA_RECORD_REFLECT()
   template <class Self, class V>

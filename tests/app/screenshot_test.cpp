@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"no_gl_context", "env SDL_VIDEODRIVER=dummy", "--frames 3 --scene triangle-demo", 3},
                       ExitCase{"windowed_offscreen_frames", "env SDL_VIDEODRIVER=offscreen",
                                "--frames 3 --scene triangle-demo", 0}),
-    [](const ::testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ExitCase>& test) { return std::string(test.param.name); });
 
 struct Image {
   int width = 0;

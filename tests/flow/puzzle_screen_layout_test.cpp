@@ -21,7 +21,7 @@ struct Screen {
   engine::RectTransform *topBand = nullptr, *bottomBand = nullptr, *rotate = nullptr, *offer = nullptr,
                         *slider = nullptr, *back = nullptr, *goOn = nullptr, *share = nullptr;
 
-  explicit Screen(glm::ivec2 size) : harness(engine::HarnessOptions{.screenSize = size}) {
+  explicit Screen(glm::ivec2 screenSize) : harness(engine::HarnessOptions{.screenSize = screenSize}) {
     engine::Engine& engine = harness.GetEngine();
     engine::GameObject& canvasObject = engine.CreateObject("MainCanvas");
     engine::Canvas& canvas = canvasObject.AddComponent<engine::Canvas>();
@@ -98,8 +98,8 @@ TEST_P(LandscapePuzzleScreen, ControlsStandBesideThePuzzleAndMirrorForTheLeftHan
 
 INSTANTIATE_TEST_SUITE_P(Screens, LandscapePuzzleScreen,
                          ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(960, 540)),
-                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
-                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         [](const ::testing::TestParamInfo<glm::ivec2>& test) {
+                           return std::to_string(test.param.x) + "x" + std::to_string(test.param.y);
                          });
 
 TEST(PortraitPuzzleScreen, KeepsTheAuthoredLayoutAndGetsItBackAfterLandscape) {

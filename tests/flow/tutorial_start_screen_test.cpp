@@ -28,12 +28,13 @@ namespace {
 
 std::string Name(const StrPair& pair) { return pair.first.Str() + "/" + pair.second.Str(); }
 
-std::shared_ptr<TutorialSettings> MakeSettings(std::vector<StrPair> selfSolvables, std::vector<StrPair> tutorPuzzles) {
+std::shared_ptr<TutorialSettings> MakeSettings(const std::vector<StrPair>& selfSolvables,
+                                               const std::vector<StrPair>& tutorPuzzles) {
   auto settings = std::make_shared<TutorialSettings>();
   settings->selfSolvables = MakeRecordList<StrPair>();
-  for (auto& pair : selfSolvables) settings->selfSolvables->Add(std::make_shared<StrPair>(pair));
+  for (const auto& pair : selfSolvables) settings->selfSolvables->Add(std::make_shared<StrPair>(pair));
   settings->tutorPuzzles = MakeRecordList<StrPair>();
-  for (auto& pair : tutorPuzzles) settings->tutorPuzzles->Add(std::make_shared<StrPair>(pair));
+  for (const auto& pair : tutorPuzzles) settings->tutorPuzzles->Add(std::make_shared<StrPair>(pair));
   return settings;
 }
 

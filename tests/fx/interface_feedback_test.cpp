@@ -95,6 +95,7 @@ TEST_F(Feedback, ADragStartedOnAListButtonScrollsTheListReleasesThePressAndDoesN
   content.GetGameObject().AddComponent<engine::ContentSizeFitter>().SetVerticalFit(
       engine::ContentSizeFitter::FitMode::PreferredSize);
   std::vector<engine::Button*> buttons;
+  buttons.reserve(10);
   for (int i = 0; i < 10; ++i) buttons.push_back(&Button(&content));
   scroll.SetContent(&content);
   harness.StepFrame();

@@ -40,7 +40,7 @@ TEST_F(Hints, AHintEndsTheMessAndFreesTheRoll) {
   EXPECT_NEAR(prismora.PuzzlePieceRollAngle(), 37.0f, 1e-3f) << "no offset, no lag";
   EXPECT_TRUE(prismora.IsSolveCombination()) << "roll 37 with N formerly 4";
   bool solved = false;
-  prismora.EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { solved = true; });
+  prismora.EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { solved = true; });
   harness.StepSeconds(1.05);
   EXPECT_TRUE(solved) << "the next check finds it";
 }

@@ -24,13 +24,13 @@ std::shared_ptr<game::PuzzleDifficulty> MakeDifficulty(uint16_t solutionCount, f
   return difficulty;
 }
 
-std::shared_ptr<game::PrismoraInfo> MakeInfo(std::vector<std::shared_ptr<game::PuzzleDifficulty>> difficulties,
+std::shared_ptr<game::PrismoraInfo> MakeInfo(const std::vector<std::shared_ptr<game::PuzzleDifficulty>>& difficulties,
                                              float messTime) {
   auto info = std::make_shared<game::PrismoraInfo>();
   info->puzzleUID = engine::SharedString("test_puzzle");
   info->playCond = game::PuzzlePlayConditions::FREE;
   info->difficulties = game::MakeRecordList<game::PuzzleDifficulty>();
-  for (auto& difficulty : difficulties) info->difficulties->Add(difficulty);
+  for (const auto& difficulty : difficulties) info->difficulties->Add(difficulty);
   info->messTime = messTime;
   return info;
 }

@@ -43,7 +43,7 @@ std::shared_ptr<game::PuzzleDifficulty> MakeDifficulty(uint16_t solutionCount, f
                                                        const game::FloatTriple* precision = nullptr,
                                                        const game::FloatTriple* initialPosition = nullptr);
 // A puzzle record holding `difficulties`.
-std::shared_ptr<game::PrismoraInfo> MakeInfo(std::vector<std::shared_ptr<game::PuzzleDifficulty>> difficulties,
+std::shared_ptr<game::PrismoraInfo> MakeInfo(const std::vector<std::shared_ptr<game::PuzzleDifficulty>>& difficulties,
                                              float messTime = 0);
 
 // The objects of one puzzle: root (Prismora, DragAndRotate, BoxCollider) > "Pieces" (the pieces) and

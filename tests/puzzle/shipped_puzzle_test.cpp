@@ -75,12 +75,12 @@ TEST(ShippedPuzzle, HardPuzzleTurnedToItsSolutionSolvesAndPlaysTheEffects) {
   const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
   game::Prismora* prismora = opened.prismora;
   int solves = 0, solveEnds = 0;
-  prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
+  prismora->EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>& info, bool, uint8_t difficulty) {
     EXPECT_EQ(info, shipped->info);
     EXPECT_EQ(difficulty, 2);
     ++solves;
   });
-  prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
+  prismora->EventOnPuzzleSolveEnd.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { ++solveEnds; });
   ASSERT_TRUE(prismora->Init(shipped->info, 2, 10, false, 0));
   const game::MeshEffectChanger& effects = *prismora->Effects.Get();
   EXPECT_EQ(effects.PolyPieceMaterial->GetFloat("_IsGreyScale"), 1.0f) << "hard: grey pieces";
@@ -117,12 +117,12 @@ TEST(ShippedPuzzle, EasyPuzzleDraggedFromItsStartPoseToTheSolution) {
   const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
   game::Prismora* prismora = opened.prismora;
   int solves = 0, solveEnds = 0;
-  prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> info, bool, uint8_t difficulty) {
+  prismora->EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>& info, bool, uint8_t difficulty) {
     EXPECT_EQ(info, shipped->info);
     EXPECT_EQ(difficulty, 0);
     ++solves;
   });
-  prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
+  prismora->EventOnPuzzleSolveEnd.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { ++solveEnds; });
   ASSERT_TRUE(prismora->Init(shipped->info, 0, 10, false, 0));
   harness.StepSeconds(3);  // the appearance ends at the start pose; the checks fail there
   const glm::vec3 start = engine::EulerAngles(prismora->GetTransform().Rotation());

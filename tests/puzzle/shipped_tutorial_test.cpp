@@ -12,8 +12,6 @@
 
 namespace {
 
-const std::filesystem::path& kContent = shipped_test::kContent;
-
 std::shared_ptr<game::TutorialSettings> ShippedTutorial() {
   const auto settings = shipped_test::ShippedStream<game::GeneralSettings>("GeneralSettings");
   return settings ? settings->tutorial : nullptr;
@@ -34,7 +32,8 @@ TEST(ShippedTutorial, SelfSolvingPuzzlesCloseByThemselves) {
     const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
     game::Prismora* prismora = opened.prismora;
     int solveEnds = 0;
-    prismora->EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solveEnds; });
+    prismora->EventOnPuzzleSolveEnd.Add(
+        [&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { ++solveEnds; });
     ASSERT_TRUE(prismora->Init(shipped->info, 0, 0, true, 0));
     EXPECT_TRUE(harness.StepUntil([&] { return solveEnds == 1; }, 600)) << "closes within ten seconds";
   }
@@ -65,7 +64,7 @@ TEST(ShippedTutorial, EachGuidedPuzzleIsSolvedByTheDragItsLockAllows) {
     const std::shared_ptr<game::ShippedPuzzle>& shipped = opened.shipped;
     game::Prismora* prismora = opened.prismora;
     int solves = 0;
-    prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { ++solves; });
+    prismora->EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { ++solves; });
     ASSERT_TRUE(prismora->Init(shipped->info, 0, 0, false, i + 1));
     harness.StepSeconds(3);  // the appearance ends at the lock's start pose; dragging is on from then
     ASSERT_EQ(solves, 0);

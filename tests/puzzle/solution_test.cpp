@@ -110,14 +110,15 @@ struct Completion : Solution {
 
   void Start(uint16_t n, int tutorLock, bool selfSolvable, FloatTriple pose) {
     auto info = MakeInfo({MakeDifficulty(n, 2, nullptr, &pose)});
-    prismora.EventOnPuzzleSolve.Add([this, info](std::shared_ptr<game::PrismoraInfo> i, bool fast, uint8_t d) {
+    prismora.EventOnPuzzleSolve.Add([this, info](const std::shared_ptr<game::PrismoraInfo>& i, bool fast, uint8_t d) {
       EXPECT_EQ(i, info);
       solve.push_back({fast, d, harness.GetEngine().GetClock().Time()});
     });
-    prismora.EventOnPuzzleSolveEnd.Add([this, info](std::shared_ptr<game::PrismoraInfo> i, bool fast, uint8_t d) {
-      EXPECT_EQ(i, info);
-      solveEnd.push_back({fast, d, harness.GetEngine().GetClock().Time()});
-    });
+    prismora.EventOnPuzzleSolveEnd.Add(
+        [this, info](const std::shared_ptr<game::PrismoraInfo>& i, bool fast, uint8_t d) {
+          EXPECT_EQ(i, info);
+          solveEnd.push_back({fast, d, harness.GetEngine().GetClock().Time()});
+        });
     ASSERT_TRUE(prismora.Init(info, 0, 0, selfSolvable, tutorLock));
   }
 };
@@ -160,7 +161,7 @@ TEST_F(Completion, FastIsStrictlyBelowTheFastTime) {
     const FloatTriple pose(30, 0, 0);
     bool seen = false, isFast = false;
     double at = 0;
-    p.prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo>, bool f, uint8_t) {
+    p.prismora->EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool f, uint8_t) {
       seen = true;
       isFast = f;
       at = h.GetEngine().GetClock().Time();

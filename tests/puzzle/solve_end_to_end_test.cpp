@@ -37,10 +37,10 @@ TEST(SolveEndToEnd, DragToTheSolutionAndWatchTheCompletion) {
   auto info = puzzle_test::MakeInfo({puzzle_test::MakeDifficulty(4, 2), puzzle_test::MakeDifficulty(4, 2), hard}, 5);
   std::vector<Raised> solve, solveEnd;
   prismora.EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo> i, bool fast, uint8_t d) {
-    solve.push_back({i, fast, d, engine.GetClock().Time()});
+    solve.push_back({std::move(i), fast, d, engine.GetClock().Time()});
   });
   prismora.EventOnPuzzleSolveEnd.Add([&](std::shared_ptr<game::PrismoraInfo> i, bool fast, uint8_t d) {
-    solveEnd.push_back({i, fast, d, engine.GetClock().Time()});
+    solveEnd.push_back({std::move(i), fast, d, engine.GetClock().Time()});
   });
   ASSERT_TRUE(prismora.Init(info, 2, 10, false, 0));
   EXPECT_EQ(puzzle.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f) << "hard: grey pieces";

@@ -55,7 +55,7 @@ TEST(PuzzleTemplate, WrittenReadAndInstantiatedThePuzzlePlays) {
             prismora);
   EXPECT_EQ(built.pieceMaterial->GetFloat("_IsGreyScale"), 1.0f);
   bool solved = false;
-  prismora->EventOnPuzzleSolve.Add([&](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) { solved = true; });
+  prismora->EventOnPuzzleSolve.Add([&](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) { solved = true; });
   harness.StepSeconds(2.1);
   EXPECT_TRUE(solved);
 }

@@ -81,9 +81,9 @@ class AdsRequestTest : public ::testing::Test {
  protected:
   // Sets the test network (before the ads manager exists) and makes the managers.
   void Start(TestAdNetwork::Settings settings) {
-    auto network = std::make_unique<TestAdNetwork>(harness.GetEngine(), settings);
-    this->network = network.get();
-    harness.GetEngine().Service<engine::AdMediationService>().Use(std::move(network));
+    auto owned = std::make_unique<TestAdNetwork>(harness.GetEngine(), settings);
+    network = owned.get();
+    harness.GetEngine().Service<engine::AdMediationService>().Use(std::move(owned));
     services_test::CreateAnalyticsManager(harness.GetEngine());
     AdsManager& ads = AdsManager::Instance();
     ads.ConnectionCheck = [this](std::function<void(bool)> answer) {

@@ -42,7 +42,7 @@ class AdsWithDialogsTest : public ::testing::Test {
     ads.ConnectionCheck = [this](std::function<void(bool)> answer) {
       return AnswerConnection(hasInternet, std::move(answer));
     };
-    ads.Subscribe([this](bool, std::shared_ptr<PrismoraInfo>) { outcomes.push_back("finish"); },
+    ads.Subscribe([this](bool, const std::shared_ptr<PrismoraInfo>&) { outcomes.push_back("finish"); },
                   [this] { outcomes.push_back("cancel"); }, true);
   }
   template <typename Panel>

@@ -81,7 +81,7 @@ class GalleryFixture : public ::testing::Test {
     game::AssetsManager::Instance().AddNewBundle("pack_1", pack1);
     // The pack's meshes asked for in the background are decoded at once, where they are asked for: the
     // tests need not wait for threads (AddHeldBundle makes a bundle whose worker waits).
-    pack1->SetBackgroundRunner([](std::function<void()> job) { job(); });
+    pack1->SetBackgroundRunner([](const std::function<void()>& job) { job(); });
     game::LocaleManager::Instance().CurrentLocaleDictionary =
         std::make_shared<std::unordered_map<std::string, std::string>>(std::unordered_map<std::string, std::string>{
             {"SID_COMPLETE_TO_PROGRESS", "Solve {0} more to open"}, {"SID_bonus", "Sweets"}});

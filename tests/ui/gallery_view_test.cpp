@@ -129,6 +129,7 @@ TEST_F(GalleryViewTest, ProgressNeverShowsMoreThanNeededAndOpensWithTheCount) {
       {0, 0, "0/0", false, nullptr},
   };
   std::vector<std::string> solved;
+  solved.reserve(12);
   for (int i = 0; i < 12; ++i) solved.push_back("pack_0_" + std::to_string(i));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -277,8 +277,8 @@ TEST_P(SettingsLandscapeTest, EveryRowIsInViewWithoutScrollingAndAnswers) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SettingsLandscapeTest,
                          ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(1920, 1080), glm::ivec2(960, 540)),
-                         [](const ::testing::TestParamInfo<glm::ivec2>& info) {
-                           return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         [](const ::testing::TestParamInfo<glm::ivec2>& test) {
+                           return std::to_string(test.param.x) + "x" + std::to_string(test.param.y);
                          });
 
 }  // namespace

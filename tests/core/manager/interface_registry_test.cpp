@@ -25,7 +25,7 @@ class GreeterComponent : public engine::Component, public IGreeter {
 };
 
 struct PlainGreeter : IGreeter {
-  explicit PlainGreeter(int value) : value(value) {}
+  explicit PlainGreeter(int greeting) : value(greeting) {}
   int Greet() const override { return value; }
   int value;
 };

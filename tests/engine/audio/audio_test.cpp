@@ -35,7 +35,7 @@ std::filesystem::path WriteTone(const std::string& name, double seconds) {
   const auto samples = static_cast<uint32_t>(rate * seconds);
   std::vector<int16_t> pcm(samples);
   for (uint32_t i = 0; i < samples; ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-  const auto path = TestFolder() / name;
+  auto path = TestFolder() / name;
   std::ofstream out(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };

@@ -102,7 +102,7 @@ TEST(BackgroundDecodeTest, TheWorkersMeshIsTheOneEveryLookUpShares) {
   // A runner that is done before it returns: the mesh is ready at once.
   auto quick = MeshBundle(1);
   ASSERT_TRUE(quick);
-  quick->SetBackgroundRunner([](std::function<void()> job) { job(); });
+  quick->SetBackgroundRunner([](const std::function<void()>& job) { job(); });
   EXPECT_FALSE(quick->DecodeMeshInBackground("m0"));
   EXPECT_EQ(Vertices(quick->LoadAsset<Mesh>("m0")), 4u);
 }

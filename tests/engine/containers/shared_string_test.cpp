@@ -26,8 +26,8 @@ TEST(SharedStringTest, NoneIsDistinctFromEmpty) {
 TEST(SharedStringTest, ConstructionMakesInstancesCopiesShareThem) {
   const SharedString a("pack_0");
   const SharedString b(std::string("pack_0"));
-  const SharedString copy = a;
-  EXPECT_TRUE(a == b);  // equal by value
+  const SharedString copy = a;  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
+  EXPECT_TRUE(a == b);          // equal by value
   EXPECT_FALSE(SharedString::SameInstance(a, b));
   EXPECT_TRUE(SharedString::SameInstance(a, copy));
   EXPECT_EQ(a.Identity(), copy.Identity());

@@ -187,6 +187,7 @@ TEST(EventTest, ArgumentsReachEveryHandlerUnchanged) {
   std::vector<std::string> trace;
   event.Add(
       [&](std::string s, const std::vector<int>& v) { trace.push_back(std::move(s) + std::to_string(v.size())); });
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): the copy is what this handler checks
   event.Add([&](std::string s, const std::vector<int>& v) { trace.push_back(s + std::to_string(v.size())); });
   event.Invoke("pieces", {1, 2, 3});
   EXPECT_THAT(trace, ElementsAre("pieces3", "pieces3"));

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
             "sphere_grazing_miss", true, {1.01f, 0, 0}, {0, 0, 0}, kOne, {0, 0, 0}, {1, 0, 0}, kAlongZ, std::nullopt},
         ShapeCase{"sphere_centre_offset", true, {0, 0, 0}, {0, 0, 0}, kOne, {0, 0, 5}, {1, 0, 0}, kAlongZ, 14.0f},
         ShapeCase{"sphere_behind", true, {0, 0, -15}, {0, 0, 0}, kOne, {0, 0, 0}, {1, 0, 0}, kAlongZ, std::nullopt}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShapeCase>& test) { return std::string(test.param.name); });
 
 TEST(Raycast, NearestEnabledHitWithinDistanceAndLayers) {
   engine::Engine engine;

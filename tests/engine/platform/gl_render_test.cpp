@@ -145,6 +145,7 @@ TEST_F(GlRender, AFrameOfFiveThousandPiecesIsOneDrawCallAndShowsInTheWindow) {
   engine::GameObject& root = engine->CreateObject("Puzzle");
   for (int i = 0; i < 5000; ++i) {
     engine::GameObject& piece = engine->CreateObject("Piece", &root.GetTransform());
+    // NOLINTNEXTLINE(bugprone-integer-division): i / 50 is the row of a grid 50 wide
     piece.GetTransform().SetLocalPosition({(i % 50) * 0.1f - 2.5f, (i / 50) * 0.1f - 5.0f, 0});
     piece.AddComponent<engine::MeshFilter>().SetMesh(mesh);
     piece.AddComponent<engine::MeshRenderer>().SetSharedMaterial(material);

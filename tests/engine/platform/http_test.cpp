@@ -272,6 +272,7 @@ TEST(Http, TalksToTheContentServer) {
   std::string program = std::string(PRISMORA_BINARY_DIR) + "/tools/prismora-content";
   std::vector<std::string> args{program, "serve", dir.Path().string(), "--port", std::to_string(port)};
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

@@ -136,9 +136,10 @@ void TestServer::Answer(int fd) {
     }
   } else if (path == "/huge" || path == "/huge-chunked") {
     const bool chunked = path == "/huge-chunked";
-    const std::string head = chunked ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
-                                     : Head(200, "OK", size_t{1} << 30);
-    if (!SendAll(fd, head)) return;
+    const std::string responseHead = chunked
+                                         ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n"
+                                         : Head(200, "OK", size_t{1} << 30);
+    if (!SendAll(fd, responseHead)) return;
     const std::string piece(65536, 'h');
     const std::string chunk = chunked ? "10000\r\n" + piece + "\r\n" : piece;
     for (int64_t sent = 0; !stop_ && sent < (int64_t{1} << 30); sent += static_cast<int64_t>(piece.size())) {

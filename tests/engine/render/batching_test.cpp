@@ -29,6 +29,7 @@ TEST_F(Batching, ThousandsOfPiecesWithOneMaterialAreOneDrawCallInWorldSpace) {
   std::vector<engine::MeshRenderer*> pieces;
   for (int i = 0; i < 5000; ++i) {
     engine::MeshRenderer& piece =
+        // NOLINTNEXTLINE(bugprone-integer-division): i / 50 is the row of a grid 50 wide
         AddRenderer(engine, "Piece", mesh, material, {(i % 50) * 0.05f - 1.2f, (i / 50) * 0.05f - 2.5f, (i % 7) * 0.1f},
                     &root.GetTransform());
     piece.GetTransform().SetLocalEulerAngles({0, 0, float(i % 360)});
@@ -119,6 +120,7 @@ TEST_F(Batching, DrawOrderFollowsQueueThenSortingOrderThenDistanceForTransparent
 TEST_F(Batching, RemovingRenderersKeepsTheRestInCreationOrder) {
   auto material = TestMaterial();
   std::vector<engine::MeshRenderer*> pieces;
+  pieces.reserve(10);
   for (int i = 0; i < 10; ++i) pieces.push_back(&AddRenderer(engine, "Piece", Triangle(), material, {i * 0.1f, 0, 0}));
   engine::DestroyImmediate(pieces[2]->GetGameObject());
   engine::DestroyImmediate(pieces[0]->GetGameObject());

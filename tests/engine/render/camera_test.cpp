@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Turned 90 degrees about y the camera looks along world +x, and its right is world -z.
         ScreenCase{"turned_perspective_centre", false, {0, 90, 0}, {540, 960, 10}, {10, 0, -10}},
         ScreenCase{"turned_orthographic_right_edge", true, {0, 90, 0}, {1080, 960, 2}, {2, 0, -10 - 5 * kAspect}}),
-    [](const ::testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScreenCase>& test) { return std::string(test.param.name); });
 
 TEST_F(CameraFixture, ProjectionKeepsTheLeftHandedWorldTheRightWayRound) {
   for (bool orthographic : {false, true}) {

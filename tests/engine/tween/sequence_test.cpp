@@ -20,13 +20,14 @@ class SequenceTest : public tween_test::TweenFixture {
  protected:
   // A linear 0 -> `to` tween of `value` over `seconds`, logging "<name> done" on completion.
   Tween Linear(float& value, float to, float seconds, std::string name) {
-    return Tween::Float([&value] { return value; }, [&value](float v) { value = v; },
-                        {.to = to, .duration = seconds, .ease = Ease::Linear, .onComplete = [this, name] {
-                           events.push_back(name + " done");
-                         }});
+    return Tween::Float(
+        [&value] { return value; }, [&value](float v) { value = v; },
+        {.to = to, .duration = seconds, .ease = Ease::Linear, .onComplete = [this, name = std::move(name)] {
+           events.push_back(name + " done");
+         }});
   }
   std::function<void()> Note(std::string name) {
-    return [this, name] { events.push_back(name); };
+    return [this, name = std::move(name)] { events.push_back(name); };
   }
 
   std::vector<std::string> events;

@@ -35,7 +35,7 @@ game::Prismora& BuildScene(engine::Engine& engine, Solve& solve) {
   game::BuiltinPuzzle puzzle = game::BuildBuiltinPuzzle(engine);
   (*puzzle.info->difficulties)[1]->initialPosition = std::make_shared<game::FloatTriple>(game::FloatTriple{0, 40, 0});
   EXPECT_TRUE(puzzle.prismora->Init(puzzle.info, 1, 0, false, 0));
-  puzzle.prismora->EventOnPuzzleSolve.Add([&solve, &engine](std::shared_ptr<game::PrismoraInfo>, bool, uint8_t) {
+  puzzle.prismora->EventOnPuzzleSolve.Add([&solve, &engine](const std::shared_ptr<game::PrismoraInfo>&, bool, uint8_t) {
     solve.frame = engine.GetClock().FrameCount();
   });
   return *puzzle.prismora;

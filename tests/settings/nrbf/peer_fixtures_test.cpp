@@ -43,7 +43,7 @@ TEST_P(PeerFixture, DecodingGivesTheDescription) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Nrbf, PeerFixture, ::testing::ValuesIn(RandomFixtureNames()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 TEST(PeerFixtures, AllAreThere) { EXPECT_GE(RandomFixtureNames().size(), 60u); }
 
