@@ -10,8 +10,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 if(NOT ROOT)
   message(FATAL_ERROR "CheckLayers: pass -DROOT=<source root>")
 endif()
+# A relative root is taken from the folder the check runs in, and a root with no code in it is a
+# mistake (a wrong path would otherwise pass as a clean tree).
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 prismora_code_files(${ROOT} "h;hpp;cpp" files)
+if(NOT files)
+  message(FATAL_ERROR "CheckLayers: no source files under ${ROOT}")
+endif()
 set(faults)
 set(unranked)
 foreach(file IN LISTS files)
