@@ -213,6 +213,51 @@ void RemoveOthers(const fs::path& folder, const std::set<std::string>& keep) {
   }
 }
 
+// The daily puzzle's candidates and authored days, when the sources have them; each entry must name a
+// puzzle of one of the packs.
+engine::Status LoadDaily(const fs::path& assetsDir, ContentSet& content) {
+  const auto names = [&](const std::string& pack, const std::string& puzzle) {
+    for (const auto& info : content.packs) {
+      if (info->packUID.Str() != pack || !info->puzzles) continue;
+      for (const auto& entry : *info->puzzles) {
+        if (entry && entry->puzzleUID.Str() == puzzle) return true;
+      }
+    }
+    return false;
+  };
+  std::error_code ec;
+  const fs::path candidatesPath = assetsDir / "daily" / "candidates.json";
+  if (fs::exists(candidatesPath, ec)) {
+    engine::Result<std::string> text = ReadText(assetsDir, candidatesPath);
+    if (!text) return engine::Failure(text.Error());
+    engine::Result<std::vector<DailyCandidate>> candidates = ParseDailyCandidates(*text);
+    if (!candidates) return engine::Failure(candidatesPath.string() + ": " + candidates.Error());
+    for (const DailyCandidate& candidate : *candidates) {
+      if (!names(candidate.pack, candidate.puzzle)) {
+        return engine::Failure(candidatesPath.string() + ": " + candidate.pack + "/" + candidate.puzzle +
+                               " is not a puzzle of the packs");
+      }
+    }
+    content.dailyCandidatesJson = std::move(*text);
+    content.dailyCandidates = std::move(*candidates);
+  }
+  const fs::path schedulePath = assetsDir / "daily" / "schedule.json";
+  if (fs::exists(schedulePath, ec)) {
+    engine::Result<std::string> text = ReadText(assetsDir, schedulePath);
+    if (!text) return engine::Failure(text.Error());
+    engine::Result<std::vector<DailyEntry>> authored = ParseAuthoredDailySchedule(*text);
+    if (!authored) return engine::Failure(schedulePath.string() + ": " + authored.Error());
+    for (const DailyEntry& entry : *authored) {
+      if (!names(entry.pack, entry.puzzle)) {
+        return engine::Failure(schedulePath.string() + ": " + entry.pack + "/" + entry.puzzle +
+                               " is not a puzzle of the packs");
+      }
+    }
+    content.dailyAuthored = std::move(*authored);
+  }
+  return {};
+}
+
 }  // namespace
 
 engine::Status WriteIfChanged(const fs::path& path, const std::string& bytes) {
@@ -283,6 +328,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
       content.scenes[name] = std::move(*text);
     }
   }
+  ENGINE_RETURN_IF_FAILED(LoadDaily(assetsDir, content));
   ENGINE_RETURN_IF_FAILED(CheckContentRecords(content));
   return content;
 }
@@ -298,6 +344,11 @@ engine::Status WriteShippedContent(const ContentSet& content, const fs::path& ou
   std::set<std::string> keep{std::string(kResultFile) + ".json"};
   for (const auto& [name, bytes] : content.resources) {
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(resources / name, bytes));
+    keep.insert(name);
+  }
+  if (!content.dailyCandidatesJson.empty()) {
+    const std::string name = std::string(kDailyCandidatesResource) + ".json";
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(resources / name, content.dailyCandidatesJson));
     keep.insert(name);
   }
   RemoveOthers(resources, keep);
