@@ -70,8 +70,7 @@ bool ApplyDailyCommandLine(const DailyCommandLine& options) {
 }
 
 void RegisterDailyScene(engine::Engine& engine, const DailyCommandLine& options) {
-  const std::optional<DailyDate> date =
-      options.dailyDate.empty() ? std::nullopt : ParseDailyDate(options.dailyDate);
+  const std::optional<DailyDate> date = options.dailyDate.empty() ? std::nullopt : ParseDailyDate(options.dailyDate);
   engine.RegisterScene(kDailyScene, [date](engine::Scene& scene) {
     scene.CreateObject("DailyCommand").AddComponent<DailyCommand>().date = date;
   });

@@ -70,10 +70,8 @@ engine::Routine DailyPuzzleManager::InitializeRoutine() {
   if (ServerManager::IsOffline()) co_return;
   StartupServerBudget::Start();
   const engine::RoutineHandle request = StartRoutine(ServerManager::Instance().GetRequest(
-      std::string(kDailyScheduleRequest), {}, [this](const std::string& text, const std::string&) {
-        TakeServerSchedule(text);
-      },
-      nullptr));
+      std::string(kDailyScheduleRequest), {},
+      [this](const std::string& text, const std::string&) { TakeServerSchedule(text); }, nullptr));
   // Named awaiters, never temporaries of the co_await (GCC 12 destroys those twice).
   const engine::WaitUntil requestOrBudget = StartupServerBudget::WaitFor(*this, request);
   co_await requestOrBudget;

@@ -71,8 +71,7 @@ uint64_t SplitMix64(uint64_t x) {
 
 DailyDate LocalDate(const LocalDateTime& local) {
   using namespace std::chrono;
-  return sys_days(year{local.year} / month{static_cast<unsigned>(local.month)} /
-                  day{static_cast<unsigned>(local.day)});
+  return sys_days(year{local.year} / month{static_cast<unsigned>(local.month)} / day{static_cast<unsigned>(local.day)});
 }
 
 std::optional<DailyDate> ParseDailyDate(std::string_view text) {

@@ -6,7 +6,7 @@
 namespace game {
 
 DailyStreak CountDailySolve(const DailyStreak& stored, DailyDate solvedDate, DailyDate today) {
-  if (solvedDate != today) return stored;               // a past day's puzzle
+  if (solvedDate != today) return stored;                   // a past day's puzzle
   if (stored.last && *stored.last >= today) return stored;  // counted today already, or the clock went back
   DailyStreak next = stored;
   next.streak = stored.last && *stored.last == today - std::chrono::days{1} ? stored.streak + 1 : 1;

@@ -24,8 +24,8 @@ const std::string kTool = PRISMORA_BINARY_DIR "/tools/prismora-content";
 
 // The published tree of the project's assets, its daily window from 2027-01-03.
 void Publish(const fs::path& tree) {
-  const std::string command = kTool + " publish " + tree.string() + " --assets " PRISMORA_SOURCE_DIR
-                              "/assets --daily-from 2027-01-03 >/dev/null 2>&1";
+  const std::string command = kTool + " publish " + tree.string() +
+                              " --assets " PRISMORA_SOURCE_DIR "/assets --daily-from 2027-01-03 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
@@ -53,7 +53,8 @@ struct DevServer {
 
 // What `--daily DATE` prints on stdout (the log goes to stderr).
 std::string Daily(const fs::path& dataDir, const char* date) {
-  const std::string command = game_run_test::kGame + " --daily " + date + " --data-dir " + dataDir.string() + " 2>/dev/null";
+  const std::string command =
+      game_run_test::kGame + " --daily " + date + " --data-dir " + dataDir.string() + " 2>/dev/null";
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return output;

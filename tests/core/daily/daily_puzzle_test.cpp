@@ -40,16 +40,15 @@ TEST(DailyPuzzleTest, TheRuleGivesEveryDateItsPuzzleAndTheWeeksDifficulty) {
     int difficulty;
   };
   const Case cases[] = {
-      {"2027-01-04", "a", 0},  // a Monday
-      {"2027-01-05", "b", 0},  // Tuesday
-      {"2027-01-03", "c", 2},  // Sunday
-      {"2027-12-31", "b", 2},  // year end (Friday)
-      {"2028-01-01", "a", 2},  // new year, a fourth candidate eligible
-      {"2028-02-28", "a", 0},
-      {"2028-02-29", "a", 0},  // leap day
-      {"2028-03-01", "a", 1},  // the fifth candidate eligible (Wednesday)
-      {"1970-01-01", "a", 1},  // day 0, a Thursday: before every candidate, so the first
-      {"2026-12-31", "a", 1},  // before the first candidate
+      {"2027-01-04", "a", 0},                          // a Monday
+      {"2027-01-05", "b", 0},                          // Tuesday
+      {"2027-01-03", "c", 2},                          // Sunday
+      {"2027-12-31", "b", 2},                          // year end (Friday)
+      {"2028-01-01", "a", 2},                          // new year, a fourth candidate eligible
+      {"2028-02-28", "a", 0}, {"2028-02-29", "a", 0},  // leap day
+      {"2028-03-01", "a", 1},                          // the fifth candidate eligible (Wednesday)
+      {"1970-01-01", "a", 1},                          // day 0, a Thursday: before every candidate, so the first
+      {"2026-12-31", "a", 1},                          // before the first candidate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);
@@ -87,10 +86,9 @@ TEST(DailyPuzzleTest, ThePlayersLocalDateDecidesSoTheDateLineGivesTwoDays) {
 }
 
 TEST(DailyPuzzleTest, TheScheduleDecidesOnlyForItsDateAndAPuzzleThePlayerCanOpen) {
-  const DailySchedule schedule{.from = D("2027-01-04"),
-                               .days = {{D("2027-01-04"), "q", "d", 2},
-                                        {D("2027-01-05"), "gone", "x", 1},
-                                        {D("2027-01-07"), "p", "e", 0}}};
+  const DailySchedule schedule{
+      .from = D("2027-01-04"),
+      .days = {{D("2027-01-04"), "q", "d", 2}, {D("2027-01-05"), "gone", "x", 1}, {D("2027-01-07"), "p", "e", 0}}};
   const DailyCanOpen canOpen = [](std::string_view pack, std::string_view) { return pack != "gone"; };
   struct Case {
     const char* what;
@@ -191,7 +189,8 @@ TEST(DailyStreakTest, AMissedDayShowsNoStreakAndTheStoreRoundTrips) {
   const engine::Result<DailyStreak> read = ParseDailyStreak(DailyStreakJson(streak));
   ASSERT_TRUE(read) << read.Error();
   EXPECT_EQ(*read, streak);
-  for (const char* text : {"", "{}", R"({"last":"2027-01-04","streak":-1,"best":0})", R"({"last":"x","streak":1,"best":1})"}) {
+  for (const char* text :
+       {"", "{}", R"({"last":"2027-01-04","streak":-1,"best":0})", R"({"last":"x","streak":1,"best":1})"}) {
     EXPECT_FALSE(ParseDailyStreak(text)) << text;
   }
 }
