@@ -3,6 +3,7 @@
 #include "content/daily_puzzle_manager.h"
 #include "content/daily_texts.h"
 #include "content/locale_manager.h"
+#include "engine/log/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
@@ -64,6 +65,12 @@ void DailyPuzzleTile::Refresh() {
   const int streak = daily.ShownStreak();
   shownStreak_ = streak > 0 ? DailyStreakText(streak, CurrentLanguage(), texts) : std::string();
   if (engine::Text* label = StreakLabel.Get()) label->SetText(shownStreak_);
+  std::string shown = entry_ ? entry_->pack + "/" + entry_->puzzle + " " + std::to_string(entry_->difficulty) : "none";
+  if (!shownStreak_.empty()) shown += ", streak " + shownStreak_;
+  if (shown != logged_) {
+    logged_ = shown;
+    engine::Log::Info("Today's puzzle on the menu: " + shown);
+  }
   for (size_t i = 0; i < GetTransform().ChildCount(); ++i) {
     GetTransform().GetChild(i)->GetGameObject().SetActive(entry_.has_value());
   }

@@ -4,7 +4,8 @@
 // day's difficulty ("Monday, January 4 · Easy"), and the streak beside them once there is one ("3 days").
 // A tap opens the day's puzzle at the day's difficulty through `OnOpen` (the menu sets it). The card
 // follows the date, the streak and the language while it shows (checked once a second and on each
-// show); it hides itself when there is no puzzle of the day.
+// show); it hides itself when there is no puzzle of the day. Each change of what it shows is logged:
+// "Today's puzzle on the menu: PACK/PUZZLE DIFFICULTY[, streak N days]".
 #pragma once
 
 #include <functional>
@@ -45,6 +46,7 @@ class DailyPuzzleTile : public engine::Component {
  private:
   std::optional<DailyEntry> entry_;
   std::string shownStreak_;
+  std::string logged_;  // what the log last said the tile shows
   double nextCheck_ = 0;
 };
 

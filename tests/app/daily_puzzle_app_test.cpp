@@ -99,3 +99,38 @@ TEST(DailyPuzzleAppTest, TheScheduleComesWithTheStartUpAndDailyAnswersFromItOffl
 }
 
 }  // namespace
+
+namespace {
+
+// The menu line of a run that ends at the first frame of "Main" on `date`.
+std::string MenuOn(const fs::path& dataDir, const char* date) {
+  const game_run_test::GameRun run = RunGame(
+      "", std::string("--headless --offline --until-scene Main --date ") + date + " --data-dir " + dataDir.string());
+  EXPECT_EQ(run.code, 0) << run.output;
+  const size_t at = run.output.rfind("Today's puzzle on the menu: ");
+  if (at == std::string::npos) return run.output;
+  return run.output.substr(at, run.output.find('\n', at) - at);
+}
+
+TEST(DailyPuzzleAppTest, TodaysPuzzlePlayedFromItsTileCountsAStreakThatOutlivesTheRun) {
+  const engine::testing::TempDir dir("prismora-daily");
+  const fs::path data = dir.Path() / "player";
+  // A newcomer: the tutorial's three puzzles, then today's from its tile.
+  const game_run_test::GameRun played = RunGame(
+      "", "--headless --offline --autoplay --autoplay-daily --autoplay-puzzles 4 --date 2027-01-04 --data-dir " +
+              data.string());
+  ASSERT_EQ(played.code, 0) << played.output;
+  const size_t tapped = played.output.find("Autoplay: tap today's puzzle, ");
+  ASSERT_NE(tapped, std::string::npos) << played.output;
+  const std::string puzzle =
+      played.output.substr(tapped + 30, played.output.find('\n', tapped) - tapped - 30);  // PACK/PUZZLE
+  EXPECT_NE(played.output.find("Autoplay solved " + puzzle + " at easy"), std::string::npos) << played.output;
+  EXPECT_NE(played.output.find("Daily streak: 1 (best 1)"), std::string::npos) << played.output;
+
+  EXPECT_EQ(MenuOn(data, "2027-01-04"), "Today's puzzle on the menu: " + puzzle + " 0, streak 1 day");
+  // The next day it is still to be kept; a day later it is gone.
+  EXPECT_NE(MenuOn(data, "2027-01-05").find(", streak 1 day"), std::string::npos);
+  EXPECT_EQ(MenuOn(data, "2027-01-06").find("streak"), std::string::npos);
+}
+
+}  // namespace
