@@ -246,8 +246,10 @@ void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
                             const engine::SharedString& packToSave) {
   if (!saveController_ || !userProgress_) return;
   if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, packToSave)) numSolvedPuzzles_ += 1;
-  const engine::SharedString& pack = packToSave.IsNoneOrEmpty() ? puzzleInfo.packUID : packToSave;
-  DailyPuzzleManager::Instance().CountSolve(pack.Str(), puzzleInfo.puzzleUID.Str(), difficulty);
+  if (DailyPuzzleManager::Exist()) {
+    const engine::SharedString& pack = packToSave.IsNoneOrEmpty() ? puzzleInfo.packUID : packToSave;
+    DailyPuzzleManager::Instance().CountSolve(pack.Str(), puzzleInfo.puzzleUID.Str(), difficulty);
+  }
 }
 
 int Game::SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) {

@@ -213,48 +213,41 @@ void RemoveOthers(const fs::path& folder, const std::set<std::string>& keep) {
   }
 }
 
-// The daily puzzle's candidates and authored days, when the sources have them; each entry must name a
-// puzzle of one of the packs.
-engine::Status LoadDaily(const fs::path& assetsDir, ContentSet& content) {
-  const auto names = [&](const std::string& pack, const std::string& puzzle) {
-    for (const auto& info : content.packs) {
-      if (info->packUID.Str() != pack || !info->puzzles) continue;
-      for (const auto& entry : *info->puzzles) {
-        if (entry && entry->puzzleUID.Str() == puzzle) return true;
-      }
-    }
-    return false;
-  };
+// The entries of the daily source `path` read by `parse`, when the file is there (none when it is not);
+// each must name a puzzle of one of the packs.
+template <class Entry, class Parse>
+engine::Result<std::vector<Entry>> ReadDailySource(const fs::path& assetsDir, const fs::path& path,
+                                                   const ContentSet& content, Parse parse, std::string* text) {
   std::error_code ec;
-  const fs::path candidatesPath = assetsDir / "daily" / "candidates.json";
-  if (fs::exists(candidatesPath, ec)) {
-    engine::Result<std::string> text = ReadText(assetsDir, candidatesPath);
-    if (!text) return engine::Failure(text.Error());
-    engine::Result<std::vector<DailyCandidate>> candidates = ParseDailyCandidates(*text);
-    if (!candidates) return engine::Failure(candidatesPath.string() + ": " + candidates.Error());
-    for (const DailyCandidate& candidate : *candidates) {
-      if (!names(candidate.pack, candidate.puzzle)) {
-        return engine::Failure(candidatesPath.string() + ": " + candidate.pack + "/" + candidate.puzzle +
-                               " is not a puzzle of the packs");
-      }
+  if (!fs::exists(path, ec)) return std::vector<Entry>();
+  engine::Result<std::string> read = ReadText(assetsDir, path);
+  if (!read) return engine::Failure(read.Error());
+  engine::Result<std::vector<Entry>> entries = parse(*read);
+  if (!entries) return engine::Failure(path.string() + ": " + entries.Error());
+  for (const Entry& entry : *entries) {
+    bool named = false;
+    for (const auto& info : content.packs) {
+      if (info->packUID.Str() != entry.pack || !info->puzzles) continue;
+      for (const auto& puzzle : *info->puzzles) named = named || (puzzle && puzzle->puzzleUID.Str() == entry.puzzle);
     }
-    content.dailyCandidatesJson = std::move(*text);
-    content.dailyCandidates = std::move(*candidates);
-  }
-  const fs::path schedulePath = assetsDir / "daily" / "schedule.json";
-  if (fs::exists(schedulePath, ec)) {
-    engine::Result<std::string> text = ReadText(assetsDir, schedulePath);
-    if (!text) return engine::Failure(text.Error());
-    engine::Result<std::vector<DailyEntry>> authored = ParseAuthoredDailySchedule(*text);
-    if (!authored) return engine::Failure(schedulePath.string() + ": " + authored.Error());
-    for (const DailyEntry& entry : *authored) {
-      if (!names(entry.pack, entry.puzzle)) {
-        return engine::Failure(schedulePath.string() + ": " + entry.pack + "/" + entry.puzzle +
-                               " is not a puzzle of the packs");
-      }
+    if (!named) {
+      return engine::Failure(path.string() + ": " + entry.pack + "/" + entry.puzzle + " is not a puzzle of the packs");
     }
-    content.dailyAuthored = std::move(*authored);
   }
+  if (text) *text = std::move(*read);
+  return entries;
+}
+
+// The daily puzzle's candidates and authored days, when the sources have them.
+engine::Status LoadDaily(const fs::path& assetsDir, ContentSet& content) {
+  auto candidates = ReadDailySource<DailyCandidate>(assetsDir, assetsDir / "daily" / "candidates.json", content,
+                                                    ParseDailyCandidates, &content.dailyCandidatesJson);
+  if (!candidates) return engine::Failure(candidates.Error());
+  content.dailyCandidates = std::move(*candidates);
+  auto authored = ReadDailySource<DailyEntry>(assetsDir, assetsDir / "daily" / "schedule.json", content,
+                                              ParseAuthoredDailySchedule, nullptr);
+  if (!authored) return engine::Failure(authored.Error());
+  content.dailyAuthored = std::move(*authored);
   return {};
 }
 

@@ -28,18 +28,20 @@ TEST(DailyTextsTest, TheDateTakesTheLanguagesOrderAndNames) {
 }
 
 TEST(DailyTextsTest, CountsOfDaysTakeTheirPluralForm) {
-  const DailyTextLookup ru = Table(
-      {{"SID_DAILY_STREAK_ONE", "{0} день"}, {"SID_DAILY_STREAK_FEW", "{0} дня"}, {"SID_DAILY_STREAK_MANY", "{0} дней"}});
-  const DailyTextLookup en = Table(
-      {{"SID_DAILY_STREAK_ONE", "{0} day"}, {"SID_DAILY_STREAK_FEW", "{0} days"}, {"SID_DAILY_STREAK_MANY", "{0} days"}});
+  const DailyTextLookup ru = Table({{"SID_DAILY_STREAK_ONE", "{0} день"},
+                                    {"SID_DAILY_STREAK_FEW", "{0} дня"},
+                                    {"SID_DAILY_STREAK_MANY", "{0} дней"}});
+  const DailyTextLookup en = Table({{"SID_DAILY_STREAK_ONE", "{0} day"},
+                                    {"SID_DAILY_STREAK_FEW", "{0} days"},
+                                    {"SID_DAILY_STREAK_MANY", "{0} days"}});
   struct Case {
     int days;
     const char* russian;
     const char* english;
   };
-  const Case cases[] = {{1, "1 день", "1 day"},     {2, "2 дня", "2 days"},     {4, "4 дня", "4 days"},
-                        {5, "5 дней", "5 days"},    {11, "11 дней", "11 days"}, {12, "12 дней", "12 days"},
-                        {21, "21 день", "21 days"}, {22, "22 дня", "22 days"},  {111, "111 дней", "111 days"},
+  const Case cases[] = {{1, "1 день", "1 day"},      {2, "2 дня", "2 days"},     {4, "4 дня", "4 days"},
+                        {5, "5 дней", "5 days"},     {11, "11 дней", "11 days"}, {12, "12 дней", "12 days"},
+                        {21, "21 день", "21 days"},  {22, "22 дня", "22 days"},  {111, "111 дней", "111 days"},
                         {104, "104 дня", "104 days"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.days);
