@@ -192,16 +192,29 @@ std::vector<glm::dvec2> SamplePuzzlePoints(const Picture& picture, const PixelBo
                      : static_cast<double>(strength[i]);
         candidates.push_back({-std::log(std::max(unit(rng), 1e-12)) / weight, static_cast<int>(i)});
       }
-      std::sort(candidates.begin(), candidates.end());
     }
+    // Only the first few thousand keys are usually taken (of up to millions of candidates): they are put
+    // in order a growing chunk at a time, which gives the order of a full sort, as the keys are distinct.
+    size_t ordered = 0;
+    auto orderUpTo = [&](size_t index) {
+      while (index >= ordered && ordered < candidates.size()) {
+        const size_t end = std::min(candidates.size(), ordered + std::max<size_t>(4096, ordered));
+        const auto first = candidates.begin() + static_cast<std::ptrdiff_t>(ordered);
+        const auto last = candidates.begin() + static_cast<std::ptrdiff_t>(end);
+        if (last != candidates.end()) std::nth_element(first, last, candidates.end());
+        std::sort(first, last);
+        ordered = end;
+      }
+    };
     auto edgeDistanceAt = [&](int index) {
       if (!adaptive || meanDetail <= 0) return edgeDistance;
       const double local = std::max(1e-6, static_cast<double>(detail[static_cast<size_t>(index)]));
       return edgeDistance * std::clamp(std::pow(meanDetail / local, kDetailPower), kCloserLimit, kApartLimit);
     };
     int taken = 0;
-    for (const auto& candidate : candidates) {
-      if (taken >= edgeTarget) break;
+    for (size_t index = 0; index < candidates.size() && taken < edgeTarget; ++index) {
+      orderUpTo(index);
+      const auto& candidate = candidates[index];
       const int bw = box.Width();
       // NOLINTBEGIN(bugprone-integer-division): the cell index's column and row in the box
       const glm::dvec2 p{box.x0 + candidate.second % bw + 0.25 + 0.5 * unit(rng),
