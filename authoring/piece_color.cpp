@@ -1,6 +1,7 @@
 #include "authoring/piece_color.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "authoring/triangle_raster.h"
@@ -60,6 +61,43 @@ void StretchContrast(std::span<engine::Color> colors, float contrast) {
     c.g = stretched(c.g, mean[1]);
     c.b = stretched(c.b, mean[2]);
   }
+}
+
+Picture Sharpened(const Picture& picture, int radius, float amount) {
+  const int w = picture.width, h = picture.height;
+  const auto stride = static_cast<size_t>(w) + 1;
+  // Summed-area tables of alpha and of each alpha-weighted channel: the blur of a pixel next to
+  // transparent canvas averages the visible pixels only, so the picture's own border is not brightened.
+  std::array<std::vector<double>, 4> sat;
+  for (auto& table : sat) table.assign(stride * (static_cast<size_t>(h) + 1), 0.0);
+  for (int y = 0; y < h; ++y) {
+    double row[4] = {0, 0, 0, 0};
+    for (int x = 0; x < w; ++x) {
+      const uint8_t* p = picture.Pixel(x, y);
+      for (int ch = 0; ch < 3; ++ch) row[ch] += static_cast<double>(p[ch]) * p[3];
+      row[3] += p[3];
+      for (int k = 0; k < 4; ++k) sat[k][(y + 1) * stride + x + 1] = sat[k][y * stride + x + 1] + row[k];
+    }
+  }
+  auto boxSum = [&](int k, int x0, int y0, int x1, int y1) {
+    return sat[k][y1 * stride + x1] - sat[k][y0 * stride + x1] - sat[k][y1 * stride + x0] + sat[k][y0 * stride + x0];
+  };
+  Picture out = picture;
+  for (int y = 0; y < h; ++y) {
+    const int y0 = std::max(0, y - radius), y1 = std::min(h, y + radius + 1);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::max(0, x - radius), x1 = std::min(w, x + radius + 1);
+      const double alpha = boxSum(3, x0, y0, x1, y1);
+      if (alpha <= 0) continue;
+      uint8_t* q = &out.rgba[(static_cast<size_t>(y) * w + x) * 4];
+      for (int ch = 0; ch < 3; ++ch) {
+        const double value = q[ch];
+        const double blur = boxSum(ch, x0, y0, x1, y1) / alpha;
+        q[ch] = static_cast<uint8_t>(std::clamp(std::lround(value + amount * (value - blur)), 0L, 255L));
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace game

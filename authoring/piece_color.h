@@ -34,4 +34,8 @@ std::optional<engine::Color> PieceColor(const Picture& picture, const std::array
 // per channel, clamped to 0..1; alpha is kept. 0 leaves the colours unchanged.
 void StretchContrast(std::span<engine::Color> colors, float contrast);
 
+// Unsharp mask: each colour channel moved away from its box blur of the given radius by `amount`
+// (clamped to 0..255); alpha kept.
+Picture Sharpened(const Picture& picture, int radius, float amount);
+
 }  // namespace game

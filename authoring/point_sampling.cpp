@@ -170,12 +170,23 @@ std::vector<glm::dvec2> SamplePuzzlePoints(const Picture& picture, const PixelBo
 
   // Edge points: weighted sampling without replacement (key -log(u) / weight, smallest first).
   if (edgeTarget > 0) {
-    const std::vector<float> strength = EdgeStrength(picture, box);
-    float maxStrength = 0;
-    for (float s : strength) maxStrength = std::max(maxStrength, s);
+    std::vector<float> strength = EdgeStrength(picture, box);
     const bool adaptive = desc.detailGamma > 0;
     std::vector<float> detail;
     double meanDetail = 0;
+    if (adaptive && desc.centreWeight > 0) {
+      const int bw = box.Width(), bh = box.Height();
+      const double sigma2 = 2.0 * std::pow((0.5 / 3.0) * std::hypot(bw, bh), 2.0);
+      for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
+          const double dx = x - bw * 0.5, dy = y - bh * 0.5;
+          strength[static_cast<size_t>(y) * bw + x] *=
+              static_cast<float>(1.0 + desc.centreWeight * std::exp(-(dx * dx + dy * dy) / sigma2));
+        }
+      }
+    }
+    float maxStrength = 0;
+    for (float s : strength) maxStrength = std::max(maxStrength, s);
     if (adaptive) {
       detail = BoxMean(strength, box.Width(), box.Height(), std::max(1, static_cast<int>(spacing * 0.5)));
       for (float d : detail) meanDetail += d;

@@ -140,7 +140,8 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
                           .edgeShare = options.edgeShare,
                           .alphaCutoff = options.alphaCutoff,
                           .seed = options.seed,
-                          .detailGamma = options.detailGamma});
+                          .detailGamma = options.detailGamma,
+                          .centreWeight = options.centreWeight});
   const auto triangulated = DelaunayTriangulate(points);
   if (!triangulated) return engine::Failure(triangulated.Error());
   const std::vector<std::array<int, 3>>& triangles = *triangulated;
@@ -154,9 +155,15 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   std::vector<glm::dvec2> corners(points.size());
   for (size_t i = 0; i < points.size(); ++i) corners[i] = glm::clamp(points[i], low, high);
   std::vector<CutTriangle> cut;
+  // The photo cut takes the colours from the picture sharpened at about a third of a piece's size.
+  const double pieceSide = std::sqrt(static_cast<double>(box.Width()) * box.Height() / (options.pieces * 0.5));
+  const Picture sharpened = options.sharpen > 0
+                                ? Sharpened(framed, std::max(1, static_cast<int>(pieceSide / 3)), options.sharpen)
+                                : Picture{};
+  const Picture& colorSource = options.sharpen > 0 ? sharpened : framed;
   for (const auto& tri : triangles) {
     const std::array<glm::dvec2, 3> at{corners[tri[0]], corners[tri[1]], corners[tri[2]]};
-    if (auto color = PieceColor(framed, at, options.alphaCutoff, options.medianWeight)) {
+    if (auto color = PieceColor(colorSource, at, options.alphaCutoff, options.medianWeight)) {
       cut.push_back({{at[0] - unframe, at[1] - unframe, at[2] - unframe}, *color});
     }
   }

@@ -54,6 +54,14 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
                   "stretch of the pieces' colours about their mean (default 0; --photo 0.12)")
       ->check(CLI::Range(-1.0f, 4.0f))
       ->option_text("FRACTION");
+  cmd->add_option("--centre-weight", options.centreWeight,
+                  "with --detail-gamma: detail near the centre counts up to 1 + W times (default 0; --photo 1)")
+      ->check(CLI::Range(0.0f, 10.0f))
+      ->option_text("W");
+  cmd->add_option("--sharpen", options.sharpen,
+                  "unsharp mask of the picture the colours are taken from (default 0; --photo 0.5)")
+      ->check(CLI::Range(0.0f, 4.0f))
+      ->option_text("AMOUNT");
   cmd->add_option("--size", options.worldSize, "world units of the picture's longer side (default 4)")
       ->check(CLI::PositiveNumber)
       ->option_text("UNITS");
@@ -78,6 +86,8 @@ void RegisterMakePuzzleCommand(CLI::App& app) {
       if (cmd->count("--pieces") > 0) request.options.pieces = given.pieces;
       if (cmd->count("--edge-share") > 0) request.options.edgeShare = given.edgeShare;
       if (cmd->count("--detail-gamma") > 0) request.options.detailGamma = given.detailGamma;
+      if (cmd->count("--centre-weight") > 0) request.options.centreWeight = given.centreWeight;
+      if (cmd->count("--sharpen") > 0) request.options.sharpen = given.sharpen;
       if (cmd->count("--median-weight") > 0) request.options.medianWeight = given.medianWeight;
       if (cmd->count("--contrast") > 0) request.options.contrast = given.contrast;
     }

@@ -1,5 +1,7 @@
 // The photo cut: pieces gather where the picture has detail, a piece's colour leans to the larger side of
 // an outline it straddles, the contrast stretch, and the preset's values.
+#include "authoring/photo_cut.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "authoring/photo_cut.h"
-#include "authoring/piece_color.h"
 #include "authoring/picture.h"
+#include "authoring/piece_color.h"
+#include "authoring/point_sampling.h"
 #include "authoring/puzzle_maker.h"
 #include "authoring/triangle_raster.h"
 
@@ -72,9 +74,61 @@ TEST(PhotoCut, PiecesGatherWhereThePictureIsBusy) {
   EXPECT_NEAR(photoBusy + photoFlat, plainBusy + plainFlat, (plainBusy + plainFlat) / 10);
   const double plainRatio = static_cast<double>(plainBusy) / plainFlat;
   const double photoRatio = static_cast<double>(photoBusy) / photoFlat;
-  EXPECT_GT(photoRatio, 1.5 * plainRatio) << "plain " << plainBusy << "/" << plainFlat << ", photo " << photoBusy
-                                          << "/" << photoFlat;
+  EXPECT_GT(photoRatio, 1.5 * plainRatio)
+      << "plain " << plainBusy << "/" << plainFlat << ", photo " << photoBusy << "/" << photoFlat;
   EXPECT_GT(photoBusy, 2 * photoFlat);
+}
+
+TEST(PhotoCut, CentreWeightGathersPointsNearTheCentre) {
+  // Evenly busy everywhere: only the centre weight makes the middle third of the box denser.
+  game::Picture picture = OpaquePicture(300, 300);
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> shade(60, 200);
+  for (size_t i = 0; i < picture.rgba.size(); i += 4) picture.rgba[i] = picture.rgba[i + 1] = picture.rgba[i + 2] = 0;
+  for (int y = 0; y < 300; y += 3) {
+    for (int x = 0; x < 300; x += 3) {
+      const auto value = static_cast<uint8_t>(shade(rng));
+      for (int k = 0; k < 9; ++k) {
+        uint8_t* p = &picture.rgba[(static_cast<size_t>(y + k / 3) * 300 + x + k % 3) * 4];
+        p[0] = p[1] = p[2] = value;
+      }
+    }
+  }
+  auto middleThird = [&](float centreWeight) {
+    int inside = 0;
+    for (uint32_t seed = 1; seed <= 4; ++seed) {
+      const auto points = game::SamplePuzzlePoints(
+          picture, {0, 0, 300, 300},
+          {.targetTriangles = 600, .edgeShare = 1.0f, .seed = seed, .detailGamma = 0.5f, .centreWeight = centreWeight});
+      for (const auto& p : points) inside += p.x > 100 && p.x < 200 && p.y > 100 && p.y < 200;
+    }
+    return inside;
+  };
+  const int even = middleThird(0.0f), weighed = middleThird(1.0f);
+  EXPECT_GT(weighed, even * 12 / 10) << even << " -> " << weighed;
+}
+
+TEST(PhotoCut, SharpenedSteepensAnEdgeAndLeavesFlatAreasAndCanvasAlone) {
+  // A dark/light step on the left of a 16 x 8 picture whose right quarter is transparent canvas.
+  game::Picture picture = OpaquePicture(16, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* p = &picture.rgba[(static_cast<size_t>(y) * 16 + x) * 4];
+      p[0] = p[1] = p[2] = x < 4 ? 60 : 180;
+      if (x >= 12) p[0] = p[1] = p[2] = p[3] = 0;
+    }
+  }
+  const game::Picture sharp = game::Sharpened(picture, 2, 1.0f);
+  auto value = [&](const game::Picture& pic, int x) { return static_cast<int>(pic.Pixel(x, 4)[0]); };
+  EXPECT_LT(value(sharp, 3), 60);    // the dark side of the step darker
+  EXPECT_GT(value(sharp, 4), 180);   // the light side lighter
+  EXPECT_EQ(value(sharp, 0), 60);    // flat, beyond the blur's reach of the step
+  EXPECT_EQ(value(sharp, 11), 180);  // beside the canvas: only visible pixels are averaged
+  EXPECT_EQ(value(sharp, 13), 0);
+  EXPECT_EQ(sharp.Pixel(13, 4)[3], 0);
+  const game::Picture strong = game::Sharpened(picture, 2, 4.0f);
+  EXPECT_EQ(value(strong, 3), 0);  // clamped
+  EXPECT_EQ(value(strong, 4), 255);
 }
 
 TEST(PhotoCut, AStraddledOutlineLeansToTheLargerSide) {
@@ -132,6 +186,8 @@ TEST(PhotoCut, PresetSetsThePhotoValuesAndKeepsTheRest) {
   EXPECT_EQ(photo.pieces, game::kPhotoCutPieces);
   EXPECT_FLOAT_EQ(photo.edgeShare, 0.8f);
   EXPECT_FLOAT_EQ(photo.detailGamma, 0.5f);
+  EXPECT_FLOAT_EQ(photo.centreWeight, 1.0f);
+  EXPECT_FLOAT_EQ(photo.sharpen, 0.5f);
   EXPECT_FLOAT_EQ(photo.medianWeight, 0.5f);
   EXPECT_FLOAT_EQ(photo.contrast, 0.12f);
   EXPECT_EQ(photo.uid, "portrait");
@@ -140,6 +196,8 @@ TEST(PhotoCut, PresetSetsThePhotoValuesAndKeepsTheRest) {
   // The plain options leave every photo step off.
   const game::MakePuzzleOptions plain;
   EXPECT_EQ(plain.detailGamma, 0.0f);
+  EXPECT_EQ(plain.centreWeight, 0.0f);
+  EXPECT_EQ(plain.sharpen, 0.0f);
   EXPECT_EQ(plain.medianWeight, 0.0f);
   EXPECT_EQ(plain.contrast, 0.0f);
 }
