@@ -12,7 +12,7 @@
 //   - each piece's colour half the median, half the mean of its pixels (`medianWeight`): outlines stay
 //     sharp, small features stay as a tint;
 //   - the pieces' colours stretched 12 % about their mean (`contrast`);
-//   - more pieces (`pieces`): a photograph needs about 800 to read, flat art 200-700.
+//   - more pieces (`pieces`): a photograph needs about 800 to read, flat art 50-620.
 // docs/content.md shows the difference on the test photographs (tests/data/photos/).
 #pragma once
 

@@ -71,7 +71,7 @@ TEST(PhotoCut, PiecesGatherWhereThePictureIsBusy) {
   const auto [plainBusy, plainFlat] = BusyAndFlatPieces(plain);
   const auto [photoBusy, photoFlat] = BusyAndFlatPieces(photo);
   // The same number of pieces, moved: the busy half takes clearly more of them than in the plain cut.
-  EXPECT_NEAR(photoBusy + photoFlat, plainBusy + plainFlat, (plainBusy + plainFlat) / 10);
+  EXPECT_NEAR(photoBusy + photoFlat, plainBusy + plainFlat, (plainBusy + plainFlat) * 0.1);
   const double plainRatio = static_cast<double>(plainBusy) / plainFlat;
   const double photoRatio = static_cast<double>(photoBusy) / photoFlat;
   EXPECT_GT(photoRatio, 1.5 * plainRatio)
