@@ -63,38 +63,59 @@ void StretchContrast(std::span<engine::Color> colors, float contrast) {
   }
 }
 
-Picture Sharpened(const Picture& picture, int radius, float amount) {
-  const int w = picture.width, h = picture.height;
-  const auto stride = static_cast<size_t>(w) + 1;
-  // Summed-area tables of alpha and of each alpha-weighted channel: the blur of a pixel next to
-  // transparent canvas averages the visible pixels only, so the picture's own border is not brightened.
-  std::array<std::vector<double>, 4> sat;
-  for (auto& table : sat) table.assign(stride * (static_cast<size_t>(h) + 1), 0.0);
+namespace {
+
+// Box sums of `values` (w x h) over the square of side 2 * radius + 1 about each pixel, clipped at the
+// border: running sums along each row, then down each column.
+void BoxSums(const std::vector<float>& values, int w, int h, int radius, std::vector<float>& rows,
+             std::vector<float>& out) {
+  rows.resize(values.size());
+  out.resize(values.size());
   for (int y = 0; y < h; ++y) {
-    double row[4] = {0, 0, 0, 0};
+    const float* in = &values[static_cast<size_t>(y) * w];
+    float* row = &rows[static_cast<size_t>(y) * w];
+    double sum = 0;
+    for (int x = 0; x < std::min(w, radius); ++x) sum += in[x];
     for (int x = 0; x < w; ++x) {
-      const uint8_t* p = picture.Pixel(x, y);
-      for (int ch = 0; ch < 3; ++ch) row[ch] += static_cast<double>(p[ch]) * p[3];
-      row[3] += p[3];
-      for (int k = 0; k < 4; ++k) sat[k][(y + 1) * stride + x + 1] = sat[k][y * stride + x + 1] + row[k];
+      if (x + radius < w) sum += in[x + radius];
+      if (x - radius - 1 >= 0) sum -= in[x - radius - 1];
+      row[x] = static_cast<float>(sum);
     }
   }
-  auto boxSum = [&](int k, int x0, int y0, int x1, int y1) {
-    return sat[k][y1 * stride + x1] - sat[k][y0 * stride + x1] - sat[k][y1 * stride + x0] + sat[k][y0 * stride + x0];
+  std::vector<double> column(static_cast<size_t>(w), 0.0);
+  auto addRow = [&](int y, double sign) {
+    const float* row = &rows[static_cast<size_t>(y) * w];
+    for (int x = 0; x < w; ++x) column[x] += sign * row[x];
   };
-  Picture out = picture;
+  for (int y = 0; y < std::min(h, radius); ++y) addRow(y, 1.0);
   for (int y = 0; y < h; ++y) {
-    const int y0 = std::max(0, y - radius), y1 = std::min(h, y + radius + 1);
-    for (int x = 0; x < w; ++x) {
-      const int x0 = std::max(0, x - radius), x1 = std::min(w, x + radius + 1);
-      const double alpha = boxSum(3, x0, y0, x1, y1);
-      if (alpha <= 0) continue;
-      uint8_t* q = &out.rgba[(static_cast<size_t>(y) * w + x) * 4];
-      for (int ch = 0; ch < 3; ++ch) {
-        const double value = q[ch];
-        const double blur = boxSum(ch, x0, y0, x1, y1) / alpha;
-        q[ch] = static_cast<uint8_t>(std::clamp(std::lround(value + amount * (value - blur)), 0L, 255L));
-      }
+    if (y + radius < h) addRow(y + radius, 1.0);
+    if (y - radius - 1 >= 0) addRow(y - radius - 1, -1.0);
+    float* dst = &out[static_cast<size_t>(y) * w];
+    for (int x = 0; x < w; ++x) dst[x] = static_cast<float>(column[x]);
+  }
+}
+
+}  // namespace
+
+Picture Sharpened(const Picture& picture, int radius, float amount) {
+  const int w = picture.width, h = picture.height;
+  const size_t n = static_cast<size_t>(w) * h;
+  // The blur is alpha-weighted (box sum of colour x alpha over box sum of alpha): a pixel next to
+  // transparent canvas averages the visible pixels only, so the picture's own border is not brightened.
+  std::vector<float> values(n), rows, alphaSums, sums;
+  for (size_t i = 0; i < n; ++i) values[i] = picture.rgba[i * 4 + 3];
+  BoxSums(values, w, h, radius, rows, alphaSums);
+  Picture out = picture;
+  for (int ch = 0; ch < 3; ++ch) {
+    for (size_t i = 0; i < n; ++i) values[i] = static_cast<float>(picture.rgba[i * 4 + ch]) * picture.rgba[i * 4 + 3];
+    BoxSums(values, w, h, radius, rows, sums);
+    for (size_t i = 0; i < n; ++i) {
+      if (alphaSums[i] <= 0) continue;
+      const double value = picture.rgba[i * 4 + ch];
+      const double blur = static_cast<double>(sums[i]) / alphaSums[i];
+      const double sharp = std::clamp(value + amount * (value - blur), 0.0, 255.0);
+      out.rgba[i * 4 + ch] = static_cast<uint8_t>(sharp + 0.5);  // NOLINT(bugprone-incorrect-roundings): 0..255
     }
   }
   return out;

@@ -177,11 +177,17 @@ std::vector<glm::dvec2> SamplePuzzlePoints(const Picture& picture, const PixelBo
     if (adaptive && desc.centreWeight > 0) {
       const int bw = box.Width(), bh = box.Height();
       const double sigma2 = 2.0 * std::pow((0.5 / 3.0) * std::hypot(bw, bh), 2.0);
+      // The Gaussian is separable: exp(-(dx^2 + dy^2) / s) = exp(-dx^2 / s) * exp(-dy^2 / s).
+      auto falloff = [sigma2](int count) {
+        std::vector<double> values(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) values[i] = std::exp(-std::pow(i - count * 0.5, 2.0) / sigma2);
+        return values;
+      };
+      const std::vector<double> centreX = falloff(bw), centreY = falloff(bh);
       for (int y = 0; y < bh; ++y) {
+        const double weightY = desc.centreWeight * centreY[y];
         for (int x = 0; x < bw; ++x) {
-          const double dx = x - bw * 0.5, dy = y - bh * 0.5;
-          strength[static_cast<size_t>(y) * bw + x] *=
-              static_cast<float>(1.0 + desc.centreWeight * std::exp(-(dx * dx + dy * dy) / sigma2));
+          strength[static_cast<size_t>(y) * bw + x] *= static_cast<float>(1.0 + weightY * centreX[x]);
         }
       }
     }
