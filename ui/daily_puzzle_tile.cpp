@@ -55,6 +55,8 @@ void DailyPuzzleTile::Refresh() {
   DailyPuzzleManager& daily = DailyPuzzleManager::Instance();
   entry_ = daily.TodaysPuzzle();
   const DailyTextLookup texts = LocaleTexts();
+  const DailyStreak stored = daily.Streak();
+  const bool solvedToday = entry_ && stored.last == entry_->date;
   if (entry_) {
     if (engine::Text* title = Title.Get()) title->SetText(texts("SID_DAILY_TITLE"));
     if (engine::Text* line = DateLine.Get()) {
@@ -62,11 +64,13 @@ void DailyPuzzleTile::Refresh() {
                     texts("SID_DIFF_" + std::to_string(entry_->difficulty)));
     }
   }
-  const int streak = daily.ShownStreak();
+  const int streak = ShownDailyStreak(stored, daily.Today());
   shownStreak_ = streak > 0 ? DailyStreakText(streak, CurrentLanguage(), texts) : std::string();
+  if (solvedToday) shownStreak_ = "\u2713 " + shownStreak_;  // a solve today always keeps a streak
   if (engine::Text* label = StreakLabel.Get()) label->SetText(shownStreak_);
   std::string shown = entry_ ? entry_->pack + "/" + entry_->puzzle + " " + std::to_string(entry_->difficulty) : "none";
-  if (!shownStreak_.empty()) shown += ", streak " + shownStreak_;
+  if (solvedToday) shown += ", solved";
+  if (streak > 0) shown += ", streak " + DailyStreakText(streak, CurrentLanguage(), texts);
   if (shown != logged_) {
     logged_ = shown;
     engine::Log::Info("Today's puzzle on the menu: " + shown);

@@ -1,11 +1,12 @@
 // DailyPuzzleTile: today's puzzle at the top of the gallery list.
 //
 // A card as wide as the pack views under it: "Today's puzzle", the date in the player's language with the
-// day's difficulty ("Monday, January 4 · Easy"), and the streak beside them once there is one ("3 days").
+// day's difficulty ("Monday, January 4 · Easy"), and the streak beside them once there is one ("3 days",
+// with a check mark once today's is solved: "✓ 3 days").
 // A tap opens the day's puzzle at the day's difficulty through `OnOpen` (the menu sets it). The card
 // follows the date, the streak and the language while it shows (checked once a second and on each
 // show); it hides itself when there is no puzzle of the day. Each change of what it shows is logged:
-// "Today's puzzle on the menu: PACK/PUZZLE DIFFICULTY[, streak N days]".
+// "Today's puzzle on the menu: PACK/PUZZLE DIFFICULTY[, solved][, streak N days]".
 #pragma once
 
 #include <functional>

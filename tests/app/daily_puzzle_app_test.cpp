@@ -127,7 +127,7 @@ TEST(DailyPuzzleAppTest, TodaysPuzzlePlayedFromItsTileCountsAStreakThatOutlivesT
   EXPECT_NE(played.output.find("Autoplay solved " + puzzle + " at easy"), std::string::npos) << played.output;
   EXPECT_NE(played.output.find("Daily streak: 1 (best 1)"), std::string::npos) << played.output;
 
-  EXPECT_EQ(MenuOn(data, "2027-01-04"), "Today's puzzle on the menu: " + puzzle + " 0, streak 1 day");
+  EXPECT_EQ(MenuOn(data, "2027-01-04"), "Today's puzzle on the menu: " + puzzle + " 0, solved, streak 1 day");
   // The next day it is still to be kept; a day later it is gone.
   EXPECT_NE(MenuOn(data, "2027-01-05").find(", streak 1 day"), std::string::npos);
   EXPECT_EQ(MenuOn(data, "2027-01-06").find("streak"), std::string::npos);
