@@ -30,6 +30,14 @@ struct HttpTransfer {
 
 struct Http::Impl::Transport {};
 
+// emscripten_fetch_close frees a fetch without stopping its XMLHttpRequest (emscripten 3.1.6), whose
+// handlers would then write into the freed fetch: a running request is stopped first (its abort event
+// has no handler there; its ready-state change still finds the fetch alive).
+EM_JS(void, PrismoraAbortFetchRequest, (unsigned id), {
+  var request = Fetch.xhrs[id - 1];
+  if (request) request.abort();
+});
+
 void HttpTransfer::OnEnded(emscripten_fetch_t* fetch) {
   if (auto* transfer = static_cast<HttpTransfer*>(fetch->userData)) transfer->ended = true;
 }
@@ -69,6 +77,7 @@ void Http::Impl::Release(HttpRequest::State& state) {
   if (!transfer) return;
   if (transfer->fetch) {
     transfer->fetch->userData = nullptr;  // closing a running fetch calls its onerror: nothing to note then
+    if (!transfer->ended) PrismoraAbortFetchRequest(transfer->fetch->id);
     emscripten_fetch_close(transfer->fetch);
   }
   delete transfer;
@@ -92,7 +101,9 @@ std::string Http::Impl::Start(HttpRequest::State& state, const HttpRequestDesc& 
   emscripten_fetch_attr_init(&attributes);
   const char* method = desc.method == HttpMethod::Head ? "HEAD" : desc.method == HttpMethod::Post ? "POST" : "GET";
   std::strcpy(attributes.requestMethod, method);
-  attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+  // Straight to the network: the browser's IndexedDB cache of emscripten_fetch is not used (downloads
+  // are kept where the caller says; bundles have a cache of their own).
+  attributes.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
   attributes.userData = &transfer;
   attributes.onsuccess = &HttpTransfer::OnEnded;
   attributes.onerror = &HttpTransfer::OnEnded;
