@@ -224,9 +224,8 @@ AssetBundleLoad::~AssetBundleLoad() { Wait(); }
 
 void AssetBundleLoad::Wait() {
   // Without threads the load is a queued job: it runs here.
-  WorkerJobs::RunUntil([this] {
-    return !future_.valid() || future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-  });
+  WorkerJobs::RunUntil(
+      [this] { return !future_.valid() || future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   if (future_.valid()) future_.wait();
   IsDone();
 }

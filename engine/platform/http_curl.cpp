@@ -134,7 +134,8 @@ void Http::Impl::Poll(int waitMilliseconds) {
     const CURLcode code = message->data.result;
     curl_easy_getinfo(state->transfer->easy, CURLINFO_RESPONSE_CODE, &state->status);
     std::string networkError;
-    if (code != CURLE_OK) networkError = state->transfer->curlError[0] ? state->transfer->curlError : curl_easy_strerror(code);
+    if (code != CURLE_OK)
+      networkError = state->transfer->curlError[0] ? state->transfer->curlError : curl_easy_strerror(code);
     Completed(*state, std::move(networkError));
   }
 }

@@ -15,13 +15,13 @@ namespace engine {
 
 struct HttpTransfer {
   emscripten_fetch_t* fetch = nullptr;
-  std::vector<std::string> headerText;        // name, value, name, value...
-  std::vector<const char*> headerPointers;    // into headerText, then a null
-  std::string body;                           // sent with Post
+  std::vector<std::string> headerText;      // name, value, name, value...
+  std::vector<const char*> headerPointers;  // into headerText, then a null
+  std::string body;                         // sent with Post
   double startMilliseconds = 0;
-  double timeoutMilliseconds = 0;             // <= 0: none
-  bool headTaken = false;                     // the answer's headers were read
-  bool ended = false;                         // onsuccess or onerror came
+  double timeoutMilliseconds = 0;  // <= 0: none
+  bool headTaken = false;          // the answer's headers were read
+  bool ended = false;              // onsuccess or onerror came
 
   static void OnEnded(emscripten_fetch_t* fetch);
   // The answer's status line and headers, once the browser has them.
@@ -136,7 +136,8 @@ void Http::Impl::Poll(int /*waitMilliseconds: the browser delivers between frame
       if (state->received > state->maxBody) state->tooLarge = true;
       if (state->tooLarge) {
         Completed(*state, {});
-      } else if (transfer->timeoutMilliseconds > 0 && now - transfer->startMilliseconds > transfer->timeoutMilliseconds) {
+      } else if (transfer->timeoutMilliseconds > 0 &&
+                 now - transfer->startMilliseconds > transfer->timeoutMilliseconds) {
         Completed(*state, "timed out after " + std::to_string(static_cast<int64_t>(transfer->timeoutMilliseconds)) +
                               " milliseconds");
       }

@@ -152,8 +152,8 @@ TEST(BackgroundDecodeTest, LookUpsRacingTheWorkerGiveOneMeshPerName) {
   constexpr int kMeshes = 120;
   auto bundle = MeshBundle(kMeshes);
   ASSERT_TRUE(bundle);
-  // A worker is handed every mesh (without threads, its steps run at the waits); the main thread takes them from the far end, so the two
-  // meet in the middle, and every few it asks again for one it would rather wait for.
+  // A worker is handed every mesh (without threads, its steps run at the waits); the main thread takes them from the
+  // far end, so the two meet in the middle, and every few it asks again for one it would rather wait for.
   for (int i = 0; i < kMeshes; ++i) bundle->DecodeMeshInBackground(fmt::format("m{}", i));
   std::vector<std::shared_ptr<Mesh>> first(kMeshes);
   for (int i = kMeshes - 1; i >= 0; --i) {

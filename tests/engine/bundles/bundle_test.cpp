@@ -10,8 +10,8 @@
 
 #include "bundle_support.h"
 #include "engine/assets/bundle_writer.h"
-#include "engine/core/worker_jobs.h"
 #include "engine/assets/template_document.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/log/log_capture.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

@@ -18,7 +18,7 @@ struct Handover {
 };
 
 // A job of three steps; the last one marks it done.
-WorkerJobs::Step CountingJob(std::shared_ptr<Handover> handover, int id) {
+WorkerJobs::Step CountingJob(const std::shared_ptr<Handover>& handover, int id) {
   return [handover, id, left = 3]() mutable {
     std::lock_guard lock(handover->mutex);
     handover->steps.push_back(id);

@@ -32,7 +32,8 @@ TEST(Md5Test, MatchesOpenSslOnRandomInputsWholeAndInPieces) {
     Md5 pieces;
     std::size_t offset = 0;
     while (offset < data.size()) {
-      const std::size_t take = std::min(data.size() - offset, std::uniform_int_distribution<std::size_t>(0, 150)(random));
+      const std::size_t take =
+          std::min(data.size() - offset, std::uniform_int_distribution<std::size_t>(0, 150)(random));
       pieces.Update(std::span<const uint8_t>(data).subspan(offset, take));
       offset += take;
     }
