@@ -33,10 +33,8 @@ TEST(ShapeSlicing, APlainMiddleInsideTheShapeAndPiecesThatCoverItOnce) {
     bool sliced;
   };
   const Case cases[] = {
-      {"rounded tile", {210, 210}, 24, 0, true},
-      {"turned tile", {210, 210}, 24, 4, true},
-      {"pill", {310, 80}, 40, 0, true},
-      {"turned upright pill", {60, 300}, 30, -9, true},
+      {"rounded tile", {210, 210}, 24, 0, true}, {"turned tile", {210, 210}, 24, 4, true},
+      {"pill", {310, 80}, 40, 0, true},          {"turned upright pill", {60, 300}, 30, -9, true},
       {"circle", {90, 90}, 45, 0, false},
   };
   for (const Case& c : cases) {
@@ -71,7 +69,8 @@ TEST(ShapeSlicing, APlainMiddleInsideTheShapeAndPiecesThatCoverItOnce) {
     for (const Piece& piece : pieces) {
       if (!piece.plain) continue;
       // The shape is convex: a plain piece's corners inside it by the margin put the whole piece there.
-      for (const glm::vec2 corner : {piece.lo, piece.hi, glm::vec2(piece.lo.x, piece.hi.y), glm::vec2(piece.hi.x, piece.lo.y)}) {
+      for (const glm::vec2 corner :
+           {piece.lo, piece.hi, glm::vec2(piece.lo.x, piece.hi.y), glm::vec2(piece.hi.x, piece.lo.y)}) {
         EXPECT_LE(RoundedDistance(corner, c.size * 0.5f, c.radius), -1.5f + 1e-3f);
       }
     }
@@ -82,7 +81,8 @@ TEST(ShapeSlicing, APlainMiddleInsideTheShapeAndPiecesThatCoverItOnce) {
         for (const glm::vec2 p : {b.lo, b.hi, glm::vec2(b.lo.x, b.hi.y), glm::vec2(b.hi.x, b.lo.y)}) {
           const bool onVertical = (p.x == a.lo.x || p.x == a.hi.x) && p.y > a.lo.y && p.y < a.hi.y;
           const bool onHorizontal = (p.y == a.lo.y || p.y == a.hi.y) && p.x > a.lo.x && p.x < a.hi.x;
-          EXPECT_FALSE(onVertical || onHorizontal) << "a corner at " << p.x << ", " << p.y << " on another piece's edge";
+          EXPECT_FALSE(onVertical || onHorizontal)
+              << "a corner at " << p.x << ", " << p.y << " on another piece's edge";
         }
       }
     }
