@@ -13,6 +13,7 @@
 // its photo picker as the first backend. An engine service: `engine.Service<FileChooser>()`.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -66,8 +67,12 @@ class FileChooser {
   void SetFallback(std::unique_ptr<Backend> backend);
 
  private:
+  void Replace(std::unique_ptr<Backend>& slot, std::unique_ptr<Backend> backend);
+
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<Backend> fallback_;
+  Engine* engine_;
+  uint64_t system_;  // the Input-stage system that polls the open backend
   Backend* active_ = nullptr;
   bool open_ = false;
 };

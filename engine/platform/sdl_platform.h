@@ -137,6 +137,9 @@ class SdlPlatform : public Platform {
   void* context_ = nullptr;
   bool paused_ = false;
   std::optional<uint64_t> shownPicture_;  // fingerprint of the frame on screen (StillFrame); none: unknown
+  // A drop of several files (between SDL_DROPBEGIN and SDL_DROPCOMPLETE) hands on its first file only.
+  bool dropOpen_ = false;
+  bool dropTaken_ = false;
   bool repaintWanted_ = false;            // the window was uncovered, resized or came back: draw the next frame
   int stillFrames_ = 0;                   // frames in a row not drawn because the picture stayed the same
   // After this many still frames in a row the frames run at most every kIdleFrameMilliseconds (an event
