@@ -53,6 +53,7 @@
 #include "app/autoplay.h"
 #include "app/content_command_line.h"
 #include "app/dev_keys_command_line.h"
+#include "app/file_chooser_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
@@ -155,6 +156,7 @@ struct Options {
   game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
   std::string openFile;                // FILE: a picture or puzzle file to open
+  bool chooseFile = false;             // --choose-file (app/file_chooser_command_line.h)
 };
 
 // An exit code when the run ends at the step that gives it; none when it goes on.
@@ -197,6 +199,7 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterGameCommandLine(cli, options.startup);
   game::RegisterAutoplayCommandLine(cli, options.autoplay);
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
+  game::RegisterFileChooserCommandLine(cli, options.chooseFile);
   cli.add_option("FILE", options.openFile,
                  "A picture or puzzle file (.prismora) to open; handed to the game when it runs already")
       ->option_text("FILE");
@@ -330,6 +333,7 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   // in the inbox.
   if (!options.openFile.empty()) engine.GetPlatform().QueueDroppedFile(std::filesystem::absolute(options.openFile));
   engine.Service<engine::FileInbox>();
+  game::StartFileChooserCommandLine(engine, options.chooseFile);
 }
 
 // Starts what the command line asks for, runs the first scene to the run's end, and gives the exit code:
