@@ -280,7 +280,7 @@ def file_chooser_panel():
         label("Label", "", rect((0, 0), (-150, 0), (-45, 0), anchor_max=(1, 1)), 44, INK, "MiddleLeft"),
         node("Chevron", rect((1, 0.5), (56, 56), (-60, 0)), [icon("ui_chevron", MUTED)]),
     ], active=False, oid="RowTemplate")
-    up = button("UpButton", "SID_FOLDER_UP", top((240, 110), 205, -300), GREY_BUTTON, ACCENT_DARK, 44, active=False)
+    up = button("UpButton", "SID_FOLDER_UP", top((240, 120), 200, -300), GREY_BUTTON, ACCENT_DARK, 44, active=False)
     up["id"] = "UpButton"
     body = node("List", top((860, 880), 350), [
         image([1, 1, 1, 0], "Rectangle", 0),  # takes the drags that start between the rows
@@ -290,7 +290,7 @@ def file_chooser_panel():
     return popup("FileChooserPanel", (940, 1460), [
         wired(label("TitleLabel", "SID_CHOOSE_PICTURE", top((840, 110), 70), 58)),
         up,
-        wired(label("FolderLabel", "", top((580, 110), 205, 130), BODY, MUTED, "MiddleLeft")),
+        wired(label("FolderLabel", "", top((580, 120), 200, 130), BODY, MUTED, "MiddleLeft")),
         body,
         wired(label("EmptyLabel", "SID_NO_PICTURES_HERE", top((780, 200), 500), BODY, MUTED, active=False)),
         wired(button("CloseButton", "SID_CANCEL", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 60), pivot=(0.5, 0)),
