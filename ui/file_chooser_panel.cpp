@@ -17,8 +17,8 @@ ENGINE_REGISTER_COMPONENT_DERIVED(FileChooserPanel, PopUpPanel,
                                   engine::Field("Rows", &FileChooserPanel::Rows),
                                   engine::Field("RowTemplate", &FileChooserPanel::RowTemplate));
 
-void FileChooserPanel::Init(std::filesystem::path start, std::vector<std::string> extensions,
-                            const std::string& title, DoneCallback onDone, PanelCloseCallback closeCallback) {
+void FileChooserPanel::Init(std::filesystem::path start, std::vector<std::string> extensions, const std::string& title,
+                            DoneCallback onDone, PanelCloseCallback closeCallback) {
   SetIsPopUp(true);
   OnCloseCallback = std::move(closeCallback);
   onDone_ = std::move(onDone);

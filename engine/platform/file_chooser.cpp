@@ -172,7 +172,9 @@ class PortalBackend final : public FileChooser::Backend {
     }
     // Portals older than the handle token answer on a path of their own.
     if (self->requestPath_ != handle) {
-      if (Status subscribed = self->Subscribe(handle); !subscribed) self->answer_ = ChosenFile(Failure(subscribed.Error()));
+      if (Status subscribed = self->Subscribe(handle); !subscribed) {
+        self->answer_ = ChosenFile(Failure(subscribed.Error()));
+      }
     }
     return 0;
   }
@@ -207,8 +209,8 @@ class PortalBackend final : public FileChooser::Backend {
     } else {
       if (uris.size() > 1) Log::Infof("The file chooser gave {} files; the first is opened", uris.size());
       Result<std::filesystem::path> path = LocalPathFromFileUri(uris.front());
-      self->answer_ = path ? ChosenFile(std::optional<std::filesystem::path>(std::move(*path)))
-                           : ChosenFile(Failure(path.Error()));
+      self->answer_ =
+          path ? ChosenFile(std::optional<std::filesystem::path>(std::move(*path))) : ChosenFile(Failure(path.Error()));
     }
     return 0;
   }

@@ -140,8 +140,8 @@ class SdlPlatform : public Platform {
   // A drop of several files (between SDL_DROPBEGIN and SDL_DROPCOMPLETE) hands on its first file only.
   bool dropOpen_ = false;
   bool dropTaken_ = false;
-  bool repaintWanted_ = false;            // the window was uncovered, resized or came back: draw the next frame
-  int stillFrames_ = 0;                   // frames in a row not drawn because the picture stayed the same
+  bool repaintWanted_ = false;  // the window was uncovered, resized or came back: draw the next frame
+  int stillFrames_ = 0;         // frames in a row not drawn because the picture stayed the same
   // After this many still frames in a row the frames run at most every kIdleFrameMilliseconds (an event
   // brings the next one at once): game logic that changes the picture later still shows within that.
   static constexpr int kStillFramesBeforeIdling = 30;

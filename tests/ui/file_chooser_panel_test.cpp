@@ -37,7 +37,9 @@ class FileChooserPanelTest : public testing::DialogFixture {
     engine::Button* found = nullptr;
     for (engine::Transform* child : panel.Rows->GetGameObject().GetTransform().Children()) {
       engine::GameObject& row = child->GetGameObject();
-      if (row.GetName() == "Row_" + std::to_string(index) && row.IsActiveSelf()) found = row.GetComponent<engine::Button>();
+      if (row.GetName() == "Row_" + std::to_string(index) && row.IsActiveSelf()) {
+        found = row.GetComponent<engine::Button>();
+      }
     }
     return found;
   }
@@ -45,14 +47,17 @@ class FileChooserPanelTest : public testing::DialogFixture {
     engine::Button* row = Row(panel, index);
     if (row == nullptr) return "(none)";
     for (engine::Transform* child : row->GetGameObject().GetTransform().Children()) {
-      if (child->GetGameObject().GetName() == "Label") return child->GetGameObject().GetComponent<engine::Text>()->GetText();
+      if (child->GetGameObject().GetName() == "Label") {
+        return child->GetGameObject().GetComponent<engine::Text>()->GetText();
+      }
     }
     return "(no label)";
   }
 
   FileChooserPanel* Open(std::vector<std::optional<fs::path>>& answers) {
-    FileChooserPanel* panel = ui->ShowFileChooserPanel(start, engine::PictureFileExtensions(), "",
-                                                       [&answers](std::optional<fs::path> file) { answers.push_back(file); });
+    FileChooserPanel* panel =
+        ui->ShowFileChooserPanel(start, engine::PictureFileExtensions(), "",
+                                 [&answers](std::optional<fs::path> file) { answers.push_back(file); });
     Settle();
     return panel;
   }
