@@ -89,7 +89,7 @@ class PortalBackend final : public FileChooser::Backend {
 
  private:
   bool PortalPresent() {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{nullptr, nullptr, 0};  // SD_BUS_ERROR_NULL, a C compound literal
     sd_bus_message* reply = nullptr;
     int has = 0;
     if (sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",

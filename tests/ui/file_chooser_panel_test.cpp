@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialog_fixture.h"
@@ -57,7 +58,7 @@ class FileChooserPanelTest : public testing::DialogFixture {
   FileChooserPanel* Open(std::vector<std::optional<fs::path>>& answers) {
     FileChooserPanel* panel =
         ui->ShowFileChooserPanel(start, engine::PictureFileExtensions(), "",
-                                 [&answers](std::optional<fs::path> file) { answers.push_back(file); });
+                                 [&answers](std::optional<fs::path> file) { answers.push_back(std::move(file)); });
     Settle();
     return panel;
   }
