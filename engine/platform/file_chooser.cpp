@@ -1,5 +1,6 @@
 #include "engine/platform/file_chooser.h"
 
+#include <fmt/format.h>
 #include <systemd/sd-bus.h>
 
 #include <cstdint>
@@ -59,6 +60,16 @@ class PortalBackend final : public FileChooser::Backend {
     }
     const std::string token = "prismora" + std::to_string(++requests_);
     ENGINE_RETURN_IF_FAILED(Subscribe(std::string(kPortalPath) + "/request/" + sender + "/" + token));
+    // A portal that goes away (it crashed, the session ended) never answers: that ends the choice too.
+    const std::string ownerRule = fmt::format(
+        "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+        "arg0='{}'",
+        kPortalName);
+    if (const int r = sd_bus_add_match(bus_, &ownerSlot_, ownerRule.c_str(), &PortalBackend::OnOwnerChanged, this);
+        r < 0) {
+      Reset();
+      return Failure(std::string("no watch on the portal (") + std::strerror(-r) + ")");
+    }
 
     sd_bus_message* call = nullptr;
     int r = sd_bus_message_new_method_call(bus_, &call, kPortalName, kPortalPath, "org.freedesktop.portal.FileChooser",
@@ -179,6 +190,19 @@ class PortalBackend final : public FileChooser::Backend {
     return 0;
   }
 
+  // NameOwnerChanged(s name, s old_owner, s new_owner) of the portal's name: an empty new owner is gone.
+  static int OnOwnerChanged(sd_bus_message* message, void* data, sd_bus_error* /*error*/) {
+    auto* self = static_cast<PortalBackend*>(data);
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || name == nullptr) return 0;
+    if (std::strcmp(name, kPortalName) == 0 && (newOwner == nullptr || *newOwner == '\0') && !self->answer_) {
+      self->answer_ = ChosenFile(Failure("the desktop portal went away without an answer"));
+    }
+    return 0;
+  }
+
   // Response(u response, a{sv} results): 0 chosen (results["uris"] as), 1 cancelled, 2 ended otherwise.
   static int OnResponse(sd_bus_message* message, void* data, sd_bus_error* /*error*/) {
     auto* self = static_cast<PortalBackend*>(data);
@@ -218,6 +242,7 @@ class PortalBackend final : public FileChooser::Backend {
   void Reset() {
     callSlot_ = sd_bus_slot_unref(callSlot_);
     matchSlot_ = sd_bus_slot_unref(matchSlot_);
+    ownerSlot_ = sd_bus_slot_unref(ownerSlot_);
     requestPath_.clear();
     answer_.reset();
     done_ = nullptr;
@@ -226,6 +251,7 @@ class PortalBackend final : public FileChooser::Backend {
   sd_bus* bus_ = nullptr;
   sd_bus_slot* callSlot_ = nullptr;
   sd_bus_slot* matchSlot_ = nullptr;
+  sd_bus_slot* ownerSlot_ = nullptr;
   std::string requestPath_;
   unsigned requests_ = 0;
   ChosenFileCallback done_;

@@ -144,6 +144,10 @@ class FakePortal {
     const std::string path = "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
     sd_bus* bus = sd_bus_message_get_bus(m);
     sd_bus_reply_method_return(m, "o", path.c_str());
+    if (self->answer_ == "vanish") {  // the portal ends before the player has chosen
+      self->stop_ = true;
+      return 1;
+    }
     sd_bus_message* signal = nullptr;
     sd_bus_message_new_signal(bus, &signal, path.c_str(), "org.freedesktop.portal.Request", "Response");
     if (self->answer_ == "cancel") {
@@ -216,6 +220,7 @@ TEST(FileChooserPortal, TheDesktopDialogAnswersWithTheChosenFileOrACancel) {
       {"file:///home/player/Pictures/caf%C3%A9%20cup.jpg", fs::path("/home/player/Pictures/café cup.jpg")},
       {"cancel", std::nullopt},
       {"https://example.com/cat.png", std::nullopt, true},
+      {"vanish", std::nullopt, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -230,7 +235,8 @@ TEST(FileChooserPortal, TheDesktopDialogAnswersWithTheChosenFileOrACancel) {
     EXPECT_FALSE(harness.GetEngine().Service<engine::FileChooser>().IsOpen());
     if (c.fails) {
       ASSERT_FALSE(chosen->Ok());
-      EXPECT_NE(chosen->Error().find("not a local file"), std::string::npos) << chosen->Error();
+      const char* why = c.answer == "vanish" ? "went away" : "not a local file";
+      EXPECT_NE(chosen->Error().find(why), std::string::npos) << chosen->Error();
       continue;
     }
     ASSERT_TRUE(chosen->Ok()) << chosen->Error();
