@@ -10,6 +10,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/sdl_platform.h"
+#include "engine/platform/window_identity.h"
 
 namespace engine {
 
@@ -147,7 +149,7 @@ class PortalBackend final : public FileChooser::Backend {
       if (extension == ".jpg" || extension == ".jpeg") pattern = {1u, "image/jpeg"};
       if (seen.insert(pattern.second).second) patterns.push_back(std::move(pattern));
     }
-    int r = sd_bus_message_append(call, "ss", "", request.title.c_str());
+    int r = sd_bus_message_append(call, "ss", request.parentWindow.c_str(), request.title.c_str());
     if (r >= 0) r = sd_bus_message_open_container(call, 'a', "{sv}");
     if (r >= 0) r = sd_bus_message_append(call, "{sv}", "handle_token", "s", token.c_str());
     if (r >= 0) r = sd_bus_message_append(call, "{sv}", "modal", "b", 1);
@@ -340,7 +342,11 @@ void FileChooser::Replace(std::unique_ptr<Backend>& slot, std::unique_ptr<Backen
 }
 
 void ChoosePictureFile(Engine& engine, const std::string& title, ChosenFileCallback done) {
-  engine.Service<FileChooser>().Choose(FileChooserRequest{title, PictureFileExtensions()}, std::move(done));
+  FileChooserRequest request{.title = title, .extensions = PictureFileExtensions(), .parentWindow = {}};
+  if (const auto* window = dynamic_cast<const SdlPlatform*>(&engine.GetPlatform())) {
+    request.parentWindow = PortalParentWindow(window->Window());
+  }
+  engine.Service<FileChooser>().Choose(request, std::move(done));
 }
 
 std::unique_ptr<FileChooser::Backend> MakePortalFileChooserBackend() { return std::make_unique<PortalBackend>(); }

@@ -35,6 +35,7 @@ using ChosenFileCallback = std::function<void(ChosenFile)>;
 struct FileChooserRequest {
   std::string title;
   std::vector<std::string> extensions;
+  std::string parentWindow;  // the game's window for the desktop's dialog ("x11:<id>"), or ""
 };
 
 // The extensions `ChoosePictureFile` offers: ".png", ".jpg", ".jpeg", ".prismora".

@@ -80,6 +80,7 @@ class SdlPlatform : public Platform {
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
   bool IsHeadless() const override { return false; }
+  SDL_Window* Window() const { return window_; }
   bool ShouldDraw(Engine& engine) override;
   bool WaitWhileInactive(Engine& engine) override;
   // Off: no vsync and no pacer until it is on again (then the pacer starts anew). Windows paced from
