@@ -97,6 +97,31 @@ TEST_F(FileChooserPanelTest, ThePlayerGoesIntoAFolderAndBackAndChoosesAPicture) 
   EXPECT_FALSE(ui->IsSomePanelOpened());
 }
 
+// A long folder scrolls: a drag up the list brings later rows into the list's view, and a tap there
+// chooses the row under the finger.
+TEST_F(FileChooserPanelTest, ALongFolderScrollsAndTheRowUnderTheFingerIsChosen) {
+  for (int i = 0; i < 30; ++i) std::ofstream(start / ("photo_" + std::to_string(100 + i) + ".jpg")) << "jpeg";
+  std::vector<std::optional<fs::path>> answers;
+  FileChooserPanel* panel = Open(answers);
+  ASSERT_TRUE(panel);
+  ASSERT_EQ(panel->Listing().entries.size(), 32u);
+  engine::GameObject& list = Child(*panel, "List");
+  glm::vec3 corners[4];
+  static_cast<const engine::RectTransform&>(list.GetTransform()).GetWorldCorners(corners);
+  const float listBottom = corners[0].y;
+  const size_t last = panel->Listing().entries.size() - 1;
+  EXPECT_LT(ScreenCentre(Row(*panel, last)->GetGameObject()).y, listBottom) << "below the list's view at first";
+  const glm::vec2 centre = ScreenCentre(list);
+  for (int drag = 0; drag < 6; ++drag) harness.Drag(centre - glm::vec2(0, 400), centre + glm::vec2(0, 400), 10);
+  Settle();
+  const glm::vec2 lastRow = ScreenCentre(Row(*panel, last)->GetGameObject());
+  ASSERT_GT(lastRow.y, listBottom) << "scrolled into view";
+  harness.Tap(lastRow);
+  Settle();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], fs::canonical(start / panel->Listing().entries[last].name));
+}
+
 TEST_F(FileChooserPanelTest, CancelAndTheBackKeyChooseNothingAndAnEmptyFolderSaysSo) {
   for (int way = 0; way < 2; ++way) {
     SCOPED_TRACE(way == 0 ? "cancel button" : "back key");
