@@ -29,7 +29,7 @@ struct ChooserListing {
 };
 
 // The most entries a listing holds (a folder of thousands of photographs shows its newest).
-inline constexpr size_t kMaxChooserEntries = 500;
+inline constexpr size_t kMaxChooserEntries = 200;
 
 // Where the chooser starts: the Pictures folder, else $HOME, else "" (no folder to offer).
 std::filesystem::path ChooserStartFolder();
