@@ -116,10 +116,11 @@ TEST_F(FileChooserPanelTest, ALongFolderScrollsAndTheRowUnderTheFingerIsChosen) 
   Settle();
   const glm::vec2 lastRow = ScreenCentre(Row(*panel, last)->GetGameObject());
   ASSERT_GT(lastRow.y, listBottom) << "scrolled into view";
+  const fs::path expected = panel->Listing().entries[last].path;
   harness.Tap(lastRow);
-  Settle();
+  Settle();  // the panel has gone
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers[0], fs::canonical(start / panel->Listing().entries[last].name));
+  EXPECT_EQ(answers[0], expected);
 }
 
 TEST_F(FileChooserPanelTest, CancelAndTheBackKeyChooseNothingAndAnEmptyFolderSaysSo) {
