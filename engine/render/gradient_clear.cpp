@@ -1,10 +1,10 @@
 #include "engine/render/gradient_clear.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include <GLES3/gl3.h>
 
 #include "engine/render/gl_context.h"
 
@@ -21,10 +21,12 @@ Color Mix(const Color& a, const Color& b, float t) {
 std::vector<GradientBand> GradientBands(int height, const Color& top, const Color& bottom) {
   std::vector<GradientBand> bands;
   if (height <= 0) return bands;
-  const float delta = std::max({std::fabs(top.r - bottom.r), std::fabs(top.g - bottom.g),
-                                std::fabs(top.b - bottom.b), std::fabs(top.a - bottom.a)});
-  // Two bands per level of change: within a band the exact colour moves by half a level at most.
-  const int count = std::clamp(static_cast<int>(std::ceil(delta * 255.0f * 2.0f)), 1, height);
+  const float delta = std::max({std::fabs(top.r - bottom.r), std::fabs(top.g - bottom.g), std::fabs(top.b - bottom.b),
+                                std::fabs(top.a - bottom.a)});
+  // A band per level of change: a row's exact colour is then within half a level of its band's middle,
+  // and rounded to 8 bits within one level. Each clear costs a call (about 20 us on the software
+  // renderer), so no more bands than that.
+  const int count = std::clamp(static_cast<int>(std::ceil(delta * 255.0f - 1e-3f)), 1, height);
   bands.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const int y0 = static_cast<int>(static_cast<int64_t>(height) * i / count);

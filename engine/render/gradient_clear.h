@@ -3,7 +3,7 @@
 //
 // A clear writes a pixel for a fraction of what a fragment program costs on a fill-bound GPU (and on
 // the software renderer), so a full-screen background of this shape is drawn for about the price of one
-// clear. The bands are made narrow enough that each spans at most half a level of 8-bit colour, so the
+// clear. The bands are made narrow enough that each spans at most one level of 8-bit colour, so the
 // picture matches a quad with the same colours at its top and bottom vertices to within one level.
 #pragma once
 

@@ -21,12 +21,13 @@ TEST(GradientBands, CoverEveryRowOnceWithinOneLevelOfTheQuad) {
   };
   const Color menuTop{0xF8 / 255.0f, 0xF9 / 255.0f, 0xFD / 255.0f, 1};
   const Color menuBottom{0xD9 / 255.0f, 0xE0 / 255.0f, 0xF2 / 255.0f, 1};
-  for (const Case& c : {Case{"the menu's colours, phone", 960, menuTop, menuBottom, 62},
-                        Case{"the menu's colours, tall", 1920, menuTop, menuBottom, 62},
-                        Case{"the menu's colours, odd height", 719, menuTop, menuBottom, 62},
-                        Case{"black to white, fewer rows than bands", 200, Color{0, 0, 0, 1}, Color::White(), 200},
-                        Case{"red over half-transparent blue", 333, Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}, 0},
-                        Case{"one colour", 500, menuBottom, menuBottom, 1}, Case{"one row", 1, menuTop, menuBottom, 1}}) {
+  for (const Case& c :
+       {Case{"the menu's colours, phone", 960, menuTop, menuBottom, 31},
+        Case{"the menu's colours, tall", 1920, menuTop, menuBottom, 31},
+        Case{"the menu's colours, odd height", 719, menuTop, menuBottom, 31},
+        Case{"black to white, fewer rows than bands", 200, Color{0, 0, 0, 1}, Color::White(), 200},
+        Case{"red over half-transparent blue", 333, Color{1, 0, 0, 1}, Color{0, 0, 1, 0.5f}, 0},
+        Case{"one colour", 500, menuBottom, menuBottom, 1}, Case{"one row", 1, menuTop, menuBottom, 1}}) {
     SCOPED_TRACE(c.name);
     const std::vector<GradientBand> bands = GradientBands(c.height, c.top, c.bottom);
     if (c.bands != 0) {
