@@ -390,14 +390,21 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   // The members that could be drawn, each with a sphere in the parent's space that holds its mesh bounds
   // whatever its rotation (about its local position, of the bounds' reach times its largest scale).
   const size_t capacity = end - first;
+  const size_t chunkCapacity = (capacity + kCullChunk - 1) / kCullChunk;
   if (groupMembers_.renderers.size() < capacity) {
     groupMembers_.renderers.resize(capacity);
     groupMembers_.meshes.resize(capacity);
     groupMembers_.spheres.resize(capacity);
   }
+  if (groupMembers_.chunkBoxes.size() < 2 * chunkCapacity) groupMembers_.chunkBoxes.resize(2 * chunkCapacity);
   MeshRenderer** renderers = groupMembers_.renderers.data();
   const Mesh** meshes = groupMembers_.meshes.data();
   glm::vec4* spheres = groupMembers_.spheres.data();
+  glm::vec3* chunkBoxes = groupMembers_.chunkBoxes.data();
+  // While gathering, the box around all members' spheres and the boxes of each run of kCullChunk
+  // members (below), each grown member by member in the members' order.
+  constexpr glm::vec3 kEmptyLo{std::numeric_limits<float>::max()}, kEmptyHi{std::numeric_limits<float>::lowest()};
+  glm::vec3 wholeLo = kEmptyLo, wholeHi = kEmptyHi;
   size_t count = 0;
   for (size_t i = first; i < end; ++i) {
     MeshRenderer* renderer = renderers_[i];
@@ -405,15 +412,25 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
     if (!Drawable(*renderer, mask, mesh)) continue;
     const Transform& transform = renderer->GetTransform();
     const glm::vec3 scale = glm::abs(transform.LocalScale());
-    const Bounds& bounds = mesh->GetBounds();
     const glm::vec3& position = transform.LocalPosition();
     renderers[count] = renderer;
     meshes[count] = mesh;
+    const float radius = mesh->BoundsReach() * std::max({scale.x, scale.y, scale.z});
     glm::vec4& sphere = spheres[count];
     sphere.x = position.x;
     sphere.y = position.y;
     sphere.z = position.z;
-    sphere.w = (glm::length(bounds.center) + glm::length(bounds.extents)) * std::max({scale.x, scale.y, scale.z});
+    sphere.w = radius;
+    const glm::vec3 lo = position - radius, hi = position + radius;
+    wholeLo = glm::min(wholeLo, lo);
+    wholeHi = glm::max(wholeHi, hi);
+    glm::vec3* chunk = chunkBoxes + 2 * (count / kCullChunk);
+    if (count % kCullChunk == 0) {
+      chunk[0] = kEmptyLo;
+      chunk[1] = kEmptyHi;
+    }
+    chunk[0] = glm::min(chunk[0], lo);
+    chunk[1] = glm::max(chunk[1], hi);
     ++count;
   }
   if (count == 0) return;
@@ -423,16 +440,10 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   // every member inside: the test each member would get gives the same answer. The whole group is tested
   // first, then, when it lies across the view's edge, runs of kCullChunk members (neighbours in the
   // list are mostly neighbours in space); only a run across the edge is tested member by member.
-  const auto side = [&](size_t from, size_t to) {
-    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
-    for (size_t i = from; i < to; ++i) {
-      const glm::vec3 centre(spheres[i]);
-      lo = glm::min(lo, centre - spheres[i].w);
-      hi = glm::max(hi, centre + spheres[i].w);
-    }
+  const auto side = [&](const glm::vec3& lo, const glm::vec3& hi) {
     return Classify(frustum, Bounds::FromMinMax(lo, hi).Transformed(parentMatrix));
   };
-  const FrustumSide whole = side(0, count);
+  const FrustumSide whole = side(wholeLo, wholeHi);
   if (whole == FrustumSide::Outside) return;
   // A member's sphere carried to the world and boxed (as Bounds::Transformed would box it) has half
   // extents radius x the rows' absolute sums of the parent matrix; against a plane that box reaches
@@ -458,7 +469,8 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   };
   for (size_t from = 0; from < count; from += kCullChunk) {
     const size_t to = std::min(from + kCullChunk, count);
-    const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(from, to);
+    const glm::vec3* box = chunkBoxes + 2 * (from / kCullChunk);
+    const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(box[0], box[1]);
     if (chunk == FrustumSide::Outside) continue;
     for (size_t i = from; i < to; ++i) {
       MeshRenderer* renderer = renderers[i];

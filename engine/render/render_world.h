@@ -177,6 +177,8 @@ class RenderWorld {
     // Local position under the group's parent (xyz) and the radius (w) of a sphere about it that holds
     // the mesh bounds in any rotation.
     std::vector<glm::vec4> spheres;
+    // The box (lowest, highest corner) around the spheres of each run of kCullChunk members.
+    std::vector<glm::vec3> chunkBoxes;
   };
   GroupMembers groupMembers_;
   struct SortEntry {
