@@ -171,7 +171,8 @@ TEST(PieceRoll, RollTiltsGivesTheScalarExpressionsBits) {
     const glm::quat expected = glm::normalize(parentInverse * (tilts.Get(i) * rollTurn));
     const glm::quat got = out.Get(i);
     for (int c = 0; c < 4; ++c) {
-      EXPECT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[c])) << "piece " << i << " part " << c;
+      EXPECT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[c]))
+          << "piece " << i << " part " << c;
     }
   }
   EXPECT_EQ(out.Get(2), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
