@@ -63,6 +63,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     Log::Error("Failed setting triangles. Some indices are referencing out of bounds vertices.");
     return;
   }
+  DrawEpoch::Advance();
   triangles_ = std::move(triangles);
   ++version_;
 }

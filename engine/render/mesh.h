@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/draw_epoch.h"
 #include "engine/render/bounds.h"
 #include "engine/render/color.h"
 
@@ -78,6 +79,7 @@ class Mesh {
 
  private:
   void StoreBounds(const Bounds& bounds) {
+    DrawEpoch::Advance();
     bounds_ = bounds;
     boundsReach_ = glm::length(bounds.center) + glm::length(bounds.extents);
   }
