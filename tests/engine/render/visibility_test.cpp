@@ -184,10 +184,11 @@ TEST(GroupCulling, AKeptGroupSeesEveryChangeOfAMember) {
     engine::GameObject& far = engine.CreateObject("Far");
     far.GetTransform().SetPosition({0, 0, -500});
     std::vector<engine::MeshRenderer*> members;
+    members.reserve(40);
     for (int i = 0; i < 40; ++i) {
-      members.push_back(&AddRenderer(engine, "Piece", Triangle(), TestMaterial(),
-                                     {static_cast<float>(i % 8) - 4.0f, static_cast<float>(i / 8) - 2.0f, 0},
-                                     &root.GetTransform()));
+      const int column = i % 8, row = i / 8;
+      const glm::vec3 at{static_cast<float>(column) - 4.0f, static_cast<float>(row) - 2.0f, 0.0f};
+      members.push_back(&AddRenderer(engine, "Piece", Triangle(), TestMaterial(), at, &root.GetTransform()));
     }
     engine::MeshRenderer& member = *members[13];
     if (!c.seenBefore) {
