@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -127,6 +130,18 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const WindowDesc& desc)
         desc.placementFile.empty() ? std::nullopt : ReadWindowPlacement(desc.placementFile);
     rect = ChooseWindowRect(saved, displays, desc.width, desc.height);
   }
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (the whole window, web/index.html): the window is that size in CSS pixels,
+  // its drawable that times the device's pixel ratio (SDL_WINDOW_ALLOW_HIGHDPI), and it follows the
+  // page's size and orientation (resizable). No place to remember.
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
+      cssHeight >= 1) {
+    rect.width = static_cast<int>(cssWidth);
+    rect.height = static_cast<int>(cssHeight);
+  }
+  flags |= SDL_WINDOW_RESIZABLE;
+#endif
   platform->placementFile_ = desc.placementFile;
   platform->window_ = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
   if (!platform->window_) {
@@ -265,6 +280,7 @@ void SdlPlatform::PollEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:  // a page made visible again (the browser's visibilitychange)
             SetPaused(engine, false);
             break;
           case SDL_WINDOWEVENT_MOVED:
@@ -378,6 +394,10 @@ bool WakesFromPause(const SDL_Event& event) {
 
 bool SdlPlatform::WaitWhileInactive(Engine& engine) {
   if (!paused_ || repaintWanted_ || engine.IsQuitRequested()) return false;
+#ifdef __EMSCRIPTEN__
+  // A page must not block: the browser runs no animation frames while it is hidden, which is the wait.
+  return false;
+#endif
   bool waited = false;
   while (!StopSignalReceived()) {
     SDL_PumpEvents();
