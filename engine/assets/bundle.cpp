@@ -64,6 +64,12 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
 }
 
 std::shared_ptr<AssetBundleLoad> AssetBundle::LoadFromFileAsync(std::filesystem::path path) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A page without threads (std::async would wait for ever): the bundle opens here, the load done at once.
+  std::promise<std::shared_ptr<AssetBundle>> opened;
+  opened.set_value(LoadFromFile(path));
+  return std::make_shared<AssetBundleLoad>(opened.get_future());
+#endif
   return std::make_shared<AssetBundleLoad>(
       std::async(std::launch::async, [path = std::move(path)] { return LoadFromFile(path); }));
 }

@@ -473,7 +473,12 @@ void SdlPlatform::LimitFramesInFlight() {
   // The previous frame's fence: once it has passed, the driver has at most this frame still to draw.
   if (previousFrameFence_) {
     const auto fence = static_cast<GLsync>(previousFrameFence_);
+#ifdef __EMSCRIPTEN__
+    // WebGL allows no wait here (its MAX_CLIENT_WAIT_TIMEOUT_WEBGL is 0), and the browser paces the frames.
+    glClientWaitSync(fence, 0, 0);
+#else
     glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+#endif
     glDeleteSync(fence);
   }
   previousFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
