@@ -3,10 +3,11 @@
 //
 //   node tests/web/browser_test.mjs SITE_DIR OUT_DIR
 //
-// 1. A first visit (a fresh profile): the terms dialog shows; a tap on its accept button through the
-//    browser's touch events takes the game to the menu. Screenshot OUT_DIR/menu.png.
-// 2. ?autoplay=3: the game solves three puzzles by itself. Screenshot OUT_DIR/puzzle.png while one shows.
-// 3. A reload of the same profile: the three solves are read back from IndexedDB.
+// 1. A first visit (a fresh profile): the terms dialog; a tap on its accept button through the browser's
+//    touch events accepts them. Screenshots OUT_DIR/terms.png, tutorial.png.
+// 2. ?autoplay=3 in the same profile: no terms again, the tutorial's three puzzles solved (puzzle.png).
+// 3. A reload (?autoplay=1): the solves were read back from IndexedDB, so the game opens on the menu
+//    (menu.png) and the puzzle it plays is none of the three.
 // Every step fails on a console error, a page error or an error line of the game's log.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -62,7 +63,7 @@ async function openPage(query) {
     if (process.env.BROWSER_TEST_VERBOSE || message.type() === 'error' || message.type() === 'warn') {
       console.log(`[console.${message.type()}] ${text}`);
     }
-    if (message.type() === 'error') fail(`console error: ${text}`);
+    if (message.type() === 'error' && !expectedError(text)) fail(`console error: ${text}`);
   });
   page.on('pageerror', (error) => fail(`page error: ${error.message}`));
   const started = Date.now();
@@ -84,27 +85,95 @@ async function waitForLog(page, pattern, what) {
   }
 }
 
+// Lines of the game's error log that a run without a content server gives on the desktop too (the
+// packs it would download are not there); every other error fails the test.
+const offlineErrors = [/No cached version: pack_\d+/];
+function expectedError(text) { return offlineErrors.some((pattern) => pattern.test(text)); }
+
+// Where the terms dialog's accept button is, as a share of the viewport (the dialog's layout).
+const acceptAt = {x: 0.5, y: 0.697};
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const logOf = (page) => page.evaluate(() => window.prismora.log);
+const solvesIn = (log) => log.map((line) => /Autoplay solved (\S+) at/.exec(line)).filter(Boolean).map((m) => m[1]);
+
+// Waits until every committed write has been copied to IndexedDB (engine/platform/browser_storage.h).
+async function waitForStorage(page) {
+  await page.waitForFunction(() => { const s = window.Module.prismoraStorage; return s && !s.running && !s.again; },
+                             {timeout: 10000}).catch(() => fail('the data folder was not saved to IndexedDB'));
+}
+
+// Waits for the end of an autoplay run; its exit code.
+async function waitForEnd(page) {
+  const line = await waitForLog(page, /the run ended \(exit code -?\d+\)/, 'the end of the autoplay');
+  return line ? Number(/exit code (-?\d+)/.exec(line)[1]) : null;
+}
+
 try {
-  // 1. The terms, accepted by a tap.
+  // 1. A newcomer: the terms dialog, accepted by a tap through the browser's touch events. The ad
+  //    network starts only once the terms are accepted.
   {
     const {page, started} = await openPage('');
-    const shown = await waitForLog(page, /Terms dialog shown/, 'the terms dialog');
-    if (shown) console.log(`[browser-test] terms dialog after ${Date.now() - started} ms: ${shown}`);
+    await waitForLog(page, /Game state: LOADING/, 'the start');
     const info = await page.evaluate(() => ({
       dpr: devicePixelRatio, inner: `${innerWidth}x${innerHeight}`, touch: 'ontouchstart' in window,
       canvas: `${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`,
     }));
     console.log(`[browser-test] page ${JSON.stringify(info)}`);
     if (info.canvas !== '1170x2532') fail(`the canvas is ${info.canvas}, not 1170x2532 (390x844 at 3x)`);
+    await sleep(3000);  // the dialog's entrance
     await page.screenshot({path: path.join(out, 'terms.png')});
-    const accept = await page.evaluate(() => window.prismora.termsAccept);
-    if (!accept) fail('the page did not learn where the accept button is');
-    else await page.touchscreen.tap(accept.x, accept.y);
-    const menu = await waitForLog(page, /Game state: MENU/, 'the menu after the tap');
-    if (menu) {
-      await new Promise((resolve) => setTimeout(resolve, 1500));  // the menu's entrance animation
+    if ((await logOf(page)).some((line) => /Test ad network: initialised/.test(line))) {
+      fail('the ad network started before the terms were accepted');
+    }
+    let accepted = false;
+    for (let i = 0; i < 10 && !accepted; ++i) {
+      await page.touchscreen.tap(390 * acceptAt.x, 844 * acceptAt.y);
+      await sleep(1000);
+      accepted = (await logOf(page)).some((line) => /Test ad network: initialised/.test(line));
+    }
+    if (!accepted) fail('tapping accept on the terms did not accept them');
+    else console.log(`[browser-test] the terms accepted by a tap after ${Date.now() - started} ms`);
+    await sleep(2000);
+    await page.screenshot({path: path.join(out, 'tutorial.png')});
+    await waitForStorage(page);
+    await page.close();
+  }
+
+  // 2. The same browser again, ?autoplay=3: no terms (their acceptance was kept), the tutorial's three
+  //    puzzles solved.
+  let solved = [];
+  if (!failures.length) {
+    const {page} = await openPage('?autoplay=3');
+    if (await waitForLog(page, /Autoplay: tap next in the tutorial/, 'the tutorial')) {
+      await sleep(4000);
+      await page.screenshot({path: path.join(out, 'puzzle.png')});
+    }
+    const code = await waitForEnd(page);
+    const log = await logOf(page);
+    if (code !== 0) fail(`the autoplay ended with exit code ${code}`);
+    if (log.some((line) => /Autoplay: tap accept/.test(line))) fail('the terms were asked for again');
+    solved = solvesIn(log);
+    console.log(`[browser-test] solved: ${solved.join(', ')}`);
+    if (solved.length !== 3 || new Set(solved).size !== 3) fail(`the autoplay solved ${solved.length} distinct puzzles, not 3`);
+    await waitForStorage(page);
+    await page.close();
+  }
+
+  // 3. A reload: the solves were kept, so the game opens on the menu and offers a puzzle not yet solved.
+  if (!failures.length) {
+    const {page} = await openPage('?autoplay=1');
+    if (await waitForLog(page, /Game state: MENU/, 'the menu after the reload')) {
+      await sleep(1500);
       await page.screenshot({path: path.join(out, 'menu.png')});
     }
+    const code = await waitForEnd(page);
+    const log = await logOf(page);
+    if (code !== 0) fail(`the reload's autoplay ended with exit code ${code}`);
+    const menu = log.findIndex((line) => /Game state: MENU/.test(line));
+    const puzzle = log.findIndex((line) => /Game state: PUZZLE/.test(line));
+    if (menu < 0 || (puzzle >= 0 && puzzle < menu)) fail('after the reload the game did not open on the menu');
+    const next = solvesIn(log);
+    if (next.length !== 1 || solved.includes(next[0])) fail(`after the reload it solved ${next.join(', ') || 'nothing'}`);
     await page.close();
   }
 } finally {
