@@ -6,8 +6,8 @@
 // 1. A first visit (a fresh profile): the terms dialog; a tap on its accept button through the browser's
 //    touch events accepts them. Screenshots OUT_DIR/terms.png, tutorial.png.
 // 2. ?autoplay=3 in the same profile: no terms again, the tutorial's three puzzles solved (puzzle.png).
-// 3. A reload (?autoplay=1): the solves were read back from IndexedDB, so the game opens on the menu
-//    (menu.png) and the puzzle it plays is none of the three.
+// 3. Reloads: the solves were read back from IndexedDB, so the game opens on the menu (menu.png), and
+//    with ?autoplay=1 the puzzle it plays is none of the three.
 // Every step fails on a console error, a page error or an error line of the game's log.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -161,11 +161,13 @@ try {
 
   // 3. A reload: the solves were kept, so the game opens on the menu and offers a puzzle not yet solved.
   if (!failures.length) {
-    const {page} = await openPage('?autoplay=1');
-    if (await waitForLog(page, /Game state: MENU/, 'the menu after the reload')) {
-      await sleep(1500);
-      await page.screenshot({path: path.join(out, 'menu.png')});
+    const {page: shown} = await openPage('');
+    if (await waitForLog(shown, /Game state: MENU/, 'the menu after the reload')) {
+      await sleep(2500);  // the menu's entrance
+      await shown.screenshot({path: path.join(out, 'menu.png')});
     }
+    await shown.close();
+    const {page} = await openPage('?autoplay=1');
     const code = await waitForEnd(page);
     const log = await logOf(page);
     if (code !== 0) fail(`the reload's autoplay ended with exit code ${code}`);
