@@ -114,6 +114,7 @@ try {
   {
     const {page, started} = await openPage('');
     await waitForLog(page, /Game state: LOADING/, 'the start');
+    console.log(`[browser-test] the game's first state ${Date.now() - started} ms after the page was asked for`);
     const info = await page.evaluate(() => ({
       dpr: devicePixelRatio, inner: `${innerWidth}x${innerHeight}`, touch: 'ontouchstart' in window,
       canvas: `${document.getElementById('canvas').width}x${document.getElementById('canvas').height}`,
