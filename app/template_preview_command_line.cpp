@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "game/gallery_preview.h"
 #include "puzzle/shipped_puzzle.h"
-#include "ui/gallery_preview.h"
 #include "ui/template_preview.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 //   [--content DIR]
 //
 // The second shows the gallery of the built content with N puzzles solved, scrolled F of the way down
-// (ui/gallery_preview.h).
+// (game/gallery_preview.h).
 // The scene is "ui-template"; it runs with the usual `--headless --frames N --screenshot PATH` options.
 #pragma once
 

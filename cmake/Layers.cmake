@@ -75,27 +75,6 @@ set(PRISMORA_ENGINE_ORDER
 # and the composition root that brings the managers up and assembles the scenes (game).
 set(PRISMORA_GAME_ORDER core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
 
-# Includes against the game's order that are still there, each as "file -> header": the check lets
-# exactly these through, and fails on one that is gone, so the list only shrinks. Code below the root
-# reaches the root manager (`Game`: the profile, the progress, the catalogue) and the interface shell
-# reaches the scene flow and the ad and analytics managers.
-set(PRISMORA_KNOWN_BACK_EDGES
-    "flow/android_back_button_handler.h -> game/game.h"
-    "flow/main_scene_controller.cpp -> game/game.h"
-    "flow/menu_ui.cpp -> game/game.h"
-    "flow/roll_guide.cpp -> game/game.h"
-    "flow/tutorial_start_screen.cpp -> game/game.h"
-    "ui/gallery_preview.cpp -> game/game.h"
-    "ui/nested_pack.cpp -> game/game.h"
-    "ui/nested_pack.cpp -> services/ads_manager.h"
-    "ui/pack_view_container.cpp -> game/game.h"
-    "ui/puzzles_galery_view.cpp -> game/game.h"
-    "ui/rate_us_panel.cpp -> game/game.h"
-    "ui/rate_us_panel.cpp -> services/analytics_manager.h"
-    "ui/settings_panel.cpp -> game/game.h"
-    "ui/terms_panel.cpp -> game/game.h"
-    "ui/ui_manager.cpp -> flow/menu_ui.h")
-
 # The layer of `path` (relative to the source root), or "" when it is in none.
 function(prismora_layer_of path out)
   foreach(layer IN LISTS PRISMORA_LAYERS)

@@ -4,24 +4,25 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "flow/main_scene_controller.h"
+#include "ui/game_model.h"
 
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(AndroidBackButtonHandler, engine::Field("PuzzleUI", &AndroidBackButtonHandler::PuzzleScreen));
 
 void AndroidBackButtonHandler::Update() {
-  if (!GetEngine().GetInput().WasKeyPressed(engine::Key::Back) || !game::Game::Exist()) return;
+  if (!GetEngine().GetInput().WasKeyPressed(engine::Key::Back) || !GameModelExists()) return;
   OnBackKey();
 }
 
 void AndroidBackButtonHandler::OnBackKey() {
   if (!Manager.Get()) {
     Manager = &game::UIManager::Instance();
-    GameRoot = &game::Game::Instance();
+    GameModel();  // made together with the panel manager when there is none
   }
   game::UIManager* panels = Manager.Get();
-  game::Game* root = GameRoot.Get();
-  if (!panels || !root) return;
+  if (!panels || !GameModelExists()) return;
+  IGameModel* root = &GameModel();
   if (panels->IsSomePanelOpened()) {
     panels->CloseTopPanel();
     return;

@@ -12,7 +12,6 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "flow/puzzle_ui.h"
-#include "game/game.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -21,7 +20,6 @@ class AndroidBackButtonHandler : public engine::Component {
  public:
   engine::Ref<game::PuzzleUI> PuzzleScreen;  // set in the scene
   engine::Ref<game::UIManager> Manager;      // fetched on the first back key
-  engine::Ref<game::Game> GameRoot;          // fetched together with UIManager
 
   // What one press of the back key does.
   void OnBackKey();

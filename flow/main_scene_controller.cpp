@@ -18,11 +18,11 @@
 #include "flow/roll_guide.h"
 #include "flow/tutorial_start_screen.h"
 #include "fx/reduced_motion.h"
-#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
 #include "ui/choose_difficulty_panel.h"
+#include "ui/game_model.h"
 #include "ui/loader_between.h"
 #include "ui/puzzle_button_view.h"
 #include "ui/puzzles_galery_view.h"
@@ -44,7 +44,7 @@ constexpr const char* kPack0 = "pack_0";
 }  // namespace
 
 engine::SharedString MainSceneController::HostPackKey(const PrismoraInfo& puzzleInfo) {
-  for (const auto& [key, pack] : Game::Instance().PackInfoDict()) {
+  for (const auto& [key, pack] : GameModel().PackInfoDict()) {
     if (!pack || !pack->puzzles || key == puzzleInfo.packUID.Str()) continue;
     for (const auto& puzzle : *pack->puzzles) {
       if (puzzle.get() == &puzzleInfo) return engine::SharedString(key);
@@ -69,7 +69,7 @@ void MainSceneController::Start() {
   if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->Init();
   if (game::LoaderBetween* loader = Loader.Get()) loader->GetGameObject().SetActive(true);
   // A store that cannot be read yet is not a newcomer's: the tutorial is not forced on its player.
-  if (Game::Instance().NumSolvedPuzzles() > 2 || !Game::Instance().IsProgressKnown()) {
+  if (GameModel().NumSolvedPuzzles() > 2 || !GameModel().IsProgressKnown()) {
     GoToMenu();
     SetNextPuzzleAnimator();
   } else {
@@ -79,12 +79,12 @@ void MainSceneController::Start() {
 }
 
 void MainSceneController::GoToMenu() {
-  if (Game::Instance().CurrentState() == GameState::MENU) return;
+  if (GameModel().CurrentState() == GameState::MENU) return;
   StartRoutine(ShowMenuRoutine());
 }
 
 engine::Routine MainSceneController::ShowMenuRoutine() {
-  Game::Instance().SetCurrentState(GameState::MENU);
+  GameModel().SetCurrentState(GameState::MENU);
   if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
   HidePuzzleResult();
   if (!tutorialInProgress_) {
@@ -95,7 +95,7 @@ engine::Routine MainSceneController::ShowMenuRoutine() {
 
 void MainSceneController::HidePuzzleResult() {
   if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->Hide();
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   if (Prismora* puzzle = game.CurrentPrismora()) {
     engine::Destroy(puzzle->GetGameObject());
     game.SetCurrentPrismora(nullptr);
@@ -132,7 +132,7 @@ void MainSceneController::LoadPuzzle(const std::shared_ptr<PrismoraInfo>& puzzle
 
 engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo,
                                                        engine::Ref<PuzzleButtonView> button) {
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   if (game.CurrentState() == GameState::PUZZLE) co_return;
   if (game.CurrentState() == GameState::RESULT) {
     if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
@@ -163,7 +163,7 @@ engine::Routine MainSceneController::LoadPuzzleRoutine(std::shared_ptr<PrismoraI
 }
 
 engine::Routine MainSceneController::CreatePuzzleRoutine(std::shared_ptr<PrismoraInfo> puzzleInfo) {
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   game.SetCurrentState(GameState::PUZZLE);
   if (game::LoaderBetween* loader = Loader.Get()) co_await loader->Show();
   if (engine::GameObject* copy = tempPuzzleRect_.Get()) engine::Destroy(*copy);
@@ -211,7 +211,7 @@ engine::Routine MainSceneController::TurnOffLabelOfPuzzleRect() {
 }
 
 void MainSceneController::SubscribeToPuzzle() {
-  Prismora* puzzle = Game::Instance().CurrentPrismora();
+  Prismora* puzzle = GameModel().CurrentPrismora();
   if (!puzzle) return;
   puzzle->EventOnPuzzleSolve.Add(this, &MainSceneController::OnPuzzleSolved);
   puzzle->EventOnPuzzleSolveEnd.Add(this, &MainSceneController::OnPuzzleSolveEnd);
@@ -225,7 +225,7 @@ void MainSceneController::ShowPuzzleUI() {
   if (!screen) return;
   screen->Show();
   // The first puzzle that asks for a roll teaches it, over the puzzle itself.
-  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+  if (Prismora* puzzle = GameModel().CurrentPrismora()) {
     RollGuide::ShowIfNeeded(GetEngine(), *puzzle, screen->GetTransform());
   }
 }
@@ -234,7 +234,7 @@ void MainSceneController::OnFirstDragEvent() {
   if (currentPuzzleDifficulty_ != 2) {
     if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->StartRoutine(screen->HintForAdRoutine(false));
   }
-  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+  if (Prismora* puzzle = GameModel().CurrentPrismora()) {
     if (auto* drag = puzzle->GetGameObject().GetComponent<DragAndRotate>()) {
       drag->OnFirstDragEvent.Remove(this, &MainSceneController::OnFirstDragEvent);
     }
@@ -243,7 +243,7 @@ void MainSceneController::OnFirstDragEvent() {
 
 void MainSceneController::OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& /*puzzleInfo*/, bool /*IsFast*/,
                                          uint8_t /*Difficulty*/) {
-  if (Prismora* puzzle = Game::Instance().CurrentPrismora()) {
+  if (Prismora* puzzle = GameModel().CurrentPrismora()) {
     puzzle->EventOnPuzzleSolve.Remove(this, &MainSceneController::OnPuzzleSolved);
   }
   if (game::PuzzleUI* screen = PuzzleScreen.Get()) screen->HideUI();
@@ -251,7 +251,7 @@ void MainSceneController::OnPuzzleSolved(const std::shared_ptr<PrismoraInfo>& /*
 
 void MainSceneController::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& puzzleInfo, bool isFast,
                                            uint8_t difficulty) {
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   game.SetCurrentState(GameState::RESULT);
   if (Prismora* puzzle = game.CurrentPrismora()) {
     puzzle->EventOnPuzzleSolveEnd.Remove(this, &MainSceneController::OnPuzzleSolveEnd);
@@ -272,7 +272,7 @@ void MainSceneController::OnPuzzleSolveEnd(const std::shared_ptr<PrismoraInfo>& 
 }
 
 void MainSceneController::ShowRateUsIfNeed() {
-  const int solved = Game::Instance().NumSolvedPuzzles();
+  const int solved = GameModel().NumSolvedPuzzles();
   ConfigManager& config = ConfigManager::Instance();
   if (solved < 4 || config.GetRateGame()) return;
   if (solved < config.GetNumSolvedPzRateUsShowFirstTime()) return;
@@ -286,7 +286,7 @@ void MainSceneController::ShowRateUsIfNeed() {
 }
 
 void MainSceneController::SetNextPuzzleAnimator() {
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   std::shared_ptr<PrismoraInfo> next = game.GetNextNotSolvedPuzzle(nullptr, false, true);
   if (!next) next = game.GetNextNotSolvedPuzzle(nullptr, true, true);
   if (!next) return;

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "flow/main_scene_controller.h"
-#include "game/game.h"
+#include "ui/game_model.h"
 #include "ui/puzzles_galery_view.h"
 #include "ui/ui_manager.h"
 
@@ -53,7 +53,7 @@ PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo
 }
 
 void MenuUI::OnPlayButtonClick() {
-  std::shared_ptr<PrismoraInfo> next = Game::Instance().GetNextNotSolvedPuzzle(nullptr, false, true);
+  std::shared_ptr<PrismoraInfo> next = GameModel().GetNextNotSolvedPuzzle(nullptr, false, true);
   if (!next) {
     engine::Log::Warning("Play: no unsolved puzzle is left to play");
     return;

@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
 #include "settings/records/puzzle_pack_info.h"
+#include "ui/menu_screen.h"
 #include "ui/puzzle_button_view.h"
 
 namespace game {
@@ -18,15 +19,15 @@ namespace game {
 class PuzzleButtonView;
 class PuzzlesGaleryView;
 
-class MenuUI : public engine::Component {
+class MenuUI : public engine::Component, public IMenuScreen {
  public:
   engine::Ref<game::PuzzlesGaleryView> Gallery;  // set in the scene
   engine::Ref<engine::Button> SettingsButton;    // set in the scene
   engine::Ref<engine::Button> PlayButton;        // set in the scene
 
   void Init(const PuzzleButtonClickCallback& clickCallback);
-  void Show();
-  void Hide();
+  void Show() override;
+  void Hide() override;
   // The gallery's running number of the puzzle, -1 when unknown.
   int GetPuzzleLevelNum(const std::string& packUID, const std::string& puzzleUID) const;
   // The gallery button of the puzzle, or null.

@@ -15,8 +15,8 @@
 #include "flow/tutorial_start_screen.h"
 #include "fx/handedness.h"
 #include "fx/reduced_motion.h"
-#include "game/game.h"
 #include "puzzle/prismora.h"
+#include "ui/game_model.h"
 
 namespace game {
 
@@ -134,7 +134,7 @@ float RollGuide::ScreenRoll(const glm::quat& rotation) {
 void RollGuide::Update() {
   if (dismissed_) return;
   Prismora* puzzle = Puzzle.Get();
-  if (!puzzle || puzzle->IsSolved || Game::Instance().CurrentState() != GameState::PUZZLE) {
+  if (!puzzle || puzzle->IsSolved || GameModel().CurrentState() != GameState::PUZZLE) {
     Dismiss();
     return;
   }

@@ -16,10 +16,10 @@
 #include "engine/ui/ui_tweens.h"
 #include "flow/main_scene_controller.h"
 #include "fx/reduced_motion.h"
-#include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
 #include "services/analytics_manager.h"
+#include "ui/game_model.h"
 #include "ui/loader_between.h"
 #include "ui/ui_manager.h"
 
@@ -95,7 +95,7 @@ std::shared_ptr<TutorialSettings> TutorialStartScreen::Settings() const {
 void TutorialStartScreen::Start() {
   // The tutorial plays the catalogue's puzzles: without the root manager (a look at the template on its
   // own) the screen stays as authored.
-  if (!Game::Exist()) return;
+  if (!GameModelExists()) return;
   if (engine::Button* next = NextButton.Get()) {
     engine::Ref<TutorialStartScreen> self(this);
     next->OnClick().Add([self] {
@@ -212,7 +212,7 @@ void TutorialStartScreen::SetHint(const std::string& sid) {
 
 void TutorialStartScreen::BuildSelfSolvingScreen(int i) {
   DestroyCurrentPuzzle();
-  CurrentPrismora = Game::Instance().LoadAndCreateSelfSolvable(GetSelfSolvable(i, Settings()));
+  CurrentPrismora = GameModel().LoadAndCreateSelfSolvable(GetSelfSolvable(i, Settings()));
   SetHint(kHintSid + std::to_string(i));
   if (engine::Text* title = TitleLabel.Get()) {
     title->GetGameObject().SetActive(true);
@@ -231,7 +231,7 @@ void TutorialStartScreen::BuildGuidedScreen(int i) {
   if (engine::CanvasGroup* group = Group.Get()) group->SetAlpha(1);
   const StrPair pair = GetTutorPuzzle(i - kSelfSolvingScreens, Settings());
   if (MainSceneController::Exist()) MainSceneController::Instance().SetIndexAndPack(i - kSelfSolvingScreens);
-  CurrentPrismora = Game::Instance().LoadAndCreateTutorPuzzle(pair, i - 2);
+  CurrentPrismora = GameModel().LoadAndCreateTutorPuzzle(pair, i - 2);
   AnalyticsManager::Instance().LevelStart(i - kSelfSolvingScreens, 0);
   Prismora* puzzle = CurrentPrismora.Get();
   if (puzzle) {

@@ -35,6 +35,10 @@ void Game::SetCurrentState(GameState state) {
 
 Prismora* Game::CurrentPrismora() const { return currentPrismora_.Get(); }
 
+IGameModel& GameModel() { return Game::Instance(); }
+
+bool GameModelExists() { return Game::Exist(); }
+
 void Game::SetCurrentPrismora(Prismora* prismora) { currentPrismora_ = prismora; }
 
 void Game::Start() { StartRoutine(StartUpRoutine()); }

@@ -25,7 +25,8 @@
 // and land when the store takes them again.
 //
 // `Game` survives scene loads and lives for the whole run. It is registered as the puzzle's
-// ICurrentPuzzle (puzzle/puzzle_links.h), so the hint slider finds the puzzle on screen.
+// ICurrentPuzzle (puzzle/puzzle_links.h), so the hint slider finds the puzzle on screen, and it is the
+// IGameModel (ui/game_model.h) through which the interface shell and the scene flow reach it.
 #pragma once
 
 #include <chrono>
@@ -37,15 +38,16 @@
 
 #include "content/config_manager.h"
 #include "core/amanager.h"
+#include "core/game_state.h"
 #include "core/save_controller.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
-#include "game/game_state.h"
 #include "puzzle/puzzle_links.h"
 #include "settings/records/puzzle_pack_info.h"
 #include "settings/records/str_pair.h"
 #include "settings/records/user_profile.h"
+#include "ui/game_model.h"
 
 namespace engine {
 class Preferences;
@@ -56,7 +58,7 @@ namespace game {
 class GameNotificationsManager;
 class Prismora;
 
-class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
+class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle, public IGameModel {
  public:
   // Logged when there is no stored profile: the run is a first run.
   static constexpr const char* kNoUserMessage = "You DON'T have user locally";
@@ -67,15 +69,15 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   std::function<std::chrono::system_clock::time_point()> Now = [] { return std::chrono::system_clock::now(); };
 
   // ---- state ----
-  GameState CurrentState() const { return currentState_; }
-  void SetCurrentState(GameState state);
+  GameState CurrentState() const override { return currentState_; }
+  void SetCurrentState(GameState state) override;
   const std::shared_ptr<UserProfileData>& ProfileData() const { return profileData_; }
   Prismora* CurrentPrismora() const override;
-  void SetCurrentPrismora(Prismora* prismora);
+  void SetCurrentPrismora(Prismora* prismora) override;
   // True while the start-up waits for the terms to be accepted.
   bool IsFirstRun() const { return isFirstRun_; }
   // False while the store could not be read since the start: the stored progress is not known yet.
-  bool IsProgressKnown() const { return progressKnown_; }
+  bool IsProgressKnown() const override { return progressKnown_; }
   // The string id of the message that tells the player why progress cannot be saved now (empty when
   // it can).
   static std::string_view SaveProblemSid(int problem);
@@ -85,22 +87,22 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
   void InitAfterAcceptTermsPolicy();
 
   // ---- store and rating ----
-  void RateGame(int numStars);
+  void RateGame(int numStars) override;
   void OpenGameStoreUrl();
-  void OpenTermsAndPrivacyUrl();
+  void OpenTermsAndPrivacyUrl() override;
 
   // ---- progress ----
-  const std::shared_ptr<game::UserProgress>& UserProgress() const { return userProgress_; }
-  int NumSolvedPuzzles();
+  const std::shared_ptr<game::UserProgress>& UserProgress() const override { return userProgress_; }
+  int NumSolvedPuzzles() override;
   // The progress of `puzzleInfo` under `Pack` (the puzzle's own packUID when none or empty), or null.
   std::shared_ptr<PuzzleProgress> GetPuzzleProgress(const PrismoraInfo& puzzleInfo,
-                                                    const engine::SharedString& pack = {}) const;
+                                                    const engine::SharedString& pack = {}) const override;
   static std::shared_ptr<PuzzleProgress> GetPuzzleProgressFromPack(const std::shared_ptr<PackProgress>& packProgress,
                                                                    const engine::SharedString& puzzleUID);
   void SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
-                        const engine::SharedString& packToSave = {});
+                        const engine::SharedString& packToSave = {}) override;
   // The nested pack's new ad count; 0 when it has no progress record. `adsWatched` is not used.
-  int SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched);
+  int SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) override;
   // Appends the stored progress of every pack of the catalogue to UserProgress (once, at start-up).
   void LoadAllPuzzlePackInfos();
   // The first step of start-up: an empty UserProgress, a SaveController over `store`, the count untaken.
@@ -109,13 +111,13 @@ class Game : public AManager<Game, ICurrentPuzzle>, public ICurrentPuzzle {
 
   // ---- catalogue ----
   // The configuration manager's pack dictionary itself (empty before its start routine made it).
-  const PackInfoDictionary& PackInfoDict() const;
+  const PackInfoDictionary& PackInfoDict() const override;
   std::shared_ptr<PrismoraInfo> GetNextNotSolvedPuzzle(const std::shared_ptr<PrismoraInfo>& currentPuzzle,
-                                                       bool isUseForAds, bool isUseForBonus);
+                                                       bool isUseForAds, bool isUseForBonus) override;
   Prismora* LoadAndCreatePuzzle(const std::shared_ptr<PrismoraInfo>& puzzleInfo, uint8_t difficulty,
-                                bool isSelfSolvable, int tutorLock);
-  Prismora* LoadAndCreateSelfSolvable(const StrPair& strPair);
-  Prismora* LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock);
+                                bool isSelfSolvable, int tutorLock) override;
+  Prismora* LoadAndCreateSelfSolvable(const StrPair& strPair) override;
+  Prismora* LoadAndCreateTutorPuzzle(const StrPair& sPair, int tutorLock) override;
 
  protected:
   bool DontDOnLoad() const override { return true; }

@@ -52,6 +52,8 @@ void AdsManager::OnDestroy() {
   }
 }
 
+IRewardedAds& RewardedAds() { return AdsManager::Instance(); }
+
 // ---- subscriptions ----
 
 void AdsManager::AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel) {

@@ -23,17 +23,13 @@
 //
 // The manager sends the ad funnel's analytics events (services/metrics_comp.h). It is made by the root
 // manager during start-up and survives scene loads; the ad network component (AdNetworkComp) sits on
-// the same object.
+// the same object. It is the interface shell's IRewardedAds (ui/rewarded_ads.h), where Subscribe lives.
 #pragma once
 
-#include <cstddef>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "core/amanager.h"
@@ -41,6 +37,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "settings/records/puzzle_pack_info.h"
+#include "ui/rewarded_ads.h"
 
 namespace game {
 
@@ -55,10 +52,7 @@ struct AnalyticsInfo {
   std::shared_ptr<PrismoraInfo> PuzzleInfo;  // passed back in the finish report; may be null
 };
 
-using AdFinishCallback = std::function<void(bool, std::shared_ptr<PrismoraInfo>)>;
-using AdCancelCallback = std::function<void()>;
-
-class AdsManager : public AManager<AdsManager> {
+class AdsManager : public AManager<AdsManager>, public IRewardedAds {
  public:
   static constexpr std::string_view REWARDED = "rewarded";
   static constexpr std::string_view HINT = "hint";
@@ -76,24 +70,8 @@ class AdsManager : public AManager<AdsManager> {
   // The connection check a request starts (null: ServerManager::Ping); tests answer it themselves.
   std::function<engine::Routine(std::function<void(bool)>)> ConnectionCheck;
 
-  // Adds (true) or removes (false) a caller's pair of handlers: `OnFinishAds` joins the ad network's
-  // finish report, `OnAdCancelled` the cancel event. Removal takes the most recent subscription made with
-  // the same callables: the same lambda type with the same captures (a lambda capturing `this`, written
-  // once, say as a member), the same function pointer, or a std::function holding the same type.
-  template <typename Finish, typename Cancel>
-  requires std::is_invocable_v<Finish&, bool, std::shared_ptr<PrismoraInfo>> && std::is_invocable_v<Cancel&>
-  void Subscribe(Finish onFinishAds, Cancel onAdCancelled, bool toSubscribe) {
-    SubscriptionKey key{IdentityOf(onFinishAds), IdentityOf(onAdCancelled)};
-    if (toSubscribe) {
-      AddSubscription(std::move(key), AdFinishCallback(std::move(onFinishAds)),
-                      AdCancelCallback(std::move(onAdCancelled)));
-    } else {
-      RemoveSubscription(key);
-    }
-  }
-
   // Starts a request (the connection check first). Callers subscribe before.
-  void ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo);
+  void ShowAd(std::string_view adType, std::string_view placement, std::shared_ptr<PrismoraInfo> puzzleInfo) override;
   // Whether an ad of `adType` can show now; with `SendAnalytic` the availability event is sent.
   bool AdIsReady(std::string_view adType, std::string_view placement, bool hasInternet, bool sendAnalytic);
   // Shows the request's ad (the ad-started event first).
@@ -119,37 +97,14 @@ class AdsManager : public AManager<AdsManager> {
   void OnDestroy() override;
 
  private:
-  // Who a callable is: its type and, for a trivially copyable one, its bytes.
-  struct CallableIdentity {
-    std::type_index type = typeid(void);
-    std::vector<std::byte> bytes;
-    bool operator==(const CallableIdentity&) const = default;
-  };
-  struct SubscriptionKey {
-    CallableIdentity finish;
-    CallableIdentity cancel;
-    bool operator==(const SubscriptionKey&) const = default;
-  };
   struct Subscription {
     SubscriptionKey key;
     engine::EventToken finishToken;
     engine::EventToken cancelToken;
   };
 
-  template <typename F>
-  static CallableIdentity IdentityOf(const F& callable) {
-    CallableIdentity identity{typeid(F), {}};
-    if constexpr (std::is_same_v<F, AdFinishCallback> || std::is_same_v<F, AdCancelCallback>) {
-      identity.type = callable.target_type();
-    } else if constexpr (std::is_trivially_copyable_v<F>) {
-      identity.bytes.resize(sizeof(F));
-      std::memcpy(identity.bytes.data(), &callable, sizeof(F));
-    }
-    return identity;
-  }
-
-  void AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel);
-  void RemoveSubscription(const SubscriptionKey& key);
+  void AddSubscription(SubscriptionKey key, AdFinishCallback finish, AdCancelCallback cancel) override;
+  void RemoveSubscription(const SubscriptionKey& key) override;
   void InitAdNetwork();
   // The request's ad could not be shown after all (display failure): the request ends with a cancel.
   void OnAdNotShown();

@@ -50,6 +50,8 @@ void AnalyticsManager::LevelFinish(int level, const std::string& result, int tim
   }
 }
 
+IRatingAnalytics& RatingAnalytics() { return AnalyticsManager::Instance(); }
+
 void AnalyticsManager::RateUs(int rateResult) {
   if (game::MetricsComp* metrics = Metrics.Get()) metrics->RateUs(rateResult);
 }

@@ -7,7 +7,8 @@
 // than the start-up scene's) it logs an error at creation and skips every event; the attribution SDK
 // starts either way (AttributionComp, added at creation).
 //
-// Kept across scene loads. It is the puzzle's ILevelAnalytics (puzzle/puzzle_links.h).
+// Kept across scene loads. It is the puzzle's ILevelAnalytics (puzzle/puzzle_links.h) and the rating
+// dialog's IRatingAnalytics (ui/rating_analytics.h).
 #pragma once
 
 #include <cstdint>
@@ -16,13 +17,16 @@
 #include "core/amanager.h"
 #include "engine/core/ref.h"
 #include "puzzle/puzzle_links.h"
+#include "ui/rating_analytics.h"
 
 namespace game {
 
 class AttributionComp;
 class MetricsComp;
 
-class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>, public ILevelAnalytics {
+class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>,
+                         public ILevelAnalytics,
+                         public IRatingAnalytics {
  public:
   static constexpr const char* kNotInitializedError =
       "[ERROR] Analytics SDK is not initialized: the AnalyticsManager has no MetricsComp";
@@ -34,7 +38,7 @@ class AnalyticsManager : public AManager<AnalyticsManager, ILevelAnalytics>, pub
   void LevelStart(int level, uint8_t difficulty);
   void LevelFinish(int level, const std::string& result, int timeSec, const std::string& type,
                    uint8_t difficulty) override;
-  void RateUs(int rateResult);
+  void RateUs(int rateResult) override;
   void VideoAdWatched(const std::string& adType, const std::string& result, const std::string& placement,
                       bool connection);
   void AdAvailable(const std::string& adType, const std::string& result, const std::string& placement, bool connection);

@@ -8,10 +8,10 @@
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "game/game.h"
-#include "services/ads_manager.h"
+#include "ui/game_model.h"
 #include "ui/pack_view_container.h"
 #include "ui/puzzles_galery_view.h"
+#include "ui/rewarded_ads.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ void NestedPack::RefreshTexts() {
 void NestedPack::OnAdClick() {
   SetAdButtonInteractable(false);
   SubscribeToAds(true);
-  AdsManager::Instance().ShowAd(kAdType, kAdPlacement, nullptr);
+  RewardedAds().ShowAd(kAdType, kAdPlacement, nullptr);
 }
 
 void NestedPack::OnAdCancelled() {
@@ -68,7 +68,7 @@ void NestedPack::OnFinishAds(bool isFinished, const std::shared_ptr<PrismoraInfo
     SetAdButtonInteractable(true);
     return;
   }
-  const int count = Game::Instance().SaveWatchedAds(PackInfo->packUID, 0);
+  const int count = GameModel().SaveWatchedAds(PackInfo->packUID, 0);
   if (count >= static_cast<int64_t>(PackInfo->needToUnlock)) {
     CreateNestedPuzzles();
     return;
@@ -89,7 +89,7 @@ void NestedPack::CreateNestedPuzzles() {
 
 void NestedPack::SubscribeToAds(bool toSubscribe) {
   engine::Ref<NestedPack> self(this);
-  AdsManager::Instance().Subscribe(
+  RewardedAds().Subscribe(
       [self](bool isFinished, const std::shared_ptr<PrismoraInfo>& puzzleInfo) {
         if (NestedPack* card = self.Get()) card->OnFinishAds(isFinished, puzzleInfo);
       },

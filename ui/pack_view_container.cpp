@@ -9,8 +9,8 @@
 #include "engine/log/log.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
-#include "game/game.h"
 #include "ui/gallery_messages.h"
+#include "ui/game_model.h"
 #include "ui/nested_pack.h"
 #include "ui/pack_view_visibility_checker.h"
 #include "ui/puzzles_galery_view.h"
@@ -46,7 +46,7 @@ void PackViewContainer::Init(int& index, std::shared_ptr<PuzzlePackInfo> packInf
   Gallery = galeryView;
   ClickCallback = std::move(clickCallback);
   if (!PackInfo) return;
-  Game& game = Game::Instance();
+  IGameModel& game = GameModel();
   const int solved = game.NumSolvedPuzzles();
   const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
   if (engine::Slider* slider = ProgressSlider.Get()) slider->SetMaxValue(static_cast<float>(PackInfo->needToUnlock));
@@ -236,7 +236,7 @@ void PackViewContainer::CreateNestedPuzzles(const std::shared_ptr<PuzzlePackInfo
 
 void PackViewContainer::UpdateAndUnlockIfNeed() {
   if (!PackInfo) return;
-  const int solved = Game::Instance().NumSolvedPuzzles();
+  const int solved = GameModel().NumSolvedPuzzles();
   const bool locked = static_cast<int64_t>(solved) < static_cast<int64_t>(PackInfo->needToUnlock);
   if (PackInfo->needToUnlock != 0) ShowProgress(solved);
   for (const auto& [uid, ref] : PuzzleViews) {
@@ -352,7 +352,7 @@ void PackViewContainer::RefreshTexts() {
     if (engine::Text* title = TitleLabel.Get()) {
       title->SetText(LocaleManager::Instance().GetTitle("SID_" + PackInfo->packUID.Str()));
     }
-    ShowProgress(Game::Instance().NumSolvedPuzzles());
+    ShowProgress(GameModel().NumSolvedPuzzles());
   }
   if (game::NestedPack* card = NestedCard.Get()) card->RefreshTexts();
   if (engine::Text* nestedTitle = NestedTitleLabel.Get(); nestedTitle && openNestedPack_) {

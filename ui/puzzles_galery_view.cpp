@@ -9,8 +9,8 @@
 #include "engine/log/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
-#include "game/game.h"
 #include "ui/gallery_messages.h"
+#include "ui/game_model.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& clickCallback) {
   PackViews = {};
   grid_ = GridForList();
   int index = 0;
-  for (const auto& [uid, pack] : Game::Instance().PackInfoDict()) {
+  for (const auto& [uid, pack] : GameModel().PackInfoDict()) {
     if (!pack || pack->playCond == PuzzlePlayConditions::NOT_AVAILABLE || pack->isNested) continue;
     if (PackViews.ContainsKey(uid)) continue;
     PackViewContainer* view = CreatePackView();
@@ -35,7 +35,7 @@ void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& clickCallback) {
 }
 
 engine::Routine PuzzlesGaleryView::UpdateAllSolvedPuzzles() {
-  const std::shared_ptr<UserProgress> progress = Game::Instance().UserProgress();
+  const std::shared_ptr<UserProgress> progress = GameModel().UserProgress();
   if (!progress || !progress->packs) co_return;
   // Entries are read by index: the list may grow meanwhile (a nested pack's first record).
   for (int p = 0; p < progress->packs->Count(); ++p) {

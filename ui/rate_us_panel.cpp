@@ -4,8 +4,8 @@
 
 #include "content/config_manager.h"
 #include "engine/assets/component_registry.h"
-#include "game/game.h"
-#include "services/analytics_manager.h"
+#include "ui/game_model.h"
+#include "ui/rating_analytics.h"
 
 namespace game {
 
@@ -29,7 +29,7 @@ void RateUsPanel::Init(PanelCloseCallback closeCallback) {
     }
   }
   ConfigManager& config = ConfigManager::Instance();
-  if (!config.GetRateGame() && Game::Instance().NumSolvedPuzzles() >= config.GetNumSolvedPzRateUsShowFirstTime()) {
+  if (!config.GetRateGame() && GameModel().NumSolvedPuzzles() >= config.GetNumSolvedPzRateUsShowFirstTime()) {
     config.SetRateGameTime();
   }
 }
@@ -50,13 +50,13 @@ void RateUsPanel::OnStarButtonClick(int starIndex) {
 
 void RateUsPanel::OnRateButtonClick() {
   if (IsClosing) return;
-  Game::Instance().RateGame(Stars);
+  GameModel().RateGame(Stars);
   Close();
 }
 
 void RateUsPanel::OnCloseButtonClick() {
   if (IsClosing) return;
-  AnalyticsManager::Instance().RateUs(0);
+  RatingAnalytics().RateUs(0);
   Close();
 }
 

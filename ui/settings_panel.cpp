@@ -12,7 +12,7 @@
 #include "fx/reduced_motion.h"
 #include "fx/sound_manager.h"
 #include "fx/vibration.h"
-#include "game/game.h"
+#include "ui/game_model.h"
 #include "ui/ui_manager.h"
 
 namespace game {
@@ -104,7 +104,7 @@ void SettingsPanel::OnLeftHandedButtonClick() {
              kLeftHandedIndicator);
 }
 
-void SettingsPanel::OnTermsAndPrivacyButtonClick() { Game::Instance().OpenTermsAndPrivacyUrl(); }
+void SettingsPanel::OnTermsAndPrivacyButtonClick() { GameModel().OpenTermsAndPrivacyUrl(); }
 
 void SettingsPanel::OnRateUsButtonClick() {
   UIManager& panels = UIManager::Instance();

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/assets/component_registry.h"
-#include "game/game.h"
+#include "ui/game_model.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ void TermsPanel::Init(std::function<void()> acceptCCallback, PanelCloseCallback 
   if (engine::Button* accept = AcceptButton.Get()) accept->OnClick().Add([this] { OnAcceptClick(); });
 }
 
-void TermsPanel::OnLinkClick() { Game::Instance().OpenTermsAndPrivacyUrl(); }
+void TermsPanel::OnLinkClick() { GameModel().OpenTermsAndPrivacyUrl(); }
 
 void TermsPanel::OnAcceptClick() {
   if (engine::Button* accept = AcceptButton.Get()) {

@@ -9,12 +9,12 @@
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template_document.h"
 #include "engine/core/engine.h"
-#include "flow/menu_ui.h"
 #include "ui/choose_difficulty_panel.h"
 #include "ui/download_bundles_panel.h"
 #include "ui/info_panel.h"
 #include "ui/loader_between.h"
 #include "ui/main_scene.h"
+#include "ui/menu_screen.h"
 #include "ui/rate_us_panel.h"
 #include "ui/settings_panel.h"
 #include "ui/terms_panel.h"
@@ -227,13 +227,13 @@ engine::Routine UIManager::CloseFullPanel(engine::Ref<BasePanel> bPanel) {
 
 void UIManager::HideLastPanel() {
   if (SetTopFullPanelActive(false)) return;
-  if (game::MenuUI* menu = Menu.Get()) menu->Hide();
+  if (auto* menu = dynamic_cast<IMenuScreen*>(Menu.Get())) menu->Hide();
 }
 
 void UIManager::ShowLastPanel() {
   if (SetTopFullPanelActive(true)) return;
   if (const IMainScene* scene = Find<IMainScene>(); scene && scene->TutorialInProgress()) return;
-  if (game::MenuUI* menu = Menu.Get()) menu->Show();
+  if (auto* menu = dynamic_cast<IMenuScreen*>(Menu.Get())) menu->Show();
 }
 
 bool UIManager::SetTopFullPanelActive(bool active) {

@@ -38,7 +38,6 @@ class ChooseDifficultyPanel;
 class DownloadBundlesPanel;
 class InfoPanel;
 class LoaderBetween;
-class MenuUI;
 class PuzzleUI;
 class RateUsPanel;
 class SettingsPanel;
@@ -60,8 +59,9 @@ class UIManager : public AManager<UIManager> {
   static constexpr const char* kChooseDifficultyPanelTemplate = "ChooseDifficultyPanel";
   static constexpr const char* kNoInternetSid = "SID_NO_INTERNET";
 
-  engine::Ref<game::LoaderBetween> Loader;     // set in the start-up scene; by the main scene controller in "Main"
-  engine::Ref<game::MenuUI> Menu;              // set by the main scene controller; hidden under a full panel
+  engine::Ref<game::LoaderBetween> Loader;  // set in the start-up scene; by the main scene controller in "Main"
+  // The menu screen (an IMenuScreen), set by the main scene controller; hidden under a full panel.
+  engine::Ref<engine::Component> Menu;
   engine::Ref<game::PuzzleUI> PuzzleScreen;    // set by the main scene controller; for other code, unused here
   std::vector<engine::Ref<BasePanel>> Panels;  // the stack: index 0 the oldest, the last the top
 

@@ -1,4 +1,4 @@
-#include "ui/gallery_preview.h"
+#include "game/gallery_preview.h"
 
 #include <algorithm>
 

@@ -1,0 +1,2 @@
+// The root manager.
+#pragma once

@@ -1,0 +1,2 @@
+// The ad manager.
+#pragma once
