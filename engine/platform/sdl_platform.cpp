@@ -175,6 +175,9 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const WindowDesc& desc)
 }
 
 SdlPlatform::~SdlPlatform() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
   SavePlacement();
   if (context_) {
     if (previousFrameFence_) glDeleteSync(static_cast<GLsync>(previousFrameFence_));
@@ -247,12 +250,32 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  Log::Info(paused ? "In the background: the game pauses" : "In front again: the game goes on");
   if (!paused) repaintWanted_ = true;  // back in front: what it shows may be gone
   AudioDevice::SetPaused(paused);
   engine.RaiseApplicationPause(paused);
 }
 
+#ifdef __EMSCRIPTEN__
+void SdlPlatform::FollowPageVisibility(Engine& engine) {
+  if (visibilityEngine_ == &engine) return;
+  visibilityEngine_ = &engine;
+  // Takes the place of SDL's own handler, which only queues an event for the next frame.
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* data) -> EM_BOOL {
+        auto* platform = static_cast<SdlPlatform*>(data);
+        if (platform->visibilityEngine_ && !platform->visibilityEngine_->IsInFrame()) {
+          platform->SetPaused(*platform->visibilityEngine_, event->hidden != 0);
+        }
+        return EM_FALSE;
+      });
+}
+#endif
+
 void SdlPlatform::PollEvents(Engine& engine) {
+#ifdef __EMSCRIPTEN__
+  FollowPageVisibility(engine);
+#endif
   UpdateScreenSize(engine);
   Input& input = engine.GetInput();
   SDL_Event event;

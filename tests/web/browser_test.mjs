@@ -4,7 +4,8 @@
 //   node tests/web/browser_test.mjs SITE_DIR OUT_DIR
 //
 // 1. A first visit (a fresh profile): the terms dialog; a tap on its accept button through the browser's
-//    touch events accepts them. Screenshots OUT_DIR/terms.png, tutorial.png.
+//    touch events accepts them (terms.png, tutorial.png). Hidden behind another tab the game pauses, and
+//    goes on when the page shows again.
 // 2. ?autoplay=3 in the same profile: no terms again, the tutorial's three puzzles solved (puzzle.png).
 // 3. Reloads: the solves were read back from IndexedDB, so the game opens on the menu (menu.png), and
 //    with ?autoplay=1 the puzzle it plays is none of the three.
@@ -136,6 +137,14 @@ try {
     else console.log(`[browser-test] the terms accepted by a tap after ${Date.now() - started} ms`);
     await sleep(2000);
     await page.screenshot({path: path.join(out, 'tutorial.png')});
+    // Another tab in front hides the page: the game goes to the background, and comes back with it.
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await waitForLog(page, /In the background: the game pauses/, 'the pause when the page is hidden');
+    await sleep(500);
+    await page.bringToFront();
+    await waitForLog(page, /In front again: the game goes on/, 'the game going on when the page shows again');
+    await other.close();
     await waitForStorage(page);
     await page.close();
   }
