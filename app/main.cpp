@@ -3,7 +3,7 @@
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
 //            [--offline] [--ads SETTINGS] [--analytics-url URL] [--dev-keys] [--autoplay]
-//            [--autoplay-puzzles N]
+//            [--autoplay-puzzles N] [--daily [YYYY-MM-DD]] [--date YYYY-MM-DD]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -29,6 +29,8 @@
 // the data folder), and a screenshot run opens 540 x 960.
 // `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
 // average (engine/render/overdraw_view.h).
+// `--daily [DATE]` prints the puzzle of the day and ends; `--date` fixes the game's today
+// (app/daily_command_line.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
@@ -51,12 +53,14 @@
 #include "app/ads_command_line.h"
 #include "app/autoplay.h"
 #include "app/content_command_line.h"
+#include "app/daily_command_line.h"
 #include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
+#include "content/server_manager.h"
 #include "core/constants.h"
 #include "demo/particles_demo.h"
 #include "demo/triangle_demo.h"
@@ -156,6 +160,7 @@ struct Options {
   game::GameCommandLine startup;       // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
+  game::DailyCommandLine daily;        // --daily, --date (app/daily_command_line.h)
 };
 
 // An exit code when the run ends at the step that gives it; none when it goes on.
@@ -198,6 +203,7 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterGameCommandLine(cli, options.startup);
   game::RegisterAutoplayCommandLine(cli, options.autoplay);
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
+  game::RegisterDailyCommandLine(cli, options.daily);
 }
 
 // Parses the command line into `options` and applies what acts before the engine exists.
@@ -213,6 +219,14 @@ EarlyExit ParseCommandLine(int argc, char** argv, Options& options) {
   if (options.platform.listNotifications) return game::ListNotifications(options.dataDir);
   game::ApplyDevKeysCommandLine(options.devKeys);
   game::ApplyContentCommandLine(options.content, options.puzzle.contentDir);
+  if (!game::ApplyDailyCommandLine(options.daily)) return 2;
+  if (options.daily.Asked()) {
+    // The answer comes from what the game holds: no window, nothing sent.
+    options.headless = true;
+    options.screenshot.clear();
+    options.sceneName = game::kDailyScene;
+    game::ServerManager::SetNoServer(true);
+  }
 
   if (!options.screenshot.empty()) {
     if (options.headless) {
@@ -307,6 +321,7 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   if (!options.puzzle.contentDir.empty()) game::ShippedContent::SetFolder(options.puzzle.contentDir);
   game::RegisterGameScenes(engine, game::ShippedContent::Folder());
   game::StartGameCommandLine(engine, options.startup, mainStarted);
+  game::RegisterDailyScene(engine, options.daily);
 }
 
 // What a run keeps while its frames go on: on the desktop for the length of Run; on the web past main's
@@ -342,7 +357,7 @@ EarlyExit StartRun(GameRun& run) {
 // The exit code of a run whose frames have ended, and the engine closed.
 int FinishRun(GameRun& run) {
   const Options& options = run.options;
-  int exitCode = 0;
+  int exitCode = game::DailyExitCode();
   if (const int code = game::AutoplayExitCode(run.autoplay); code != 0) exitCode = code;
   if (const engine::Status ended = run.puzzleSession->CheckEnd(*run.engine); !ended) {
     std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());

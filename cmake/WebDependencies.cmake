@@ -46,7 +46,7 @@ target_include_directories(prismora_web_headers SYSTEM INTERFACE ${PROJECT_SOURC
 target_compile_definitions(prismora_web_headers INTERFACE FMT_HEADER_ONLY)
 target_compile_options(prismora_web_headers INTERFACE -fexceptions -Wno-deprecated-experimental-coroutine)
 target_link_options(prismora_web_headers INTERFACE -fexceptions)
-foreach(name spdlog::spdlog fmt::fmt glm::glm nlohmann_json::nlohmann_json CLI11::CLI11 OpenSSL::Crypto)
+foreach(name spdlog::spdlog fmt::fmt glm::glm nlohmann_json::nlohmann_json CLI11::CLI11)
   add_library(${name} ALIAS prismora_web_headers)
 endforeach()
 # stb_image / stb_image_write: Debian's libstb.so is the host's; their implementations compiled here.
@@ -60,10 +60,6 @@ foreach(name PkgConfig::GLES PkgConfig::EGL SDL2_image::SDL2_image CURL::libcurl
   add_library(prismora_web_none_${id} INTERFACE)
   add_library(${name} ALIAS prismora_web_none_${id})
 endforeach()
-
-# The engine's sources the web leaves out (engine/CMakeLists.txt): libcurl's HTTP, for which
-# engine/platform/http_unavailable.cpp stands in until the browser's fetch backend is there.
-set(PRISMORA_WEB_REPLACED_SOURCES ${PROJECT_SOURCE_DIR}/engine/platform/http.cpp)
 
 # The page: WebGL 2 only, memory that grows, emscripten_fetch, IndexedDB-backed folders; SDL 2.26's audio
 # needs two JavaScript helpers that emscripten 3.1.6 does not include by itself (named in a file, since
