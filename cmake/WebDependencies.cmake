@@ -55,7 +55,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/stb_impl.c
 add_library(stb STATIC ${CMAKE_BINARY_DIR}/stb_impl.c)
 target_include_directories(stb SYSTEM PRIVATE ${PRISMORA_HOST_HEADERS}/stb)
 # Provided by the browser (WebGL 2 through emscripten's GL), or not used on the web.
-foreach(name PkgConfig::GLES PkgConfig::EGL SDL2_image::SDL2_image CURL::libcurl)
+foreach(name PkgConfig::GLES PkgConfig::EGL SDL2_image::SDL2_image CURL::libcurl PkgConfig::SYSTEMD)
   string(MAKE_C_IDENTIFIER ${name} id)
   add_library(prismora_web_none_${id} INTERFACE)
   add_library(${name} ALIAS prismora_web_none_${id})
