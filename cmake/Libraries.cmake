@@ -44,11 +44,13 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/content/privacy_page.cpp PROPE
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS
   "PRISMORA_SERVER_TYPE=${PRISMORA_SERVER_TYPE};PRISMORA_SETTINGS_VERSION=${PRISMORA_SETTINGS_VERSION};PRISMORA_REMOTE_SERVER_URL=\"${PRISMORA_REMOTE_SERVER_URL}\";PRISMORA_REMOTE_TEST_SERVER_URL=\"${PRISMORA_REMOTE_TEST_SERVER_URL}\";PRISMORA_CONNECTIVITY_URL=\"${PRISMORA_CONNECTIVITY_URL}\"")
 
-prismora_layer_sources(authoring AUTHORING_SOURCES)
-add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})
-target_link_libraries(prismora_authoring PUBLIC prismora_game PRIVATE Qhull::qhull_r)
-prismora_warnings(prismora_authoring)
-prismora_layer_checked(prismora_authoring)
+if(NOT EMSCRIPTEN)  # authoring serves the content tool, a desktop program
+  prismora_layer_sources(authoring AUTHORING_SOURCES)
+  add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})
+  target_link_libraries(prismora_authoring PUBLIC prismora_game PRIVATE Qhull::qhull_r)
+  prismora_warnings(prismora_authoring)
+  prismora_layer_checked(prismora_authoring)
+endif()
 # The ad-mediation SDK key (86 letters, digits, "-" and "_") and the rewarded ad-unit id (16 hexadecimal
 # characters), and the attribution developer key (22 letters and digits) and application id: the
 # publisher's account settings, read by their adapters' sources only (services/ad_network_comp.h,
