@@ -53,6 +53,7 @@
 #include "app/content_command_line.h"
 #include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
+#include "app/own_puzzle_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
@@ -70,6 +71,7 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
 #include "game/game_scenes.h"
+#include "puzzle/shipped_puzzle.h"
 #include "services/test_ad_network.h"
 #include "settings/shipped_content.h"
 
@@ -152,6 +154,7 @@ struct Options {
   game::GameCommandLine startup;       // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
+  game::OwnPuzzleCommandLine own;      // --add-picture, --import, --export-puzzle (app/own_puzzle_command_line.h)
 };
 
 // An exit code when the run ends at the step that gives it; none when it goes on.
@@ -194,6 +197,7 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterGameCommandLine(cli, options.startup);
   game::RegisterAutoplayCommandLine(cli, options.autoplay);
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
+  game::RegisterOwnPuzzleCommandLine(cli, options.own);
 }
 
 // Parses the command line into `options` and applies what acts before the engine exists.
@@ -340,6 +344,16 @@ int Run(int argc, char** argv) {
   if (const EarlyExit early = ParseCommandLine(argc, argv, options)) return *early;
   engine::InstanceLock instanceLock;
   if (const EarlyExit early = LockTheDataFolder(options, instanceLock)) return *early;
+  {
+    engine::DataFolders folders;
+    if (!options.dataDir.empty()) folders.SetRoot(options.dataDir);
+    const std::filesystem::path contentDir = options.puzzle.contentDir.empty()
+                                                 ? game::DefaultContentDir()
+                                                 : std::filesystem::path(options.puzzle.contentDir);
+    if (const auto code = game::RunOwnPuzzleCommandLine(options.own, folders.PersistentDataPath(), contentDir)) {
+      return *code;
+    }
+  }
   if (!game::ReadReplay(options.puzzle)) return 2;
   const game::InputRecording* replay = options.puzzle.replayRecording.get();
 

@@ -4,9 +4,11 @@
 #include <system_error>
 
 #include "authoring/picture.h"
+#include "engine/assets/bundle.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "settings/md5_utils.h"
+#include "settings/shipped_stream.h"
 
 namespace game {
 
@@ -136,9 +138,8 @@ void OwnPuzzles::Load() {
     if (path.extension() != kPuzzleFileExtension || !entry.is_regular_file(ec)) continue;
     found.push_back({entry.last_write_time(ec), path});
   }
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.time != b.time ? a.time < b.time : a.path < b.path;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.time != b.time ? a.time < b.time : a.path < b.path; });
   for (const Found& each : found) {
     auto bytes = engine::ReadWholeFile(each.path, kMaxPuzzleFileBytes);
     auto file = bytes ? Read(each.path, std::move(*bytes)) : engine::Result<PuzzleFile>(engine::Failure(bytes.Error()));
@@ -201,14 +202,38 @@ engine::Result<std::string> OwnPuzzles::Import(const std::filesystem::path& path
 }
 
 engine::Status OwnPuzzles::Remove(std::string_view uid) {
-  const auto it = std::find_if(puzzles_.begin(), puzzles_.end(),
-                               [&](const PuzzleFile& puzzle) { return puzzle.puzzleUID == uid; });
+  const auto it =
+      std::find_if(puzzles_.begin(), puzzles_.end(), [&](const PuzzleFile& puzzle) { return puzzle.puzzleUID == uid; });
   if (it == puzzles_.end()) return engine::Failure("no own puzzle " + std::string(uid));
   std::error_code ec;
   std::filesystem::remove(FileOf(uid), ec);
   if (ec) return engine::Failure("cannot remove " + FileOf(uid).string() + ": " + ec.message());
   puzzles_.erase(it);
   return {};
+}
+
+engine::Result<std::unique_ptr<OwnPuzzles>> OpenOwnPuzzles(const std::filesystem::path& dataDir,
+                                                           const std::filesystem::path& contentDir) {
+  const std::filesystem::path bundlePath = contentDir / "bundles" / kOwnPuzzleModelPack;
+  std::shared_ptr<engine::AssetBundle> bundle = engine::AssetBundle::LoadFromFile(bundlePath);
+  if (!bundle) return engine::Failure("the bundle " + bundlePath.string() + " cannot be opened");
+  auto store = std::make_unique<OwnPuzzles>(dataDir, std::move(bundle));
+  store->Load();
+  return store;
+}
+
+engine::Result<PrismoraInfo> OwnPuzzleTuning(const std::filesystem::path& contentDir) {
+  auto pack = ReadShippedStream<PuzzlePackInfo>(contentDir, std::string(kOwnPuzzleModelPack), "pack");
+  if (!pack) return engine::Failure(pack.Error());
+  if (!*pack || !(*pack)->puzzles)
+    return engine::Failure("the shipped content has no " + std::string(kOwnPuzzleModelPack));
+  for (const auto& puzzle : *(*pack)->puzzles) {
+    if (puzzle && puzzle->playCond != PuzzlePlayConditions::NOT_AVAILABLE && puzzle->difficulties &&
+        puzzle->difficulties->Count() == 3) {
+      return *puzzle;
+    }
+  }
+  return engine::Failure("no puzzle of " + std::string(kOwnPuzzleModelPack) + " to tune own puzzles by");
 }
 
 }  // namespace game

@@ -109,4 +109,14 @@ class OwnPuzzles {
   std::vector<PuzzleFile> puzzles_;
 };
 
+// The pack whose puzzles tune the player's own (their difficulties and setup) and whose bundle holds
+// the four puzzle materials.
+inline constexpr std::string_view kOwnPuzzleModelPack = "pack_0";
+
+// The store of the data folder `dataDir`, its materials from the shipped content `contentDir`, loaded.
+engine::Result<std::unique_ptr<OwnPuzzles>> OpenOwnPuzzles(const std::filesystem::path& dataDir,
+                                                           const std::filesystem::path& contentDir);
+// The tuning a picture's puzzle gets: that of the model pack's first puzzle offered.
+engine::Result<PrismoraInfo> OwnPuzzleTuning(const std::filesystem::path& contentDir);
+
 }  // namespace game

@@ -78,7 +78,8 @@ engine::Status ClampRecord(PrismoraInfo& record) {
     difficulty->solutionCount = std::min<uint16_t>(difficulty->solutionCount, 360);
     difficulty->rotationDumpCoef = Clamped(difficulty->rotationDumpCoef, 1.01f, 100.0f);
     FloatTriple& precision = *difficulty->solutionPrecision;
-    precision = {Clamped(precision.x, 1.0f, 90.0f), Clamped(precision.y, 1.0f, 90.0f), Clamped(precision.z, 1.0f, 90.0f)};
+    precision = {Clamped(precision.x, 1.0f, 90.0f), Clamped(precision.y, 1.0f, 90.0f),
+                 Clamped(precision.z, 1.0f, 90.0f)};
     if (difficulty->initialPosition) {
       FloatTriple& start = *difficulty->initialPosition;
       start = {Clamped(start.x, -360.0f, 360.0f), Clamped(start.y, -360.0f, 360.0f), Clamped(start.z, -360.0f, 360.0f)};
@@ -89,7 +90,8 @@ engine::Status ClampRecord(PrismoraInfo& record) {
     if (static_cast<int>(setup.polygonDisplacementRange) < 0 || static_cast<int>(setup.polygonDisplacementRange) > 2) {
       setup.polygonDisplacementRange = PolygonDisplacementRange::AVERAGE;
     }
-    if (static_cast<int>(setup.polygonDisplacementVolume) < 0 || static_cast<int>(setup.polygonDisplacementVolume) > 2) {
+    if (static_cast<int>(setup.polygonDisplacementVolume) < 0 ||
+        static_cast<int>(setup.polygonDisplacementVolume) > 2) {
       setup.polygonDisplacementVolume = PolygonDisplacementVolume::CUBE;
     }
   }
@@ -100,8 +102,10 @@ engine::Status ClampRecord(PrismoraInfo& record) {
 }  // namespace
 
 engine::Result<std::vector<uint8_t>> WritePuzzleFile(const PuzzleFileContent& content) {
-  const nlohmann::ordered_json header{{"format", kPuzzleFileFormat},  {"kind", kPuzzleFileKind},
-                                      {"puzzleUID", content.puzzleUID}, {"title", content.title},
+  const nlohmann::ordered_json header{{"format", kPuzzleFileFormat},
+                                      {"kind", kPuzzleFileKind},
+                                      {"puzzleUID", content.puzzleUID},
+                                      {"title", content.title},
                                       {"pieces", content.pieces}};
   engine::AssetBundleWriter writer;
   PrismoraInfo record = content.record;
@@ -137,9 +141,9 @@ engine::Result<PuzzleFile> ReadPuzzleFile(std::vector<uint8_t> bytes, const std:
     return engine::Failure("not a puzzle file (its header is not a puzzle file's)");
   }
   if (const int format = header["format"].get<int>(); format != kPuzzleFileFormat) {
-    return engine::Failure(format > kPuzzleFileFormat ? "made by a newer version of the game (format " +
-                                                            std::to_string(format) + ")"
-                                                      : "an unknown format " + std::to_string(format));
+    return engine::Failure(format > kPuzzleFileFormat
+                               ? "made by a newer version of the game (format " + std::to_string(format) + ")"
+                               : "an unknown format " + std::to_string(format));
   }
   file.puzzleUID = header.value("puzzleUID", std::string());
   if (!engine::IsPlainName(file.puzzleUID)) return engine::Failure("its puzzle UID is not a plain name");
@@ -147,9 +151,10 @@ engine::Result<PuzzleFile> ReadPuzzleFile(std::vector<uint8_t> bytes, const std:
   file.pieces = header.value("pieces", 0);
   const std::string templateName = file.puzzleUID + "_Obj";
   for (const engine::AssetEntry& entry : bundle->Entries()) {
-    const bool expected = (entry.kind == engine::AssetKind::Text && (entry.name == kHeaderAsset || entry.name == kRecordAsset)) ||
-                          (entry.kind == engine::AssetKind::Template && entry.name == templateName) ||
-                          (entry.kind == engine::AssetKind::Mesh && entry.name == file.puzzleUID);
+    const bool expected =
+        (entry.kind == engine::AssetKind::Text && (entry.name == kHeaderAsset || entry.name == kRecordAsset)) ||
+        (entry.kind == engine::AssetKind::Template && entry.name == templateName) ||
+        (entry.kind == engine::AssetKind::Mesh && entry.name == file.puzzleUID);
     if (!expected) {
       return engine::Failure("it holds a " + std::string(engine::AssetKindName(entry.kind)) + " \"" + entry.name +
                              "\", which a puzzle file may not hold");
