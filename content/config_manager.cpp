@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "content/content_messages.h"
+#include "content/own_puzzles.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/core/result.h"
@@ -221,6 +222,26 @@ void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList
     if (PuzzlePackInfos->ContainsKey(key)) continue;
     if (auto pack = GetFromBinary<PuzzlePackInfo>(ReadFileBytes(file))) PuzzlePackInfos->Set(key, std::move(pack));
   }
+  auto own = OpenOwnPuzzles(PersistentDataPath(), ShippedContent::Folder());
+  if (own) {
+    OwnPuzzleStore = std::move(*own);
+  } else {
+    engine::Log::Warning("The player's own puzzles cannot be listed: " + own.Error());
+  }
+  RefreshOwnPack();
+}
+
+void ConfigManager::RefreshOwnPack() {
+  if (!PuzzlePackInfos) return;
+  const std::string key(kOwnPack);
+  if (PuzzlePackInfos->ContainsKey(key)) {
+    PackInfoDictionary others;
+    for (const auto& [uid, pack] : *PuzzlePackInfos) {
+      if (uid != key) others.Set(uid, pack);
+    }
+    *PuzzlePackInfos = std::move(others);
+  }
+  if (OwnPuzzleStore && !OwnPuzzleStore->Puzzles().empty()) PuzzlePackInfos->Set(key, OwnPuzzleStore->Pack());
 }
 
 void ConfigManager::SaveCurrentSettingsMd5Info() {

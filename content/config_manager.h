@@ -32,6 +32,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -41,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/own_puzzles.h"
 #include "core/amanager.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
@@ -52,6 +54,7 @@
 #include "settings/resources_settings_md5_info.h"
 
 namespace game {
+
 
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
@@ -95,6 +98,11 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   std::shared_ptr<game::GeneralSettings> General;
   // Every known pack record; made by the start routine. The root manager shares it as PackInfoDict.
   std::shared_ptr<PackInfoDictionary> PuzzlePackInfos;
+  // The player's own puzzles ("pack_mine", content/own_puzzles.h); made with the packs by the start
+  // routine, its pack record after the shipped and server packs.
+  std::unique_ptr<OwnPuzzles> OwnPuzzleStore;
+  // Puts the own puzzles' pack record (again) at the end of PuzzlePackInfos.
+  void RefreshOwnPack();
   // The settings index shipped with the app, as read at start-up.
   static inline std::shared_ptr<ResourcesSettingsMd5Info> CurrentSettingsMd5Info;
 
