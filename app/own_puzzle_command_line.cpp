@@ -10,7 +10,8 @@
 namespace game {
 
 void RegisterOwnPuzzleCommandLine(CLI::App& cli, OwnPuzzleCommandLine& options) {
-  cli.add_option("--add-picture", options.addPicture, "Cut a PNG or JPEG picture into a puzzle of My pictures, then end")
+  cli.add_option("--add-picture", options.addPicture,
+                 "Cut a PNG or JPEG picture into a puzzle of My pictures, then end")
       ->option_text("FILE");
   cli.add_option("--import", options.importFile, "Add a .prismora puzzle file to My pictures, then end")
       ->option_text("FILE");
@@ -55,7 +56,8 @@ int Import(OwnPuzzles& store, const std::string& file) {
   return 0;
 }
 
-int Export(OwnPuzzles& store, const std::string& name, const std::string& out, const std::filesystem::path& contentDir) {
+int Export(OwnPuzzles& store, const std::string& name, const std::string& out,
+           const std::filesystem::path& contentDir) {
   std::vector<uint8_t> bytes;
   const std::string ownPrefix = std::string(kOwnPack) + "/";
   if (name.starts_with(ownPrefix)) {

@@ -26,12 +26,18 @@ engine::Routine AssetsManager::InitializeRoutine() {
       [] {});
 }
 
+const OwnPuzzles* AssetsManager::OwnPuzzleStore() {
+  return ConfigManager::Exist() ? ConfigManager::Instance().OwnPuzzleStore.get() : nullptr;
+}
+
 const PuzzleFile* AssetsManager::OwnPuzzle(std::string_view puzzleUID) {
-  if (!ConfigManager::Exist() || !ConfigManager::Instance().OwnPuzzleStore) return nullptr;
-  return ConfigManager::Instance().OwnPuzzleStore->Find(puzzleUID);
+  const OwnPuzzles* store = OwnPuzzleStore();
+  return store ? store->Find(puzzleUID) : nullptr;
 }
 
 bool AssetsManager::HasAssetBundleDownloaded(std::string_view bundleName) {
+  // The player's own puzzles are in the data folder, never downloaded.
+  if (bundleName == kOwnPack) return OwnPuzzleStore() != nullptr;
   return Streaming().HasLoadedBundle(bundleName);
 }
 

@@ -28,6 +28,8 @@
 
 namespace game {
 
+class OwnPuzzles;
+
 class AssetsManager : public AManager<AssetsManager> {
  public:
   static constexpr std::string_view kGeneralUiBundle = "general_ui";
@@ -74,6 +76,7 @@ class AssetsManager : public AManager<AssetsManager> {
  private:
   // The player's own puzzle of that UID (pack "pack_mine"), or null.
   static const PuzzleFile* OwnPuzzle(std::string_view puzzleUID);
+  static const OwnPuzzles* OwnPuzzleStore();
   StreamingAssetsHandler& Streaming();
   AssetBundlesDownloadHandler& Download();
 

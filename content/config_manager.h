@@ -32,7 +32,6 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,7 +53,6 @@
 #include "settings/resources_settings_md5_info.h"
 
 namespace game {
-
 
 // Every known pack record by pack UID, in the order the packs arrived (the gallery's order).
 using PackInfoDictionary = engine::OrderedDictionary<std::string, std::shared_ptr<PuzzlePackInfo>>;
