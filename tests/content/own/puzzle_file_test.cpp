@@ -1,12 +1,13 @@
 // The puzzle file: a cut written and read back is playable, and the reader refuses what a hostile or
 // damaged file holds (another format, code or unknown components inside, a cut-off archive).
+#include "content/puzzle_file.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "authoring/puzzle_maker.h"
-#include "content/puzzle_file.h"
 #include "engine/assets/asset_resolver.h"
 #include "engine/assets/bundle_writer.h"
 #include "engine/core/engine.h"
@@ -103,8 +104,8 @@ TEST(PuzzleFile, AWrittenCutReadsBackAsAPlayablePuzzleOfThePlayersPack) {
 }
 
 // A bundle holding `content`'s assets with changes: `edit` may change any of them or add more.
-std::vector<uint8_t> Tampered(const std::function<void(nlohmann::json& header, nlohmann::json& templ,
-                                                        engine::AssetBundleWriter& more)>& edit) {
+std::vector<uint8_t> Tampered(
+    const std::function<void(nlohmann::json& header, nlohmann::json& templ, engine::AssetBundleWriter& more)>& edit) {
   const game::PuzzleFileContent& content = Content();
   nlohmann::json header{{"format", 1}, {"kind", "prismora-puzzle"}, {"puzzleUID", content.puzzleUID}};
   nlohmann::json templ = nlohmann::json::parse(content.templateJson);
@@ -154,7 +155,8 @@ TEST(PuzzleFile, TheReaderRefusesWhatNoPuzzleFileHolds) {
          templ["objects"][0]["children"].push_back({{"name", "Extra"}});
        }),
        "Pieces and Picture"},
-      {"cut off", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), "no readable bundle"},
+      {"cut off", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)),
+       "no readable bundle"},
       {"empty", {}, "no readable bundle"},
       {"too large", std::vector<uint8_t>(game::kMaxPuzzleFileBytes + 1, 0), "larger than"},
   };
