@@ -40,7 +40,7 @@ std::vector<uint8_t> Jpeg(int orientation, bool little = false) {
   auto append = [&](const std::vector<uint8_t>& part) { tiff.insert(tiff.end(), part.begin(), part.end()); };
   append(u16(42));
   append(little ? std::vector<uint8_t>{8, 0, 0, 0} : std::vector<uint8_t>{0, 0, 0, 8});
-  append(u16(1));                                                     // one entry
+  append(u16(1));                                                       // one entry
   append(u16(0x0112)), append(u16(3)), append(u16(0)), append(u16(1));  // tag, SHORT, count 1 (32 bits)
   append(u16(static_cast<uint16_t>(orientation))), append(u16(0));
   std::vector<uint8_t> segment{'E', 'x', 'i', 'f', 0, 0};
