@@ -98,9 +98,7 @@ TEST(OwnPuzzlesApp, AnAddedPictureIsStoredListedAfterARestartPlayedToASolveAndSe
 TEST(OwnPuzzlesApp, ARefusedPictureExitsOneWithTheReasonAndStoresNothing) {
   const engine::testing::TempDir dir("prismora-own-refusals");
   const fs::path text = dir.Path() / "notes.png";
-  {
-    std::ofstream(text) << "not a picture";
-  }
+  { std::ofstream(text) << "not a picture"; }
   struct Case {
     fs::path file;
     const char* reason;
