@@ -60,7 +60,8 @@ void BM_CutTwelveMegapixelPhotoOnAWorker(benchmark::State& state) {
       const auto begin = std::chrono::steady_clock::now();
       const bool done = job.IsDone();
       benchmark::DoNotOptimize(job.Progress());
-      maxPollMs = std::max(maxPollMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+      maxPollMs = std::max(maxPollMs,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
       if (done) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(16));  // the rest of a 60 Hz frame
     }

@@ -231,6 +231,53 @@ void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList
   RefreshOwnPack();
 }
 
+namespace {
+
+engine::Routine FinishPictureCut(ConfigManager& config, std::function<void(engine::Result<std::string>)> done) {
+  while (config.RunningPictureCut && !config.RunningPictureCut->IsDone()) co_await engine::NextFrame{};
+  if (!config.RunningPictureCut) co_return;
+  const std::string file = config.RunningPictureCut->Path().string();
+  engine::Result<PuzzleFileContent> content = config.RunningPictureCut->Take();
+  config.RunningPictureCut.reset();
+  engine::Result<std::string> stored =
+      content ? config.OwnPuzzleStore->Store(*content) : engine::Result<std::string>(engine::Failure(content.Error()));
+  if (stored) {
+    config.RefreshOwnPack();
+    engine::Log::Info("Added picture " + file + " as " + std::string(kOwnPack) + "/" + *stored);
+  } else {
+    engine::Log::Warning("The picture " + file + " was not added: " + SplitRefusal(stored.Error()).second);
+  }
+  if (done) done(std::move(stored));
+}
+
+}  // namespace
+
+bool ConfigManager::AddPicture(const std::filesystem::path& path,
+                               std::function<void(engine::Result<std::string>)> done) {
+  if (RunningPictureCut || !OwnPuzzleStore) return false;
+  auto tuning = OwnPuzzleTuning(ShippedContent::Folder());
+  if (!tuning) {
+    engine::Log::Warning("Own pictures cannot be cut: " + tuning.Error());
+    return false;
+  }
+  RunningPictureCut = std::make_unique<PictureCutJob>(path, std::move(*tuning));
+  StartRoutine(FinishPictureCut(*this, std::move(done)));
+  return true;
+}
+
+float ConfigManager::PictureCutProgress() const { return RunningPictureCut ? RunningPictureCut->Progress() : -1.0f; }
+
+void ConfigManager::CancelPictureCut() {
+  if (RunningPictureCut) RunningPictureCut->Cancel();
+}
+
+engine::Status ConfigManager::RemoveOwnPuzzle(std::string_view uid) {
+  if (!OwnPuzzleStore) return engine::Failure("there are no own puzzles");
+  ENGINE_RETURN_IF_FAILED(OwnPuzzleStore->Remove(uid));
+  RefreshOwnPack();
+  return {};
+}
+
 void ConfigManager::RefreshOwnPack() {
   if (!PuzzlePackInfos) return;
   const std::string key(kOwnPack);

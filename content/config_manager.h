@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,8 +100,22 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   // The player's own puzzles ("pack_mine", content/own_puzzles.h); made with the packs by the start
   // routine, its pack record after the shipped and server packs.
   std::unique_ptr<OwnPuzzles> OwnPuzzleStore;
+  // The picture being cut (AddPicture); none when no cut runs.
+  std::unique_ptr<PictureCutJob> RunningPictureCut;
   // Puts the own puzzles' pack record (again) at the end of PuzzlePackInfos.
   void RefreshOwnPack();
+  // Cuts the picture file `path` into an own puzzle on a worker thread (one cut at a time: false when
+  // one runs already or there is no store). The frames go on meanwhile; when it ends the puzzle is
+  // stored, the pack refreshed, "Added picture FILE as pack_mine/UID" logged and `done` called with the
+  // puzzle's UID, or with the refusal ("<SID>: <why>", content/own_puzzles.h; a cancelled cut gives
+  // kCutStopped).
+  bool AddPicture(const std::filesystem::path& path, std::function<void(engine::Result<std::string>)> done = {});
+  // The running cut's share done (0..1), or a negative value when none runs.
+  float PictureCutProgress() const;
+  // Asks the running cut to stop.
+  void CancelPictureCut();
+  // Deletes the own puzzle `uid` and drops it from the pack (its progress is the root manager's).
+  engine::Status RemoveOwnPuzzle(std::string_view uid);
   // The settings index shipped with the app, as read at start-up.
   static inline std::shared_ptr<ResourcesSettingsMd5Info> CurrentSettingsMd5Info;
 
