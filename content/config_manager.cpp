@@ -234,7 +234,10 @@ void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList
 namespace {
 
 engine::Routine FinishPictureCut(ConfigManager& config, std::function<void(engine::Result<std::string>)> done) {
-  while (config.RunningPictureCut && !config.RunningPictureCut->IsDone()) co_await engine::NextFrame{};
+  // A run on the fixed clock lets no frame pass while a worker works (it repeats to the frame): the
+  // result is then waited for at once.
+  const bool wait = config.GetEngine().Routines().BlocksOnWorkers();
+  while (!wait && config.RunningPictureCut && !config.RunningPictureCut->IsDone()) co_await engine::NextFrame{};
   if (!config.RunningPictureCut) co_return;
   const std::string file = config.RunningPictureCut->Path().string();
   engine::Result<PuzzleFileContent> content = config.RunningPictureCut->Take();

@@ -65,6 +65,10 @@ class PictureCutJob {
 
   float Progress() const { return progress_.load(); }
   bool IsDone() const;
+  // Waits until the worker is done (for tests and the shutdown).
+  void Wait() const {
+    if (result_.valid()) result_.wait();
+  }
   void Cancel() { worker_.request_stop(); }
   // The result once IsDone (waits otherwise); once only.
   engine::Result<PuzzleFileContent> Take();
