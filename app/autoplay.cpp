@@ -30,6 +30,7 @@
 #include "puzzle/prismora.h"
 #include "ui/loader_between.h"
 #include "ui/puzzle_button_view.h"
+#include "ui/puzzles_galery_view.h"
 #include "ui/terms_panel.h"
 #include "ui/ui_manager.h"
 
@@ -43,6 +44,7 @@ void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options) {
   cli.add_flag("--autoplay-dialogs", options.dialogs, "With --autoplay: open and close each dialog first");
   cli.add_flag("--autoplay-medium", options.medium,
                "With --autoplay: after the tutorial, replay a solved puzzle at medium first");
+  cli.add_flag("--autoplay-daily", options.daily, "With --autoplay: play today's puzzle first, from its tile");
 }
 
 namespace {
@@ -152,6 +154,7 @@ class Autoplay {
   size_t tourStep_ = 0;
   bool mediumChosen_ = false;  // --autoplay-medium: medium was tapped in the difficulty dialog on top
   bool mediumSolved_ = false;  // --autoplay-medium: a medium solve is stored
+  bool dailyTapped_ = false;   // --autoplay-daily: the daily tile was tapped
   int tourWaitFrames_ = 0;
   int rollGuideFrames_ = 0;  // frames the roll guide has been on screen
 
@@ -422,6 +425,19 @@ bool Autoplay::PlayFromMenu() {
   if (solved_ >= options_.puzzles) {
     Finish(0, fmt::format("done after {} solved puzzle(s), {:.1f} s of game time after the first tap", solved_,
                           firstTap_ < 0 ? 0.0 : Now() - firstTap_));
+    return true;
+  }
+  // With --autoplay-daily, today's tile first.
+  if (options_.daily && !dailyTapped_) {
+    PuzzlesGaleryView* gallery = menu->Gallery.Get();
+    DailyPuzzleTile* tile = gallery ? gallery->DailyTile.Get() : nullptr;
+    engine::Button* open = tile ? tile->OpenButton.Get() : nullptr;
+    if (!open || !IsShown(open) || !tile->Entry()) {
+      Finish(6, "the menu shows no daily tile");
+      return true;
+    }
+    dailyTapped_ = true;
+    Tap(ScreenCentre(*open), "today's puzzle, " + tile->Entry()->pack + "/" + tile->Entry()->puzzle);
     return true;
   }
   // With --autoplay-medium, a solved puzzle's button first (the difficulty dialog then asks).

@@ -24,6 +24,9 @@
 // it plays from the menu is a solved one, replayed at medium (it taps medium in the difficulty dialog); the newcomer's
 // way to a first medium solve (docs/performance.md).
 //
+// With --autoplay-daily the first puzzle it plays from the menu is today's, opened by a tap on the daily
+// tile at the top of the gallery.
+//
 // Every few frames it checks the texts on screen (app/text_watch.h): a raw string id or a text of the other
 // language is logged as a warning. A run that makes
 // no progress for `kStuckSeconds` of game time (and a minute of wall time) ends with exit code 6 and says where it
@@ -42,6 +45,7 @@ struct AutoplayCommandLine {
   int puzzles = 3;
   bool dialogs = false;
   bool medium = false;  // --autoplay-medium
+  bool daily = false;   // --autoplay-daily
 };
 
 void RegisterAutoplayCommandLine(CLI::App& cli, AutoplayCommandLine& options);

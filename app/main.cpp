@@ -3,7 +3,7 @@
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
 //            [--offline] [--ads SETTINGS] [--analytics-url URL] [--dev-keys] [--autoplay]
-//            [--autoplay-puzzles N]
+//            [--autoplay-puzzles N] [--daily [YYYY-MM-DD]] [--date YYYY-MM-DD]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -29,6 +29,8 @@
 // the data folder), and a screenshot run opens 540 x 960.
 // `--overdraw` shows, in place of each frame, how many times its pixels were written, and logs the
 // average (engine/render/overdraw_view.h).
+// `--daily [DATE]` prints the puzzle of the day and ends; `--date` fixes the game's today
+// (app/daily_command_line.h).
 // `--data-dir DIR` keeps every file of the run under DIR (DIR/data, DIR/cache). `--language`,
 // `--safe-area` and `--list-notifications`: app/platform_command_line.h.
 // Exit codes: 0 clean end, 1 unknown scene, 2 bad arguments, 3 no window or GL context (or the
@@ -51,6 +53,7 @@
 #include "app/ads_command_line.h"
 #include "app/autoplay.h"
 #include "app/content_command_line.h"
+#include "app/daily_command_line.h"
 #include "app/dev_keys_command_line.h"
 #include "app/game_command_line.h"
 #include "app/own_puzzle_command_line.h"
@@ -58,6 +61,7 @@
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
 #include "app/template_preview_command_line.h"
+#include "content/server_manager.h"
 #include "core/constants.h"
 #include "demo/particles_demo.h"
 #include "demo/triangle_demo.h"
@@ -155,6 +159,7 @@ struct Options {
   game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
   game::OwnPuzzleCommandLine own;      // --add-picture, --import, --export-puzzle (app/own_puzzle_command_line.h)
+  game::DailyCommandLine daily;        // --daily, --date (app/daily_command_line.h)
 };
 
 // An exit code when the run ends at the step that gives it; none when it goes on.
@@ -198,6 +203,7 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterAutoplayCommandLine(cli, options.autoplay);
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
   game::RegisterOwnPuzzleCommandLine(cli, options.own);
+  game::RegisterDailyCommandLine(cli, options.daily);
 }
 
 // Parses the command line into `options` and applies what acts before the engine exists.
@@ -213,6 +219,14 @@ EarlyExit ParseCommandLine(int argc, char** argv, Options& options) {
   if (options.platform.listNotifications) return game::ListNotifications(options.dataDir);
   game::ApplyDevKeysCommandLine(options.devKeys);
   game::ApplyContentCommandLine(options.content, options.puzzle.contentDir);
+  if (!game::ApplyDailyCommandLine(options.daily)) return 2;
+  if (options.daily.Asked()) {
+    // The answer comes from what the game holds: no window, nothing sent.
+    options.headless = true;
+    options.screenshot.clear();
+    options.sceneName = game::kDailyScene;
+    game::ServerManager::SetNoServer(true);
+  }
 
   if (!options.screenshot.empty()) {
     if (options.headless) {
@@ -307,6 +321,7 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   if (!options.puzzle.contentDir.empty()) game::ShippedContent::SetFolder(options.puzzle.contentDir);
   game::RegisterGameScenes(engine, game::ShippedContent::Folder());
   game::StartGameCommandLine(engine, options.startup, mainStarted);
+  game::RegisterDailyScene(engine, options.daily);
 }
 
 // Starts what the command line asks for, runs the first scene to the run's end, and gives the exit code:
@@ -324,7 +339,7 @@ int RunEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl
   game::StartContentPhase(engine, options.puzzle.puzzle, options.sceneName);
   if (!engine.LoadScene(options.sceneName)) return 1;
   engine.Run(options.frames);
-  int exitCode = 0;
+  int exitCode = game::DailyExitCode();
   if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
   if (const engine::Status ended = puzzleSession->CheckEnd(engine); !ended) {
     std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());

@@ -82,6 +82,38 @@ std::vector<float> EdgeStrength(const Picture& picture, const PixelBox& box) {
   return strength;
 }
 
+// Mean of `values` (w x h) over the square of side 2 * radius + 1 about each pixel, clipped at the
+// border (a summed-area table).
+std::vector<float> BoxMean(const std::vector<float>& values, int w, int h, int radius) {
+  const auto stride = static_cast<size_t>(w) + 1;
+  std::vector<double> sat(stride * (static_cast<size_t>(h) + 1), 0.0);
+  for (int y = 0; y < h; ++y) {
+    double row = 0;
+    for (int x = 0; x < w; ++x) {
+      row += values[static_cast<size_t>(y) * w + x];
+      sat[(y + 1) * stride + x + 1] = sat[y * stride + x + 1] + row;
+    }
+  }
+  std::vector<float> mean(values.size());
+  for (int y = 0; y < h; ++y) {
+    const int y0 = std::max(0, y - radius), y1 = std::min(h, y + radius + 1);
+    for (int x = 0; x < w; ++x) {
+      const int x0 = std::max(0, x - radius), x1 = std::min(w, x + radius + 1);
+      const double sum = sat[y1 * stride + x1] - sat[y0 * stride + x1] - sat[y1 * stride + x0] + sat[y0 * stride + x0];
+      mean[static_cast<size_t>(y) * w + x] = static_cast<float>(sum / ((x1 - x0) * (y1 - y0)));
+    }
+  }
+  return mean;
+}
+
+// Detail-adaptive edge spacing: the plain edge distance times (mean detail / local detail)^kDetailPower,
+// kept within [kCloserLimit, kApartLimit]. Busy parts take points up to about three times closer; calm
+// parts keep them further apart, at most 1.4 x the plain distance, which is 0.7 x the spacing, the fill
+// grid's cell, so `PointGrid::IsFree` still sees every neighbour.
+constexpr double kDetailPower = 0.75;
+constexpr double kCloserLimit = 0.3;
+constexpr double kApartLimit = 1.4;
+
 }  // namespace
 
 PixelBox VisibleBox(const Picture& picture, uint8_t alphaCutoff) {
@@ -138,27 +170,74 @@ std::vector<glm::dvec2> SamplePuzzlePoints(const Picture& picture, const PixelBo
 
   // Edge points: weighted sampling without replacement (key -log(u) / weight, smallest first).
   if (edgeTarget > 0) {
-    const std::vector<float> strength = EdgeStrength(picture, box);
+    std::vector<float> strength = EdgeStrength(picture, box);
+    const bool adaptive = desc.detailGamma > 0;
+    std::vector<float> detail;
+    double meanDetail = 0;
+    if (adaptive && desc.centreWeight > 0) {
+      const int bw = box.Width(), bh = box.Height();
+      const double sigma2 = 2.0 * std::pow((0.5 / 3.0) * std::hypot(bw, bh), 2.0);
+      // The Gaussian is separable: exp(-(dx^2 + dy^2) / s) = exp(-dx^2 / s) * exp(-dy^2 / s).
+      auto falloff = [sigma2](int count) {
+        std::vector<double> values(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) values[i] = std::exp(-std::pow(i - count * 0.5, 2.0) / sigma2);
+        return values;
+      };
+      const std::vector<double> centreX = falloff(bw), centreY = falloff(bh);
+      for (int y = 0; y < bh; ++y) {
+        const double weightY = desc.centreWeight * centreY[y];
+        for (int x = 0; x < bw; ++x) {
+          strength[static_cast<size_t>(y) * bw + x] *= static_cast<float>(1.0 + weightY * centreX[x]);
+        }
+      }
+    }
     float maxStrength = 0;
     for (float s : strength) maxStrength = std::max(maxStrength, s);
+    if (adaptive) {
+      detail = BoxMean(strength, box.Width(), box.Height(), std::max(1, static_cast<int>(spacing * 0.5)));
+      for (float d : detail) meanDetail += d;
+      meanDetail /= static_cast<double>(std::max<size_t>(1, detail.size()));
+    }
     std::vector<std::pair<double, int>> candidates;
     if (maxStrength > 0) {
-      const float floor = maxStrength * 0.1f;  // ignore faint noise
+      // Faint noise is ignored; the photo cut keeps fainter gradients, as it weighs them up.
+      const float floor = maxStrength * (adaptive ? 0.04f : 0.1f);
       for (size_t i = 0; i < strength.size(); ++i) {
         if (strength[i] <= floor) continue;
-        candidates.push_back({-std::log(std::max(unit(rng), 1e-12)) / strength[i], static_cast<int>(i)});
+        const double weight =
+            adaptive ? std::pow(static_cast<double>(strength[i] / maxStrength), static_cast<double>(desc.detailGamma))
+                     : static_cast<double>(strength[i]);
+        candidates.push_back({-std::log(std::max(unit(rng), 1e-12)) / weight, static_cast<int>(i)});
       }
-      std::sort(candidates.begin(), candidates.end());
     }
+    // Only the first few thousand keys are usually taken (of up to millions of candidates): they are put
+    // in order a growing chunk at a time, which gives the order of a full sort, as the keys are distinct.
+    size_t ordered = 0;
+    auto orderUpTo = [&](size_t index) {
+      while (index >= ordered && ordered < candidates.size()) {
+        const size_t end = std::min(candidates.size(), ordered + std::max<size_t>(4096, ordered));
+        const auto first = candidates.begin() + static_cast<std::ptrdiff_t>(ordered);
+        const auto last = candidates.begin() + static_cast<std::ptrdiff_t>(end);
+        if (last != candidates.end()) std::nth_element(first, last, candidates.end());
+        std::sort(first, last);
+        ordered = end;
+      }
+    };
+    auto edgeDistanceAt = [&](int index) {
+      if (!adaptive || meanDetail <= 0) return edgeDistance;
+      const double local = std::max(1e-6, static_cast<double>(detail[static_cast<size_t>(index)]));
+      return edgeDistance * std::clamp(std::pow(meanDetail / local, kDetailPower), kCloserLimit, kApartLimit);
+    };
     int taken = 0;
-    for (const auto& candidate : candidates) {
-      if (taken >= edgeTarget) break;
+    for (size_t index = 0; index < candidates.size() && taken < edgeTarget; ++index) {
+      orderUpTo(index);
+      const auto& candidate = candidates[index];
       const int bw = box.Width();
       // NOLINTBEGIN(bugprone-integer-division): the cell index's column and row in the box
       const glm::dvec2 p{box.x0 + candidate.second % bw + 0.25 + 0.5 * unit(rng),
                          box.y0 + candidate.second / bw + 0.25 + 0.5 * unit(rng)};
       // NOLINTEND(bugprone-integer-division)
-      if (!insideMargin(p) || !grid.IsFree(p, edgeDistance)) continue;
+      if (!insideMargin(p) || !grid.IsFree(p, edgeDistanceAt(candidate.second))) continue;
       grid.Add(p);
       points.push_back(p);
       ++taken;

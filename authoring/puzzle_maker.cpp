@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "authoring/delaunay.h"
+#include "authoring/piece_color.h"
 #include "authoring/point_sampling.h"
 #include "authoring/triangle_raster.h"
 #include "engine/assets/template_document.h"
@@ -38,32 +39,6 @@ struct CutTriangle {
   std::array<glm::dvec2, 3> pixels;
   engine::Color color;
 };
-
-// The alpha-weighted average colour of the pixels a triangle covers; nothing when it lies over canvas
-// whose average alpha is below the cutoff. A triangle too small to cover a pixel centre takes the pixel
-// under its centroid.
-std::optional<engine::Color> AverageColor(const Picture& picture, const std::array<glm::dvec2, 3>& corners,
-                                          uint8_t alphaCutoff) {
-  double sum[3] = {0, 0, 0};
-  double alphaSum = 0;
-  int count = 0;
-  auto add = [&](int x, int y) {
-    const uint8_t* p = picture.Pixel(x, y);
-    const double a = p[3] / 255.0;
-    for (int ch = 0; ch < 3; ++ch) sum[ch] += p[ch] / 255.0 * a;
-    alphaSum += a;
-    ++count;
-  };
-  ForEachCoveredPixel(corners, picture.width, picture.height, add);
-  if (count == 0) {
-    const glm::dvec2 c = (corners[0] + corners[1] + corners[2]) / 3.0;
-    add(std::clamp(static_cast<int>(c.x), 0, picture.width - 1),
-        std::clamp(static_cast<int>(c.y), 0, picture.height - 1));
-  }
-  if (alphaSum / count < alphaCutoff / 255.0 || alphaSum <= 0) return std::nullopt;
-  return engine::Color(Rounded(static_cast<float>(sum[0] / alphaSum)), Rounded(static_cast<float>(sum[1] / alphaSum)),
-                       Rounded(static_cast<float>(sum[2] / alphaSum)), 1.0f);
-}
 
 // The names the template gives its assets: a bundle's names. A material copy made at edit time
 // (MeshEffectChanger::Init gives the renderer its own copy of the wireframe material) is written as the
@@ -169,7 +144,9 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
                          {.targetTriangles = static_cast<int>(std::lround(options.pieces * grown)),
                           .edgeShare = options.edgeShare,
                           .alphaCutoff = options.alphaCutoff,
-                          .seed = options.seed});
+                          .seed = options.seed,
+                          .detailGamma = options.detailGamma,
+                          .centreWeight = options.centreWeight});
   reached(0.25f);
   if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
   const auto triangulated = DelaunayTriangulate(points);
@@ -186,6 +163,12 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   std::vector<glm::dvec2> corners(points.size());
   for (size_t i = 0; i < points.size(); ++i) corners[i] = glm::clamp(points[i], low, high);
   std::vector<CutTriangle> cut;
+  // The photo cut takes the colours from the picture sharpened at about a third of a piece's size.
+  const double pieceSide = std::sqrt(static_cast<double>(box.Width()) * box.Height() / (options.pieces * 0.5));
+  const Picture sharpened = options.sharpen > 0
+                                ? Sharpened(framed, std::max(1, static_cast<int>(pieceSide / 3)), options.sharpen)
+                                : Picture{};
+  const Picture& colorSource = options.sharpen > 0 ? sharpened : framed;
   for (size_t n = 0; n < triangles.size(); ++n) {
     const auto& tri = triangles[n];
     if (n % kCheckEvery == kCheckEvery - 1) {
@@ -193,10 +176,18 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
       reached(0.4f + 0.3f * static_cast<float>(n) / static_cast<float>(triangles.size()));
     }
     const std::array<glm::dvec2, 3> at{corners[tri[0]], corners[tri[1]], corners[tri[2]]};
-    if (auto color = AverageColor(framed, at, options.alphaCutoff)) {
+    if (auto color = PieceColor(colorSource, at, options.alphaCutoff, options.medianWeight)) {
       cut.push_back({{at[0] - unframe, at[1] - unframe, at[2] - unframe}, *color});
     }
   }
+  if (options.contrast != 0) {
+    std::vector<engine::Color> colors;
+    colors.reserve(cut.size());
+    for (const auto& t : cut) colors.push_back(t.color);
+    StretchContrast(colors, options.contrast);
+    for (size_t i = 0; i < cut.size(); ++i) cut[i].color = colors[i];
+  }
+  for (auto& t : cut) t.color = {Rounded(t.color.r), Rounded(t.color.g), Rounded(t.color.b), 1.0f};
   if (cut.empty()) {
     return engine::Failure("every triangle lies over transparent canvas");
   }

@@ -6,8 +6,10 @@
 //    The cut works on the box grown by a clear frame a little over half a triangle wide, so a shape
 //    that touches its box keeps its whole outline there (its tips are not cut flat); corners out in the
 //    frame come back onto the box's border, so the picture keeps its extent and straight edges.
-// 2. Each triangle takes the average colour of the pixels whose centres it covers (alpha-weighted); a
-//    triangle whose average alpha is below the cutoff lies over transparent canvas and is dropped.
+// 2. Each triangle takes the average colour of the pixels whose centres it covers (alpha-weighted; the
+//    photo cut sharpens the picture first, mixes in their median and stretches the contrast:
+//    authoring/piece_color.h); a triangle
+//    whose average alpha is below the cutoff lies over transparent canvas and is dropped.
 // 3. Picture space: the box is centred on the origin, x right, y up, scaled so its longer side is
 //    `worldSize` units; z is 0. Each kept triangle becomes one piece: `CustomPuzzleSetup::
 //    CalculateMiddlePointPosition` turns its corners relative to their mean and gives the piece's position
@@ -55,6 +57,16 @@ struct MakePuzzleOptions {
   std::string uid;         // the puzzle's `puzzleUID`: names the mesh, "<uid>_Obj" the template
   int pieces = 200;        // triangles to aim at before transparent ones are dropped
   float edgeShare = 0.6f;  // share of inner points placed along colour edges
+  // The photo cut (authoring/photo_cut.h; all 0: the plain cut): edge points by local detail, the
+  // detail near the centre weighed up (authoring/point_sampling.h); colours taken from the picture
+  // sharpened by an unsharp mask of about a third of a piece, each piece's colour this much the median
+  // of its pixels and the rest their mean, and a stretch of the pieces' colours about their mean
+  // (authoring/piece_color.h).
+  float detailGamma = 0.0f;
+  float centreWeight = 0.0f;
+  float sharpen = 0.0f;
+  float medianWeight = 0.0f;
+  float contrast = 0.0f;
   float worldSize = 4.0f;  // world units of the picture's longer side
   // Radius of the collider about the picture's centre, world units: the play area in front of a camera
   // 10 units away (the puzzle's views span at most about 8.5 units from the centre), the camera itself

@@ -1,8 +1,10 @@
 // Settings streams: read, write and md5 of a pack of 2,000 puzzles with three difficulties each, and
-// OpenSSL's MD5 of the same bytes for comparison; the content check of packs from 8 KB to 70 MB.
-// bytes_per_second is stream bytes.
+// the MD5 alone of the same bytes (the engine's own and OpenSSL's) for comparison; the content check of packs from 8 KB
+// to 70 MB. bytes_per_second is stream bytes.
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
+#include <array>
 #include <string>
 
 #include "settings/binary_serializer.h"
@@ -96,12 +98,25 @@ void BM_PackMd5(benchmark::State& state) {
 }
 BENCHMARK(BM_PackMd5)->Unit(benchmark::kMicrosecond);
 
-// OpenSSL's MD5 alone over the same bytes: the floor BM_PackMd5 is compared with.
-void BM_OpenSslMd5(benchmark::State& state) {
+// The md5 string alone over the same bytes: the floor BM_PackMd5 is compared with.
+void BM_Md5(benchmark::State& state) {
   const std::vector<uint8_t>& bytes = PackBytes();
   for (auto _ : state) {
     auto md5 = Md5Utils::GetMD5String(bytes);
     benchmark::DoNotOptimize(md5);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Md5)->Unit(benchmark::kMicrosecond);
+
+// OpenSSL's MD5 of the same bytes: what the engine's own MD5 is measured against.
+void BM_OpenSslMd5(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = PackBytes();
+  for (auto _ : state) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_md5(), nullptr);
+    benchmark::DoNotOptimize(digest);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }

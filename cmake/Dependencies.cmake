@@ -8,7 +8,7 @@ find_package(fmt REQUIRED CONFIG)
 find_package(glm REQUIRED CONFIG)
 find_package(nlohmann_json REQUIRED CONFIG)
 find_package(CLI11 REQUIRED CONFIG)
-find_package(OpenSSL REQUIRED)
+find_package(OpenSSL REQUIRED)  # the tests check the own MD5 and Base64 against it, and serve HTTPS
 find_package(ZLIB REQUIRED)  # the pictures' size check (engine/render/picture_limits.h)
 find_package(GTest REQUIRED CONFIG)
 if(PRISMORA_BENCH)

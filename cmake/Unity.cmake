@@ -9,7 +9,6 @@
 # build only; rename the file-local thing or add the file here.
 set(PRISMORA_UNITY_SKIPPED
     app/template_preview_command_line.cpp          # kSceneName (app/puzzle_command_line.cpp)
-    engine/platform/http.cpp                       # Trim (engine/assets/manifest.cpp)
     engine/render/color.cpp                        # HexValue
     engine/tween/tween.cpp                         # NO_ENGINE_MESSAGE (engine/tween/sequence.cpp)
     engine/ui/ui_renderer_gl.cpp                   # kVertexSource (engine/render/overdraw_view.cpp)

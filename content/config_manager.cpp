@@ -431,7 +431,9 @@ ConfigManager::DateTime ConfigManager::ParseDateTime(std::string_view text) {
   constexpr auto kLatest = std::chrono::duration_cast<std::chrono::seconds>(DateTime::max().time_since_epoch()).count();
   constexpr auto kEarliest =
       std::chrono::duration_cast<std::chrono::seconds>(DateTime::min().time_since_epoch()).count();
-  if (seconds == static_cast<std::time_t>(-1) || seconds >= kLatest || seconds <= kEarliest) return DateTime::min();
+  // Compared in 64 bits: where time_t has 32 (the browser build), mktime already fails beyond 2038.
+  const int64_t wide = seconds;
+  if (seconds == static_cast<std::time_t>(-1) || wide >= kLatest || wide <= kEarliest) return DateTime::min();
   return std::chrono::system_clock::from_time_t(seconds);
 }
 

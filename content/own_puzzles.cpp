@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "authoring/photo_cut.h"
 #include "authoring/picture.h"
 #include "engine/assets/bundle.h"
 #include "engine/io/file_io.h"
@@ -58,7 +59,7 @@ engine::Result<PuzzleFileContent> CutPicture(const std::filesystem::path& path, 
   const Picture reduced = ReducedForCutting(*picture);
   *picture = Picture();
   progress.Report(0.3f);
-  MakePuzzleOptions options;
+  MakePuzzleOptions options = PhotoCutOptions();
   options.uid = uid;
   options.pieces = pieces;
   options.seed = SeedOf(uid);

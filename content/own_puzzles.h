@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/photo_cut.h"
 #include "authoring/puzzle_maker.h"
 #include "content/puzzle_file.h"
 #include "engine/assets/asset_resolver.h"
@@ -34,8 +35,8 @@ namespace game {
 
 inline constexpr std::string_view kOwnPack = "pack_mine";
 inline constexpr std::string_view kOwnFolder = "my_pictures";
-// Pieces a picture is cut into.
-inline constexpr int kOwnPuzzlePieces = 800;
+// Pieces a picture is cut into: the photo cut's (authoring/photo_cut.h).
+inline constexpr int kOwnPuzzlePieces = kPhotoCutPieces;
 
 // The refusals' texts (both locale tables).
 namespace own_sids {

@@ -18,6 +18,9 @@ ENGINE_REGISTER_COMPONENT(MenuUI, engine::Field("PuzzlesGaleryView", &MenuUI::Ga
 void MenuUI::Init(const PuzzleButtonClickCallback& clickCallback) {
   if (game::PuzzlesGaleryView* gallery = Gallery.Get()) {
     gallery->Init(clickCallback);
+    if (DailyPuzzleTile* daily = gallery->DailyTile.Get()) {
+      daily->OnOpen = [](const DailyEntry& entry) { OpenDailyPuzzle(entry); };
+    }
     StartRoutine(gallery->UpdateAllSolvedPuzzles());
   }
   if (engine::Button* settings = SettingsButton.Get()) {
@@ -50,6 +53,22 @@ int MenuUI::GetPuzzleLevelNum(const std::string& packUID, const std::string& puz
 PuzzleButtonView* MenuUI::GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const {
   const game::PuzzlesGaleryView* gallery = Gallery.Get();
   return gallery ? gallery->GetNextPuzzleButtonView(puzzleInfo) : nullptr;
+}
+
+void MenuUI::OpenDailyPuzzle(const DailyEntry& entry) {
+  std::shared_ptr<PrismoraInfo> puzzle;
+  if (const auto* found = GameModel().PackInfoDict().Find(entry.pack); found && *found && (*found)->puzzles) {
+    for (const auto& info : *(*found)->puzzles) {
+      if (info && info->puzzleUID.Str() == entry.puzzle) puzzle = info;
+    }
+  }
+  if (!puzzle) {
+    engine::Log::Warning("Today's puzzle " + entry.pack + "/" + entry.puzzle + " is not in the catalogue");
+    return;
+  }
+  MainSceneController& controller = MainSceneController::Instance();
+  controller.SetCurrentPuzzleDifficulty(static_cast<uint8_t>(entry.difficulty));
+  controller.LoadPuzzle(puzzle, nullptr);
 }
 
 void MenuUI::OnPlayButtonClick() {

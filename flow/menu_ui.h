@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/daily_puzzle.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
@@ -33,6 +34,8 @@ class MenuUI : public engine::Component, public IMenuScreen {
   // The gallery button of the puzzle, or null.
   PuzzleButtonView* GetNextPuzzleButtonView(const PrismoraInfo& puzzleInfo) const;
   void OnPlayButtonClick();
+  // Opens today's puzzle at the day's difficulty (the gallery's daily tile).
+  static void OpenDailyPuzzle(const DailyEntry& entry);
 };
 
 }  // namespace game

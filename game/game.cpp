@@ -2,6 +2,7 @@
 
 #include "content/assets_manager.h"
 #include "content/config_manager.h"
+#include "content/daily_puzzle_manager.h"
 #include "content/locale_manager.h"
 #include "content/privacy_page.h"
 #include "core/constants.h"
@@ -79,6 +80,9 @@ engine::Routine Game::StartUpRoutine() {
   if (ConfigManager::CurrentSettingsMd5Info) localeSettings = ConfigManager::CurrentSettingsMd5Info->LocaleSettings;
   const engine::RoutineHandle table = locale.StartRoutine(locale.InitializeRoutine(std::move(localeSettings)));
   co_await table;
+  DailyPuzzleManager& daily = DailyPuzzleManager::Instance();
+  const engine::RoutineHandle schedule = daily.StartRoutine(daily.InitializeRoutine());
+  co_await schedule;
 
   if (isFirstRun_) {
     GetEngine().GetPlatform().SetPaced(true);  // the terms dialog is there to be read
@@ -242,6 +246,10 @@ void Game::SaveSolvedPuzzle(const PrismoraInfo& puzzleInfo, uint8_t difficulty,
                             const engine::SharedString& packToSave) {
   if (!saveController_ || !userProgress_) return;
   if (saveController_->SaveSolvedPuzzle(*userProgress_, puzzleInfo, difficulty, packToSave)) numSolvedPuzzles_ += 1;
+  if (DailyPuzzleManager::Exist()) {
+    const engine::SharedString& pack = packToSave.IsNoneOrEmpty() ? puzzleInfo.packUID : packToSave;
+    DailyPuzzleManager::Instance().CountSolve(pack.Str(), puzzleInfo.puzzleUID.Str(), difficulty);
+  }
 }
 
 int Game::SaveWatchedAds(const engine::SharedString& uid, uint32_t adsWatched) {

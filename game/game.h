@@ -4,8 +4,9 @@
 // Start-up (`StartUpRoutine`, from the first frame of the start-up scene), each step waiting for the one
 // before it: the stored profile is read (none: a first run, "You DON'T have user locally"); the
 // configuration manager, then the assets manager run their start routines; the panel manager is made; the
-// localization manager loads the locale table of the settings index. A first run then shows the terms
-// dialog and goes on when the player accepts (`InitAfterAcceptTermsPolicy`): the profile is created and
+// localization manager loads the locale table of the settings index; the daily puzzle manager reads the
+// stored schedule of the puzzle of the day and asks the server for a newer one. A first run then shows
+// the terms dialog and goes on when the player accepts (`InitAfterAcceptTermsPolicy`): the profile is created and
 // stored (which is what makes later runs skip the terms), the stored progress of every pack is loaded,
 // the ad manager is made, the return reminders start, and "Main" loads behind the full-screen loader.
 // Nothing has a time limit; each manager falls back on local data by itself.

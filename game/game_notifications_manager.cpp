@@ -1,6 +1,8 @@
 #include "game/game_notifications_manager.h"
 
 #include "content/config_manager.h"
+#include "content/daily_puzzle_manager.h"
+#include "content/daily_texts.h"
 #include "content/locale_manager.h"
 #include "core/device_notifications_platform.h"
 #include "core/reminder_schedule.h"
@@ -95,13 +97,23 @@ void GameNotificationsManager::OnBackgroundStep() {
   const int hour = ConfigManager::Instance().GetMostVisitedTime();
   const LocalDateTime now = ToLocalTime(Now());
   LocaleManager& locale = LocaleManager::Instance();
+  // The streak as it will stand on the first reminder's day: one kept by a solve today is still going
+  // then, one last kept yesterday is not.
+  const DailyStreak streak = DailyPuzzleManager::Exist() ? DailyPuzzleManager::Instance().Streak() : DailyStreak{};
   for (const ReminderRow& row : kReminderRows) {
     std::unique_ptr<IGameNotification> notification = CreateNotification();
     if (!notification) return;
+    const LocalDateTime due = ReminderTime(now, row.days, hour);
+    const int going = ShownDailyStreak(streak, LocalDate(due));
     notification->Id = row.id;
-    notification->Title = locale.Get(row.titleSid);
-    notification->Body = locale.Get(row.bodySid);
-    notification->DeliveryTime = ToSystemTime(ReminderTime(now, row.days, hour));
+    if (row.id == kReminderRows.front().id && going > 0) {
+      notification->Title = locale.Get(kDailyReminderTitleSid);
+      notification->Body = DailyReminderText(going, LocaleTexts());
+    } else {
+      notification->Title = locale.Get(row.titleSid);
+      notification->Body = locale.Get(row.bodySid);
+    }
+    notification->DeliveryTime = ToSystemTime(due);
     notification->SmallIcon = "small";
     notification->LargeIcon = "big";
     ScheduleNotification(*notification);

@@ -3,7 +3,10 @@
 // While the game is in the background, reminders wait at one, three and six days after today's local
 // midnight, each at the hour in which the player has most often come back (the configuration manager
 // counts the visits; 11 when none is recorded). Each return to the foreground records a visit and cancels
-// them; each departure schedules them anew, with their texts from the locale table. The component sits on
+// them; each departure schedules them anew, with their texts from the locale table. While the player has a
+// daily streak that is still going on the first reminder's day, that reminder speaks of it instead
+// ("SID_DAILY_REMINDER_T", and "SID_DAILY_REMINDER_D": "Your N-day streak is waiting: today's puzzle is
+// ready"). The component sits on
 // the root manager's object of the start-up scene and lives for the whole run; the root manager calls
 // `Initialize` once, after the terms are accepted, and from then on the component follows the app's
 // pauses and resumes by itself.
@@ -23,6 +26,7 @@ class GameNotificationsManager : public engine::Component {
   static constexpr const char* kChannelId = "prismora";
   static constexpr const char* kAlreadyInitializedMessage = "NotificationsManager already initialized.";
   static constexpr const char* kNotInitializedMessage = "Must call Initialize() first.";
+  static constexpr const char* kDailyReminderTitleSid = "SID_DAILY_REMINDER_T";
 
   std::unique_ptr<IGameNotificationsPlatform> Platform;  // created by Initialize
   bool Initialized = false;

@@ -1,6 +1,6 @@
 // Base64 (RFC 4648, standard alphabet "A-Z a-z 0-9 + /", '=' padding): how settings streams travel as
-// text. Encoding and decoding are OpenSSL's (EVP_EncodeBlock / EVP_DecodeBlock); this module adds the
-// checks OpenSSL's block decoder leaves out and removes the bytes it produces for padding.
+// text. Encoding and decoding are this module's own, the same on every platform; padding characters
+// decode to no bytes.
 //
 // Decoding accepts, after dropping white space (space, tab, CR, LF) anywhere, as the platform decoder
 // does for line-wrapped text: groups of four alphabet characters, the last of which may end in "=" or

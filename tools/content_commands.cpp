@@ -4,6 +4,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/result.h"
@@ -43,10 +44,16 @@ engine::Status Build(const std::filesystem::path& assetsDir, const std::filesyst
 }
 
 // The published tree of the content built from `assetsDir`.
-engine::Status Publish(const std::filesystem::path& assetsDir, const std::filesystem::path& out, int version) {
+engine::Status Publish(const std::filesystem::path& assetsDir, const std::filesystem::path& out, int version,
+                       const std::string& dailyFrom) {
+  std::optional<DailyDate> from;
+  if (!dailyFrom.empty()) {
+    from = ParseDailyDate(dailyFrom);
+    if (!from) return engine::Failure("--daily-from " + dailyFrom + " is not a date as YYYY-MM-DD");
+  }
   const engine::Result<ContentSet> content = LoadContent(assetsDir);
   if (!content) return engine::Failure(content.Error());
-  return PublishContent(*content, out, version);
+  return PublishContent(*content, out, version, from);
 }
 
 // The source folder `--assets` defaults to: the source tree's assets/ for build/tools/prismora-content
@@ -65,6 +72,7 @@ void RegisterContentCommands(CLI::App& app) {
     std::string out = "content";
     std::string dir;
     int version = 0;
+    std::string dailyFrom;
     int port = 50097;
   };
   auto args = std::make_shared<Args>();
@@ -87,7 +95,12 @@ void RegisterContentCommands(CLI::App& app) {
   publish->add_option("--assets", args->assets, assetsHelp)->option_text("DIR");
   publish->add_option("--version", args->version, "settings version N the server reports (default: 0)")
       ->option_text("N");
-  publish->callback(ToolCommand("publish", [args] { return Publish(args->assets, args->dir, args->version); }));
+  publish
+      ->add_option("--daily-from", args->dailyFrom,
+                   "first day of the daily schedule, YYYY-MM-DD (default: yesterday in UTC)")
+      ->option_text("DATE");
+  publish->callback(
+      ToolCommand("publish", [args] { return Publish(args->assets, args->dir, args->version, args->dailyFrom); }));
 
   CLI::App* serve = app.add_subcommand("serve", "Serve a published tree on 127.0.0.1 for development");
   serve->add_option("DIR", args->dir, "published tree")->required()->option_text("DIR");

@@ -213,6 +213,44 @@ void RemoveOthers(const fs::path& folder, const std::set<std::string>& keep) {
   }
 }
 
+// The entries of the daily source `path` read by `parse`, when the file is there (none when it is not);
+// each must name a puzzle of one of the packs.
+template <class Entry, class Parse>
+engine::Result<std::vector<Entry>> ReadDailySource(const fs::path& assetsDir, const fs::path& path,
+                                                   const ContentSet& content, Parse parse, std::string* text) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::vector<Entry>();
+  engine::Result<std::string> read = ReadText(assetsDir, path);
+  if (!read) return engine::Failure(read.Error());
+  engine::Result<std::vector<Entry>> entries = parse(*read);
+  if (!entries) return engine::Failure(path.string() + ": " + entries.Error());
+  for (const Entry& entry : *entries) {
+    bool named = false;
+    for (const auto& info : content.packs) {
+      if (info->packUID.Str() != entry.pack || !info->puzzles) continue;
+      for (const auto& puzzle : *info->puzzles) named = named || (puzzle && puzzle->puzzleUID.Str() == entry.puzzle);
+    }
+    if (!named) {
+      return engine::Failure(path.string() + ": " + entry.pack + "/" + entry.puzzle + " is not a puzzle of the packs");
+    }
+  }
+  if (text) *text = std::move(*read);
+  return entries;
+}
+
+// The daily puzzle's candidates and authored days, when the sources have them.
+engine::Status LoadDaily(const fs::path& assetsDir, ContentSet& content) {
+  auto candidates = ReadDailySource<DailyCandidate>(assetsDir, assetsDir / "daily" / "candidates.json", content,
+                                                    ParseDailyCandidates, &content.dailyCandidatesJson);
+  if (!candidates) return engine::Failure(candidates.Error());
+  content.dailyCandidates = std::move(*candidates);
+  auto authored = ReadDailySource<DailyEntry>(assetsDir, assetsDir / "daily" / "schedule.json", content,
+                                              ParseAuthoredDailySchedule, nullptr);
+  if (!authored) return engine::Failure(authored.Error());
+  content.dailyAuthored = std::move(*authored);
+  return {};
+}
+
 }  // namespace
 
 engine::Status WriteIfChanged(const fs::path& path, const std::string& bytes) {
@@ -283,6 +321,7 @@ engine::Result<ContentSet> LoadContent(const fs::path& assetsDir) {
       content.scenes[name] = std::move(*text);
     }
   }
+  ENGINE_RETURN_IF_FAILED(LoadDaily(assetsDir, content));
   ENGINE_RETURN_IF_FAILED(CheckContentRecords(content));
   return content;
 }
@@ -298,6 +337,11 @@ engine::Status WriteShippedContent(const ContentSet& content, const fs::path& ou
   std::set<std::string> keep{std::string(kResultFile) + ".json"};
   for (const auto& [name, bytes] : content.resources) {
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(resources / name, bytes));
+    keep.insert(name);
+  }
+  if (!content.dailyCandidatesJson.empty()) {
+    const std::string name = std::string(kDailyCandidatesResource) + ".json";
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(resources / name, content.dailyCandidatesJson));
     keep.insert(name);
   }
   RemoveOthers(resources, keep);

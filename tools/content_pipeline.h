@@ -4,6 +4,9 @@
 //   assets/settings/GeneralSettings.json    the general settings
 //   assets/packs/<any name>.json            one pack each (a PuzzlePackInfo)
 //   assets/locale/<any name>.json           one locale table each (a LocaleData)
+//   assets/daily/candidates.json            the daily puzzle's candidates (core/daily_puzzle.h), optional
+//   assets/daily/schedule.json              the days named on purpose [{"date":D,"pack":P,"puzzle":Q}, ...],
+//                                           optional; every entry must name a puzzle of a pack
 //   assets/bundles/<bundle name>/bundle.json
 //       {"assets":[{"name":N,"type":T,"file":F}, ...]}: the bundle's assets, T an asset kind name
 //       ("template", "mesh", "sprite", "material", "shader", "audio clip", "font", "text"), F a path
@@ -14,6 +17,7 @@
 // Shipped content (`build`, written to the build tree's content/ folder):
 //   content/resources/GeneralSettings.bytes, <packUID>.bytes, Locale_<code>.bytes   binary streams
 //   content/resources/ResourcesSettingsInfo.json                                      the settings index
+//   content/resources/DailyCandidates.json                          the daily candidates, as written
 //   content/bundles/<bundle name>                                                     the bundles
 // A shipped text resource "X" is the one file content/resources/X.* ; a shipped bundle "B" is
 // content/bundles/B. Server-only bundles are not written there (a copy left from an earlier build is
@@ -29,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/daily_puzzle.h"
 #include "engine/assets/bundle.h"
 #include "engine/core/result.h"
 #include "settings/records/records.h"
@@ -52,6 +57,9 @@ struct ContentSet {
   std::map<std::string, std::string> scenes;                   // "<name>.scene.json" -> the scene document as written
   std::map<std::string, std::filesystem::path> packSources;    // packUID -> its source file
   std::map<std::string, std::filesystem::path> localeSources;  // language code -> its source file
+  std::string dailyCandidatesJson;                             // assets/daily/candidates.json as written ("": none)
+  std::vector<DailyCandidate> dailyCandidates;
+  std::vector<DailyEntry> dailyAuthored;  // assets/daily/schedule.json
 };
 
 // Reads and checks every source under `assetsDir`; fails with a message for the author that names the

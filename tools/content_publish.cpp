@@ -56,7 +56,8 @@ engine::Status PublishBundles(const ContentSet& content, const fs::path& folder,
 
 }  // namespace
 
-engine::Status PublishContent(const ContentSet& content, const fs::path& out, int settingsVersion) {
+engine::Status PublishContent(const ContentSet& content, const fs::path& out, int settingsVersion,
+                              std::optional<DailyDate> dailyFrom) {
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) return engine::Failure("cannot create " + out.string() + ": " + ec.message());
@@ -98,6 +99,14 @@ engine::Status PublishContent(const ContentSet& content, const fs::path& out, in
     const auto bytes = BinarySerializer::ToByteArray(*table);
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Locale" / "hash" / code, Md5Utils::GetMD5String(bytes)));
     ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / "Locale" / code, Base64::Encode(bytes)));
+  }
+
+  if (!content.dailyCandidates.empty()) {
+    const DailyDate from = dailyFrom.value_or(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()) -
+                                              std::chrono::days{1});
+    const DailySchedule schedule =
+        MakeDailySchedule(from, kDailyScheduleDays, content.dailyAuthored, content.dailyCandidates);
+    ENGINE_RETURN_IF_FAILED(WriteIfChanged(api / kDailyScheduleRequest, DailyScheduleJson(schedule)));
   }
 
   for (const char* platform : kPlatformFolders) {

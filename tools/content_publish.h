@@ -9,6 +9,9 @@
 //                                  pack's stream as Base64 text
 //   Locale/hash/<code>             the md5 string of the table's stream
 //   Locale/<code>                  the table's stream as Base64 text
+//   Daily/schedule.json            the daily puzzle of each of kDailyScheduleDays days from `dailyFrom`
+//                                  (core/daily_puzzle.h): the authored days, the rule on the others;
+//                                  written only when the sources have daily candidates
 // A request for a folder ("Settings/", "PuzzlePack/") is answered with its index.json.
 // Under `out`/AssetBundles/<platform folder>/, for both platform folders ("Android" and "iOS"; the
 // bundles themselves do not depend on the platform):
@@ -21,6 +24,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/result.h"
 #include "tools/content_pipeline.h"
@@ -30,6 +34,11 @@ namespace game {
 
 // Writes the published tree; stops at the first name that cannot be published or file that cannot be
 // written.
-engine::Status PublishContent(const ContentSet& content, const std::filesystem::path& out, int settingsVersion);
+// The daily schedule's window starts at `dailyFrom`, by default yesterday in UTC (a player at UTC-12 is
+// still there).
+engine::Status PublishContent(const ContentSet& content, const std::filesystem::path& out, int settingsVersion,
+                              std::optional<DailyDate> dailyFrom = std::nullopt);
+
+inline constexpr int kDailyScheduleDays = 60;
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <utility>
 
+#include "content/daily_puzzle_manager.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -31,6 +32,11 @@ void PuzzlesGaleryView::Init(const PuzzleButtonClickCallback& clickCallback) {
     view->Init(index, pack, clickCallback, this);
     PackViews.Set(uid, engine::Ref<PackViewContainer>(view));
     if (view->NestedPuzzleViews) AddNestedPackButtonsToGallery(pack->nestedPack.Str(), *view->NestedPuzzleViews);
+  }
+  if (DailyPuzzleManager::Exist() && PacksContainer && !DailyTile) {
+    const std::vector<engine::Text*> texts =
+        PacksContainer->GetGameObject().GetComponentsInChildren<engine::Text>(true);
+    DailyTile = &BuildDailyPuzzleTile(GetEngine(), *PacksContainer, *this, texts.empty() ? nullptr : texts.front());
   }
 }
 

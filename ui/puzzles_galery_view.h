@@ -26,6 +26,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "ui/daily_puzzle_tile.h"
 #include "ui/gallery_grid.h"
 #include "ui/pack_view_container.h"
 
@@ -37,6 +38,8 @@ class PuzzlesGaleryView : public engine::Component {
   engine::Ref<engine::Transform> PacksContainer;  // set in the scene: the scrolling list's content
   // Pack UID to its view, in creation order (hidden views of opened nested packs included).
   engine::OrderedDictionary<std::string, engine::Ref<PackViewContainer>> PackViews;
+  // Today's puzzle above the packs (made by Init when the game runs the puzzle of the day), or null.
+  engine::Ref<DailyPuzzleTile> DailyTile;
 
   void Init(const PuzzleButtonClickCallback& clickCallback);
   // Routine: marks the solved puzzles of the stored progress, waiting a frame after each thumbnail made.

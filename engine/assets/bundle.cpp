@@ -2,12 +2,14 @@
 
 #include <zip.h>
 
+#include <future>
 #include <set>
 
 #include "engine/assets/bundle_archive.h"
 #include "engine/assets/bundle_decoders.h"
 #include "engine/assets/template_document.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "engine/render/material.h"
@@ -64,8 +66,17 @@ std::shared_ptr<AssetBundle> AssetBundle::LoadFromMemory(std::vector<uint8_t> by
 }
 
 std::shared_ptr<AssetBundleLoad> AssetBundle::LoadFromFileAsync(std::filesystem::path path) {
-  return std::make_shared<AssetBundleLoad>(
-      std::async(std::launch::async, [path = std::move(path)] { return LoadFromFile(path); }));
+  auto promise = std::make_shared<std::promise<std::shared_ptr<AssetBundle>>>();
+  auto load = std::make_shared<AssetBundleLoad>(promise->get_future());
+  WorkerJobs::Start([promise, path = std::move(path)] {
+    try {
+      promise->set_value(LoadFromFile(path));
+    } catch (...) {
+      promise->set_exception(std::current_exception());
+    }
+    return false;
+  });
+  return load;
 }
 
 bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
@@ -209,7 +220,12 @@ bool AssetBundleLoad::IsDone() {
   return done_;
 }
 
+AssetBundleLoad::~AssetBundleLoad() { Wait(); }
+
 void AssetBundleLoad::Wait() {
+  // Without threads the load is a queued job: it runs here.
+  WorkerJobs::RunUntil(
+      [this] { return !future_.valid() || future_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
   if (future_.valid()) future_.wait();
   IsDone();
 }

@@ -194,6 +194,10 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
 class AssetBundleLoad {
  public:
   explicit AssetBundleLoad(std::future<std::shared_ptr<AssetBundle>> future) : future_(std::move(future)) {}
+  // Waits for the worker (a load is never left running behind its handle).
+  ~AssetBundleLoad();
+  AssetBundleLoad(const AssetBundleLoad&) = delete;
+  AssetBundleLoad& operator=(const AssetBundleLoad&) = delete;
   // True once the worker has finished (with or without a bundle).
   bool IsDone();
   // The bundle once done (null when it did not open); null while not done.

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_archive.h"
 #include "engine/assets/bundle_decoders.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/log/log.h"
 #include "engine/render/mesh.h"
 
@@ -28,7 +28,7 @@ namespace {
 
 // A background decode yields to the main thread: where the two share a core (a phone's few cores, a
 // busy machine) the frame is not held up by it.
-void LowerThisThreadsPriority() {
+[[maybe_unused]] void LowerThisThreadsPriority() {
 #if defined(__linux__)
   setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);  // nice is per thread on Linux
 #endif
@@ -84,41 +84,59 @@ void AssetBundle::StartBackgroundWorker() {
     state->queue.clear();
     state->finished.notify_all();
   };
-  // The worker's own copies: nothing of the bundle itself is touched off its thread.
-  auto job = [state, giveUp, bytes = bytes_, source = source_, meshes = std::move(meshes)] {
-    const Result<zip_t*> opened = OpenArchive(*bytes, ZIP_RDONLY);
-    if (!opened) {
-      LogBundleError(source, opened.Error());
-      giveUp();
-      return;
+  // The worker's own copies: nothing of the bundle itself is touched off its thread. Each step decodes
+  // one mesh (the first opens the archive); the last one, with the queue empty, closes it.
+  struct Worker {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    std::string source;
+    std::map<std::string, AssetEntry, std::less<>> meshes;
+    zip_t* archive = nullptr;
+    bool started = false;
+  };
+  auto worker = std::make_shared<Worker>(Worker{.bytes = bytes_, .source = source_, .meshes = std::move(meshes)});
+  auto job = [state, giveUp, worker] {
+    if (!worker->started) {
+      worker->started = true;
+      if constexpr (kWorkerThreads) LowerThisThreadsPriority();
+      const Result<zip_t*> opened = OpenArchive(*worker->bytes, ZIP_RDONLY);
+      if (!opened) {
+        LogBundleError(worker->source, opened.Error());
+        giveUp();
+        return false;
+      }
+      worker->archive = *opened;
     }
-    zip_t* archive = *opened;
     std::unique_lock lock(state->mutex);
-    while (!state->stop && !state->queue.empty()) {
-      state->current = std::move(state->queue.front());
-      state->queue.pop_front();
-      const AssetEntry& entry = meshes.find(state->current)->second;
+    if (state->stop || state->queue.empty()) {
+      state->running = false;
       lock.unlock();
-      std::shared_ptr<Mesh> mesh;
-      if (auto stored = ReadAsset(archive, source, entry)) mesh = DecodeMesh(source, entry.name, *stored);
-      lock.lock();
-      if (!state->stop) state->done.emplace(std::move(state->current), std::move(mesh));
-      state->current.clear();
-      state->finished.notify_all();
+      zip_discard(worker->archive);
+      worker->archive = nullptr;
+      return false;
     }
-    state->running = false;
+    state->current = std::move(state->queue.front());
+    state->queue.pop_front();
+    const AssetEntry& entry = worker->meshes.find(state->current)->second;
     lock.unlock();
-    zip_discard(archive);
+    std::shared_ptr<Mesh> mesh;
+    if (auto stored = ReadAsset(worker->archive, worker->source, entry)) {
+      mesh = DecodeMesh(worker->source, entry.name, *stored);
+    }
+    lock.lock();
+    if (!state->stop) state->done.emplace(std::move(state->current), std::move(mesh));
+    state->current.clear();
+    state->finished.notify_all();
+    return true;
   };
   if (runner_) {
-    runner_(std::move(job));
+    runner_([job = std::move(job)] {
+      while (job()) {
+      }
+    });
     return;
   }
   try {
-    std::thread([job = std::move(job)] {
-      LowerThisThreadsPriority();
-      job();
-    }).detach();
+    WorkerJobs::Start(std::move(job));
   } catch (const std::system_error& error) {
     // No thread to be had: meshes are decoded where they are asked for, as without a worker.
     Log::Warning("Asset bundle " + source_ + ": no thread to decode its meshes on (" + error.what() + ")");
@@ -130,7 +148,7 @@ std::shared_ptr<Mesh> AssetBundle::TakeBackgroundMesh(std::string_view name, boo
   BackgroundMeshes& state = *background_;
   std::unique_lock lock(state.mutex);
   // The mesh under way is waited for: decoding it here as well would only give a second copy.
-  state.finished.wait(lock, [&] { return state.current != name; });
+  WorkerJobs::Wait(lock, state.finished, [&] { return state.current != name; });
   taken = false;
   if (const auto it = state.done.find(name); it != state.done.end()) {
     taken = true;

@@ -1,10 +1,9 @@
 #include "engine/assets/manifest.h"
 
-#include <openssl/evp.h>
-
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/io/md5.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -52,10 +51,7 @@ std::optional<Hash128> Hash128::Parse(std::string_view text) {
 
 Hash128 Hash128::Of(std::span<const uint8_t> data) {
   Hash128 hash;
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), hash.bytes.data(), &length, EVP_md5(), nullptr) != 1 || length != 16) {
-    throw std::runtime_error("MD5 digest failed");
-  }
+  hash.bytes = Md5::Of(data);
   return hash;
 }
 

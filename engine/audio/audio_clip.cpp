@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
 
@@ -94,6 +95,21 @@ class ClipDecoder {
 };
 
 void ClipDecoder::Push(std::shared_ptr<AudioClipDecode> job) {
+  if constexpr (!kWorkerThreads) {
+    // No worker thread: the decode is a job of the main thread's queue (run in a frame's slice, or by
+    // the clip's Await).
+    WorkerJobs::Start([job = std::move(job)] {
+      {
+        std::lock_guard lock(job->mutex);
+        if (job->cancelled) return false;
+      }
+      Decode(*job);
+      std::lock_guard lock(job->mutex);
+      job->done = true;
+      return false;
+    });
+    return;
+  }
   std::lock_guard lock(mutex_);
   if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   queue_.push_back(std::move(job));
@@ -188,7 +204,7 @@ void AudioClip::Await() const {
   if (!decode_) return;
   {
     std::unique_lock lock(decode_->mutex);
-    decode_->finished.wait(lock, [this] { return decode_->done; });
+    WorkerJobs::Wait(lock, decode_->finished, [this] { return decode_->done; });
     chunk_ = decode_->chunk;
     length_ = decode_->seconds;
   }

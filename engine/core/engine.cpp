@@ -12,11 +12,17 @@
 #include <cassert>
 
 #include "engine/core/guarded_call.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/log/log.h"
 
 namespace engine {
 
 namespace {
+
+// The main thread's time for queued worker jobs per frame when there are no threads (a quarter of a
+// 60 Hz frame; a job's step may run over it).
+constexpr std::chrono::microseconds kWorkerJobsSlice{4000};
+
 thread_local Engine* currentEngine = nullptr;
 
 // Makes `engine` the current one for a scope.
@@ -101,6 +107,8 @@ void Engine::Step(double unscaledDelta) {
   scenes_.ProcessPendingLoad();
   RunSystems(FrameStage::FrameEnd);
   std::erase_if(systems_, [](const SystemEntry& entry) { return !entry.run; });
+  // Without threads, the work of the workers gets a slice of every frame (nothing to do with threads).
+  WorkerJobs::RunFor(kWorkerJobsSlice);
 }
 
 int64_t Engine::Run(int64_t maxFrames) {

@@ -143,7 +143,9 @@ struct WaitUntil {
 };
 
 // Wait for work on another thread (see the header): `isDone` says whether it has finished (never
-// blocking), `block` returns once it has.
+// blocking), `block` returns once it has. Work that cannot be waited for in place (the browser's network,
+// which answers only between frames) gives no `block`: it is tested once per frame even when the
+// scheduler blocks on workers.
 struct WaitForWorker {
   std::function<bool()> isDone;
   std::function<void()> block;

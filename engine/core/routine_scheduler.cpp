@@ -56,7 +56,7 @@ void WaitUntil::await_suspend(Routine::Handle awaiting) const {
 
 bool WaitForWorker::await_suspend(Routine::Handle awaiting) const {
   RoutineScheduler& scheduler = *awaiting.promise().scheduler;
-  if (scheduler.BlocksOnWorkers()) {
+  if (scheduler.BlocksOnWorkers() && block) {
     block();
     return false;
   }

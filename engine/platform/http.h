@@ -1,4 +1,5 @@
-// Http: HTTP requests over libcurl's multi interface, driven from the frame (no threads of our own).
+// Http: HTTP requests driven from the frame (no threads of our own): over libcurl's multi interface, and
+// in the browser over its fetch (engine/platform/http_exchange.h names the two transports).
 //
 //   engine::HttpRequest request = engine.Service<Http>().Send({.url = url, .headers = {{"SettingsVersion", "7"}},
 //                                                            .timeoutSeconds = 3});
@@ -103,6 +104,7 @@ class HttpRequest {
 
  private:
   friend class Http;
+  friend struct HttpTransfer;  // the transport's part of one request (engine/platform/http_exchange.h)
   struct State;
   explicit HttpRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
   std::shared_ptr<State> state_;

@@ -113,12 +113,12 @@ const Font& GlyphAtlas::DefaultFont() {
 }
 
 UiRect GlyphAtlas::WhiteUV() const {
-  const float c = 2.0f / PAGE_SIZE;
+  const float c = 2.0f / ATLAS_PAGE_SIZE;
   return {c, c, 0, 0};
 }
 
 void GlyphAtlas::AddPage() {
-  auto page = std::make_shared<Texture2D>(PAGE_SIZE, PAGE_SIZE, TextureFormat::RGBA32);
+  auto page = std::make_shared<Texture2D>(ATLAS_PAGE_SIZE, ATLAS_PAGE_SIZE, TextureFormat::RGBA32);
   page->SetName("UiGlyphAtlas" + std::to_string(pages_.size()));
   // Transparent white, so filtering at glyph edges keeps the colour.
   auto& pixels = page->MutablePixels();
@@ -134,13 +134,13 @@ void GlyphAtlas::AddPage() {
 }
 
 bool GlyphAtlas::Reserve(int width, int height, int& page, int& x, int& y) {
-  if (width + kPadding > PAGE_SIZE || height + kPadding > PAGE_SIZE) return false;
-  if (shelfX_ + width + kPadding > PAGE_SIZE) {
+  if (width + kPadding > ATLAS_PAGE_SIZE || height + kPadding > ATLAS_PAGE_SIZE) return false;
+  if (shelfX_ + width + kPadding > ATLAS_PAGE_SIZE) {
     shelfY_ += shelfHeight_ + kPadding;
     shelfX_ = 0;
     shelfHeight_ = 0;
   }
-  if (shelfY_ + height + kPadding > PAGE_SIZE) AddPage();
+  if (shelfY_ + height + kPadding > ATLAS_PAGE_SIZE) AddPage();
   page = static_cast<int>(pages_.size()) - 1;
   x = shelfX_;
   y = shelfY_;
@@ -238,8 +238,8 @@ const Glyph& GlyphAtlas::GetGlyph(const Font& source, int pixelSize, char32_t co
     const float originX = static_cast<float>(std::min(0, minX));
     const float ascent = static_cast<float>(TTF_FontAscent(font));
     glyph.page = page;
-    glyph.uv = {static_cast<float>(ax) / PAGE_SIZE, static_cast<float>(ay) / PAGE_SIZE,
-                static_cast<float>(w) / PAGE_SIZE, static_cast<float>(h) / PAGE_SIZE};
+    glyph.uv = {static_cast<float>(ax) / ATLAS_PAGE_SIZE, static_cast<float>(ay) / ATLAS_PAGE_SIZE,
+                static_cast<float>(w) / ATLAS_PAGE_SIZE, static_cast<float>(h) / ATLAS_PAGE_SIZE};
     glyph.left = originX + static_cast<float>(x0);
     glyph.width = static_cast<float>(w);
     glyph.height = static_cast<float>(h);

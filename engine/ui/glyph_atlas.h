@@ -51,7 +51,8 @@ struct FontMetrics {
 
 class GlyphAtlas {
  public:
-  static constexpr int PAGE_SIZE = 1024;
+  // Pixels on a side of each page (not PAGE_SIZE: some C libraries define that name as a macro).
+  static constexpr int ATLAS_PAGE_SIZE = 1024;
 
   GlyphAtlas();
   ~GlyphAtlas();

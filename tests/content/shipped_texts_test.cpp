@@ -82,10 +82,17 @@ std::set<std::string> UsedSids() {
     for (int i = 0; i < count; ++i) ids.insert(prefix + std::to_string(i));
     return ids;
   };
+  auto from1 = [](const std::string& prefix, int count) {
+    std::set<std::string> ids;
+    for (int i = 1; i <= count; ++i) ids.insert(prefix + std::to_string(i));
+    return ids;
+  };
   const std::map<std::string, std::set<std::string>> families = {
       {"SID_TUTOR_HINT_", numbered("SID_TUTOR_HINT_", 6)},      // the six tutorial screens
       {"SID_TUTOR_HINT_T_", numbered("SID_TUTOR_HINT_T_", 3)},  // titles of the three self-solving ones
       {"SID_DIFF_", numbered("SID_DIFF_", 3)},                  // easy, medium, hard
+      {"SID_WEEKDAY_", from1("SID_WEEKDAY_", 7)},               // Monday .. Sunday, the daily tile's date
+      {"SID_MONTH_", from1("SID_MONTH_", 12)},                  // January .. December
       {"SID_", nestedNames},
   };
 

@@ -46,6 +46,18 @@ TEST(ContentPipeline, EachBrokenSourceStopsTheBuildWithItsFileAndReason) {
          WriteBundleList(a, R"({"assets":[{"name":"n","type":"shader","file":"sh"}]})");
        },
        "sh.frag"},
+      {"a daily candidate that is no puzzle of the packs",
+       [](const fs::path& a) {
+         tooltest::WriteFile(a / "daily" / "candidates.json",
+                             R"([{"pack":"pack_0","puzzle":"yeti","from":"2027-01-04"}])");
+       },
+       "candidates.json: pack_0/yeti is not a puzzle of the packs"},
+      {"a daily day that is not a date",
+       [](const fs::path& a) {
+         tooltest::WriteFile(a / "daily" / "schedule.json",
+                             R"([{"pack":"pack_0","puzzle":"fox","date":"2027-02-30"}])");
+       },
+       "schedule.json: the authored daily schedule: entry 0 has no \"date\" date"},
   };
   tooltest::TempDir dir;
   int index = 0;

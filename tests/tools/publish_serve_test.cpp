@@ -7,6 +7,7 @@
 
 #include <sstream>
 
+#include "core/daily_puzzle.h"
 #include "engine/assets/bundle.h"
 #include "engine/assets/manifest.h"
 #include "engine/serialization/json_serializer.h"
@@ -128,6 +129,21 @@ void CheckEndpoints(const std::function<HttpResponse(const std::string&)>& get) 
     EXPECT_EQ(hash.body, FreshMd5(*data));
   }
 
+  // The daily schedule: the window from the publish's first day, the authored day as authored, the open
+  // days by the rule the game uses offline.
+  const HttpResponse daily = get("/api/Daily/schedule.json");
+  ASSERT_EQ(daily.status, 200);
+  const engine::Result<game::DailySchedule> schedule = game::ParseDailySchedule(daily.body);
+  ASSERT_TRUE(schedule) << schedule.Error();
+  ASSERT_EQ(schedule->days.size(), 60u);
+  EXPECT_EQ(game::FormatDailyDate(schedule->from), "2027-01-03");
+  EXPECT_EQ(schedule->days[1], (game::DailyEntry{schedule->from + std::chrono::days{1}, "pack_0", "fox", 0}));
+  const auto candidates =
+      game::ParseDailyCandidates(tooltest::ReadFile(tooltest::AssetsPath() / "daily" / "candidates.json"));
+  ASSERT_TRUE(candidates) << candidates.Error();
+  EXPECT_EQ(schedule->days[0], game::DailyByRule(schedule->from, *candidates));
+  EXPECT_EQ(schedule->days[59], game::DailyByRule(schedule->from + std::chrono::days{59}, *candidates));
+
   // Bundle server: the manifest bundle gives each bundle's hash, which is the md5 of the bundle's bytes
   // and the hash on line 5 of its text manifest.
   for (const std::string platform : {"iOS", "Android"}) {
@@ -172,8 +188,8 @@ struct PublishedTree {
   tooltest::TempDir dir;
   fs::path Root() const { return dir.Path() / "tree"; }
   PublishedTree() {
-    const auto result =
-        tooltest::RunTool({"publish", Root().string(), "--assets", tooltest::AssetsPath().string(), "--version", "7"});
+    const auto result = tooltest::RunTool({"publish", Root().string(), "--assets", tooltest::AssetsPath().string(),
+                                           "--version", "7", "--daily-from", "2027-01-03"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     // A secret outside the tree and a link to it inside: neither server may hand it out.
     tooltest::WriteFile(dir.Path() / "secret.txt", "secret");

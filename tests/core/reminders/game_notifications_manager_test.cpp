@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "content/config_manager.h"
+#include "content/daily_puzzle_manager.h"
 #include "content/locale_manager.h"
 #include "content/server_manager.h"
+#include "core/daily_streak.h"
 #include "core/reminder_schedule.h"
 #include "engine/log/log_capture.h"
 #include "engine/platform/data_folders.h"
@@ -106,6 +108,35 @@ TEST_F(NotificationsManagerTest, BackgroundSchedulesThreeAtTheMostVisitedHourAnd
   EXPECT_EQ(recorded.cancelled, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(recorded.scheduled.empty());
   EXPECT_NE(harness.GetEngine().Service<engine::Preferences>().GetString("VisitedTime").find('1'), std::string::npos);
+}
+
+TEST_F(NotificationsManagerTest, TheFirstReminderSpeaksOfAStreakThatIsStillGoingOnItsDay) {
+  engine::Preferences& store = harness.GetEngine().Service<engine::Preferences>();
+  DailyPuzzleManager::Instance();
+  manager->Initialize();
+  struct Case {
+    const char* what;
+    const char* last;  // the last counted solve; today is 2026-05-20
+    const char* firstBody;
+  };
+  const Case cases[] = {
+      {"solved today: still going tomorrow", "2026-05-20", "Your 4-day streak is waiting: today's puzzle is ready"},
+      {"solved yesterday only: broken by tomorrow", "2026-05-19", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store.SetString(kDailyStreakKey, DailyStreakJson({ParseDailyDate(c.last), 4, 4}));
+    harness.Pause();
+    ASSERT_EQ(recorded.scheduled.size(), 3u);
+    if (c.firstBody) {
+      EXPECT_EQ(recorded.scheduled.at(1).Body, c.firstBody);
+      EXPECT_EQ(recorded.scheduled.at(1).Title, "Today's puzzle is ready");
+    } else {
+      EXPECT_EQ(recorded.scheduled.at(1).Body, LocaleManager::Instance().Get("SID_NOTIFICATION_0_D"));
+    }
+    EXPECT_EQ(recorded.scheduled.at(2).Body, LocaleManager::Instance().Get("SID_NOTIFICATION_1_D"));
+    harness.Resume();
+  }
 }
 
 TEST_F(NotificationsManagerTest, MisuseIsReported) {

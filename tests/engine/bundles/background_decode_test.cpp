@@ -12,6 +12,7 @@
 
 #include "engine/assets/bundle.h"
 #include "engine/assets/bundle_writer.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/log/log_capture.h"
 #include "engine/render/mesh.h"
 
@@ -151,8 +152,8 @@ TEST(BackgroundDecodeTest, LookUpsRacingTheWorkerGiveOneMeshPerName) {
   constexpr int kMeshes = 120;
   auto bundle = MeshBundle(kMeshes);
   ASSERT_TRUE(bundle);
-  // A real worker thread is handed every mesh; the main thread takes them from the far end, so the two
-  // meet in the middle, and every few it asks again for one it would rather wait for.
+  // A worker is handed every mesh (without threads, its steps run at the waits); the main thread takes them from the
+  // far end, so the two meet in the middle, and every few it asks again for one it would rather wait for.
   for (int i = 0; i < kMeshes; ++i) bundle->DecodeMeshInBackground(fmt::format("m{}", i));
   std::vector<std::shared_ptr<Mesh>> first(kMeshes);
   for (int i = kMeshes - 1; i >= 0; --i) {
@@ -161,7 +162,7 @@ TEST(BackgroundDecodeTest, LookUpsRacingTheWorkerGiveOneMeshPerName) {
     first[i] = bundle->LoadAsset<Mesh>(name);
     ASSERT_EQ(Vertices(first[i]), 2u * (i + 2)) << name;
   }
-  while (bundle->IsDecodingInBackground()) std::this_thread::yield();
+  while (!engine::WorkerJobs::RunUntil([&] { return !bundle->IsDecodingInBackground(); })) std::this_thread::yield();
   for (int i = 0; i < kMeshes; ++i) EXPECT_EQ(bundle->LoadAsset<Mesh>(fmt::format("m{}", i)), first[i]) << i;
 }
 

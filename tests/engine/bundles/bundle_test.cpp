@@ -11,6 +11,7 @@
 #include "bundle_support.h"
 #include "engine/assets/bundle_writer.h"
 #include "engine/assets/template_document.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/log/log_capture.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -134,13 +135,13 @@ TEST(AssetBundleTest, LoadsFromFilesWithAndWithoutBlocking) {
   EXPECT_TRUE(blocking->LoadAsset<engine::Mesh>("quad"));
 
   auto load = AssetBundle::LoadFromFileAsync(path);
-  while (!load->IsDone()) std::this_thread::yield();
+  while (!engine::WorkerJobs::RunUntil([&] { return load->IsDone(); })) std::this_thread::yield();
   ASSERT_TRUE(load->Bundle());
   EXPECT_EQ(load->Bundle()->Hash(), blocking->Hash());
 
   LogCapture log;
   auto missing = AssetBundle::LoadFromFileAsync(dir.Path() / "nothing");
-  while (!missing->IsDone()) std::this_thread::yield();
+  while (!engine::WorkerJobs::RunUntil([&] { return missing->IsDone(); })) std::this_thread::yield();
   EXPECT_FALSE(missing->Bundle());
   EXPECT_FALSE(AssetBundle::LoadFromFile(dir.Path() / "nothing"));
   const std::string nothing = (dir.Path() / "nothing").string();

@@ -1,7 +1,9 @@
 #include "settings/base64.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,38 @@ TEST(Base64Test, BadInputIsRefused) {
     EXPECT_FALSE(Base64::Decode(text).has_value()) << text;
   }
   EXPECT_FALSE(Base64::Decode(std::string_view("Zm\0v", 4)).has_value());
+}
+
+// The encoder writes what OpenSSL's block encoder writes, and the decoder gives back what OpenSSL's block
+// decoder gives without the zero bytes it makes of the padding.
+TEST(Base64Test, MatchesOpenSslOnRandomInputs) {
+  std::mt19937 random(4648);
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> bytes(std::uniform_int_distribution<std::size_t>(0, i < 20 ? 8 : 3000)(random));
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    std::string expected(bytes.size() / 3 * 4 + 5, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(expected.data()), bytes.data(),
+                                        static_cast<int>(bytes.size()));
+    expected.resize(static_cast<std::size_t>(written));
+    const std::string text = Base64::Encode(bytes);
+    ASSERT_EQ(text, expected) << bytes.size() << " bytes";
+
+    std::vector<uint8_t> decoded(text.size() / 4 * 3 + 3);
+    const int length = EVP_DecodeBlock(decoded.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                       static_cast<int>(text.size()));
+    ASSERT_GE(length, 0);
+    const std::size_t padding = static_cast<std::size_t>(
+        std::count(text.end() - std::min<std::ptrdiff_t>(2, std::ssize(text)), text.end(), '='));
+    decoded.resize(static_cast<std::size_t>(length) - padding);
+    EXPECT_EQ(decoded, bytes);
+    EXPECT_EQ(Base64::Decode(text), decoded) << text.size() << " characters";
+  }
+}
+
+// Bits of the last character that fall beyond the data carry nothing; OpenSSL accepts them too.
+TEST(Base64Test, UnusedBitsOfTheLastCharacterAreIgnored) {
+  EXPECT_EQ(Base64::Decode("Zh=="), Bytes("f"));
+  EXPECT_EQ(Base64::Decode("Zm9="), Bytes("fo"));
 }
 
 }  // namespace
