@@ -33,7 +33,7 @@ std::filesystem::path TwelveMegapixelJpeg(const std::filesystem::path& folder) {
       p[2] = static_cast<uint8_t>(std::clamp(200 - static_cast<int>(disc * 150) + grain, 0, 255));
     }
   }
-  const std::filesystem::path path = folder / "photo_12mp.jpg";
+  std::filesystem::path path = folder / "photo_12mp.jpg";
   stbi_write_jpg(path.string().c_str(), kWidth, kHeight, 3, rgb.data(), 90);
   return path;
 }

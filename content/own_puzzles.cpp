@@ -107,8 +107,8 @@ engine::Result<PuzzleFileContent> PictureCutJob::Take() {
 
 // ---- the store ----
 
-OwnPuzzles::OwnPuzzles(std::filesystem::path dataDir, std::shared_ptr<const engine::AssetResolver> materials)
-    : folder_(std::move(dataDir) / kOwnFolder), materials_(std::move(materials)) {}
+OwnPuzzles::OwnPuzzles(const std::filesystem::path& dataDir, std::shared_ptr<const engine::AssetResolver> materials)
+    : folder_(dataDir / kOwnFolder), materials_(std::move(materials)) {}
 
 std::filesystem::path OwnPuzzles::FileOf(std::string_view uid) const {
   return folder_ / (std::string(uid) + std::string(kPuzzleFileExtension));

@@ -86,7 +86,7 @@ class PictureCutJob {
 class OwnPuzzles {
  public:
   // `dataDir` is the data folder; `materials` answers the four puzzle materials (the shipped bundle).
-  OwnPuzzles(std::filesystem::path dataDir, std::shared_ptr<const engine::AssetResolver> materials);
+  OwnPuzzles(const std::filesystem::path& dataDir, std::shared_ptr<const engine::AssetResolver> materials);
 
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path FileOf(std::string_view uid) const;
