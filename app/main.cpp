@@ -3,7 +3,7 @@
 //   prismora [--headless] [--frames N] [--screenshot OUT.png] [--scene NAME] [--data-dir DIR]
 //            [--language en|ru] [--safe-area PRESET] [--list-notifications] [--realtime] [--server URL]
 //            [--offline] [--ads SETTINGS] [--analytics-url URL] [--dev-keys] [--autoplay]
-//            [--autoplay-puzzles N] [--daily [YYYY-MM-DD]] [--date YYYY-MM-DD]
+//            [--autoplay-puzzles N] [--daily [YYYY-MM-DD]] [--date YYYY-MM-DD] [FILE]
 //
 // Without --scene (or another option that picks a scene) the game starts: the start-up scene "Startup"
 // of the shipped content brings the managers up, asks a new player to accept the terms and loads "Main"
@@ -38,7 +38,8 @@
 // frame's callbacks are logged there and the game goes on, engine/core/guarded_call.h), 5 a replay that
 // ended before all its input was fed, 7 the game is already running on the same data folder (one game per
 // data folder, engine/platform/instance_lock.h: said on stderr and in the log, and in a message box for
-// a player's windowed run).
+// a player's windowed run). A second start with a FILE hands the file to the running game instead
+// (engine/platform/file_inbox.h) and ends with 0, or with 7 when it cannot be handed on.
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,7 @@
 #include "app/content_command_line.h"
 #include "app/daily_command_line.h"
 #include "app/dev_keys_command_line.h"
+#include "app/file_chooser_command_line.h"
 #include "app/game_command_line.h"
 #include "app/own_puzzle_command_line.h"
 #include "app/platform_command_line.h"
@@ -70,6 +72,7 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/file_inbox.h"
 #include "engine/platform/instance_lock.h"
 #include "engine/platform/sdl_platform.h"
 #include "engine/platform/stop_signals.h"
@@ -160,6 +163,8 @@ struct Options {
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
   game::OwnPuzzleCommandLine own;      // --add-picture, --import, --export-puzzle (app/own_puzzle_command_line.h)
   game::DailyCommandLine daily;        // --daily, --date (app/daily_command_line.h)
+  std::string openFile;                // FILE: a picture or puzzle file to open
+  bool chooseFile = false;             // --choose-file (app/file_chooser_command_line.h)
 };
 
 // An exit code when the run ends at the step that gives it; none when it goes on.
@@ -204,6 +209,10 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
   game::RegisterOwnPuzzleCommandLine(cli, options.own);
   game::RegisterDailyCommandLine(cli, options.daily);
+  game::RegisterFileChooserCommandLine(cli, options.chooseFile);
+  cli.add_option("FILE", options.openFile,
+                 "A picture or puzzle file (.prismora) to open; handed to the game when it runs already")
+      ->option_text("FILE");
 }
 
 // Parses the command line into `options` and applies what acts before the engine exists.
@@ -244,6 +253,23 @@ EarlyExit LockTheDataFolder(const Options& options, engine::InstanceLock& instan
   engine::DataFolders folders;
   if (!options.dataDir.empty()) folders.SetRoot(options.dataDir);
   instanceLock = engine::InstanceLock::Acquire(folders.PersistentDataPath());
+  if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother && !options.openFile.empty()) {
+    // A second start with a file (a double-click on a puzzle file): the running game opens it.
+    const engine::Result<std::filesystem::path> handed =
+        engine::HandToInbox(folders.PersistentDataPath(), std::filesystem::absolute(options.openFile));
+    if (handed) {
+      const std::string text = "Prismora is already running on " + folders.PersistentDataPath().string() + ": " +
+                               options.openFile + " is handed to it.";
+      engine::Log::Info(text + " (" + handed->string() + ")");
+      std::printf("prismora: %s\n", text.c_str());
+      return 0;
+    }
+    const std::string text = "Prismora is already running on " + folders.PersistentDataPath().string() + ", and " +
+                             options.openFile + " could not be handed to it: " + handed.Error();
+    engine::Log::Error(text);
+    std::fprintf(stderr, "prismora: %s\n", text.c_str());
+    return 7;
+  }
   if (instanceLock.GetOutcome() == engine::InstanceLock::Outcome::HeldByAnother) {
     const std::string text =
         "Prismora is already running on " + folders.PersistentDataPath().string() + "; this second start ends here.";
@@ -322,6 +348,11 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   game::RegisterGameScenes(engine, game::ShippedContent::Folder());
   game::StartGameCommandLine(engine, options.startup, mainStarted);
   game::RegisterDailyScene(engine, options.daily);
+  // A file named on the command line is opened as a dropped one; files a second start hands on arrive
+  // in the inbox.
+  if (!options.openFile.empty()) engine.GetPlatform().QueueDroppedFile(std::filesystem::absolute(options.openFile));
+  engine.Service<engine::FileInbox>();
+  game::StartFileChooserCommandLine(engine, options.chooseFile);
 }
 
 // Starts what the command line asks for, runs the first scene to the run's end, and gives the exit code:

@@ -21,6 +21,8 @@ pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
 # (pkg-config: the Debian libzip CMake package also wants the zip command-line tools)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The desktop's file chooser through xdg-desktop-portal on the session bus (engine/platform/file_chooser).
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 # Delaunay triangulation for the puzzle authoring tools (authoring/): re-entrant libqhull_r.
 find_package(Qhull REQUIRED CONFIG)
 # HTTP requests and the preferences store (engine/platform).

@@ -3,6 +3,8 @@
 #   games/prismora, games/prismora-content           the game and the content tool
 #   share/games/prismora/content/, shaders/          the built content (cmake/Content.cmake) and the shaders
 #   share/applications/<id>.desktop, share/metainfo/<id>.metainfo.xml, share/icons/hicolor/<N>x<N>/apps/<id>.png
+#   share/mime/packages/<id>.xml, share/icons/hicolor/<N>x<N>/mimetypes/application-x-prismora-puzzle.png
+#                                                    the puzzle file's type (.prismora) and its icon
 #   share/man/man6/prismora.6.gz, share/man/man1/prismora-content.1.gz, share/bash-completion/completions/
 #   share/doc/<package>/                             copyright, changelog.gz, changelog.Debian.gz
 # Only built content ships: neither assets/ (the sources; the installed tool builds an author's own) nor
@@ -84,6 +86,11 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/prismora.desktop.in ${PRISMORA_DE
 configure_file(${PROJECT_SOURCE_DIR}/packaging/prismora.metainfo.xml.in ${PRISMORA_METAINFO_FILE} @ONLY)
 install(FILES ${PRISMORA_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications COMPONENT game)
 install(FILES ${PRISMORA_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo COMPONENT game)
+# The puzzle file's MIME type, which the desktop file opens. Debian's triggers (shared-mime-info,
+# desktop-file-utils, the hicolor icon cache) update the caches: the packages run no scripts of their own.
+set(PRISMORA_MIME_FILE ${CMAKE_BINARY_DIR}/packaging/${PRISMORA_APPLICATION_ID}.xml)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/prismora-mime.xml.in ${PRISMORA_MIME_FILE} @ONLY)
+install(FILES ${PRISMORA_MIME_FILE} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/mime/packages COMPONENT game)
 # The icons are drawn from the game's art by packaging/make_icons.py and committed; the window shows one
 # of them too (engine/platform/window_identity.h; app/CMakeLists.txt copies it beside the build tree's game).
 file(GLOB PRISMORA_ICON_SIZES LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/packaging/icons
@@ -92,6 +99,8 @@ foreach(size IN LISTS PRISMORA_ICON_SIZES)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}/com.prismora.game.png
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}/apps RENAME ${PRISMORA_APPLICATION_ID}.png
           COMPONENT data)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/${size}/application-x-prismora-puzzle.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}/mimetypes COMPONENT data)
 endforeach()
 # Man pages, made at build time by help2man from the programs' own --help and --version
 # (packaging/man/make-man-page), and the bash completion, which reads the same help when it completes.

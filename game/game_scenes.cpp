@@ -11,7 +11,9 @@
 #include "engine/assets/template_document.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
+#include "engine/platform/file_chooser.h"
 #include "fx/shipped_sounds.h"
+#include "ui/in_game_file_chooser.h"
 
 namespace game {
 
@@ -59,6 +61,8 @@ bool RegisterGameScenes(engine::Engine& engine, const std::filesystem::path& con
       InstantiateShippedSoundManager(scene.GetEngine(), contentFolder);
     });
   }
+  // Where the desktop has no file dialog (no portal on the session bus), the game's own chooser.
+  engine.Service<engine::FileChooser>().SetFallback(MakeInGameFileChooser());
   return startup && main;
 }
 

@@ -16,7 +16,8 @@
 namespace game {
 
 // Registers both scenes; false, logged, when a document is missing or unreadable (that scene is then
-// unknown to the engine).
+// unknown to the engine). Installs the in-game file chooser (ui/in_game_file_chooser.h) as the file
+// chooser's fallback.
 bool RegisterGameScenes(engine::Engine& engine, const std::filesystem::path& contentFolder);
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "ui/choose_difficulty_panel.h"
 #include "ui/download_bundles_panel.h"
+#include "ui/file_chooser_panel.h"
 #include "ui/info_panel.h"
 #include "ui/loader_between.h"
 #include "ui/main_scene.h"
@@ -150,6 +151,15 @@ ChooseDifficultyPanel* UIManager::ShowChooseDifficultyPanel(int currentDifficult
   ChooseDifficultyPanel* panel = MakePanel<ChooseDifficultyPanel>(kChooseDifficultyPanelTemplate, PopUpParent());
   if (!panel) return nullptr;
   panel->Init(currentDifficulty, std::move(onChosenDiffClick), CloseCallback());
+  return PushPopUp(panel);
+}
+
+FileChooserPanel* UIManager::ShowFileChooserPanel(const std::filesystem::path& start,
+                                                  std::vector<std::string> extensions, const std::string& title,
+                                                  std::function<void(std::optional<std::filesystem::path>)> onDone) {
+  FileChooserPanel* panel = MakePanel<FileChooserPanel>(kFileChooserPanelTemplate, PopUpParent());
+  if (!panel) return nullptr;
+  panel->Init(start, std::move(extensions), title, std::move(onDone), CloseCallback());
   return PushPopUp(panel);
 }
 

@@ -21,7 +21,9 @@
 // loader and the screens.
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,7 @@ namespace game {
 
 class ChooseDifficultyPanel;
 class DownloadBundlesPanel;
+class FileChooserPanel;
 class InfoPanel;
 class LoaderBetween;
 class PuzzleUI;
@@ -57,6 +60,7 @@ class UIManager : public AManager<UIManager> {
   static constexpr const char* kWaitForAdsPanelTemplate = "WaitForAdsPanel";
   static constexpr const char* kDownloadBundlesPanelTemplate = "DownloadBundlesPanel";
   static constexpr const char* kChooseDifficultyPanelTemplate = "ChooseDifficultyPanel";
+  static constexpr const char* kFileChooserPanelTemplate = "FileChooserPanel";
   static constexpr const char* kNoInternetSid = "SID_NO_INTERNET";
 
   engine::Ref<game::LoaderBetween> Loader;  // set in the start-up scene; by the main scene controller in "Main"
@@ -88,6 +92,11 @@ class UIManager : public AManager<UIManager> {
   // Opens "ChooseDifficultyPanel"; `CurrentDifficulty` is the best difficulty the puzzle was solved at,
   // `OnChosenDiffClick` gets the chosen one when the player confirms.
   ChooseDifficultyPanel* ShowChooseDifficultyPanel(int currentDifficulty, std::function<void(int)> onChosenDiffClick);
+  // Opens "FileChooserPanel" on `start` (ui/file_chooser_panel.h); `onDone` hears the chosen file or
+  // nullopt once.
+  FileChooserPanel* ShowFileChooserPanel(const std::filesystem::path& start, std::vector<std::string> extensions,
+                                         const std::string& title,
+                                         std::function<void(std::optional<std::filesystem::path>)> onDone);
   // Starts ShowRateUsPopupPanelRoutine(delay) on the manager.
   void ShowRateUsPopupPanel(float delay);
   // Waits `delay` seconds of game time when it is above 0, then opens "RateUsPanel" (within the frame

@@ -273,6 +273,32 @@ def choose_difficulty_panel():
                         Translucent=[1, 1, 1, 0], ButtonColor=GREY_BUTTON, ChosenButtonColor=CHOSEN_BUTTON)])
 
 
+def file_chooser_panel():
+    """The in-game chooser of a picture or puzzle file: the folder's name, its rows in a scrolled list
+    (the code copies `RowTemplate` once a row), the up button inside a sub-folder, cancel."""
+    row = node("RowTemplate", top((840, 130), 0), [image(PAGE, radius=36), button_component()], [
+        label("Label", "", rect((0, 0), (-150, 0), (-45, 0), anchor_max=(1, 1)), 44, INK, "MiddleLeft"),
+        node("Chevron", rect((1, 0.5), (56, 56), (-60, 0)), [icon("ui_chevron", MUTED)]),
+    ], active=False, oid="RowTemplate")
+    up = button("UpButton", "SID_FOLDER_UP", top((240, 120), 200, -300), GREY_BUTTON, ACCENT_DARK, 44, active=False)
+    up["id"] = "UpButton"
+    body = node("List", top((860, 880), 350), [
+        image([1, 1, 1, 0], "Rectangle", 0),  # takes the drags that start between the rows
+        {"type": "RectMask", "fields": {}},
+        {"type": "ScrollView", "fields": {"Content": ref("Rows"), "MovementType": "Elastic"}},
+    ], [node("Rows", top((840, 0), 0), [], [row], oid="Rows")])
+    return popup("FileChooserPanel", (940, 1460), [
+        wired(label("TitleLabel", "SID_CHOOSE_PICTURE", top((840, 110), 70), 58)),
+        up,
+        wired(label("FolderLabel", "", top((580, 120), 200, 130), BODY, MUTED, "MiddleLeft")),
+        body,
+        wired(label("EmptyLabel", "SID_NO_PICTURES_HERE", top((780, 200), 500), BODY, MUTED, active=False)),
+        wired(button("CloseButton", "SID_CANCEL", rect((0.5, 0), (560, BUTTON_HEIGHT), (0, 60), pivot=(0.5, 0)),
+                     GREY_BUTTON, INK)),
+    ], [panel_component("FileChooserPanel", "InnerPanel", "BcgrImage", "TitleLabel", "FolderLabel", "EmptyLabel",
+                        "CloseButton", "UpButton", "Rows", "RowTemplate")])
+
+
 def settings_panel():
     def row(name, sid, y, sprite=None, toggle_index=None, value_sid=None, label_size=52, fit_min=None):
         children = []
@@ -404,6 +430,7 @@ TEMPLATES = {
     "WaitForAdsPanel": wait_for_ads_panel,
     "DownloadBundlesPanel": download_bundles_panel,
     "ChooseDifficultyPanel": choose_difficulty_panel,
+    "FileChooserPanel": file_chooser_panel,
     "TutorialStartScreen": tutorial_start_screen,
 }
 SPRITES = ["ui_chevron", "ui_info", "ui_star", "ui_star_gold", "ui_close", "ui_sound", "ui_music", "ui_vibration", "ui_closeness", "ui_motion", "ui_left_hand", "ui_rotate", "ui_fade", "ui_download", "ui_link",

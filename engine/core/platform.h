@@ -7,9 +7,15 @@
 // still read the frame's pixels). Between frames of Engine::Run it calls WaitWhileInactive, where a
 // platform whose app is in the background sleeps until something brings it back, instead of letting
 // frames run. The headless platform does nothing, and everything else runs the same way without it.
+//
+// Files handed to the game while it runs (dropped onto the window; on a phone, "open with") wait in
+// the platform's dropped-file queue until the game takes them, once a frame.
 #pragma once
 
+#include <deque>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -31,6 +37,14 @@ class Platform {  // window, input and drawing backend; the headless one does no
   // animate turns it off so that its frames do not wait for the display; turn it back on before
   // anything moves or asks the player something.
   virtual void SetPaced(bool /*paced*/) {}
+
+  // The oldest file handed to the game and not taken yet, or nullopt. Taking removes it.
+  std::optional<std::filesystem::path> TakeDroppedFile();
+  // Queues a file handed to the game (a drop's first file; a phone's "open with").
+  void QueueDroppedFile(std::filesystem::path file);
+
+ private:
+  std::deque<std::filesystem::path> droppedFiles_;
 };
 
 std::unique_ptr<Platform> MakeHeadlessPlatform();

@@ -282,6 +282,31 @@ void SdlPlatform::PollEvents(Engine& engine) {
             break;
         }
         break;
+      case SDL_DROPBEGIN:
+        dropOpen_ = true;
+        dropTaken_ = false;
+        break;
+      case SDL_DROPCOMPLETE:
+        dropOpen_ = false;
+        dropTaken_ = false;
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          std::string file = event.drop.file;
+          SDL_free(event.drop.file);
+          if (dropTaken_) {
+            Log::Infof("Dropped file {} left alone: one file of a drop is opened", file);
+          } else {
+            Log::Infof("Dropped file {}", file);
+            QueueDroppedFile(std::filesystem::path(file));
+            // A file outside SDL_DROPBEGIN and SDL_DROPCOMPLETE is a drop of its own.
+            dropTaken_ = dropOpen_;
+          }
+        }
+        break;
+      case SDL_DROPTEXT:
+        SDL_free(event.drop.file);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) {
           input.PushPointer({PointerEvent::Down, ToScreen(event.button.x, event.button.y)});

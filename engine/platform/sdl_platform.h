@@ -80,6 +80,7 @@ class SdlPlatform : public Platform {
   void Render(Engine& engine) override;
   void Present(Engine& engine) override;
   bool IsHeadless() const override { return false; }
+  SDL_Window* Window() const { return window_; }
   bool ShouldDraw(Engine& engine) override;
   bool WaitWhileInactive(Engine& engine) override;
   // Off: no vsync and no pacer until it is on again (then the pacer starts anew). Windows paced from
@@ -137,8 +138,11 @@ class SdlPlatform : public Platform {
   void* context_ = nullptr;
   bool paused_ = false;
   std::optional<uint64_t> shownPicture_;  // fingerprint of the frame on screen (StillFrame); none: unknown
-  bool repaintWanted_ = false;            // the window was uncovered, resized or came back: draw the next frame
-  int stillFrames_ = 0;                   // frames in a row not drawn because the picture stayed the same
+  // A drop of several files (between SDL_DROPBEGIN and SDL_DROPCOMPLETE) hands on its first file only.
+  bool dropOpen_ = false;
+  bool dropTaken_ = false;
+  bool repaintWanted_ = false;  // the window was uncovered, resized or came back: draw the next frame
+  int stillFrames_ = 0;         // frames in a row not drawn because the picture stayed the same
   // After this many still frames in a row the frames run at most every kIdleFrameMilliseconds (an event
   // brings the next one at once): game logic that changes the picture later still shows within that.
   static constexpr int kStillFramesBeforeIdling = 30;

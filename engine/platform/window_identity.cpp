@@ -1,6 +1,8 @@
 #include "engine/platform/window_identity.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <cstdlib>
@@ -51,6 +53,17 @@ bool SetWindowIcon(SDL_Window* window) {
   }
   stbi_image_free(pixels);
   return icon != nullptr;
+}
+
+std::string PortalParentWindow(SDL_Window* window) {
+  if (window == nullptr) return "";
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return "";
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return fmt::format("x11:{:x}", static_cast<unsigned long>(info.info.x11.window));
+#endif
+  return "";
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/testing/headless_harness.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <utility>
 
 #include "engine/platform/data_folders.h"
 
@@ -20,7 +23,11 @@ class HeadlessHarness::ScriptedPlatform final : public Platform {
   void Queue(Event event) { queue_.push_back(event); }
 
   void PollEvents(Engine& engine) override {
-    if (inner_) inner_->PollEvents(engine);
+    if (inner_) {
+      inner_->PollEvents(engine);
+      // Files dropped onto the inner platform's window wait where the game looks: here.
+      while (std::optional<std::filesystem::path> file = inner_->TakeDroppedFile()) QueueDroppedFile(std::move(*file));
+    }
     Input& input = engine.GetInput();
     for (const Event& event : queue_) {
       if (const auto* pointer = std::get_if<PointerEvent>(&event)) {

@@ -14,13 +14,16 @@ void UiDrawList::Clear() {
   drawnObjects.clear();
 }
 
-UiDrawCommand& UiMeshBuilder::CommandFor(Texture* texture, UiShapeMode mode, bool opaque) {
+UiDrawCommand& UiMeshBuilder::CommandFor(Texture* texture, UiShapeMode mode, bool opaque, bool square) {
   if (!list_.commands.empty()) {
     UiDrawCommand& last = list_.commands.back();
-    if (last.texture == texture && last.scissor == clip_ && last.mode == mode && last.opaque == opaque) return last;
+    if (last.texture == texture && last.scissor == clip_ && last.mode == mode && last.opaque == opaque &&
+        last.square == square) {
+      return last;
+    }
   }
   return list_.commands.emplace_back(
-      UiDrawCommand{texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0, mode, opaque});
+      UiDrawCommand{texture, clip_, static_cast<uint32_t>(list_.indices.size()), 0, mode, opaque, square});
 }
 
 namespace {
@@ -68,26 +71,33 @@ bool UiMeshBuilder::AddQuad(const UiQuad& quad, Texture* texture) {
 }
 
 bool UiMeshBuilder::AddSlicedShape(const UiQuad& quad, const Color& color, const Color& outline, Texture* texture) {
-  // Only where the element is not rotated: the pieces meet on edges the rasteriser shares exactly.
-  if (matrix_[0][1] != 0.0f || matrix_[1][0] != 0.0f || matrix_[0][0] == 0.0f || matrix_[1][1] == 0.0f) return false;
+  // How many screen pixels a unit of the element's x and y axes spans (any rotation).
+  const glm::vec2 scale{glm::length(glm::vec2(matrix_[0])), glm::length(glm::vec2(matrix_[1]))};
+  if (scale.x == 0.0f || scale.y == 0.0f) return false;
+  const bool rotated = matrix_[0][1] != 0.0f || matrix_[1][0] != 0.0f;
   const bool outlined = quad.mode == UiShapeMode::OutlinedShape;
   const glm::vec2 d = outlined ? glm::abs(quad.outlineOffset) : glm::vec2(0.0f);
   // Where every pixel comes out the same: inside the shape (and each outline copy) by the margin, clear
-  // of the rounded corners.
-  const glm::vec2 margin = kEdgeMargin / glm::abs(glm::vec2(matrix_[0][0], matrix_[1][1]));
+  // of the rounded corners. A margin of 1.5 pixels along the element's axes also covers the edge's ramp
+  // of a rotated element (at most a pixel and a half wide across a diagonal).
+  const glm::vec2 margin = kEdgeMargin / scale;
   const glm::vec2 corner = margin + glm::vec2(quad.radius);
   const glm::vec2 innerMin = quad.centre - quad.halfSize + d;
   const glm::vec2 innerMax = quad.centre + quad.halfSize - d;
-  if (innerMax.x - innerMin.x < 2 * corner.x || innerMax.y - innerMin.y < 2 * corner.y) return false;
+  if (innerMax.x - innerMin.x < 2 * margin.x || innerMax.y - innerMin.y < 2 * margin.y) return false;
+  // Along an axis too short for both corners (a pill's height, a circle) the corner lines meet in the
+  // middle: the plain part is then the band between the round ends, clear of the straight edges.
+  const glm::vec2 middle = (innerMin + innerMax) * 0.5f;
+  const glm::vec2 lowCorner = glm::min(innerMin + corner, middle);
+  const glm::vec2 highCorner = glm::max(innerMax - corner, middle);
+  if (lowCorner.x >= highCorner.x && lowCorner.y >= highCorner.y) return false;  // a circle: no straight part
   const UiRect& q = quad.rect;
-  const float x[6] = {
-      q.x, innerMin.x + margin.x, innerMin.x + corner.x, innerMax.x - corner.x, innerMax.x - margin.x, q.x + q.width};
-  const float y[6] = {
-      q.y, innerMin.y + margin.y, innerMin.y + corner.y, innerMax.y - corner.y, innerMax.y - margin.y, q.y + q.height};
+  const float x[6] = {q.x, innerMin.x + margin.x, lowCorner.x, highCorner.x, innerMax.x - margin.x, q.x + q.width};
+  const float y[6] = {q.y, innerMin.y + margin.y, lowCorner.y, highCorner.y, innerMax.y - margin.y, q.y + q.height};
   const auto part = [&](int x0, int y0, int x1, int y1) { return UiRect{x[x0], y[y0], x[x1] - x[x0], y[y1] - y[y0]}; };
 
-  // The plain middle, a cross of three quads: the shape's colour, over the outline where every copy
-  // covers it (1 - (1 - a)^4 of the outline colour under it).
+  // The plain middle, a cross: the shape's colour, over the outline where every copy covers it
+  // (1 - (1 - a)^4 of the outline colour under it).
   Color plain = color;
   if (outlined) {
     const float under = std::pow(1.0f - outline.a, 4.0f);
@@ -97,13 +107,28 @@ bool UiMeshBuilder::AddSlicedShape(const UiQuad& quad, const Color& color, const
     const auto mix = [&](float c, float o) { return total > 0 ? (c * shape + o * w) / total : 0.0f; };
     plain = {mix(color.r, outline.r), mix(color.g, outline.g), mix(color.b, outline.b), total};
   }
-  for (const UiRect& middle : {part(1, 2, 4, 3), part(2, 1, 3, 2), part(2, 3, 3, 4)}) {
-    Emit(quad, middle, SubUV(q, quad.uv, middle), UiShapeMode::Textured, plain, outline, texture);
+  const auto emit = [&](const UiRect& piece, bool isPlain) {
+    Emit(quad, piece, SubUV(q, quad.uv, piece), isPlain ? UiShapeMode::Textured : quad.mode, isPlain ? plain : color,
+         outline, texture);
+  };
+  if (rotated) {
+    // Turned, the pieces must meet only at shared corners (a corner on another piece's edge can leave a
+    // crack a pixel wide): the 5 x 5 cells between the lines, the cross of plain ones first.
+    const auto inCross = [](int i, int j) { return (j == 2 && i >= 1 && i <= 3) || (i == 2 && (j == 1 || j == 3)); };
+    for (const bool isPlain : {true, false}) {
+      for (int j = 0; j < 5; ++j) {
+        for (int i = 0; i < 5; ++i) {
+          if (inCross(i, j) == isPlain) emit(part(i, j, i + 1, j + 1), isPlain);
+        }
+      }
+    }
+    return true;
   }
+  for (const UiRect& piece : {part(1, 2, 4, 3), part(2, 1, 3, 2), part(2, 3, 3, 4)}) emit(piece, true);
   // The frame around it, shaped: the bottom and top strips, the sides, the four corner fillers.
   for (const UiRect& edge : {part(0, 0, 5, 1), part(0, 4, 5, 5), part(0, 1, 1, 4), part(4, 1, 5, 4), part(1, 1, 2, 2),
                              part(3, 1, 4, 2), part(1, 3, 2, 4), part(3, 3, 4, 4)}) {
-    Emit(quad, edge, SubUV(q, quad.uv, edge), quad.mode, color, outline, texture);
+    emit(edge, false);
   }
   return true;
 }
@@ -125,7 +150,8 @@ void UiMeshBuilder::Emit(const UiQuad& quad, const UiRect& r, const UiRect& uvRe
   if (r.width <= 0 || r.height <= 0 || (color.a <= 0.0f && mode != UiShapeMode::OutlinedShape)) return;
   // Plain colour (an image without a sprite samples the atlas' white texel) at full alpha needs no blending.
   const bool opaque = mode == UiShapeMode::Textured && quad.texture == nullptr && color.a >= 1.0f;
-  UiDrawCommand& command = CommandFor(texture, mode, opaque);
+  const bool shaped = mode == UiShapeMode::RoundedRect || mode == UiShapeMode::OutlinedShape;
+  UiDrawCommand& command = CommandFor(texture, mode, opaque, shaped && quad.radius <= 0.0f);
   const Color32 c32 = color.ToColor32();
   const glm::vec2 uv[4] = {{uvRect.x, uvRect.y},
                            {uvRect.x, uvRect.y + uvRect.height},

@@ -60,6 +60,9 @@ struct UiDrawCommand {
   UiShapeMode mode = UiShapeMode::Textured;
   // Plain colour at full alpha all over (drawn without blending: it would change nothing).
   bool opaque = false;
+  // RoundedRect, OutlinedShape: every shape of the command has square corners (radius 0), which a
+  // program of their own draws.
+  bool square = false;
 };
 
 struct UiDrawList {
@@ -121,7 +124,7 @@ class UiMeshBuilder {
   void Emit(const UiQuad& quad, const UiRect& rect, const UiRect& uv, UiShapeMode mode, const Color& color,
             const Color& outline, Texture* texture);
   // The command the next primitive goes into: the last one, or a new one when it draws differently.
-  UiDrawCommand& CommandFor(Texture* texture, UiShapeMode mode, bool opaque);
+  UiDrawCommand& CommandFor(Texture* texture, UiShapeMode mode, bool opaque, bool square = false);
 };
 
 }  // namespace engine

@@ -41,7 +41,7 @@ void main() {
 }
 )";
 
-// The fragment stage, one program per UiShapeMode (MODE is defined before it): the software renderers
+// The fragment stage, one program per UiShapeMode (MODE and SQUARE are defined before it): the software renderers
 // this runs on evaluate every branch of a shader for every pixel, so a plain quad must not carry the
 // signed distances of the rounded ones.
 const char* kFragmentSource = R"(
@@ -56,20 +56,20 @@ uniform sampler2D u_Texture;
 out vec4 fragColor;
 #if MODE >= 2
 // How much of the pixel at `p` the rounded rectangle of half size v_Shape.xy and corner radius v_Shape.z
-// covers, from its signed distance, antialiased over one pixel inside its edge (a square-cornered one
-// edge by edge, so that its corners stay sharp). A pixel whose centre lies outside the rectangle gets
-// nothing, as when the shape's own quad is rasterised.
+// covers, from its signed distance, antialiased over one pixel inside its edge (a square-cornered one,
+// SQUARE, edge by edge, so that its corners stay sharp). A pixel whose centre lies outside the rectangle
+// gets nothing, as when the shape's own quad is rasterised. The two kinds are programs of their own: a
+// branch between them costs a software renderer both sides and more.
 float Coverage(vec2 p) {
   vec2 q = abs(p) - (v_Shape.xy - vec2(v_Shape.z));
   vec2 inside = step(abs(p), v_Shape.xy);
-  float covered;
-  if (v_Shape.z > 0.0) {
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
-    covered = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
-  } else {
-    vec2 edges = clamp(0.5 - q / max(fwidth(p), vec2(1e-4)), 0.0, 1.0);
-    covered = edges.x * edges.y;
-  }
+#if SQUARE
+  vec2 edges = clamp(0.5 - q / max(fwidth(p), vec2(1e-4)), 0.0, 1.0);
+  float covered = edges.x * edges.y;
+#else
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_Shape.z;
+  float covered = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+#endif
   return covered * inside.x * inside.y;
 }
 #endif
@@ -98,16 +98,29 @@ void main() {
 }
 )";
 
-std::string FragmentSource(UiShapeMode mode) {
-  return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n" + kFragmentSource;
+std::string FragmentSource(UiShapeMode mode, bool square) {
+  return "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define SQUARE " +
+         (square ? "1" : "0") + "\n" + kFragmentSource;
+}
+
+// The program a command is drawn with: its mode's, or the square-cornered variant of a shaped mode.
+size_t ProgramIndex(const UiDrawCommand& command, size_t modes) {
+  const auto mode = static_cast<size_t>(command.mode);
+  const bool shaped = command.mode == UiShapeMode::RoundedRect || command.mode == UiShapeMode::OutlinedShape;
+  return shaped && command.square ? modes + mode - static_cast<size_t>(UiShapeMode::RoundedRect) : mode;
 }
 
 }  // namespace
 
 UiGlRenderer::UiGlRenderer() {
-  for (size_t mode = 0; mode < shaders_.size(); ++mode) {
+  for (size_t mode = 0; mode < kModes; ++mode) {
     shaders_[mode] = std::make_unique<Shader>("ui_mode" + std::to_string(mode), kVertexSource,
-                                              FragmentSource(static_cast<UiShapeMode>(mode)));
+                                              FragmentSource(static_cast<UiShapeMode>(mode), false));
+  }
+  for (const UiShapeMode mode : {UiShapeMode::RoundedRect, UiShapeMode::OutlinedShape}) {
+    const size_t index = kModes + static_cast<size_t>(mode) - static_cast<size_t>(UiShapeMode::RoundedRect);
+    shaders_[index] = std::make_unique<Shader>("ui_square" + std::to_string(static_cast<int>(mode)), kVertexSource,
+                                               FragmentSource(mode, true));
   }
 }
 
@@ -169,19 +182,19 @@ bool UiGlRenderer::Draw(const UiDrawList& list, glm::ivec2 screen) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                list.indices.data(), GL_STREAM_DRAW);
 
-  std::array<bool, kModes> prepared{};  // uniforms set this frame
+  std::array<bool, kPrograms> prepared{};  // uniforms set this frame
   Shader* bound = nullptr;
   int blend = -1;  // unknown
   for (const UiDrawCommand& command : list.commands) {
     if (command.indexCount == 0) continue;
-    const auto mode = static_cast<size_t>(command.mode);
-    if (mode >= kModes) continue;
-    Shader* shader = shaders_[mode].get();
+    if (static_cast<size_t>(command.mode) >= kModes) continue;
+    const size_t program = ProgramIndex(command, kModes);
+    Shader* shader = shaders_[program].get();
     if (shader != bound) {
       if (!shader->Bind()) continue;
       bound = shader;
-      if (!prepared[mode]) {
-        prepared[mode] = true;
+      if (!prepared[program]) {
+        prepared[program] = true;
         glUniform2f(shader->UniformLocation("u_Screen"), static_cast<float>(screen.x), static_cast<float>(screen.y));
         glUniform1i(shader->UniformLocation("u_Texture"), 0);
       }

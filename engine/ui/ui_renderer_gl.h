@@ -31,8 +31,10 @@ class UiGlRenderer {
  private:
   bool EnsureBuffers();
 
-  static constexpr size_t kModes = 4;                    // UiShapeMode's values
-  std::array<std::unique_ptr<Shader>, kModes> shaders_;  // one program per mode
+  static constexpr size_t kModes = 4;  // UiShapeMode's values
+  // One program per mode, then the square-cornered variants of RoundedRect and OutlinedShape.
+  static constexpr size_t kPrograms = kModes + 2;
+  std::array<std::unique_ptr<Shader>, kPrograms> shaders_;
   uint32_t vertexArray_ = 0;
   uint32_t vertexBuffer_ = 0;
   uint32_t indexBuffer_ = 0;

@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/platform/instance_lock.h"
 #include "engine/platform/notifications.h"
@@ -61,6 +64,33 @@ TEST(PlatformOptions, ASecondGameOnOneDataFolderEndsAtOnce) {
   EXPECT_NE(output.find("Prismora is already running on " + (dir.Path() / "data").string()), std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data" / "prefs.sqlite")) << "the store was not opened";
+}
+
+// A second start with a file hands the file to the running game through its inbox and ends with 0; a
+// file it cannot read is not handed on (7, as without a file).
+TEST(PlatformOptions, ASecondStartWithAFileHandsItToTheRunningGame) {
+  engine::testing::TempDir dir("prismora-data");
+  std::filesystem::create_directories(dir.Path() / "data");
+  const engine::InstanceLock running = engine::InstanceLock::Acquire(dir.Path() / "data");
+  ASSERT_TRUE(running.IsHeld());
+  const std::filesystem::path file = dir.Path() / "my puzzle.prismora";
+  std::ofstream(file) << "bundle bytes";
+  int code = -1;
+  const std::string start = "(" + kLsan + kGame + " --headless --frames 3 --data-dir " + dir.Path().string() + " ";
+  std::string output = RunGame(start + "'" + file.string() + "' 2>&1)", code);
+  EXPECT_EQ(code, 0) << output;
+  EXPECT_NE(output.find("is handed to it"), std::string::npos) << output;
+  std::vector<std::filesystem::path> inbox;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path() / "data" / "inbox")) inbox.push_back(entry);
+  ASSERT_EQ(inbox.size(), 1u);
+  EXPECT_TRUE(inbox[0].filename().string().ends_with("-my puzzle.prismora")) << inbox[0];
+  std::ifstream copied(inbox[0]);
+  std::string bytes((std::istreambuf_iterator<char>(copied)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "bundle bytes");
+
+  output = RunGame(start + (dir.Path() / "missing.png").string() + " 2>&1)", code);
+  EXPECT_EQ(code, 7) << output;
+  EXPECT_NE(output.find("could not be handed to it"), std::string::npos) << output;
 }
 
 TEST(PlatformOptions, ListNotificationsPrintsTheSchedule) {

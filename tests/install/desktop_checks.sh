@@ -8,6 +8,7 @@
 #   check_no_placeholder_addresses ROOT BUILD
 #   check_window_identity ROOT      (needs xvfb-run, xwininfo and xprop)
 #   check_completion ROOT
+#   check_puzzle_file_type ROOT     (the MIME database part needs update-mime-database and gio)
 
 # The project's version, as the build knows it.
 version_of() {
@@ -131,4 +132,39 @@ en ru
 nrbf build index publish serve make-puzzle
 decode encode roundtrip md5 bench
 --version" ] || fail "bash completion offers: $got"
+}
+
+# A puzzle file (.prismora) is a type of its own with its icon, and the desktop entry opens it: the
+# installed MIME package and desktop entry, run through update-mime-database and update-desktop-database
+# in a folder of their own (as the packages' triggers do), make gio name the type and the icon of a file.
+check_puzzle_file_type() {
+  local root="$1" id=com.prismora.game type=application/x-prismora-puzzle share="$HARNESS/mime-share" got size
+  local desktop="$root/share/applications/$id.desktop" package="$root/share/mime/packages/$id.xml"
+  [ -f "$package" ] || fail "no MIME package share/mime/packages/$id.xml"
+  for size in 16x16 48x48 256x256; do
+    [ -f "$root/share/icons/hicolor/$size/mimetypes/application-x-prismora-puzzle.png" ] ||
+      fail "no $size icon for $type"
+  done
+  grep -qxF "MimeType=$type;" "$desktop" || fail "the desktop entry does not open $type"
+  grep -qxF 'Exec=prismora %f' "$desktop" || fail "the desktop entry does not pass the file: $(grep ^Exec "$desktop")"
+  if ! command -v update-mime-database >/dev/null || ! command -v gio >/dev/null; then
+    echo "check_puzzle_file_type: the MIME database is not checked: update-mime-database or gio is missing" >&2
+    return 0
+  fi
+  rm -rf "$share"
+  mkdir -p "$share/mime/packages" "$share/applications"
+  cp "$package" "$share/mime/packages/"
+  cp "$desktop" "$share/applications/"
+  update-mime-database "$share/mime" >"$HARNESS/mime.log" 2>&1 ||
+    fail "update-mime-database refuses $package: $(cat "$HARNESS/mime.log")"
+  printf 'PK\003\004' >"$HARNESS/shared.prismora"
+  got="$(XDG_DATA_HOME="$HARNESS/no-data-home" XDG_DATA_DIRS="$share:/usr/share" \
+    gio info -a standard::content-type,standard::icon "$HARNESS/shared.prismora" 2>&1)"
+  grep -qF "standard::content-type: $type" <<<"$got" || fail "gio does not see a puzzle file: $got"
+  grep -qF "application-x-prismora-puzzle" <<<"$got" || fail "gio gives a puzzle file no icon of its own: $got"
+  if command -v update-desktop-database >/dev/null; then
+    update-desktop-database "$share/applications" || fail "update-desktop-database refuses $desktop"
+    grep -qxF "$type=$id.desktop;" "$share/applications/mimeinfo.cache" ||
+      fail "the desktop entry is not registered for $type: $(cat "$share/applications/mimeinfo.cache")"
+  fi
 }

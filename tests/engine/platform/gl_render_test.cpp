@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/platform/sdl_platform.h"
@@ -274,6 +277,30 @@ TEST(GlWindow, FullScreenAndBackKeepsTheWindowedSizeApartAndStoresIt) {
   const std::optional<engine::WindowRect> stored = engine::ReadWindowPlacement(placement);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->height, 300);
+}
+
+// Files dropped onto the window reach the platform's queue: a drop of several gives its first only;
+// a file dropped on its own (no begin and complete around it) is a drop of its own.
+TEST_F(GlRender, DroppedFilesReachTheQueueOneADrop) {
+  auto push = [](Uint32 type, const char* file) {
+    SDL_Event event{};
+    event.type = type;
+    event.drop.file = file != nullptr ? SDL_strdup(file) : nullptr;
+    event.drop.windowID = 0;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  };
+  push(SDL_DROPBEGIN, nullptr);
+  push(SDL_DROPFILE, "/pictures/first.png");
+  push(SDL_DROPFILE, "/pictures/second.png");
+  push(SDL_DROPCOMPLETE, nullptr);
+  push(SDL_DROPFILE, "/pictures/alone.jpg");
+  push(SDL_DROPFILE, "/pictures/фото.prismora");
+  push(SDL_DROPTEXT, "some text");
+  EXPECT_FALSE(platform->TakeDroppedFile().has_value()) << "nothing is taken before the events are polled";
+  engine->Step(1.0 / 60.0);
+  std::vector<std::string> taken;
+  while (std::optional<std::filesystem::path> file = platform->TakeDroppedFile()) taken.push_back(file->string());
+  EXPECT_EQ(taken, (std::vector<std::string>{"/pictures/first.png", "/pictures/alone.jpg", "/pictures/фото.prismora"}));
 }
 
 }  // namespace
