@@ -78,6 +78,7 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
 #include "game/game_scenes.h"
+#include "game/own_files.h"
 #include "puzzle/shipped_puzzle.h"
 #include "services/test_ad_network.h"
 #include "settings/shipped_content.h"
@@ -352,6 +353,7 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   // in the inbox.
   if (!options.openFile.empty()) engine.GetPlatform().QueueDroppedFile(std::filesystem::absolute(options.openFile));
   engine.Service<engine::FileInbox>();
+  game::StartOwnFiles(engine);
   game::StartFileChooserCommandLine(engine, options.chooseFile);
 }
 
@@ -396,7 +398,8 @@ int Run(int argc, char** argv) {
     const std::filesystem::path contentDir = options.puzzle.contentDir.empty()
                                                  ? game::DefaultContentDir()
                                                  : std::filesystem::path(options.puzzle.contentDir);
-    if (const auto code = game::RunOwnPuzzleCommandLine(options.own, folders.PersistentDataPath(), contentDir)) {
+    if (const auto code = game::RunOwnPuzzleCommandLine(options.own, folders.PersistentDataPath(), contentDir,
+                                                        options.headless ? options.openFile : std::string())) {
       return *code;
     }
   }

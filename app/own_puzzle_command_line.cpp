@@ -18,7 +18,6 @@ void RegisterOwnPuzzleCommandLine(CLI::App& cli, OwnPuzzleCommandLine& options) 
   cli.add_option("--export-puzzle", options.exportPuzzle, "Write a puzzle as a .prismora file, then end")
       ->expected(2)
       ->option_text("PACK/PUZZLE OUT");
-  cli.add_option("files", options.files, "A .prismora puzzle file to add")->option_text("FILE.prismora");
 }
 
 namespace {
@@ -91,15 +90,9 @@ int Export(OwnPuzzles& store, const std::string& name, const std::string& out,
 }  // namespace
 
 std::optional<int> RunOwnPuzzleCommandLine(const OwnPuzzleCommandLine& options, const std::filesystem::path& dataDir,
-                                           const std::filesystem::path& contentDir) {
+                                           const std::filesystem::path& contentDir, const std::string& headlessFile) {
   std::string importFile = options.importFile;
-  for (const std::string& file : options.files) {
-    if (!file.ends_with(kPuzzleFileExtension)) {
-      std::fprintf(stderr, "prismora: %s is not a .prismora puzzle file\n", file.c_str());
-      return 2;
-    }
-    if (importFile.empty()) importFile = file;
-  }
+  if (importFile.empty() && headlessFile.ends_with(kPuzzleFileExtension)) importFile = headlessFile;
   if (options.addPicture.empty() && importFile.empty() && options.exportPuzzle.empty()) return std::nullopt;
   auto store = OpenOwnPuzzles(dataDir, contentDir);
   if (!store) return Refused(store.Error());

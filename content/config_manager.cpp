@@ -274,6 +274,18 @@ void ConfigManager::CancelPictureCut() {
   if (RunningPictureCut) RunningPictureCut->Cancel();
 }
 
+engine::Result<std::string> ConfigManager::ImportPuzzleFile(const std::filesystem::path& path) {
+  if (!OwnPuzzleStore) return engine::Failure(std::string(own_sids::kNotStored) + ": there are no own puzzles");
+  engine::Result<std::string> uid = OwnPuzzleStore->Import(path);
+  if (uid) {
+    RefreshOwnPack();
+    engine::Log::Info("Added puzzle " + std::string(kOwnPack) + "/" + *uid + " from " + path.string());
+  } else {
+    engine::Log::Warning("The puzzle file " + path.string() + " was not added: " + SplitRefusal(uid.Error()).second);
+  }
+  return uid;
+}
+
 engine::Status ConfigManager::RemoveOwnPuzzle(std::string_view uid) {
   if (!OwnPuzzleStore) return engine::Failure("there are no own puzzles");
   ENGINE_RETURN_IF_FAILED(OwnPuzzleStore->Remove(uid));

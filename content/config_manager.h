@@ -114,6 +114,9 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   float PictureCutProgress() const;
   // Asks the running cut to stop.
   void CancelPictureCut();
+  // Adds the puzzle file `path` to the own puzzles ("Added puzzle pack_mine/UID from FILE"); its UID, or
+  // the refusal ("<SID>: <why>").
+  engine::Result<std::string> ImportPuzzleFile(const std::filesystem::path& path);
   // Deletes the own puzzle `uid` and drops it from the pack (its progress is the root manager's).
   engine::Status RemoveOwnPuzzle(std::string_view uid);
   // The settings index shipped with the app, as read at start-up.

@@ -87,7 +87,7 @@ TEST(OwnPuzzlesApp, AnAddedPictureIsStoredListedAfterARestartPlayedToASolveAndSe
   const GameRun exported = Prismora(data, "--export-puzzle pack_mine/" + uid + " " + sent.string());
   ASSERT_EQ(exported.code, 0) << exported.output;
   const fs::path other = dir.Path() / "other";
-  const GameRun opened = Prismora(other, sent.string());
+  const GameRun opened = Prismora(other, sent.string());  // headless: imported, then the run ends
   ASSERT_EQ(opened.code, 0) << opened.output;
   EXPECT_NE(opened.output.find("Added puzzle pack_mine/" + uid + " from " + sent.string()), std::string::npos)
       << opened.output;
