@@ -29,8 +29,9 @@ void RemoveCopy(const HandedFile& file) {
 
 void StartOwnFiles(engine::Engine& engine) {
   auto waiting = std::make_shared<std::deque<HandedFile>>();
-  engine.Service<engine::FileInbox>().SetHandler(
-      [waiting](const std::filesystem::path& file) { waiting->push_back({file, true}); });
+  engine.Service<engine::FileInbox>().SetHandler([waiting](const std::filesystem::path& file) {
+    waiting->push_back({file, true});
+  });
   engine.AddSystem(engine::FrameStage::FrameEnd, [waiting](engine::Engine& e) {
     while (std::optional<std::filesystem::path> dropped = e.GetPlatform().TakeDroppedFile()) {
       waiting->push_back({*dropped, false});

@@ -95,6 +95,17 @@ TEST(OwnPuzzlesApp, AnAddedPictureIsStoredListedAfterARestartPlayedToASolveAndSe
   EXPECT_EQ(Stored(other)[0].filename(), uid + ".prismora");
 }
 
+TEST(OwnPuzzlesApp, APictureNamedOnTheCommandLineIsCutByTheRunningGame) {
+  // The path of a dropped file: the game takes it from the platform's queue once its store is up.
+  const engine::testing::TempDir dir("prismora-own-dropped");
+  const fs::path picture = WritePicture(dir.Path() / "dropped.png", 80, 60);
+  const GameRun run = Prismora(dir.Path() / "game", "--frames 400 " + picture.string());
+  ASSERT_EQ(run.code, 0) << run.output;
+  EXPECT_TRUE(std::regex_search(run.output, std::regex("Added picture \\S+dropped.png as pack_mine/mine_[0-9a-f]{8}")))
+      << run.output;
+  EXPECT_EQ(Stored(dir.Path() / "game").size(), 1u);
+}
+
 TEST(OwnPuzzlesApp, ARefusedPictureExitsOneWithTheReasonAndStoresNothing) {
   const engine::testing::TempDir dir("prismora-own-refusals");
   const fs::path text = dir.Path() / "notes.png";
