@@ -99,6 +99,24 @@ void BM_PuzzleFrameLogic(benchmark::State& state) {
 }
 BENCHMARK(BM_PuzzleFrameLogic)->Arg(100)->Arg(kPieces)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A frame in which every piece also moves (as while a solved puzzle closes): the culling reads every piece
+// again. The argument is the number of pieces.
+void BM_PuzzleFramePiecesMoving(benchmark::State& state) {
+  const auto pieces = static_cast<int>(state.range(0));
+  BenchPuzzle puzzle(pieces);
+  engine::Transform* parent = puzzle.prismora->PuzzlePiecesParent.Get();
+  float step = 1e-3f;
+  for (auto _ : state) {
+    for (size_t i = 0; i < parent->ChildCount(); ++i) {
+      engine::Transform& piece = *parent->GetChild(i);
+      piece.SetLocalPosition(piece.LocalPosition() + glm::vec3(0.0f, 0.0f, step));
+    }
+    step = -step;
+    puzzle.engine.Step(kDt);
+  }
+}
+BENCHMARK(BM_PuzzleFramePiecesMoving)->Arg(kPieces)->Unit(benchmark::kMicrosecond);
+
 // The puzzle's own part alone: the roll angle and every piece's rotation (the puzzle's loop).
 void BM_PuzzleRollAndPieces(benchmark::State& state) {
   BenchPuzzle puzzle;

@@ -270,31 +270,61 @@ void Prismora::AddPiece(PuzzlePieceRotation& piece) {
   if (piece.driver_.Get() == this) return;
   piece.driver_ = this;
   pieces_.items.emplace_back(&piece);
+  pieces_.tiltAngles.emplace_back(-1.0f);  // angles are >= 0: built at the first roll
+  pieces_.tilts.PushBack(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void Prismora::RollPieces() {
-  if (pieces_.items.empty()) return;
+  PieceList& list = pieces_;
+  if (list.items.empty()) return;
   const float roll = puzzlePieceRollAngle_;
   const glm::quat rollTurn = engine::Euler(0.0f, 0.0f, roll);
   // Pieces are children of one parent (which is no piece): its world rotation is inverted once.
   const engine::Transform* parent = PuzzlePiecesParent.Get();
   const glm::quat parentInverse = parent ? glm::inverse(parent->Rotation()) : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  std::vector<engine::Ref<PuzzlePieceRotation>>& items = pieces_.items;
-  for (size_t i = 0; i < items.size();) {
-    PuzzlePieceRotation* piece = items[i].Get();
-    if (!piece || piece->driver_.Get() != this || piece->Puzzle.Get() != this) {
+  const engine::ObjectId self = GetObjectId();
+  // Which pieces roll this frame, with their tilts brought up to date.
+  list.rolled.clear();
+  list.rolledTransforms.clear();
+  for (size_t i = 0; i < list.items.size();) {
+    PuzzlePieceRotation* piece = list.items[i].Get();
+    if (!piece || piece->driver_.Id() != self || piece->Puzzle.Id() != self) {
       // Gone, taken by another puzzle or pointed elsewhere: one that lives rolls itself from now on.
-      if (piece && piece->driver_.Get() == this) {
+      if (piece && piece->driver_.Id() == self) {
         piece->driver_ = nullptr;
         piece->ResumeUpdate();
         if (piece->IsActiveAndEnabled()) piece->Rotate();
       }
-      items[i] = std::move(items.back());
-      items.pop_back();
+      list.items[i] = std::move(list.items.back());
+      list.items.pop_back();
+      list.tiltAngles[i] = list.tiltAngles.back();
+      list.tiltAngles.pop_back();
+      list.tilts.RemoveBySwap(i);
       continue;
     }
-    if (piece->IsActiveAndEnabled()) piece->ApplyRoll(roll, rollTurn, parent, parentInverse);
+    if (piece->IsActiveAndEnabled()) {
+      glm::vec3& angles = piece->InitialEulerAngles;
+      angles.z = roll;
+      if (const glm::vec2 tilt(angles.x, angles.y); tilt != list.tiltAngles[i]) {
+        list.tiltAngles[i] = tilt;
+        list.tilts.Set(i, engine::Euler(tilt.x, tilt.y, 0.0f));
+      }
+      list.rolled.push_back(static_cast<uint32_t>(i));
+      list.rolledTransforms.push_back(&piece->GetTransform());
+    }
     ++i;
+  }
+  // Euler(x, y, roll) is qy * qx * qz, so the roll is one more factor on the right of the tilt; all
+  // pieces at once.
+  RollTilts(list.tilts, rollTurn, parentInverse, list.rotations);
+  for (size_t k = 0; k < list.rolled.size(); ++k) {
+    const uint32_t i = list.rolled[k];
+    engine::Transform& transform = *list.rolledTransforms[k];
+    if (transform.GetParent() != parent) {
+      transform.SetRotation(list.tilts.Get(i) * rollTurn);
+    } else {
+      transform.SetLocalRotation(parent ? list.rotations.Get(i) : list.tilts.Get(i) * rollTurn);
+    }
   }
 }
 

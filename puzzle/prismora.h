@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "engine/core/routine.h"
 #include "engine/tween/tween.h"
 #include "puzzle/drag_axis_lock.h"
+#include "puzzle/piece_roll.h"
 #include "puzzle/puzzle_closeness.h"
 #include "settings/records/float_triple.h"
 #include "settings/records/puzzle_pack_info.h"
@@ -140,9 +142,16 @@ class Prismora : public engine::Component {
   // A piece's Init hands it to this puzzle's roll loop.
   void AddPiece(PuzzlePieceRotation& piece);
 
-  // The pieces this puzzle rolls. A copy of the puzzle starts without any: its own Init takes its pieces.
+  // The pieces this puzzle rolls, with their tilts in flat arrays (the frame's roll walks these, not the
+  // pieces). A copy of the puzzle starts without any: its own Init takes its pieces.
   struct PieceList {
     std::vector<engine::Ref<PuzzlePieceRotation>> items;
+    std::vector<glm::vec2> tiltAngles;  // per item: the x, y its tilt was built from (-1: none yet)
+    QuatArrays tilts;                   // per item: Euler(x, y, 0)
+    QuatArrays rotations;               // per item: this frame's local rotation under the pieces' parent
+    // This frame's rolled items (index into items) and their transforms, in the items' order.
+    std::vector<uint32_t> rolled;
+    std::vector<engine::Transform*> rolledTransforms;
     PieceList() = default;
     PieceList(const PieceList&) {}
     PieceList& operator=(const PieceList&) { return *this; }

@@ -39,26 +39,4 @@ void PuzzlePieceRotation::Rotate() {
   GetTransform().SetRotation(engine::Euler(InitialEulerAngles));
 }
 
-const glm::quat& PuzzlePieceRotation::Tilt() {
-  const glm::vec2 angles(InitialEulerAngles.x, InitialEulerAngles.y);
-  if (angles != tiltAngles_) {
-    tiltAngles_ = angles;
-    tilt_ = engine::Euler(angles.x, angles.y, 0.0f);
-  }
-  return tilt_;
-}
-
-void PuzzlePieceRotation::ApplyRoll(float roll, const glm::quat& rollTurn, const engine::Transform* parent,
-                                    const glm::quat& parentInverse) {
-  InitialEulerAngles.z = roll;
-  engine::Transform& transform = GetTransform();
-  // Euler(x, y, z) is qy * qx * qz, so the roll is one more factor on the right of the tilt.
-  const glm::quat world = Tilt() * rollTurn;
-  if (transform.GetParent() == parent) {
-    transform.SetLocalRotation(parent ? glm::normalize(parentInverse * world) : world);
-  } else {
-    transform.SetRotation(world);
-  }
-}
-
 }  // namespace game

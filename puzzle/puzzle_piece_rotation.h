@@ -7,14 +7,12 @@
 // puzzle, follows the puzzle's whole rotation.
 //
 // A piece given to a puzzle by `Init` is rolled by that puzzle's own Update, in one loop over all its
-// pieces (`Prismora::RollPieces`), right after the roll angle is computed; it leaves the engine's Update
-// list meanwhile. While it has no puzzle, or its puzzle is disabled or gone, or its `Puzzle` was pointed
+// pieces (`Prismora::RollPieces`), right after the roll angle is computed; the puzzle keeps the pieces'
+// tilts in arrays of its own for it (puzzle/piece_roll.h). The piece leaves the engine's Update list
+// meanwhile. While it has no puzzle, or its puzzle is disabled or gone, or its `Puzzle` was pointed
 // elsewhere, the piece rolls itself in its own Update.
 #pragma once
 
-#include <cstddef>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
@@ -43,16 +41,7 @@ class PuzzlePieceRotation : public engine::Component {
  private:
   friend class Prismora;
 
-  // Sets the world rotation to Euler(x, y, roll) of the recorded angles: the tilt Euler(x, y, 0), kept
-  // until x or y change, times `rollTurn` = Euler(0, 0, roll). `parentInverse` is the inverse world
-  // rotation of the parent `parent` (the puzzle's loop works it out once for all pieces of one parent).
-  void ApplyRoll(float roll, const glm::quat& rollTurn, const engine::Transform* parent,
-                 const glm::quat& parentInverse);
-  const glm::quat& Tilt();
-
   engine::Ref<Prismora> driver_;  // the puzzle whose loop rolls this piece, when one took it
-  glm::vec2 tiltAngles_{-1.0f};   // the x, y the cached tilt was built from (-1: none yet; angles are >= 0)
-  glm::quat tilt_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

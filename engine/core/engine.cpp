@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/draw_epoch.h"
 #include "engine/core/guarded_call.h"
 #include "engine/core/worker_jobs.h"
 #include "engine/log/log.h"
@@ -181,6 +182,7 @@ void Engine::Refresh(Component& component) {
   }
   bool shouldBeEnabled = component.enabled_ && object.activeInHierarchy_ && !object.destroyed_;
   if (shouldBeEnabled && !component.enabledState_) {
+    DrawEpoch::Advance();
     component.enabledState_ = true;
     GuardedComponentCall(alive.Id(), "OnEnable", [&] { component.OnEnable(); });
     if (!alive || !component.enabledState_) return;
@@ -191,6 +193,7 @@ void Engine::Refresh(Component& component) {
       startQueue_.emplace_back(&component);
     }
   } else if (!shouldBeEnabled && component.enabledState_) {
+    DrawEpoch::Advance();
     component.enabledState_ = false;
     RemoveFromLists(component);
     GuardedComponentCall(alive.Id(), "OnDisable", [&] { component.OnDisable(); });
@@ -462,6 +465,7 @@ void Engine::DestroyImmediate(Component& component) {
   }
   if (component.destroyed_) return;
   component.destroyed_ = true;
+  DrawEpoch::Advance();
   Ref<Component> alive(component);
   routines_.StopAllOwnedBy(component);
   if (component.enabledState_) {
@@ -487,6 +491,7 @@ void Engine::DestroyImmediate(GameObject& root) {
     for (Transform* child : object.transform_->children_) self(self, child->GetGameObject());
   };
   collect(collect, root);
+  DrawEpoch::Advance();
   for (GameObject* object : subtree) object->destroyed_ = true;
 
   // OnDisable of everything enabled, routines stopped.

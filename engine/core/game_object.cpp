@@ -28,6 +28,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, const Compon
 
 void GameObject::ReplaceTransform(std::unique_ptr<Transform> replacement, const ComponentTypeInfo& type) {
   Transform* old = transform_;
+  DrawEpoch::Advance();
   replacement->gameObject_ = this;
   replacement->typeInfo_ = &type;
   replacement->localPosition_ = old->localPosition_;

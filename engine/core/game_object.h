@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/draw_epoch.h"
 
 namespace engine {
 
@@ -40,7 +41,10 @@ class GameObject : public Object {
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Layer number 0..31, 0 ("Default") by default.
   int GetLayer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer) {
+    DrawEpoch::Advance();
+    layer_ = layer;
+  }
 
   bool IsActiveSelf() const { return activeSelf_; }
   bool IsActiveInHierarchy() const { return activeInHierarchy_; }

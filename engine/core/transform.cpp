@@ -31,6 +31,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Log::Error("Cannot make '" + GetName() + "' a child of '" + parent->GetName() + "': it would be its own ancestor");
     return;
   }
+  DrawEpoch::Advance();
   if (parent && parent->GetGameObject().destroyed_) {
     Log::Error("Cannot make '" + GetName() + "' a child of '" + parent->GetName() + "', which is being destroyed");
     return;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/draw_epoch.h"
 #include "engine/math/affine.h"
 
 namespace engine {
@@ -70,6 +71,7 @@ class Transform : public Component {
   // ---- local values ----
   const glm::vec3& LocalPosition() const { return localPosition_; }
   void SetLocalPosition(const glm::vec3& position) {
+    if (drawingComponent_) DrawEpoch::Advance();
     if (isRect_) {
       RectPositionWritten(position);
     } else {
@@ -79,7 +81,10 @@ class Transform : public Component {
   const glm::quat& LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& rotation) { localRotation_ = rotation; }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+  void SetLocalScale(const glm::vec3& scale) {
+    if (drawingComponent_) DrawEpoch::Advance();
+    localScale_ = scale;
+  }
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& euler);
 

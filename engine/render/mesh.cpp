@@ -14,7 +14,8 @@ Mesh::Mesh(const Mesh& other)
       colors32_(other.colors32_),
       uvs_(other.uvs_),
       triangles_(other.triangles_),
-      bounds_(other.bounds_) {}
+      bounds_(other.bounds_),
+      boundsReach_(other.boundsReach_) {}
 
 Mesh::~Mesh() { gl::ReleaseMeshBuffers(gpu_); }
 
@@ -62,13 +63,14 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     Log::Error("Failed setting triangles. Some indices are referencing out of bounds vertices.");
     return;
   }
+  DrawEpoch::Advance();
   triangles_ = std::move(triangles);
   ++version_;
 }
 
 void Mesh::RecalculateBounds() {
   if (vertices_.empty()) {
-    bounds_ = {};
+    StoreBounds({});
     return;
   }
   glm::vec3 lo = vertices_.front();
@@ -77,7 +79,7 @@ void Mesh::RecalculateBounds() {
     lo = glm::min(lo, v);
     hi = glm::max(hi, v);
   }
-  bounds_ = Bounds::FromMinMax(lo, hi);
+  StoreBounds(Bounds::FromMinMax(lo, hi));
 }
 
 void Mesh::Clear() {
@@ -86,7 +88,7 @@ void Mesh::Clear() {
   colors32_.clear();
   uvs_.clear();
   triangles_.clear();
-  bounds_ = {};
+  StoreBounds({});
   ++version_;
 }
 

@@ -10,12 +10,14 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/draw_epoch.h"
 #include "engine/render/bounds.h"
 #include "engine/render/color.h"
 
@@ -53,7 +55,10 @@ class Mesh {
   void SetTriangles(std::vector<int> triangles);
 
   const Bounds& GetBounds() const { return bounds_; }
-  void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
+  void SetBounds(const Bounds& bounds) { StoreBounds(bounds); }
+  // |center| + |extents| of the bounds: a sphere of this radius about the mesh's origin holds the bounds
+  // in any rotation (culling's per-object sphere; kept with the bounds so it is not worked out per frame).
+  float BoundsReach() const { return boundsReach_; }
   void RecalculateBounds();
 
   // Removes every vertex and triangle.
@@ -73,6 +78,11 @@ class Mesh {
   GpuBuffers& Gpu() const { return gpu_; }
 
  private:
+  void StoreBounds(const Bounds& bounds) {
+    DrawEpoch::Advance();
+    bounds_ = bounds;
+    boundsReach_ = glm::length(bounds.center) + glm::length(bounds.extents);
+  }
   std::string name_;
   std::vector<glm::vec3> vertices_;
   std::vector<Color> colors_;
@@ -80,6 +90,7 @@ class Mesh {
   std::vector<glm::vec2> uvs_;
   std::vector<int> triangles_;
   Bounds bounds_;
+  float boundsReach_ = 0.0f;
   uint64_t version_ = 1;
   mutable GpuBuffers gpu_;
 };

@@ -10,6 +10,7 @@
 #include <limits>
 #include <variant>
 
+#include "engine/core/draw_epoch.h"
 #include "engine/core/engine.h"
 #include "engine/math/affine.h"
 #include "engine/render/camera.h"
@@ -288,6 +289,7 @@ RenderWorld::~RenderWorld() {
 
 void RenderWorld::AddRenderer(MeshRenderer& renderer) {
   if (renderer.registered_) return;
+  DrawEpoch::Advance();
   renderer.registered_ = true;
   renderer.slot_ = renderers_.size();
   renderers_.push_back(&renderer);
@@ -295,6 +297,7 @@ void RenderWorld::AddRenderer(MeshRenderer& renderer) {
 
 void RenderWorld::RemoveRenderer(MeshRenderer& renderer) {
   if (!renderer.registered_) return;
+  DrawEpoch::Advance();
   renderer.registered_ = false;
   // Swap-remove (O(1): a puzzle's thousands of pieces go at once); draw order does not depend on the
   // position in this list but on the sort keys and creation order.
@@ -350,20 +353,20 @@ void RenderWorld::Cull(Camera& camera, std::vector<Visible>* out) {
   const Frustum frustum = MakeFrustum(camera.ViewProjectionMatrix());
   const uint32_t mask = camera.CullingMask();
   const uint64_t mark = pass_ + 1;
+  if (const uint64_t epoch = DrawEpoch::Value(); !cullRunsBuilt_ || epoch != cullRunsEpoch_) {
+    BuildCullRuns();
+    cullRunsEpoch_ = epoch;
+    cullRunsBuilt_ = true;
+  }
   MatrixCache matrices;
-  const size_t count = renderers_.size();
-  for (size_t first = 0; first < count;) {
+  for (CullRun& run : cullRuns_) {
     // A run of renderers under one parent (a puzzle's pieces) is tested as a whole first.
-    const Transform* parent = renderers_[first]->GetTransform().GetParent();
-    size_t end = first + 1;
-    while (end < count && renderers_[end]->GetTransform().GetParent() == parent) ++end;
-    if (parent && end - first >= kMinCullGroup) {
-      CullGroup(frustum, mask, mark, *parent, first, end, out);
-      first = end;
+    if (run.parent && run.end - run.first >= kMinCullGroup) {
+      CullGroup(frustum, mask, mark, run, out);
       continue;
     }
-    for (; first < end; ++first) {
-      MeshRenderer* renderer = renderers_[first];
+    for (size_t i = run.first; i < run.end; ++i) {
+      MeshRenderer* renderer = renderers_[i];
       const Mesh* mesh = nullptr;
       if (!Drawable(*renderer, mask, mesh)) continue;
       const glm::mat4 model = matrices.WorldMatrix(renderer->GetTransform());
@@ -385,54 +388,95 @@ void RenderWorld::Cull(Camera& camera, std::vector<Visible>* out) {
   }
 }
 
-void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
-                            size_t end, std::vector<Visible>* out) {
+void RenderWorld::BuildCullRuns() {
+  cullRuns_.clear();
+  const size_t count = renderers_.size();
+  size_t chunks = 0;
+  for (size_t first = 0; first < count;) {
+    const Transform* parent = renderers_[first]->GetTransform().GetParent();
+    size_t end = first + 1;
+    while (end < count && renderers_[end]->GetTransform().GetParent() == parent) ++end;
+    CullRun& run = cullRuns_.emplace_back();
+    run.first = first;
+    run.end = end;
+    run.parent = parent;
+    run.firstChunk = chunks;
+    chunks += (end - first + kCullChunk - 1) / kCullChunk;
+    first = end;
+  }
+  if (groupMembers_.renderers.size() < count) {
+    groupMembers_.renderers.resize(count);
+    groupMembers_.meshes.resize(count);
+    groupMembers_.spheres.resize(count);
+  }
+  if (groupMembers_.chunkBoxes.size() < 2 * chunks) groupMembers_.chunkBoxes.resize(2 * chunks);
+}
+
+void RenderWorld::GatherGroup(uint32_t mask, CullRun& run) {
   // The members that could be drawn, each with a sphere in the parent's space that holds its mesh bounds
   // whatever its rotation (about its local position, of the bounds' reach times its largest scale).
-  const size_t capacity = end - first;
-  if (groupMembers_.renderers.size() < capacity) {
-    groupMembers_.renderers.resize(capacity);
-    groupMembers_.meshes.resize(capacity);
-    groupMembers_.spheres.resize(capacity);
-  }
-  MeshRenderer** renderers = groupMembers_.renderers.data();
-  const Mesh** meshes = groupMembers_.meshes.data();
-  glm::vec4* spheres = groupMembers_.spheres.data();
+  MeshRenderer** renderers = groupMembers_.renderers.data() + run.first;
+  const Mesh** meshes = groupMembers_.meshes.data() + run.first;
+  glm::vec4* spheres = groupMembers_.spheres.data() + run.first;
+  glm::vec3* chunkBoxes = groupMembers_.chunkBoxes.data() + 2 * run.firstChunk;
+  // While gathering, the box around all members' spheres and the boxes of each run of kCullChunk
+  // members (CullGroup), each grown member by member in the members' order.
+  constexpr glm::vec3 kEmptyLo{std::numeric_limits<float>::max()}, kEmptyHi{std::numeric_limits<float>::lowest()};
+  glm::vec3 wholeLo = kEmptyLo, wholeHi = kEmptyHi;
   size_t count = 0;
-  for (size_t i = first; i < end; ++i) {
+  for (size_t i = run.first; i < run.end; ++i) {
     MeshRenderer* renderer = renderers_[i];
     const Mesh* mesh = nullptr;
     if (!Drawable(*renderer, mask, mesh)) continue;
     const Transform& transform = renderer->GetTransform();
     const glm::vec3 scale = glm::abs(transform.LocalScale());
-    const Bounds& bounds = mesh->GetBounds();
     const glm::vec3& position = transform.LocalPosition();
     renderers[count] = renderer;
     meshes[count] = mesh;
+    const float radius = mesh->BoundsReach() * std::max({scale.x, scale.y, scale.z});
     glm::vec4& sphere = spheres[count];
     sphere.x = position.x;
     sphere.y = position.y;
     sphere.z = position.z;
-    sphere.w = (glm::length(bounds.center) + glm::length(bounds.extents)) * std::max({scale.x, scale.y, scale.z});
+    sphere.w = radius;
+    const glm::vec3 lo = position - radius, hi = position + radius;
+    wholeLo = glm::min(wholeLo, lo);
+    wholeHi = glm::max(wholeHi, hi);
+    glm::vec3* chunk = chunkBoxes + 2 * (count / kCullChunk);
+    if (count % kCullChunk == 0) {
+      chunk[0] = kEmptyLo;
+      chunk[1] = kEmptyHi;
+    }
+    chunk[0] = glm::min(chunk[0], lo);
+    chunk[1] = glm::max(chunk[1], hi);
     ++count;
   }
+  run.gathered = true;
+  run.mask = mask;
+  run.count = count;
+  run.lo = wholeLo;
+  run.hi = wholeHi;
+}
+
+void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, CullRun& run,
+                            std::vector<Visible>* out) {
+  if (!run.gathered || run.mask != mask) GatherGroup(mask, run);
+  const size_t count = run.count;
   if (count == 0) return;
-  const glm::mat4 parentMatrix = parent.LocalToWorldMatrix();
+  MeshRenderer* const* renderers = groupMembers_.renderers.data() + run.first;
+  const Mesh* const* meshes = groupMembers_.meshes.data() + run.first;
+  const glm::vec4* spheres = groupMembers_.spheres.data() + run.first;
+  const glm::vec3* chunkBoxes = groupMembers_.chunkBoxes.data() + 2 * run.firstChunk;
+  const glm::mat4 parentMatrix = run.parent->LocalToWorldMatrix();
   // A box around some members' spheres, carried to the world: each member's own world box lies inside
   // it, so a box wholly outside a plane has every member outside it, and a box inside every plane has
   // every member inside: the test each member would get gives the same answer. The whole group is tested
   // first, then, when it lies across the view's edge, runs of kCullChunk members (neighbours in the
   // list are mostly neighbours in space); only a run across the edge is tested member by member.
-  const auto side = [&](size_t from, size_t to) {
-    glm::vec3 lo{std::numeric_limits<float>::max()}, hi{std::numeric_limits<float>::lowest()};
-    for (size_t i = from; i < to; ++i) {
-      const glm::vec3 centre(spheres[i]);
-      lo = glm::min(lo, centre - spheres[i].w);
-      hi = glm::max(hi, centre + spheres[i].w);
-    }
+  const auto side = [&](const glm::vec3& lo, const glm::vec3& hi) {
     return Classify(frustum, Bounds::FromMinMax(lo, hi).Transformed(parentMatrix));
   };
-  const FrustumSide whole = side(0, count);
+  const FrustumSide whole = side(run.lo, run.hi);
   if (whole == FrustumSide::Outside) return;
   // A member's sphere carried to the world and boxed (as Bounds::Transformed would box it) has half
   // extents radius x the rows' absolute sums of the parent matrix; against a plane that box reaches
@@ -458,7 +502,8 @@ void RenderWorld::CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark
   };
   for (size_t from = 0; from < count; from += kCullChunk) {
     const size_t to = std::min(from + kCullChunk, count);
-    const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(from, to);
+    const glm::vec3* box = chunkBoxes + 2 * (from / kCullChunk);
+    const FrustumSide chunk = whole == FrustumSide::Inside ? whole : side(box[0], box[1]);
     if (chunk == FrustumSide::Outside) continue;
     for (size_t i = from; i < to; ++i) {
       MeshRenderer* renderer = renderers[i];

@@ -20,7 +20,10 @@
 // Renderers registered one after another under one parent (a puzzle's pieces) are culled as a group: a
 // box around all of them, whatever each one's rotation, is tested first, and its members are tested one
 // by one only when it lies across the view's edge. Wholly inside or outside, each member's own test
-// would give the same answer.
+// would give the same answer. What a group's test reads of its members (which of them can draw, their
+// meshes, a sphere per member in the parent's space, the boxes of runs of members) is kept from frame to
+// frame while nothing it depends on changed (engine/core/draw_epoch.h): a turning puzzle, whose pieces
+// only rotate, is culled from these arrays without reading its pieces' objects again.
 #pragma once
 
 #include <cstdint>
@@ -143,8 +146,12 @@ class RenderWorld {
   void Cull(Camera& camera, std::vector<Visible>* out);
   // Cull for renderers_[first, end), which share `parent`: the group's bounds are tested first, and
   // its members one by one only when the group lies across the view's edge.
-  void CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, const Transform& parent, size_t first,
-                 size_t end, std::vector<Visible>* out);
+  struct CullRun;
+  void CullGroup(const Frustum& frustum, uint32_t mask, uint64_t mark, CullRun& run, std::vector<Visible>* out);
+  // Splits renderers_ into runs under one parent (see CullRun), forgetting what the groups gathered.
+  void BuildCullRuns();
+  // Reads the members of `run` that `mask` can draw into groupMembers_ (at run.first on).
+  void GatherGroup(uint32_t mask, CullRun& run);
   void DrawWithGl(Camera& camera, const DrawList& list);
   // Counts `list` in this frame's stats and draws it for `camera`.
   void Submit(Camera& camera, const DrawList& list);
@@ -169,14 +176,31 @@ class RenderWorld {
   };
   std::vector<Prepared> prepared_;
   std::vector<Visible> visible_;
-  // CullGroup's scratch, one flat array per field (the members that could be drawn, in order): written
-  // field by field, so gathering a member stores no record it has to read back.
+  // Renderers_[first, end) under one parent; with kMinCullGroup or more of them and a parent, a group.
+  struct CullRun {
+    size_t first = 0, end = 0;
+    const Transform* parent = nullptr;
+    size_t firstChunk = 0;  // its chunk boxes in groupMembers_.chunkBoxes (2 per chunk)
+    // What GatherGroup read, for the culling mask it read with.
+    bool gathered = false;
+    uint32_t mask = 0;
+    size_t count = 0;              // members that can draw, at groupMembers_[first, first + count)
+    glm::vec3 lo{0.0f}, hi{0.0f};  // the box around all their spheres
+  };
+  std::vector<CullRun> cullRuns_;
+  bool cullRunsBuilt_ = false;
+  uint64_t cullRunsEpoch_ = 0;  // DrawEpoch::Value() when the runs and what they gathered were read
+  // The groups' members, one flat array per field (the members that could be drawn, in order, each group
+  // at its first renderer's index): written field by field, so gathering a member stores no record it
+  // has to read back.
   struct GroupMembers {
     std::vector<MeshRenderer*> renderers;
     std::vector<const Mesh*> meshes;
     // Local position under the group's parent (xyz) and the radius (w) of a sphere about it that holds
     // the mesh bounds in any rotation.
     std::vector<glm::vec4> spheres;
+    // The box (lowest, highest corner) around the spheres of each run of kCullChunk members.
+    std::vector<glm::vec3> chunkBoxes;
   };
   GroupMembers groupMembers_;
   struct SortEntry {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <set>
 
 #include "engine/log/log_capture.h"
@@ -9,6 +10,7 @@
 #include "engine/math/random.h"
 #include "engine/testing/headless_harness.h"
 #include "puzzle/custom_puzzle_setup.h"
+#include "puzzle/piece_roll.h"
 #include "puzzle/puzzle_piece.h"
 #include "puzzle/puzzle_piece_rotation.h"
 #include "puzzle_support.h"
@@ -117,6 +119,63 @@ TEST(PuzzlePieceRotation, PiecesKeepRollingWhenThePuzzleStopsDrivingThem) {
   turnAndStep();
   roll = puzzle.prismora->PuzzlePieceRollAngle();
   for (engine::GameObject* piece : puzzle.pieces) EXPECT_TRUE(rolledBy(*piece, roll));
+}
+
+// The pieces' tilts sit in arrays by piece: one that leaves the loop takes its own tilt with it, the
+// others keep theirs, and a changed tilt is built again.
+TEST(PuzzlePieceRotation, EachPieceKeepsItsOwnTiltWhenAnotherLeavesTheLoop) {
+  engine::HeadlessHarness harness;
+  puzzle_test::TestConfig config;
+  auto puzzle = puzzle_test::BuildPuzzle(harness.GetEngine(), {.pieces = 3});
+  const glm::vec2 tilts[] = {{10, 20}, {30, 5}, {50, 70}};
+  for (size_t i = 0; i < 3; ++i) puzzle.pieces[i]->GetTransform().SetRotation(engine::Euler(tilts[i].x, tilts[i].y, 0));
+  const game::FloatTriple pose(40, 60, 80);
+  ASSERT_TRUE(puzzle.prismora->Init(puzzle_test::MakeInfo({puzzle_test::MakeDifficulty(0, 2, nullptr, &pose)}), 1, 0,
+                                    false, 0));
+  harness.StepSeconds(2.1);
+  const auto rolledBy = [&](size_t i, glm::vec2 tilt, float roll) {
+    const glm::quat rotation = puzzle.pieces[i]->GetTransform().Rotation();
+    return std::fabs(glm::dot(rotation, engine::Euler(tilt.x, tilt.y, roll))) > 1.0f - 1e-5f;
+  };
+  puzzle.pieces[0]->GetComponent<game::PuzzlePieceRotation>()->Puzzle = nullptr;  // the last moves to its place
+  puzzle.root->GetTransform().Rotate(glm::vec3(0, 0, 7), engine::Space::World);
+  harness.StepFrame();
+  float roll = puzzle.prismora->PuzzlePieceRollAngle();
+  EXPECT_TRUE(rolledBy(0, tilts[0], 0));
+  EXPECT_TRUE(rolledBy(1, tilts[1], roll));
+  EXPECT_TRUE(rolledBy(2, tilts[2], roll));
+
+  puzzle.pieces[2]->GetComponent<game::PuzzlePieceRotation>()->InitialEulerAngles.x = 15;
+  puzzle.root->GetTransform().Rotate(glm::vec3(0, 0, 7), engine::Space::World);
+  harness.StepFrame();
+  roll = puzzle.prismora->PuzzlePieceRollAngle();
+  EXPECT_TRUE(rolledBy(1, tilts[1], roll));
+  EXPECT_TRUE(rolledBy(2, {15, tilts[2].y}, roll));
+}
+
+// The vector path (four at a time) and the scalar rest give what glm gives, to the bit; a zero-length
+// product becomes the identity, as glm::normalize makes it.
+TEST(PieceRoll, RollTiltsGivesTheScalarExpressionsBits) {
+  game::QuatArrays tilts;
+  for (int i = 0; i < 10; ++i) {
+    tilts.PushBack(engine::Euler(static_cast<float>(i * 37 % 360) + 0.3f, static_cast<float>(i * 71 % 360), 0.0f));
+  }
+  tilts.Set(2, glm::quat(0.0f, 0.0f, 0.0f, 0.0f));  // in the vector part
+  tilts.Set(9, glm::quat(0.0f, 0.0f, 0.0f, 0.0f));  // in the scalar rest
+  const glm::quat rollTurn = engine::Euler(0.0f, 0.0f, 37.5f);
+  const glm::quat parentInverse = glm::inverse(engine::Euler(12.0f, 250.0f, 99.0f));
+  game::QuatArrays out;
+  game::RollTilts(tilts, rollTurn, parentInverse, out);
+  ASSERT_EQ(out.Size(), tilts.Size());
+  for (size_t i = 0; i < tilts.Size(); ++i) {
+    const glm::quat expected = glm::normalize(parentInverse * (tilts.Get(i) * rollTurn));
+    const glm::quat got = out.Get(i);
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_EQ(std::bit_cast<uint32_t>(got[c]), std::bit_cast<uint32_t>(expected[c]))
+          << "piece " << i << " part " << c;
+    }
+  }
+  EXPECT_EQ(out.Get(2), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 TEST(PuzzlePieceRotation, APieceWithoutPuzzleLogsAndRollsWithZero) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <vector>
 
+#include "engine/render/mesh_filter.h"
 #include "engine/render/visibility_receiver.h"
 #include "render_support.h"
 
@@ -132,4 +134,76 @@ TEST(GroupCulling, EachPieceComesOutAsItWouldAlone) {
   }
   EXPECT_GT(seen, 400);  // both answers came up often
   EXPECT_GT(hidden, 400);
+}
+
+// A group's culling keeps what it read of its members between frames; each kind of change to a member
+// that culling reads is seen in the next frame, in either direction.
+TEST(GroupCulling, AKeptGroupSeesEveryChangeOfAMember) {
+  struct Case {
+    const char* name;
+    bool seenBefore;  // the member's state before the change
+    void (*change)(engine::Engine&, engine::MeshRenderer& member, engine::Transform& far);
+  };
+  const Case cases[] = {
+      {"moved out", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) {
+         m.GetTransform().SetLocalPosition({500, 0, 0});
+       }},
+      {"grown into view", false,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) {
+         m.GetTransform().SetLocalScale(glm::vec3(200));
+       }},
+      {"layer not drawn", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) { m.GetGameObject().SetLayer(5); }},
+      {"mesh emptied", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) {
+         m.GetGameObject().GetComponent<engine::MeshFilter>()->SetMesh(std::make_shared<engine::Mesh>());
+       }},
+      {"mesh moved", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) {
+         m.GetGameObject().GetComponent<engine::MeshFilter>()->GetMesh()->SetVertices(
+             {{400, 0, 0}, {401, 0, 0}, {400, 1, 0}});
+       }},
+      {"filter destroyed", true,
+       [](engine::Engine& e, engine::MeshRenderer& m, engine::Transform&) {
+         e.DestroyImmediate(*m.GetGameObject().GetComponent<engine::MeshFilter>());
+       }},
+      {"object deactivated", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform&) { m.GetGameObject().SetActive(false); }},
+      {"moved under another parent", true,
+       [](engine::Engine&, engine::MeshRenderer& m, engine::Transform& far) {
+         m.GetTransform().SetParent(&far, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine engine;
+    engine::Camera& camera = AddMainCamera(engine);
+    camera.SetCullingMask(~(1u << 5));
+    engine::GameObject& root = engine.CreateObject("Group");
+    engine::GameObject& far = engine.CreateObject("Far");
+    far.GetTransform().SetPosition({0, 0, -500});
+    std::vector<engine::MeshRenderer*> members;
+    members.reserve(40);
+    for (int i = 0; i < 40; ++i) {
+      const int column = i % 8, row = i / 8;
+      const glm::vec3 at{static_cast<float>(column) - 4.0f, static_cast<float>(row) - 2.0f, 0.0f};
+      members.push_back(&AddRenderer(engine, "Piece", Triangle(), TestMaterial(), at, &root.GetTransform()));
+    }
+    engine::MeshRenderer& member = *members[13];
+    if (!c.seenBefore) {
+      member.GetTransform().SetLocalPosition({40, 0, 0});  // beyond the view's edge, as a small triangle
+      member.GetTransform().SetLocalScale(glm::vec3(0.01f));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      root.GetTransform().Rotate(glm::vec3(0, 0, 5), engine::Space::World);  // only turns: kept
+      engine.Step(1.0 / 60.0);
+    }
+    ASSERT_EQ(member.IsVisible(), c.seenBefore);
+    ASSERT_TRUE(members[12]->IsVisible());
+    c.change(engine, member, far.GetTransform());
+    engine.Step(1.0 / 60.0);
+    EXPECT_EQ(member.IsVisible(), !c.seenBefore);
+    EXPECT_TRUE(members[12]->IsVisible()) << "the others are kept as they were";
+  }
 }
