@@ -71,6 +71,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/browser_main_loop.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/file_inbox.h"
 #include "engine/platform/instance_lock.h"
@@ -135,6 +136,9 @@ std::filesystem::path WindowPlacementFile(const std::string& dataDir) {
 }
 
 bool HasDisplay() {
+#ifdef __EMSCRIPTEN__
+  return true;  // the page's canvas
+#endif
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
     const char* value = std::getenv(name);
     if (value && *value) return true;
@@ -357,41 +361,63 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   game::StartFileChooserCommandLine(engine, options.chooseFile);
 }
 
-// Starts what the command line asks for, runs the first scene to the run's end, and gives the exit code:
-// 2 when a puzzle, replay or preview asked for cannot start, 1 for an unknown first scene.
-int RunEngine(engine::Engine& engine, Options& options, engine::SdlPlatform* sdl) {
-  const std::shared_ptr<game::Autoplay> autoplay = game::StartAutoplay(engine, options.autoplay);
-  if (sdl && !options.screenshot.empty()) {
-    game::StartScreenshotAfter(engine, *sdl, options.screenshot, options.startup.screenshotAfter);
+// What a run keeps while its frames go on: on the desktop for the length of Run; on the web past main's
+// return, since the browser drives the frames (engine/platform/browser_main_loop.h).
+struct GameRun {
+  Options options;
+  engine::InstanceLock instanceLock;
+  std::unique_ptr<engine::Engine> engine;
+  engine::SdlPlatform* sdl = nullptr;
+  std::shared_ptr<game::Autoplay> autoplay;
+  std::unique_ptr<game::PuzzleCommandLineSession> puzzleSession;
+};
+
+// Starts what the command line asks for and loads the first scene; the exit code when that fails: 2 when
+// a puzzle, replay or preview asked for cannot start, 1 for an unknown first scene.
+EarlyExit StartRun(GameRun& run) {
+  engine::Engine& engine = *run.engine;
+  Options& options = run.options;
+  run.autoplay = game::StartAutoplay(engine, options.autoplay);
+  if (run.sdl && !options.screenshot.empty()) {
+    game::StartScreenshotAfter(engine, *run.sdl, options.screenshot, options.startup.screenshotAfter);
   }
   if (options.realtime && engine.GetClock().IsFixed()) game::KeepInStepWithTheWallClock(engine);
-  auto puzzleSession =
+  run.puzzleSession =
       game::StartPuzzleCommandLine(engine, options.puzzle, options.headless, options.frames, options.sceneName);
-  if (!puzzleSession) return 2;
+  if (!run.puzzleSession) return 2;
   if (!game::StartTemplatePreview(engine, options.preview, options.puzzle.contentDir, options.sceneName)) return 2;
   game::StartContentPhase(engine, options.puzzle.puzzle, options.sceneName);
   if (!engine.LoadScene(options.sceneName)) return 1;
-  engine.Run(options.frames);
+  return std::nullopt;
+}
+
+// The exit code of a run whose frames have ended, and the engine closed.
+int FinishRun(GameRun& run) {
+  const Options& options = run.options;
   int exitCode = game::DailyExitCode();
-  if (const int code = game::AutoplayExitCode(autoplay); code != 0) exitCode = code;
-  if (const engine::Status ended = puzzleSession->CheckEnd(engine); !ended) {
+  if (const int code = game::AutoplayExitCode(run.autoplay); code != 0) exitCode = code;
+  if (const engine::Status ended = run.puzzleSession->CheckEnd(*run.engine); !ended) {
     std::fprintf(stderr, "prismora: %s\n", ended.Error().c_str());
     exitCode = 5;
   }
-  if (sdl && !options.screenshot.empty() && !sdl->ScreenshotWritten()) {
+  if (run.sdl && !options.screenshot.empty() && !run.sdl->ScreenshotWritten()) {
     std::fprintf(stderr, "prismora: the screenshot %s was not written\n", options.screenshot.c_str());
     exitCode = 3;
   }
+  run.puzzleSession.reset();
+  run.autoplay.reset();
+  run.engine.reset();
+  engine::AudioDevice::Close();
   return exitCode;
 }
 
 int Run(int argc, char** argv) {
   const auto mainStarted = std::chrono::steady_clock::now();
   engine::InstallStopSignalHandlers();
-  Options options;
+  auto run = std::make_unique<GameRun>();
+  Options& options = run->options;
   if (const EarlyExit early = ParseCommandLine(argc, argv, options)) return *early;
-  engine::InstanceLock instanceLock;
-  if (const EarlyExit early = LockTheDataFolder(options, instanceLock)) return *early;
+  if (const EarlyExit early = LockTheDataFolder(options, run->instanceLock)) return *early;
   {
     engine::DataFolders folders;
     if (!options.dataDir.empty()) folders.SetRoot(options.dataDir);
@@ -411,19 +437,40 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "prismora: %s\n", window.Error().c_str());
     return 3;
   }
-  engine::SdlPlatform* sdl = window->get();
-  if (sdl && !options.screenshot.empty() && options.startup.screenshotAfter < 0) {
-    sdl->RequestScreenshot(options.screenshot, options.frames);
+  run->sdl = window->get();
+  if (run->sdl && !options.screenshot.empty() && options.startup.screenshotAfter < 0) {
+    run->sdl->RequestScreenshot(options.screenshot, options.frames);
   }
 
-  int exitCode = 0;
-  {
-    engine::Engine engine(DescribeEngine(options, std::move(*window), replay));
-    PrepareEngine(engine, options, sdl, mainStarted);
-    exitCode = RunEngine(engine, options, sdl);
+  run->engine = std::make_unique<engine::Engine>(DescribeEngine(options, std::move(*window), replay));
+  PrepareEngine(*run->engine, options, run->sdl, mainStarted);
+  if (const EarlyExit early = StartRun(*run)) {
+    run->engine.reset();
+    engine::AudioDevice::Close();
+    return *early;
   }
-  engine::AudioDevice::Close();
-  return exitCode;
+#ifdef __EMSCRIPTEN__
+  // The browser runs the frames from here on; main returns at once and the run lives on the heap.
+  run->engine->GetClock().RestartFrameTimer();
+  auto frames = std::make_shared<int64_t>(0);
+  GameRun* live = run.release();
+  engine::RunFramesFromBrowser(
+      [live, frames] {
+        if (live->options.frames >= 0 && *frames >= live->options.frames) return false;
+        if (!live->engine->RunFrame()) return false;
+        ++*frames;
+        return true;
+      },
+      [live] {
+        const std::unique_ptr<GameRun> ended(live);
+        const int exitCode = FinishRun(*ended);
+        std::fprintf(stderr, "prismora: the run ended (exit code %d)\n", exitCode);
+      });
+  return 0;
+#else
+  run->engine->Run(options.frames);
+  return FinishRun(*run);
+#endif
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ function(prismora_dpkg_buildflags kind out)
   set(${out} ${flags} PARENT_SCOPE)
 endfunction()
 
-if(PRISMORA_HARDENING AND NOT PRISMORA_SANITIZE)
+if(PRISMORA_HARDENING AND NOT PRISMORA_SANITIZE AND NOT EMSCRIPTEN)  # wasm-ld has no relro or now
   find_program(PRISMORA_DPKG_BUILDFLAGS dpkg-buildflags)
   if(PRISMORA_DPKG_BUILDFLAGS)
     prismora_dpkg_buildflags(CPPFLAGS cppflags)

@@ -8,8 +8,11 @@
 # layer whose folders are ranked (PRISMORA_RANKED_LAYERS) every folder that holds code is named in the
 # layer's order list. A file or folder outside them fails the check, as does any include against them.
 
-# Folders of the source root that hold no source of the project: build trees, hidden folders.
-set(PRISMORA_UNLAYERED "^(build[^/]*|\\.[^/]*)/")
+# Folders of the source root that hold no source of the project: build trees, hidden folders, the
+# vendored libraries of the web build (third_party/, built by scripts/web-libs) and the web build's
+# stand-ins for standard headers its compiler lacks (web/compat/, found as system headers, never
+# included by path).
+set(PRISMORA_UNLAYERED "^(build[^/]*/|\\.[^/]*/|third_party/|web/compat/)")
 
 # A file belongs to the first layer, in this order, whose pattern matches its path.
 set(PRISMORA_LAYERS engine_testing engine demo settings game app tools bench tests)

@@ -6,12 +6,14 @@
 # In a batch, the files' anonymous namespaces are one: two files of one target that give the same name
 # to file-local things (a constant, a helper) cannot share a batch. The files below are the later one of
 # such a pair and are compiled on their own. A new clash shows as a "redefinition of" error in the unity
-# build only; rename the file-local thing or add the file here.
+# build only; rename the file-local thing or add the file here. A file whose headers define macros
+# with plain names (Xlib's Status, None and Bool) is compiled on its own too.
 set(PRISMORA_UNITY_SKIPPED
     app/template_preview_command_line.cpp          # kSceneName (app/puzzle_command_line.cpp)
     engine/render/color.cpp                        # HexValue
     engine/tween/tween.cpp                         # NO_ENGINE_MESSAGE (engine/tween/sequence.cpp)
     engine/ui/ui_renderer_gl.cpp                   # kVertexSource (engine/render/overdraw_view.cpp)
+    engine/platform/window_identity.cpp            # Xlib's macros (Status, None, Bool) via SDL_syswm.h
     services/test_ad_network.cpp                   # Trim (content/config_manager.cpp)
     tools/nrbf_command.cpp                         # Guarded (tools/content_commands.cpp)
     tests/app/crash_safety_test.cpp                # Solve (tests/app/autoplay_drag_test.cpp)

@@ -59,6 +59,9 @@ void InstallLimiter() {
 // True when the machine plainly has no sound output: no sound card and no sound server socket. Trying
 // the real drivers there only fills the log with the sound library's complaints.
 bool NoOutputPresent() {
+#ifdef __EMSCRIPTEN__
+  return false;  // a page plays through the browser's Web Audio
+#endif
   std::error_code error;
   if (std::filesystem::exists("/dev/snd", error)) return false;
   if (const char* server = std::getenv("PULSE_SERVER"); server && *server) return false;

@@ -115,18 +115,21 @@ void Engine::Step(double unscaledDelta) {
 int64_t Engine::Run(int64_t maxFrames) {
   int64_t frames = 0;
   clock_.RestartFrameTimer();
-  while (!quitRequested_ && (maxFrames < 0 || frames < maxFrames)) {
-    if (platform_->WaitWhileInactive(*this)) {
-      // The pause is no frame's time: the frame that follows it gets one fixed step.
-      if (quitRequested_) break;
-      clock_.RestartFrameTimer();
-      Step(clock_.FixedDelta());
-    } else {
-      Step(clock_.NextDelta());
-    }
-    ++frames;
-  }
+  while ((maxFrames < 0 || frames < maxFrames) && RunFrame()) ++frames;
   return frames;
+}
+
+bool Engine::RunFrame() {
+  if (quitRequested_) return false;
+  if (platform_->WaitWhileInactive(*this)) {
+    // The pause is no frame's time: the frame that follows it gets one fixed step.
+    if (quitRequested_) return false;
+    clock_.RestartFrameTimer();
+    Step(clock_.FixedDelta());
+  } else {
+    Step(clock_.NextDelta());
+  }
+  return true;
 }
 
 void Engine::RaiseApplicationPause(bool paused) {

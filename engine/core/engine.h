@@ -95,6 +95,10 @@ class Engine {
   // frame, which runs with the clock's fixed delta, so game time stands still across the pause.
 
   int64_t Run(int64_t maxFrames = -1);
+  // One frame of Run's loop, for a host that owns the loop (the browser calls it once per animation
+  // frame): waits while the platform is inactive, then steps. False, without a frame, once a quit was
+  // asked for. The first call should follow GetClock's RestartFrameTimer, as Run does.
+  bool RunFrame();
   void RequestQuit() { quitRequested_ = true; }
   bool IsQuitRequested() const { return quitRequested_; }
   // True while Step runs.

@@ -48,6 +48,12 @@ std::string FindProgram(const std::string& program) {
 bool HasProgram(const std::string& program) { return !FindProgram(program).empty(); }
 
 std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, double timeoutSeconds) {
+#ifdef __EMSCRIPTEN__
+  // A page starts no programs.
+  (void)argv;
+  (void)timeoutSeconds;
+  return std::nullopt;
+#else
   if (argv.empty() || !HasProgram(argv[0])) return std::nullopt;
   int pipeEnds[2];
   if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
@@ -90,9 +96,14 @@ std::optional<std::string> RunForOutput(const std::vector<std::string>& argv, do
   }
   if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return output;
+#endif
 }
 
 bool StartDetached(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+  (void)argv;
+  return false;  // a page starts no programs
+#else
   std::string path = argv.empty() ? std::string() : FindProgram(argv[0]);
   if (path.empty()) return false;
   std::vector<std::string> args = argv;
@@ -121,6 +132,7 @@ bool StartDetached(const std::vector<std::string>& argv) {
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
 }
 
 std::string GVariantStringLiteral(std::string_view text) {

@@ -1,7 +1,9 @@
 #include "engine/platform/file_chooser.h"
 
 #include <fmt/format.h>
+#ifndef __EMSCRIPTEN__
 #include <systemd/sd-bus.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -17,9 +19,11 @@ namespace engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
+#endif
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -28,6 +32,7 @@ int HexDigit(char c) {
   return -1;
 }
 
+#ifndef __EMSCRIPTEN__  // a page has no desktop portal: only the in-game chooser
 std::string BusErrorText(const sd_bus_error& error, int code) {
   if (error.message != nullptr) return error.message;
   return std::strerror(code < 0 ? -code : code);
@@ -259,6 +264,7 @@ class PortalBackend final : public FileChooser::Backend {
   ChosenFileCallback done_;
   std::optional<ChosenFile> answer_;
 };
+#endif  // __EMSCRIPTEN__
 
 }  // namespace
 
@@ -349,6 +355,12 @@ void ChoosePictureFile(Engine& engine, const std::string& title, ChosenFileCallb
   engine.Service<FileChooser>().Choose(request, std::move(done));
 }
 
-std::unique_ptr<FileChooser::Backend> MakePortalFileChooserBackend() { return std::make_unique<PortalBackend>(); }
+std::unique_ptr<FileChooser::Backend> MakePortalFileChooserBackend() {
+#ifdef __EMSCRIPTEN__
+  return nullptr;
+#else
+  return std::make_unique<PortalBackend>();
+#endif
+}
 
 }  // namespace engine

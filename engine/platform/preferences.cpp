@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
+#include "engine/platform/browser_storage.h"
 #include "engine/platform/data_folders.h"
 
 namespace engine {
@@ -497,6 +498,7 @@ bool Preferences::Land() {
     std::filesystem::remove(pending, ec);
   }
   pendingSaved_ = true;
+  FlushBrowserStorage();  // on the web the commit reaches the disk with the copy this starts
   return true;
 }
 

@@ -2,6 +2,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <chrono>
 #include <cmath>
@@ -127,6 +130,18 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const WindowDesc& desc)
         desc.placementFile.empty() ? std::nullopt : ReadWindowPlacement(desc.placementFile);
     rect = ChooseWindowRect(saved, displays, desc.width, desc.height);
   }
+#ifdef __EMSCRIPTEN__
+  // The page sizes the canvas (the whole window, web/index.html): the window is that size in CSS pixels,
+  // its drawable that times the device's pixel ratio (SDL_WINDOW_ALLOW_HIGHDPI), and it follows the
+  // page's size and orientation (resizable). No place to remember.
+  double cssWidth = 0, cssHeight = 0;
+  if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) == EMSCRIPTEN_RESULT_SUCCESS && cssWidth >= 1 &&
+      cssHeight >= 1) {
+    rect.width = static_cast<int>(cssWidth);
+    rect.height = static_cast<int>(cssHeight);
+  }
+  flags |= SDL_WINDOW_RESIZABLE;
+#endif
   platform->placementFile_ = desc.placementFile;
   platform->window_ = SDL_CreateWindow(desc.title.c_str(), rect.x, rect.y, rect.width, rect.height, flags);
   if (!platform->window_) {
@@ -160,6 +175,9 @@ Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Create(const WindowDesc& desc)
 }
 
 SdlPlatform::~SdlPlatform() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+#endif
   SavePlacement();
   if (context_) {
     if (previousFrameFence_) glDeleteSync(static_cast<GLsync>(previousFrameFence_));
@@ -232,12 +250,32 @@ glm::vec2 SdlPlatform::ToScreen(int windowX, int windowY) const {
 void SdlPlatform::SetPaused(Engine& engine, bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
+  Log::Info(paused ? "In the background: the game pauses" : "In front again: the game goes on");
   if (!paused) repaintWanted_ = true;  // back in front: what it shows may be gone
   AudioDevice::SetPaused(paused);
   engine.RaiseApplicationPause(paused);
 }
 
+#ifdef __EMSCRIPTEN__
+void SdlPlatform::FollowPageVisibility(Engine& engine) {
+  if (visibilityEngine_ == &engine) return;
+  visibilityEngine_ = &engine;
+  // Takes the place of SDL's own handler, which only queues an event for the next frame.
+  emscripten_set_visibilitychange_callback(
+      this, false, [](int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* data) -> EM_BOOL {
+        auto* platform = static_cast<SdlPlatform*>(data);
+        if (platform->visibilityEngine_ && !platform->visibilityEngine_->IsInFrame()) {
+          platform->SetPaused(*platform->visibilityEngine_, event->hidden != 0);
+        }
+        return EM_FALSE;
+      });
+}
+#endif
+
 void SdlPlatform::PollEvents(Engine& engine) {
+#ifdef __EMSCRIPTEN__
+  FollowPageVisibility(engine);
+#endif
   UpdateScreenSize(engine);
   Input& input = engine.GetInput();
   SDL_Event event;
@@ -265,6 +303,7 @@ void SdlPlatform::PollEvents(Engine& engine) {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
           case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:  // a page made visible again (the browser's visibilitychange)
             SetPaused(engine, false);
             break;
           case SDL_WINDOWEVENT_MOVED:
@@ -403,6 +442,10 @@ bool WakesFromPause(const SDL_Event& event) {
 
 bool SdlPlatform::WaitWhileInactive(Engine& engine) {
   if (!paused_ || repaintWanted_ || engine.IsQuitRequested()) return false;
+#ifdef __EMSCRIPTEN__
+  // A page must not block: the browser runs no animation frames while it is hidden, which is the wait.
+  return false;
+#endif
   bool waited = false;
   while (!StopSignalReceived()) {
     SDL_PumpEvents();
@@ -478,7 +521,12 @@ void SdlPlatform::LimitFramesInFlight() {
   // The previous frame's fence: once it has passed, the driver has at most this frame still to draw.
   if (previousFrameFence_) {
     const auto fence = static_cast<GLsync>(previousFrameFence_);
+#ifdef __EMSCRIPTEN__
+    // WebGL allows no wait here (its MAX_CLIENT_WAIT_TIMEOUT_WEBGL is 0), and the browser paces the frames.
+    glClientWaitSync(fence, 0, 0);
+#else
     glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+#endif
     glDeleteSync(fence);
   }
   previousFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

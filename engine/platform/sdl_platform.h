@@ -113,6 +113,12 @@ class SdlPlatform : public Platform {
   // they are what SavePlacement stores).
   void NoteWindowedPlace();
   void SetPaused(Engine& engine, bool paused);
+#ifdef __EMSCRIPTEN__
+  // The page's visibility, taken at once (a hidden page runs no frames to read SDL's events in): the
+  // game pauses before the page goes to the background, as a phone's app does.
+  void FollowPageVisibility(Engine& engine);
+  Engine* visibilityEngine_ = nullptr;
+#endif
   // Paints the parts of the frame a simulated phone's cut-outs cover (SafeArea's preset) black.
   void DrawSimulatedCutOuts(Engine& engine);
   glm::vec2 ToScreen(int windowX, int windowY) const;

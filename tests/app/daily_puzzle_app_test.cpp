@@ -18,7 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using game_run_test::RunGame;
 
 const std::string kTool = PRISMORA_BINARY_DIR "/tools/prismora-content";
 
@@ -72,8 +71,8 @@ TEST(DailyPuzzleAppTest, TheScheduleComesWithTheStartUpAndDailyAnswersFromItOffl
     DevServer server(dir.Path() / "tree");
     ASSERT_TRUE(engine::testing::WaitForLoopbackPort(server.port, 10));
     const game_run_test::GameRun run =
-        RunGame("", "--headless --test-solve-loop --until-scene Main --data-dir " + played.string() +
-                        " --server http://127.0.0.1:" + std::to_string(server.port) + "/api/");
+        game_run_test::RunGame("", "--headless --test-solve-loop --until-scene Main --data-dir " + played.string() +
+                                       " --server http://127.0.0.1:" + std::to_string(server.port) + "/api/");
     ASSERT_EQ(run.code, 0) << run.output;
     EXPECT_NE(run.output.find("Daily schedule stored from the server: 60 days from 2027-01-03"), std::string::npos)
         << run.output;
@@ -95,7 +94,7 @@ TEST(DailyPuzzleAppTest, TheScheduleComesWithTheStartUpAndDailyAnswersFromItOffl
       << R"({"format":1,"from":"2027-01-04","days":[{"date":"2027-01-04","pack":"pack_9","puzzle":"yeti","difficulty":2}]})";
   EXPECT_EQ(Daily(unknown, "2027-01-04"), rule);
 
-  EXPECT_EQ(RunGame("", "--daily 2027-02-30 --data-dir " + fresh.string()).code, 2);
+  EXPECT_EQ(game_run_test::RunGame("", "--daily 2027-02-30 --data-dir " + fresh.string()).code, 2);
 }
 
 }  // namespace
@@ -104,7 +103,7 @@ namespace {
 
 // The menu line of a run that ends at the first frame of "Main" on `date`.
 std::string MenuOn(const fs::path& dataDir, const char* date) {
-  const game_run_test::GameRun run = RunGame(
+  const game_run_test::GameRun run = game_run_test::RunGame(
       "", std::string("--headless --offline --until-scene Main --date ") + date + " --data-dir " + dataDir.string());
   EXPECT_EQ(run.code, 0) << run.output;
   const size_t at = run.output.rfind("Today's puzzle on the menu: ");
@@ -116,7 +115,7 @@ TEST(DailyPuzzleAppTest, TodaysPuzzlePlayedFromItsTileCountsAStreakThatOutlivesT
   const engine::testing::TempDir dir("prismora-daily");
   const fs::path data = dir.Path() / "player";
   // A newcomer: the tutorial's three puzzles, then today's from its tile.
-  const game_run_test::GameRun played = RunGame(
+  const game_run_test::GameRun played = game_run_test::RunGame(
       "", "--headless --offline --autoplay --autoplay-daily --autoplay-puzzles 4 --date 2027-01-04 --data-dir " +
               data.string());
   ASSERT_EQ(played.code, 0) << played.output;
