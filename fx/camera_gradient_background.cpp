@@ -78,6 +78,17 @@ void CameraGradientBackground::Awake() {
   builtH_ = h;
   plane_ = plane.GetTransform();
   plane.GetTransform().SetLocalScale(CoveringScale(w, h));
+  ChooseClearsOrPlane(*camera);
+}
+
+void CameraGradientBackground::ChooseClearsOrPlane(engine::Camera& camera) {
+  const bool clears = camera.ClearFlags() == engine::CameraClearFlags::SolidColor &&
+                      ((camera.CullingMask() >> GradientLayer) & 1u) != 0;
+  if (clears && !camera.HasBackgroundGradient()) camera.SetBackgroundGradient(TopColor, BottomColor);
+  if (!clears && camera.HasBackgroundGradient()) camera.ResetBackgroundGradient();
+  engine::Transform* plane = plane_.Get();
+  auto* renderer = plane ? plane->GetGameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+  if (renderer && renderer->IsEnabled() == clears) renderer->SetEnabled(!clears);
 }
 
 glm::vec3 CameraGradientBackground::CoveringScale(float w, float h) const {
@@ -94,6 +105,7 @@ void CameraGradientBackground::LateUpdate() {
   const float h = camera->OrthographicSize();
   const glm::vec3 scale = CoveringScale(h * camera->Aspect(), h);
   if (plane->LocalScale() != scale) plane->SetLocalScale(scale);
+  ChooseClearsOrPlane(*camera);
 }
 
 }  // namespace game

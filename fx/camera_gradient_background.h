@@ -10,6 +10,11 @@
 // on its object nothing is built and
 // "[ERROR] CameraGradientBackground must be attached to the Camera!" is logged.
 //
+// A camera that clears to a solid colour and draws the plane's layer paints the gradient with clears
+// instead (engine::Camera::SetBackgroundGradient: bands of scissored clears, within one level of the
+// quad's colours) and the plane's renderer is switched off: a full-screen program costs many times a clear
+// on a fill-bound GPU. The plane is drawn as a quad otherwise (a camera that keeps what is below it).
+//
 // `Mat` is the plane's material (a vertex-colour shader; set in the scene); the plane draws with its own
 // copy. When the scene gives none, a material of the shipped "vertex_color" shader is used.
 #pragma once
@@ -20,6 +25,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 #include "engine/render/color.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -49,6 +55,8 @@ class CameraGradientBackground : public engine::Component {
   void ReadSettingsColors();
   // The plane's scale that makes the quad built for (builtW_, builtH_) cover a view of half size (w, h).
   glm::vec3 CoveringScale(float w, float h) const;
+  // Hands the gradient to the camera's clear, or draws the plane, as the camera's clear and mask allow.
+  void ChooseClearsOrPlane(engine::Camera& camera);
 
   engine::Ref<engine::Transform> plane_;
   float builtW_ = 0.0f;

@@ -19,6 +19,9 @@ Camera::Camera(const Camera& other)
       aspectOverride_(other.aspectOverride_),
       clearFlags_(other.clearFlags_),
       backgroundColor_(other.backgroundColor_),
+      hasGradient_(other.hasGradient_),
+      gradientTop_(other.gradientTop_),
+      gradientBottom_(other.gradientBottom_),
       cullingMask_(other.cullingMask_),
       depth_(other.depth_),
       targetTexture_(other.targetTexture_) {}

@@ -61,6 +61,15 @@ class Camera : public Component {
   void SetClearFlags(CameraClearFlags flags) { clearFlags_ = flags; }
   const Color& BackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
+  // With SolidColor: the colour buffer is cleared to a vertical gradient from `top` (the target's top
+  // row) to `bottom` instead of the background colour, by bands of clears (engine/render/gradient_clear.h).
+  void SetBackgroundGradient(const Color& top, const Color& bottom) {
+    gradientTop_ = top;
+    gradientBottom_ = bottom;
+    hasGradient_ = true;
+  }
+  void ResetBackgroundGradient() { hasGradient_ = false; }
+  bool HasBackgroundGradient() const { return hasGradient_; }
   // Bit n set: layer n is drawn. All layers by default.
   uint32_t CullingMask() const { return cullingMask_; }
   void SetCullingMask(uint32_t mask) { cullingMask_ = mask; }
@@ -103,6 +112,9 @@ class Camera : public Component {
   float aspectOverride_ = 0.0f;
   CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
   Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
+  bool hasGradient_ = false;
+  Color gradientTop_;
+  Color gradientBottom_;
   uint32_t cullingMask_ = 0xffffffffu;
   float depth_ = 0.0f;
   std::shared_ptr<RenderTexture> targetTexture_;

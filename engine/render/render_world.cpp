@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/dynamic_drawable.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/gradient_clear.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -654,9 +655,14 @@ void RenderWorld::DrawWithGl(Camera& camera, const DrawList& list) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   if (camera.ClearFlags() == CameraClearFlags::SolidColor) {
-    const Color& c = camera.BackgroundColor();
-    glClearColor(c.r, c.g, c.b, c.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera.HasBackgroundGradient()) {
+      glClear(GL_DEPTH_BUFFER_BIT);
+      ClearWithGradient(size, camera.gradientTop_, camera.gradientBottom_);
+    } else {
+      const Color& c = camera.BackgroundColor();
+      glClearColor(c.r, c.g, c.b, c.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
   } else if (camera.ClearFlags() == CameraClearFlags::Depth) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }

@@ -106,6 +106,35 @@ TEST_F(Gradient, ThePlaneFollowsTheViewWhenTheCameraChanges) {
   }
 }
 
+TEST_F(Gradient, ACameraThatClearsToAColourPaintsTheGradientWithClearsElseThePlaneIsDrawn) {
+  SetColors("#FF0000", "#0000FF");
+  engine::GameObject& object = CameraWithGradient();
+  auto& camera = *object.GetComponent<engine::Camera>();
+  auto& renderer = *Plane(object)->GetGameObject().GetComponent<engine::MeshRenderer>();
+  EXPECT_TRUE(camera.HasBackgroundGradient());
+  EXPECT_FALSE(renderer.IsEnabled()) << "the clears paint it: the plane is not drawn as well";
+
+  // A camera that keeps what is below it, or one that does not draw the plane's layer, has no
+  // gradient clear; the first draws the plane, and either goes back to the clears when it may.
+  struct Case {
+    const char* name;
+    engine::CameraClearFlags flags;
+    uint32_t mask;
+    bool clears;
+  };
+  for (const Case& c : {Case{"depth only", engine::CameraClearFlags::Depth, 0xffffffffu, false},
+                        Case{"nothing", engine::CameraClearFlags::Nothing, 0xffffffffu, false},
+                        Case{"the layer not drawn", engine::CameraClearFlags::SolidColor, ~(1u << 7), false},
+                        Case{"back to a colour", engine::CameraClearFlags::SolidColor, 0xffffffffu, true}}) {
+    SCOPED_TRACE(c.name);
+    camera.SetClearFlags(c.flags);
+    camera.SetCullingMask(c.mask);
+    harness.StepFrame();
+    EXPECT_EQ(camera.HasBackgroundGradient(), c.clears);
+    EXPECT_EQ(renderer.IsEnabled(), !c.clears);
+  }
+}
+
 TEST_F(Gradient, AnEmptyColourOrNoSettingsKeepBlueOverWhite) {
   for (bool withSettings : {true, false}) {
     SCOPED_TRACE(withSettings ? "empty bottomColor" : "no settings");
