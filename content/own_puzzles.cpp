@@ -6,6 +6,7 @@
 #include "authoring/photo_cut.h"
 #include "authoring/picture.h"
 #include "engine/assets/bundle.h"
+#include "engine/core/worker_jobs.h"
 #include "engine/io/file_io.h"
 #include "engine/log/log.h"
 #include "settings/md5_utils.h"
@@ -85,15 +86,36 @@ engine::Result<PuzzleFileContent> CutPicture(const std::filesystem::path& path, 
 
 PictureCutJob::PictureCutJob(std::filesystem::path path, PrismoraInfo tuning, int pieces)
     : path_(std::move(path)), result_(promise_.get_future()) {
-  worker_ = std::jthread([this, tuning = std::move(tuning), pieces](std::stop_token stop) {
-    CutProgress progress{std::move(stop), [this](float done) { progress_.store(done); }};
+  auto cut = [this, tuning = std::move(tuning), pieces] {
+    CutProgress progress{stop_.get_token(), [this](float done) { progress_.store(done); }};
     promise_.set_value(CutPicture(path_, tuning, progress, pieces));
-  });
+  };
+  if constexpr (engine::kWorkerThreads) {
+    worker_ = std::jthread(std::move(cut));
+  } else {
+    engine::WorkerJobs::Start([cut = std::move(cut)] {
+      cut();
+      return false;
+    });
+  }
 }
 
 PictureCutJob::~PictureCutJob() {
-  worker_.request_stop();
-  if (worker_.joinable()) worker_.join();
+  stop_.request_stop();
+  if constexpr (engine::kWorkerThreads) {
+    if (worker_.joinable()) worker_.join();
+  } else {
+    // The queued job points at this object: let it run (it stops at once) before the object goes.
+    Wait();
+  }
+}
+
+void PictureCutJob::Wait() const {
+  if constexpr (engine::kWorkerThreads) {
+    if (result_.valid()) result_.wait();
+  } else {
+    engine::WorkerJobs::RunUntil([this] { return IsDone() || !result_.valid(); });
+  }
 }
 
 bool PictureCutJob::IsDone() const {

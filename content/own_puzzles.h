@@ -56,7 +56,8 @@ std::pair<std::string, std::string> SplitRefusal(const std::string& message);
 engine::Result<PuzzleFileContent> CutPicture(const std::filesystem::path& path, const PrismoraInfo& tuning,
                                              const CutProgress& progress = {}, int pieces = kOwnPuzzlePieces);
 
-// A cut on a worker thread, polled by the main thread once a frame.
+// A cut on a worker thread, polled by the main thread once a frame. Where the platform has no threads
+// (the browser), the cut is one job of engine::WorkerJobs and runs whole in the spare time of a frame.
 class PictureCutJob {
  public:
   PictureCutJob(std::filesystem::path path, PrismoraInfo tuning, int pieces = kOwnPuzzlePieces);
@@ -66,11 +67,9 @@ class PictureCutJob {
 
   float Progress() const { return progress_.load(); }
   bool IsDone() const;
-  // Waits until the worker is done (for tests and the shutdown).
-  void Wait() const {
-    if (result_.valid()) result_.wait();
-  }
-  void Cancel() { worker_.request_stop(); }
+  // Waits until the worker is done (for tests and the shutdown); without threads, runs the cut here.
+  void Wait() const;
+  void Cancel() { stop_.request_stop(); }
   // The result once IsDone (waits otherwise); once only.
   engine::Result<PuzzleFileContent> Take();
   const std::filesystem::path& Path() const { return path_; }
@@ -80,7 +79,8 @@ class PictureCutJob {
   std::atomic<float> progress_{0.0f};
   std::promise<engine::Result<PuzzleFileContent>> promise_;
   std::future<engine::Result<PuzzleFileContent>> result_;
-  std::jthread worker_;
+  std::stop_source stop_;
+  std::jthread worker_;  // unused where the platform has no threads (the cut is a queued job there)
 };
 
 class OwnPuzzles {
