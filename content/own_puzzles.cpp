@@ -91,7 +91,7 @@ PictureCutJob::PictureCutJob(std::filesystem::path path, PrismoraInfo tuning, in
     promise_.set_value(CutPicture(path_, tuning, progress, pieces));
   };
   if constexpr (engine::kWorkerThreads) {
-    worker_ = std::jthread(std::move(cut));
+    worker_ = std::thread(std::move(cut));
   } else {
     engine::WorkerJobs::Start([cut = std::move(cut)] {
       cut();

@@ -80,7 +80,7 @@ class PictureCutJob {
   std::promise<engine::Result<PuzzleFileContent>> promise_;
   std::future<engine::Result<PuzzleFileContent>> result_;
   std::stop_source stop_;
-  std::jthread worker_;  // unused where the platform has no threads (the cut is a queued job there)
+  std::thread worker_;  // unused where the platform has no threads (the cut is a queued job there)
 };
 
 class OwnPuzzles {
