@@ -85,7 +85,6 @@ bool AssetBundle::Open(std::vector<uint8_t> bytes, std::string source) {
     LogBundleError(source_, "it is empty");
     return false;
   }
-  hash_ = Hash128::Of(bytes);
   bytes_ = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
   Result<zip_t*> opened = OpenArchive(*bytes_, ZIP_RDONLY | ZIP_CHECKCONS);
   if (!opened) {

@@ -161,8 +161,6 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   void Unload();
   bool IsUnloaded() const { return archive_ == nullptr; }
 
-  // The bundle's version hash: the MD5 digest of its archive bytes.
-  const Hash128& Hash() const { return hash_; }
   const std::string& Source() const { return source_; }
 
  private:
@@ -183,7 +181,6 @@ class AssetBundle : public AssetResolver, public std::enable_shared_from_this<As
   // The archive's bytes; shared with a background decode, which may outlive the archive.
   std::shared_ptr<const std::vector<uint8_t>> bytes_;
   zip_t* archive_ = nullptr;
-  Hash128 hash_;
   std::vector<AssetEntry> entries_;
   std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> decoded_;
   std::shared_ptr<BackgroundMeshes> background_;  // made on the first mesh asked for in the background

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -23,6 +24,44 @@ constexpr std::array<int, 16> kShift{7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23,
 
 constexpr uint32_t RotateLeft(uint32_t value, int bits) { return (value << bits) | (value >> (32 - bits)); }
 
+// Step I of the 64: `a` becomes b + ((a + F(b, c, d) + kSine[I] + word) <<< shift), where F and the word
+// taken depend on the round. Each step is its own instance so that the round's choices are made when
+// compiling and the whole block is straight-line code.
+template <std::size_t I>
+inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const std::array<uint32_t, 16>& words) {
+  constexpr std::size_t kRound = I / 16;
+  uint32_t mixed = 0;
+  std::size_t word = 0;
+  if constexpr (kRound == 0) {
+    mixed = (b & c) | (~b & d);
+    word = I;
+  } else if constexpr (kRound == 1) {
+    mixed = (d & b) | (~d & c);
+    word = (5 * I + 1) % 16;
+  } else if constexpr (kRound == 2) {
+    mixed = b ^ c ^ d;
+    word = (3 * I + 5) % 16;
+  } else {
+    mixed = c ^ (b | ~d);
+    word = (7 * I) % 16;
+  }
+  a = b + RotateLeft(a + mixed + kSine[I] + words[word], kShift[kRound * 4 + I % 4]);
+}
+
+// Steps 4K to 4K + 3; the four state words take each role in turn.
+template <std::size_t K>
+inline void FourSteps(std::array<uint32_t, 4>& s, const std::array<uint32_t, 16>& words) {
+  Step<4 * K>(s[0], s[1], s[2], s[3], words);
+  Step<4 * K + 1>(s[3], s[0], s[1], s[2], words);
+  Step<4 * K + 2>(s[2], s[3], s[0], s[1], words);
+  Step<4 * K + 3>(s[1], s[2], s[3], s[0], words);
+}
+
+template <std::size_t... K>
+inline void AllSteps(std::array<uint32_t, 4>& s, const std::array<uint32_t, 16>& words, std::index_sequence<K...>) {
+  (FourSteps<K>(s, words), ...);
+}
+
 }  // namespace
 
 void Md5::Transform(const uint8_t* block) {
@@ -31,37 +70,9 @@ void Md5::Transform(const uint8_t* block) {
     words[i] = static_cast<uint32_t>(block[4 * i]) | (static_cast<uint32_t>(block[4 * i + 1]) << 8) |
                (static_cast<uint32_t>(block[4 * i + 2]) << 16) | (static_cast<uint32_t>(block[4 * i + 3]) << 24);
   }
-  uint32_t a = state_[0];
-  uint32_t b = state_[1];
-  uint32_t c = state_[2];
-  uint32_t d = state_[3];
-  for (std::size_t i = 0; i < 64; ++i) {
-    uint32_t mixed = 0;
-    std::size_t word = 0;
-    const std::size_t round = i / 16;
-    if (round == 0) {
-      mixed = (b & c) | (~b & d);
-      word = i;
-    } else if (round == 1) {
-      mixed = (d & b) | (~d & c);
-      word = (5 * i + 1) % 16;
-    } else if (round == 2) {
-      mixed = b ^ c ^ d;
-      word = (3 * i + 5) % 16;
-    } else {
-      mixed = c ^ (b | ~d);
-      word = (7 * i) % 16;
-    }
-    const uint32_t next = b + RotateLeft(a + mixed + kSine[i] + words[word], kShift[round * 4 + i % 4]);
-    a = d;
-    d = c;
-    c = b;
-    b = next;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
+  std::array<uint32_t, 4> s = state_;
+  AllSteps(s, words, std::make_index_sequence<16>());
+  for (std::size_t i = 0; i < 4; ++i) state_[i] += s[i];
 }
 
 void Md5::Update(std::span<const uint8_t> data) {

@@ -63,7 +63,6 @@ TEST(AssetBundleTest, EveryKindRoundTripsAndLookupsShareTheDecodedAsset) {
   EXPECT_EQ(SampleBundle(), bytes) << "the same assets give the same archive bytes";
   auto bundle = AssetBundle::LoadFromMemory(bytes, "sample");
   ASSERT_TRUE(bundle);
-  EXPECT_EQ(bundle->Hash(), engine::Hash128::Of(bytes));
   EXPECT_EQ(bundle->Entries().size(), 7u);
   EXPECT_EQ(bundle->AssetNames(AssetKind::Text), (std::vector<std::string>{"greeting", "quad"}));
 
@@ -137,7 +136,8 @@ TEST(AssetBundleTest, LoadsFromFilesWithAndWithoutBlocking) {
   auto load = AssetBundle::LoadFromFileAsync(path);
   while (!engine::WorkerJobs::RunUntil([&] { return load->IsDone(); })) std::this_thread::yield();
   ASSERT_TRUE(load->Bundle());
-  EXPECT_EQ(load->Bundle()->Hash(), blocking->Hash());
+  EXPECT_EQ(load->Bundle()->Entries().size(), blocking->Entries().size());
+  EXPECT_TRUE(load->Bundle()->LoadAsset<engine::Mesh>("quad"));
 
   LogCapture log;
   auto missing = AssetBundle::LoadFromFileAsync(dir.Path() / "nothing");
