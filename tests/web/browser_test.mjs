@@ -9,6 +9,8 @@
 // 2. ?autoplay=3 in the same profile: no terms again, the tutorial's three puzzles solved (puzzle.png).
 // 3. Reloads: the solves were read back from IndexedDB, so the game opens on the menu (menu.png), and
 //    with ?autoplay=1 the puzzle it plays is none of the three.
+// Along the way: the browser's back action reaches the game as its back key (1), ?analytics-url posts
+// the events to the test's collector (2), and the page's control goes full screen (3).
 // Every step fails on a console error, a page error or an error line of the game's log.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -26,7 +28,18 @@ const out = path.resolve(outArg);
 fs.mkdirSync(out, {recursive: true});
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+// What the game posted to the test's analytics collector (?analytics-url=<site>/collect), as parsed bodies.
+const collected = [];
 const server = http.createServer((request, response) => {
+  if (request.method === 'POST' && request.url === '/collect') {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      try { collected.push(JSON.parse(body)); } catch { collected.push(null); }
+      response.writeHead(200, {'Content-Type': 'application/json'}).end('{}');
+    });
+    return;
+  }
   const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
   const file = path.join(site, name === '/' ? 'index.html' : name);
   if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -137,6 +150,12 @@ try {
     else console.log(`[browser-test] the terms accepted by a tap after ${Date.now() - started} ms`);
     await sleep(2000);
     await page.screenshot({path: path.join(out, 'tutorial.png')});
+    // The browser's back action, once the page has been touched, is the game's back key, and the page
+    // stays (its own history entry is pushed again).
+    await page.evaluate(() => history.back());
+    await page.waitForFunction(() => window.prismora.backs === 1 && history.state && history.state.prismoraBack,
+                               {timeout: 5000}).catch(() => fail('the back action was not handed to the game'));
+    if (!(await page.evaluate(() => location.href)).startsWith(base)) fail('the back action left the page');
     // Another tab in front hides the page: the game goes to the background, and comes back with it.
     const other = await browser.newPage();
     await other.bringToFront();
@@ -153,7 +172,7 @@ try {
   //    puzzles solved.
   let solved = [];
   if (!failures.length) {
-    const {page} = await openPage('?autoplay=3');
+    const {page} = await openPage(`?autoplay=3&analytics-url=${encodeURIComponent(base + 'collect')}`);
     if (await waitForLog(page, /Autoplay: tap next in the tutorial/, 'the tutorial')) {
       await sleep(4000);
       await page.screenshot({path: path.join(out, 'puzzle.png')});
@@ -165,6 +184,11 @@ try {
     solved = solvesIn(log);
     console.log(`[browser-test] solved: ${solved.join(', ')}`);
     if (solved.length !== 3 || new Set(solved).size !== 3) fail(`the autoplay solved ${solved.length} distinct puzzles, not 3`);
+    // ?analytics-url: the events were posted to the collector as JSON arrays of events.
+    const events = collected.flatMap((body) => (Array.isArray(body) ? body : [])).map((event) => event && event.name);
+    console.log(`[browser-test] analytics posts: ${collected.length}, events: ${events.length}`);
+    if (collected.some((body) => !Array.isArray(body))) fail('an analytics post was not a JSON array');
+    if (!events.includes('level_start')) fail('no level_start event was posted to ?analytics-url');
     await waitForStorage(page);
     await page.close();
   }
@@ -175,6 +199,11 @@ try {
     if (await waitForLog(shown, /Game state: MENU/, 'the menu after the reload')) {
       await sleep(2500);  // the menu's entrance
       await shown.screenshot({path: path.join(out, 'menu.png')});
+      // The page's full-screen control (bottom left) takes the page full screen and hides itself.
+      await shown.touchscreen.tap(8 + 18, 844 - 8 - 18);
+      await shown.waitForFunction(() => document.fullscreenElement &&
+                                            getComputedStyle(document.getElementById('fullscreen')).display === 'none',
+                                  {timeout: 5000}).catch(() => fail('the full-screen control did not go full screen'));
     }
     await shown.close();
     const {page} = await openPage('?autoplay=1');
