@@ -58,6 +58,7 @@
 #include "app/dev_keys_command_line.h"
 #include "app/file_chooser_command_line.h"
 #include "app/game_command_line.h"
+#include "app/own_puzzle_command_line.h"
 #include "app/platform_command_line.h"
 #include "app/puzzle_command_line.h"
 #include "app/realtime_pace.h"
@@ -78,6 +79,8 @@
 #include "engine/platform/stop_signals.h"
 #include "engine/platform/window_placement.h"
 #include "game/game_scenes.h"
+#include "game/own_files.h"
+#include "puzzle/shipped_puzzle.h"
 #include "services/test_ad_network.h"
 #include "settings/shipped_content.h"
 
@@ -163,6 +166,7 @@ struct Options {
   game::GameCommandLine startup;       // --until-scene, --screenshot-after, --test-solve-loop (app/game_command_line.h)
   game::AutoplayCommandLine autoplay;  // --autoplay, --autoplay-puzzles (app/autoplay.h)
   bool devKeys = false;                // --dev-keys (app/dev_keys_command_line.h)
+  game::OwnPuzzleCommandLine own;      // --add-picture, --import, --export-puzzle (app/own_puzzle_command_line.h)
   game::DailyCommandLine daily;        // --daily, --date (app/daily_command_line.h)
   std::string openFile;                // FILE: a picture or puzzle file to open
   bool chooseFile = false;             // --choose-file (app/file_chooser_command_line.h)
@@ -208,6 +212,7 @@ void AddOptions(CLI::App& cli, Options& options) {
   game::RegisterGameCommandLine(cli, options.startup);
   game::RegisterAutoplayCommandLine(cli, options.autoplay);
   game::RegisterDevKeysCommandLine(cli, options.devKeys);
+  game::RegisterOwnPuzzleCommandLine(cli, options.own);
   game::RegisterDailyCommandLine(cli, options.daily);
   game::RegisterFileChooserCommandLine(cli, options.chooseFile);
   cli.add_option("FILE", options.openFile,
@@ -352,6 +357,7 @@ void PrepareEngine(engine::Engine& engine, Options& options, engine::SdlPlatform
   // in the inbox.
   if (!options.openFile.empty()) engine.GetPlatform().QueueDroppedFile(std::filesystem::absolute(options.openFile));
   engine.Service<engine::FileInbox>();
+  game::StartOwnFiles(engine);
   game::StartFileChooserCommandLine(engine, options.chooseFile);
 }
 
@@ -412,6 +418,17 @@ int Run(int argc, char** argv) {
   Options& options = run->options;
   if (const EarlyExit early = ParseCommandLine(argc, argv, options)) return *early;
   if (const EarlyExit early = LockTheDataFolder(options, run->instanceLock)) return *early;
+  {
+    engine::DataFolders folders;
+    if (!options.dataDir.empty()) folders.SetRoot(options.dataDir);
+    const std::filesystem::path contentDir = options.puzzle.contentDir.empty()
+                                                 ? game::DefaultContentDir()
+                                                 : std::filesystem::path(options.puzzle.contentDir);
+    if (const auto code = game::RunOwnPuzzleCommandLine(options.own, folders.PersistentDataPath(), contentDir,
+                                                        options.headless ? options.openFile : std::string())) {
+      return *code;
+    }
+  }
   if (!game::ReadReplay(options.puzzle)) return 2;
   const game::InputRecording* replay = options.puzzle.replayRecording.get();
 

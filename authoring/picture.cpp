@@ -25,6 +25,141 @@ bool Picture::HasVisiblePixels() const {
   return false;
 }
 
+PictureFormat DetectPictureFormat(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
+    return PictureFormat::Png;
+  }
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return PictureFormat::Jpeg;
+  return PictureFormat::Unknown;
+}
+
+namespace {
+
+// A 16- or 32-bit value of an EXIF block (byte order `little`) at `at`; false when it lies outside.
+bool ReadExif(std::span<const uint8_t> block, size_t at, int bytes, bool little, uint32_t& value) {
+  if (at > block.size() || block.size() - at < static_cast<size_t>(bytes)) return false;
+  value = 0;
+  for (int i = 0; i < bytes; ++i) {
+    const uint32_t byte = block[at + static_cast<size_t>(little ? bytes - 1 - i : i)];
+    value = (value << 8) | byte;
+  }
+  return true;
+}
+
+// The Orientation tag (0x0112) of the TIFF structure of an EXIF block (after "Exif\0\0"), or 1.
+int TiffOrientation(std::span<const uint8_t> tiff) {
+  if (tiff.size() < 8) return 1;
+  const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+  if (!little && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
+  uint32_t magic = 0, ifd = 0, count = 0;
+  if (!ReadExif(tiff, 2, 2, little, magic) || magic != 42 || !ReadExif(tiff, 4, 4, little, ifd)) return 1;
+  if (!ReadExif(tiff, ifd, 2, little, count)) return 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t entry = static_cast<size_t>(ifd) + 2 + static_cast<size_t>(i) * 12;
+    uint32_t tag = 0, type = 0, value = 0;
+    if (!ReadExif(tiff, entry, 2, little, tag) || !ReadExif(tiff, entry + 2, 2, little, type)) return 1;
+    if (tag != 0x0112) continue;
+    if (type != 3 || !ReadExif(tiff, entry + 8, 2, little, value)) return 1;  // SHORT, left-justified
+    return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int JpegExifOrientation(std::span<const uint8_t> bytes) {
+  if (DetectPictureFormat(bytes) != PictureFormat::Jpeg) return 1;
+  size_t at = 2;
+  // The markers before the image data: each 0xFF, a marker byte and a big-endian length that counts itself.
+  while (at + 4 <= bytes.size() && bytes[at] == 0xFF) {
+    const uint8_t marker = bytes[at + 1];
+    if (marker == 0xD9 || marker == 0xDA) break;  // end of image, start of scan
+    if (marker == 0xFF) {                         // fill byte
+      ++at;
+      continue;
+    }
+    const size_t length = (static_cast<size_t>(bytes[at + 2]) << 8) | bytes[at + 3];
+    if (length < 2 || bytes.size() - (at + 2) < length) break;
+    const std::span<const uint8_t> segment = bytes.subspan(at + 4, length - 2);
+    constexpr std::array<uint8_t, 6> kExif{'E', 'x', 'i', 'f', 0, 0};
+    if (marker == 0xE1 && segment.size() >= kExif.size() && std::equal(kExif.begin(), kExif.end(), segment.begin())) {
+      return TiffOrientation(segment.subspan(kExif.size()));
+    }
+    at += 2 + length;
+  }
+  return 1;
+}
+
+Picture Oriented(const Picture& picture, int orientation) {
+  if (orientation < 2 || orientation > 8) return picture;
+  // Orientations 5..8 swap the sides.
+  const bool swaps = orientation >= 5;
+  Picture out;
+  out.width = swaps ? picture.height : picture.width;
+  out.height = swaps ? picture.width : picture.height;
+  out.rgba.resize(picture.rgba.size());
+  const int w = picture.width, h = picture.height;
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      // The stored pixel shown at (x, y).
+      int sx = x, sy = y;
+      switch (orientation) {
+        case 2:
+          sx = w - 1 - x;
+          break;
+        case 3:
+          sx = w - 1 - x, sy = h - 1 - y;
+          break;
+        case 4:
+          sy = h - 1 - y;
+          break;
+        case 5:
+          sx = y, sy = x;
+          break;
+        case 6:
+          sx = y, sy = h - 1 - x;
+          break;
+        case 7:
+          sx = w - 1 - y, sy = h - 1 - x;
+          break;
+        case 8:
+          sx = w - 1 - y, sy = x;
+          break;
+        default:
+          break;
+      }
+      std::copy_n(picture.Pixel(sx, sy), 4, &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4]);
+    }
+  }
+  return out;
+}
+
+engine::Result<Picture> DecodePicture(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return engine::Failure("the file is empty");
+  switch (DetectPictureFormat(bytes)) {
+    case PictureFormat::Png:
+      return DecodePicturePng(bytes);
+    case PictureFormat::Unknown:
+      return engine::Failure("not a PNG or JPEG file");
+    case PictureFormat::Jpeg:
+      break;
+  }
+  ENGINE_RETURN_IF_FAILED(engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels));
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  if (!pixels) {
+    const char* reason = stbi_failure_reason();
+    return engine::Failure(std::string("unreadable JPEG (") + (reason ? reason : "unknown reason") + ")");
+  }
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+  stbi_image_free(pixels);
+  if (width <= 0 || height <= 0) return engine::Failure("the picture has no pixels");
+  return Oriented(picture, JpegExifOrientation(bytes));
+}
+
 engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return engine::Failure("the file is empty");
   if (bytes.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {

@@ -108,7 +108,11 @@ bool IsValidPuzzleUid(const std::string& uid) {
   });
 }
 
-engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options) {
+engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options,
+                                      const CutProgress& progress, float from) {
+  // The steps' shares of the cut: sampling, triangulation, colours, pieces, template.
+  auto reached = [&](float share) { progress.Report(from + (1.0f - from) * share); };
+  constexpr size_t kCheckEvery = 4096;
   if (!IsValidPuzzleUid(options.uid)) {
     return engine::Failure("the puzzle UID '" + options.uid + "' is not a plain name (letters, digits, '_', '-')");
   }
@@ -132,6 +136,7 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   const int pad = PaddingForCut(box, options.pieces);
   const Picture framed = FramedPicture(picture, pad);
   const PixelBox cutBox{box.x0, box.y0, box.x1 + 2 * pad, box.y1 + 2 * pad};
+  if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
   const double grown =
       static_cast<double>(cutBox.Width()) * cutBox.Height() / (static_cast<double>(box.Width()) * box.Height());
   const std::vector<glm::dvec2> points =
@@ -142,10 +147,13 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
                           .seed = options.seed,
                           .detailGamma = options.detailGamma,
                           .centreWeight = options.centreWeight});
+  reached(0.25f);
+  if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
   const auto triangulated = DelaunayTriangulate(points);
   if (!triangulated) return engine::Failure(triangulated.Error());
   const std::vector<std::array<int, 3>>& triangles = *triangulated;
   if (triangles.empty()) return engine::Failure("the triangulation gave no triangles");
+  reached(0.4f);
 
   // Corners out in the frame come back onto the visible box's border (the same point always to the same
   // place, so neighbours stay joined): the picture keeps its exact extent and straight image edges stay
@@ -161,7 +169,12 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
                                 ? Sharpened(framed, std::max(1, static_cast<int>(pieceSide / 3)), options.sharpen)
                                 : Picture{};
   const Picture& colorSource = options.sharpen > 0 ? sharpened : framed;
-  for (const auto& tri : triangles) {
+  for (size_t n = 0; n < triangles.size(); ++n) {
+    const auto& tri = triangles[n];
+    if (n % kCheckEvery == kCheckEvery - 1) {
+      if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
+      reached(0.4f + 0.3f * static_cast<float>(n) / static_cast<float>(triangles.size()));
+    }
     const std::array<glm::dvec2, 3> at{corners[tri[0]], corners[tri[1]], corners[tri[2]]};
     if (auto color = PieceColor(colorSource, at, options.alphaCutoff, options.medianWeight)) {
       cut.push_back({{at[0] - unframe, at[1] - unframe, at[2] - unframe}, *color});
@@ -219,8 +232,10 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   puzzle.meshJson = MeshToJson(*puzzle.pictureMesh);
 
   // The puzzle's objects, built with the real components.
+  reached(0.7f);
+  if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
   engine::Engine engine;
-  engine::Random::InitState(options.seed);
+  engine::RandomGenerator depths(options.seed);
   engine::GameObject& root = engine.CreateObject(puzzle.templateName);
   auto& prismora = root.AddComponent<Prismora>();
   root.AddComponent<DragAndRotate>();
@@ -230,9 +245,13 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
 
   const auto piecesMaterial = NamedMaterial(options.piecesMaterial);
   for (size_t i = 0; i < cut.size(); ++i) {
+    if (i % kCheckEvery == kCheckEvery - 1) {
+      if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
+      reached(0.7f + 0.2f * static_cast<float>(i) / static_cast<float>(cut.size()));
+    }
     std::vector<glm::vec3> pieceCorners{allVertices[i * 3], allVertices[i * 3 + 1], allVertices[i * 3 + 2]};
     const glm::vec3 middle =
-        Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(pieceCorners, *puzzle.pictureMesh));
+        Rounded(CustomPuzzleSetup::CalculateMiddlePointPosition(pieceCorners, *puzzle.pictureMesh, depths));
     for (auto& corner : pieceCorners) corner = Rounded(corner);
 
     engine::GameObject& piece = engine.CreateObject("Piece_" + std::to_string(i), &piecesParent.GetTransform());
@@ -264,7 +283,10 @@ engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOp
   collider.SetCenter(glm::vec3(0.0f));
   collider.SetRadius(options.playAreaRadius);
 
+  reached(0.9f);
+  if (progress.Stopped()) return engine::Failure(std::string(kCutStopped));
   puzzle.templateJson = TemplateJson(root);
+  reached(1.0f);
   return puzzle;
 }
 

@@ -26,17 +26,24 @@
 // template serializer (engine/assets/template_document.h, SerializeTemplate) with every registered field,
 // so what is written is what the components' own operations set and the field names are the registry's.
 //
+// The cut may run on a worker thread: it touches no global state (the piece depths come from a generator
+// of its own seeded by `seed`, the objects live in its own engine), reports how far it is through
+// `CutProgress` and stops between its steps when asked to.
+//
 // Nothing is written unless the whole puzzle could be made: `WritePuzzleFiles` writes every file under a
 // temporary name first and renames them once all are written.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "authoring/picture.h"
@@ -96,12 +103,30 @@ struct MadePuzzle {
   }
 };
 
+// How a cut reports its progress and learns that it is to stop. `report` (may be empty) is called on the
+// cutting thread with the share done, 0..1, rising; `stop` is checked between the cut's steps and every
+// few thousand triangles inside them.
+struct CutProgress {
+  std::stop_token stop;
+  std::function<void(float done)> report;
+  // Reports `done` when a report is wanted.
+  void Report(float done) const {
+    if (report) report(done);
+  }
+  bool Stopped() const { return stop.stop_requested(); }
+};
+// The failure of a cut that was asked to stop.
+inline constexpr std::string_view kCutStopped = "the cut was stopped";
+
 // A puzzle UID the tool accepts: a plain asset name of letters, digits, '_' and '-' (no path parts).
 bool IsValidPuzzleUid(const std::string& uid);
 
 // Makes the puzzle in memory; a failure for a picture without visible pixels, a bad UID or a failed
-// triangulation.
-engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options);
+// triangulation, or `kCutStopped` when `progress` asked it to stop. Progress is reported from
+// `progress.report` in [from, 1]: the caller's own steps before the cut (reading, decoding) take the
+// share below `from`.
+engine::Result<MadePuzzle> MakePuzzle(const Picture& picture, const MakePuzzleOptions& options,
+                                      const CutProgress& progress = {}, float from = 0.0f);
 
 // The assembled puzzle seen front-on in its solved pose (every piece at its middle point, depth ignored),
 // at the source picture's size.

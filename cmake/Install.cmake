@@ -15,7 +15,8 @@
 #
 # Three packages (CPack components): prismora (game: the game, its desktop entry, metainfo, man page and
 # completion), prismora-data (data: architecture-independent content, shaders, icons, credits) and
-# prismora-content (content: the authoring tool, the only one linked with qhull and serving with httplib).
+# prismora-content (content: the authoring tool, the only one serving with httplib; the game and the tool
+# both link qhull, the game to cut the player's own pictures).
 # A plain `cmake --install` also puts the licence texts into share/doc/prismora (licenses).
 include(GNUInstallDirs)
 set(PRISMORA_INSTALL_BINDIR games CACHE STRING "Where the game and the tool are installed, under the prefix")

@@ -15,7 +15,7 @@
 set(PRISMORA_UNLAYERED "^(build[^/]*/|\\.[^/]*/|third_party/|web/compat/)")
 
 # A file belongs to the first layer, in this order, whose pattern matches its path.
-set(PRISMORA_LAYERS engine_testing engine demo settings game authoring app tools bench tests)
+set(PRISMORA_LAYERS engine_testing engine demo settings game app tools bench tests)
 # Test helpers: headless harness, temporary folders. Linked by tests and benchmarks only.
 set(PRISMORA_LAYER_engine_testing "^engine/testing/")
 # The platform layer; knows nothing of the game.
@@ -25,10 +25,9 @@ set(PRISMORA_LAYER_demo "^demo/")
 # The settings format and its records: the stream reader and writer, the format utilities, the
 # records and the shipped-stream reader.
 set(PRISMORA_LAYER_settings "^settings/")
-# The game: its subsystems and, on top, the wiring that assembles managers and scenes (game/).
-set(PRISMORA_LAYER_game "^(core|fx|puzzle|content|ui|services|flow|game)/")
-# Puzzle authoring (triangulation with qhull); linked only by the tool and its tests.
-set(PRISMORA_LAYER_authoring "^authoring/")
+# The game: its subsystems (puzzle authoring among them: the player's own pictures are cut in the game)
+# and, on top, the wiring that assembles managers and scenes (game/).
+set(PRISMORA_LAYER_game "^(core|fx|puzzle|authoring|content|ui|services|flow|game)/")
 # The game's command line and main.
 set(PRISMORA_LAYER_app "^app/")
 # The content tool.
@@ -45,11 +44,10 @@ set(PRISMORA_USES_engine "")
 set(PRISMORA_USES_demo engine)
 set(PRISMORA_USES_settings engine)
 set(PRISMORA_USES_game settings engine)
-set(PRISMORA_USES_authoring game settings engine)
 set(PRISMORA_USES_app game demo settings engine)
-set(PRISMORA_USES_tools authoring game settings engine)
-set(PRISMORA_USES_bench authoring game demo settings engine engine_testing)
-set(PRISMORA_USES_tests tools app authoring game demo settings engine engine_testing)
+set(PRISMORA_USES_tools game settings engine)
+set(PRISMORA_USES_bench game demo settings engine engine_testing)
+set(PRISMORA_USES_tests tools app game demo settings engine engine_testing)
 
 # The layers whose folders are ranked: a folder of one includes only folders of the same layer before
 # it in the layer's order list (PRISMORA_<LAYER>_ORDER), itself, and the layers it builds on. A folder
@@ -70,10 +68,11 @@ set(PRISMORA_ENGINE_ORDER
     engine/assets/ engine/platform/ engine/testing/)
 
 # The game's folders, lowest first: the managers' base and the interfaces lower code asks for (core),
-# the effects and feedback the puzzle plays (fx), the puzzle mechanics (puzzle), content delivery and
-# configuration (content), the interface shell (ui), ads and analytics (services), the scene flow (flow)
+# the effects and feedback the puzzle plays (fx), the puzzle mechanics (puzzle), cutting pictures into
+# puzzles (authoring: it builds the puzzle's own components), content delivery and configuration
+# (content, which stores the player's own puzzles and cuts them), the interface shell (ui), ads and analytics (services), the scene flow (flow)
 # and the composition root that brings the managers up and assembles the scenes (game).
-set(PRISMORA_GAME_ORDER core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
+set(PRISMORA_GAME_ORDER core/ fx/ puzzle/ authoring/ content/ ui/ services/ flow/ game/)
 
 # The layer of `path` (relative to the source root), or "" when it is in none.
 function(prismora_layer_of path out)

@@ -1,10 +1,10 @@
 # The game's libraries, one per layer of cmake/Layers.cmake, linked along the layer graph:
 #   prismora_settings   the settings format and records (settings/)  -> prismora_engine
-#   prismora_game       the game's folders, composition root on top  -> prismora_settings
-#   prismora_authoring  puzzle authoring (authoring/, qhull)         -> prismora_game
+#   prismora_game       the game's folders (puzzle authoring with qhull among them), composition root
+#                       on top                                       -> prismora_settings
 # (prismora_engine and prismora_engine_testing: engine/CMakeLists.txt). Each takes every .cpp of its
-# layer, so a new file in a ranked game folder (core/ fx/ puzzle/ content/ ui/ services/ flow/ game/)
-# joins the game library, and one in authoring/ the authoring library, without a line here.
+# layer, so a new file in a ranked game folder (core/ fx/ puzzle/ authoring/ content/ ui/ services/ flow/
+# game/) joins the game library without a line here.
 prismora_layer_sources(settings SETTINGS_SOURCES)
 add_library(prismora_settings STATIC ${SETTINGS_SOURCES})
 target_link_libraries(prismora_settings PUBLIC prismora_engine)
@@ -13,7 +13,7 @@ prismora_layer_checked(prismora_settings)
 
 prismora_layer_sources(game GAME_SOURCES)
 add_library(prismora_game STATIC ${GAME_SOURCES})
-target_link_libraries(prismora_game PUBLIC prismora_settings)
+target_link_libraries(prismora_game PUBLIC prismora_settings PRIVATE Qhull::qhull_r)
 prismora_warnings(prismora_game)
 prismora_layer_checked(prismora_game)
 # The game's components register themselves from their own files, and scenes and templates name many of
@@ -44,13 +44,6 @@ set_source_files_properties(${PROJECT_SOURCE_DIR}/content/privacy_page.cpp PROPE
 set_source_files_properties(${PROJECT_SOURCE_DIR}/content/server_manager.cpp PROPERTIES COMPILE_DEFINITIONS
   "PRISMORA_SERVER_TYPE=${PRISMORA_SERVER_TYPE};PRISMORA_SETTINGS_VERSION=${PRISMORA_SETTINGS_VERSION};PRISMORA_REMOTE_SERVER_URL=\"${PRISMORA_REMOTE_SERVER_URL}\";PRISMORA_REMOTE_TEST_SERVER_URL=\"${PRISMORA_REMOTE_TEST_SERVER_URL}\";PRISMORA_CONNECTIVITY_URL=\"${PRISMORA_CONNECTIVITY_URL}\"")
 
-if(NOT EMSCRIPTEN)  # authoring serves the content tool, a desktop program
-  prismora_layer_sources(authoring AUTHORING_SOURCES)
-  add_library(prismora_authoring STATIC ${AUTHORING_SOURCES})
-  target_link_libraries(prismora_authoring PUBLIC prismora_game PRIVATE Qhull::qhull_r)
-  prismora_warnings(prismora_authoring)
-  prismora_layer_checked(prismora_authoring)
-endif()
 # The ad-mediation SDK key (86 letters, digits, "-" and "_") and the rewarded ad-unit id (16 hexadecimal
 # characters), and the attribution developer key (22 letters and digits) and application id: the
 # publisher's account settings, read by their adapters' sources only (services/ad_network_comp.h,

@@ -37,6 +37,9 @@ target_link_libraries(PkgConfig::LIBZIP INTERFACE ZLIB::ZLIB)
 target_include_directories(PkgConfig::LIBZIP SYSTEM INTERFACE ${PRISMORA_WEB_DEPS}/include)
 prismora_web_library(SQLite::SQLite3 ${PRISMORA_WEB_DEPS}/lib/libsqlite3.a)
 target_include_directories(SQLite::SQLite3 SYSTEM INTERFACE ${PRISMORA_WEB_DEPS}/include)
+# Qhull's re-entrant library: the picture cut's triangulation (authoring/delaunay.cpp).
+prismora_web_library(Qhull::qhull_r ${PRISMORA_WEB_DEPS}/lib/libqhull_r.a)
+target_include_directories(Qhull::qhull_r SYSTEM INTERFACE ${PRISMORA_WEB_DEPS}/include)
 
 # Header-only libraries, the standard library's gaps in emscripten 3.1.6's libc++ 13 (web/compat/), and
 # exceptions, which the game throws and emscripten leaves off by default.

@@ -235,7 +235,8 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
     BundleNamesToLoad.emplace();
     AssetsManager& assets = AssetsManager::Instance();
     for (const auto& [uid, pack] : *packs) {
-      if (pack && !assets.HasAssetBundleDownloaded(pack->packUID.Str()))
+      // The player's own puzzles have no bundle: they come from their files.
+      if (pack && pack->packUID.View() != kOwnPack && !assets.HasAssetBundleDownloaded(pack->packUID.Str()))
         BundleNamesToLoad->push_back(pack->packUID.Str());
     }
   }

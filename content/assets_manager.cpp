@@ -1,5 +1,8 @@
 #include "content/assets_manager.h"
 
+#include "content/config_manager.h"
+#include "content/own_puzzles.h"
+
 namespace game {
 
 StreamingAssetsHandler& AssetsManager::Streaming() {
@@ -23,7 +26,18 @@ engine::Routine AssetsManager::InitializeRoutine() {
       [] {});
 }
 
+const OwnPuzzles* AssetsManager::OwnPuzzleStore() {
+  return ConfigManager::Exist() ? ConfigManager::Instance().OwnPuzzleStore.get() : nullptr;
+}
+
+const PuzzleFile* AssetsManager::OwnPuzzle(std::string_view puzzleUID) {
+  const OwnPuzzles* store = OwnPuzzleStore();
+  return store ? store->Find(puzzleUID) : nullptr;
+}
+
 bool AssetsManager::HasAssetBundleDownloaded(std::string_view bundleName) {
+  // The player's own puzzles are in the data folder, never downloaded.
+  if (bundleName == kOwnPack) return OwnPuzzleStore() != nullptr;
   return Streaming().HasLoadedBundle(bundleName);
 }
 
@@ -33,16 +47,25 @@ void AssetsManager::AddNewBundle(const std::string& assetName, std::shared_ptr<e
 
 std::shared_ptr<engine::TemplateDocument> AssetsManager::GetPuzzleFromBundle(std::string_view puzzleUID,
                                                                              std::string_view packUID) {
+  if (packUID == kOwnPack) {
+    const PuzzleFile* own = OwnPuzzle(puzzleUID);
+    return own ? own->document : nullptr;
+  }
   return GetAssetFromAssetBundle<engine::TemplateDocument>(packUID,
                                                            std::string(puzzleUID) + std::string(kPuzzleTemplateSuffix));
 }
 
 std::shared_ptr<engine::Mesh> AssetsManager::GetPuzzleMeshFromBundle(std::string_view puzzleUID,
                                                                      std::string_view packUID) {
+  if (packUID == kOwnPack) {
+    const PuzzleFile* own = OwnPuzzle(puzzleUID);
+    return own ? own->mesh : nullptr;
+  }
   return GetAssetFromAssetBundle<engine::Mesh>(packUID, puzzleUID);
 }
 
 bool AssetsManager::DecodePuzzleMeshInBackground(std::string_view puzzleUID, std::string_view packUID) {
+  if (packUID == kOwnPack) return false;  // read with the file
   const auto& loaded = Streaming().LoadedBundles;
   const auto it = loaded.find(packUID);
   const bool waiting = it != loaded.end() && it->second && it->second->DecodeMeshInBackground(puzzleUID);

@@ -6,7 +6,8 @@
 // loading a shipped bundle on first use ("general_ui" among them), and downloads a pack's bundle when
 // the download dialog asks for it. Bundle names: a pack's bundle is named after its pack UID; the
 // interface bundle is "general_ui"; the manifest bundle is named after the platform folder. Inside a
-// pack's bundle each puzzle has a template puzzle UID + "_Obj" and a mesh named its puzzle UID.
+// pack's bundle each puzzle has a template puzzle UID + "_Obj" and a mesh named its puzzle UID. The
+// player's own puzzles (pack "pack_mine") come from their files (content/own_puzzles.h) instead.
 // A manager that survives scene loads.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <string_view>
 
 #include "content/asset_bundles_download_handler.h"
+#include "content/puzzle_file.h"
 #include "content/streaming_assets_handler.h"
 #include "core/amanager.h"
 #include "engine/assets/template_document.h"
@@ -25,6 +27,8 @@
 #include "engine/ui/image.h"
 
 namespace game {
+
+class OwnPuzzles;
 
 class AssetsManager : public AManager<AssetsManager> {
  public:
@@ -70,6 +74,9 @@ class AssetsManager : public AManager<AssetsManager> {
   bool DontDOnLoad() const override { return true; }
 
  private:
+  // The player's own puzzle of that UID (pack "pack_mine"), or null.
+  static const PuzzleFile* OwnPuzzle(std::string_view puzzleUID);
+  static const OwnPuzzles* OwnPuzzleStore();
   StreamingAssetsHandler& Streaming();
   AssetBundlesDownloadHandler& Download();
 

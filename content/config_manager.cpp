@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "content/content_messages.h"
+#include "content/own_puzzles.h"
 #include "content/startup_server_budget.h"
 #include "engine/assets/manifest.h"
 #include "engine/core/result.h"
@@ -221,6 +222,88 @@ void ConfigManager::LoadLocalPacks(const RecordList<PuzzlePackMeta>& resMetaList
     if (PuzzlePackInfos->ContainsKey(key)) continue;
     if (auto pack = GetFromBinary<PuzzlePackInfo>(ReadFileBytes(file))) PuzzlePackInfos->Set(key, std::move(pack));
   }
+  auto own = OpenOwnPuzzles(PersistentDataPath(), ShippedContent::Folder());
+  if (own) {
+    OwnPuzzleStore = std::move(*own);
+  } else {
+    engine::Log::Warning("The player's own puzzles cannot be listed: " + own.Error());
+  }
+  RefreshOwnPack();
+}
+
+namespace {
+
+engine::Routine FinishPictureCut(ConfigManager& config, std::function<void(engine::Result<std::string>)> done) {
+  // A run on the fixed clock lets no frame pass while a worker works (it repeats to the frame): the
+  // result is then waited for at once.
+  const bool wait = config.GetEngine().Routines().BlocksOnWorkers();
+  while (!wait && config.RunningPictureCut && !config.RunningPictureCut->IsDone()) co_await engine::NextFrame{};
+  if (!config.RunningPictureCut) co_return;
+  const std::string file = config.RunningPictureCut->Path().string();
+  engine::Result<PuzzleFileContent> content = config.RunningPictureCut->Take();
+  config.RunningPictureCut.reset();
+  engine::Result<std::string> stored =
+      content ? config.OwnPuzzleStore->Store(*content) : engine::Result<std::string>(engine::Failure(content.Error()));
+  if (stored) {
+    config.RefreshOwnPack();
+    engine::Log::Info("Added picture " + file + " as " + std::string(kOwnPack) + "/" + *stored);
+  } else {
+    engine::Log::Warning("The picture " + file + " was not added: " + SplitRefusal(stored.Error()).second);
+  }
+  if (done) done(std::move(stored));
+}
+
+}  // namespace
+
+bool ConfigManager::AddPicture(const std::filesystem::path& path,
+                               std::function<void(engine::Result<std::string>)> done) {
+  if (RunningPictureCut || !OwnPuzzleStore) return false;
+  auto tuning = OwnPuzzleTuning(ShippedContent::Folder());
+  if (!tuning) {
+    engine::Log::Warning("Own pictures cannot be cut: " + tuning.Error());
+    return false;
+  }
+  RunningPictureCut = std::make_unique<PictureCutJob>(path, std::move(*tuning));
+  StartRoutine(FinishPictureCut(*this, std::move(done)));
+  return true;
+}
+
+float ConfigManager::PictureCutProgress() const { return RunningPictureCut ? RunningPictureCut->Progress() : -1.0f; }
+
+void ConfigManager::CancelPictureCut() {
+  if (RunningPictureCut) RunningPictureCut->Cancel();
+}
+
+engine::Result<std::string> ConfigManager::ImportPuzzleFile(const std::filesystem::path& path) {
+  if (!OwnPuzzleStore) return engine::Failure(std::string(own_sids::kNotStored) + ": there are no own puzzles");
+  engine::Result<std::string> uid = OwnPuzzleStore->Import(path);
+  if (uid) {
+    RefreshOwnPack();
+    engine::Log::Info("Added puzzle " + std::string(kOwnPack) + "/" + *uid + " from " + path.string());
+  } else {
+    engine::Log::Warning("The puzzle file " + path.string() + " was not added: " + SplitRefusal(uid.Error()).second);
+  }
+  return uid;
+}
+
+engine::Status ConfigManager::RemoveOwnPuzzle(std::string_view uid) {
+  if (!OwnPuzzleStore) return engine::Failure("there are no own puzzles");
+  ENGINE_RETURN_IF_FAILED(OwnPuzzleStore->Remove(uid));
+  RefreshOwnPack();
+  return {};
+}
+
+void ConfigManager::RefreshOwnPack() {
+  if (!PuzzlePackInfos) return;
+  const std::string key(kOwnPack);
+  if (PuzzlePackInfos->ContainsKey(key)) {
+    PackInfoDictionary others;
+    for (const auto& [uid, pack] : *PuzzlePackInfos) {
+      if (uid != key) others.Set(uid, pack);
+    }
+    *PuzzlePackInfos = std::move(others);
+  }
+  if (OwnPuzzleStore && !OwnPuzzleStore->Puzzles().empty()) PuzzlePackInfos->Set(key, OwnPuzzleStore->Pack());
 }
 
 void ConfigManager::SaveCurrentSettingsMd5Info() {

@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -41,6 +42,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/own_puzzles.h"
 #include "core/amanager.h"
 #include "engine/containers/ordered_dictionary.h"
 #include "engine/core/routine.h"
@@ -95,6 +97,28 @@ class ConfigManager : public AManager<ConfigManager, IPuzzleConfig, IBackgroundC
   std::shared_ptr<game::GeneralSettings> General;
   // Every known pack record; made by the start routine. The root manager shares it as PackInfoDict.
   std::shared_ptr<PackInfoDictionary> PuzzlePackInfos;
+  // The player's own puzzles ("pack_mine", content/own_puzzles.h); made with the packs by the start
+  // routine, its pack record after the shipped and server packs.
+  std::unique_ptr<OwnPuzzles> OwnPuzzleStore;
+  // The picture being cut (AddPicture); none when no cut runs.
+  std::unique_ptr<PictureCutJob> RunningPictureCut;
+  // Puts the own puzzles' pack record (again) at the end of PuzzlePackInfos.
+  void RefreshOwnPack();
+  // Cuts the picture file `path` into an own puzzle on a worker thread (one cut at a time: false when
+  // one runs already or there is no store). The frames go on meanwhile; when it ends the puzzle is
+  // stored, the pack refreshed, "Added picture FILE as pack_mine/UID" logged and `done` called with the
+  // puzzle's UID, or with the refusal ("<SID>: <why>", content/own_puzzles.h; a cancelled cut gives
+  // kCutStopped).
+  bool AddPicture(const std::filesystem::path& path, std::function<void(engine::Result<std::string>)> done = {});
+  // The running cut's share done (0..1), or a negative value when none runs.
+  float PictureCutProgress() const;
+  // Asks the running cut to stop.
+  void CancelPictureCut();
+  // Adds the puzzle file `path` to the own puzzles ("Added puzzle pack_mine/UID from FILE"); its UID, or
+  // the refusal ("<SID>: <why>").
+  engine::Result<std::string> ImportPuzzleFile(const std::filesystem::path& path);
+  // Deletes the own puzzle `uid` and drops it from the pack (its progress is the root manager's).
+  engine::Status RemoveOwnPuzzle(std::string_view uid);
   // The settings index shipped with the app, as read at start-up.
   static inline std::shared_ptr<ResourcesSettingsMd5Info> CurrentSettingsMd5Info;
 

@@ -33,24 +33,25 @@ float CustomPuzzleSetup::GetDisplacementRange(const engine::Mesh& processedMesh,
 }
 
 float CustomPuzzleSetup::GetActualDisplacementForPoint(float displacement, const glm::vec3& pointPosition,
-                                                       PolygonDisplacementVolume displacementVolume) {
+                                                       PolygonDisplacementVolume displacementVolume,
+                                                       engine::RandomGenerator& random) {
   const float D = displacement;
   const float rho = glm::length(pointPosition);
   switch (displacementVolume) {
     case PolygonDisplacementVolume::CUBE:
-      return engine::Random::Range(-D, D);
+      return random.Range(-D, D);
     case PolygonDisplacementVolume::SPHERE: {
       float r = D - rho;
       if (r < D / 5.0f) r = D / 5.0f;
-      return engine::Random::Range(-r, r);
+      return random.Range(-r, r);
     }
     case PolygonDisplacementVolume::SPHERE_INVERSE: {
       float r = rho;
       if (r < D / 5.0f) r = D / 5.0f;
-      return engine::Random::Range(-r, r);
+      return random.Range(-r, r);
     }
   }
-  const float value = engine::Random::Range(-D, D);
+  const float value = random.Range(-D, D);
   engine::Log::Error(PuzzleMessages::UnknownDisplacementVolume(static_cast<int>(displacementVolume)));
   return value;
 }
@@ -64,12 +65,13 @@ glm::vec3 CustomPuzzleSetup::GetNewMiddlePoint(const glm::vec3& pos, const engin
 }
 
 glm::vec3 CustomPuzzleSetup::CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints,
-                                                          const engine::Mesh& processedMesh) {
+                                                          const engine::Mesh& processedMesh,
+                                                          engine::RandomGenerator& random) {
   assert(inPoints.size() >= 3);
   const glm::vec3 c = (inPoints[0] + inPoints[1] + inPoints[2]) / 3.0f;
   for (size_t i = 0; i < 3; ++i) inPoints[i] -= c;
   const float D = GetDisplacementRange(processedMesh, DisplacementRangeConst);
-  const float d = GetActualDisplacementForPoint(D, c, DisplacementVolumeConst);
+  const float d = GetActualDisplacementForPoint(D, c, DisplacementVolumeConst, random);
   return c + d * glm::vec3(0.0f, 0.0f, 1.0f);
 }
 

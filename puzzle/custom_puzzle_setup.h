@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/math/random.h"
 #include "engine/render/mesh.h"
 #include "settings/records/puzzle_enums.h"
 
@@ -28,12 +29,16 @@ class CustomPuzzleSetup : public engine::Component {
   // any other value logs an error and gives the length of (w, h, t).
   static float GetDisplacementRange(const engine::Mesh& processedMesh, PolygonDisplacementRange displacementRange);
   // A random depth in [-r, r]: CUBE r = D; SPHERE r = max(D - rho, D / 5); SPHERE_INVERSE r = max(rho, D / 5);
-  // any other value draws in [-D, D] and logs an error. rho = |PointPosition|.
+  // any other value draws in [-D, D] and logs an error. rho = |PointPosition|. Drawn from `random` (the
+  // game's generator unless given).
   static float GetActualDisplacementForPoint(float displacement, const glm::vec3& pointPosition,
-                                             PolygonDisplacementVolume displacementVolume);
+                                             PolygonDisplacementVolume displacementVolume,
+                                             engine::RandomGenerator& random = engine::Random::Global());
   // For template tools: the mean c of the first three points, which are rewritten relative to c; returns
-  // c pushed along z by a depth drawn with the constants above (rho includes c's z).
-  static glm::vec3 CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints, const engine::Mesh& processedMesh);
+  // c pushed along z by a depth drawn with the constants above (rho includes c's z) from `random`; a cut
+  // off the main thread passes a generator of its own.
+  static glm::vec3 CalculateMiddlePointPosition(std::vector<glm::vec3>& inPoints, const engine::Mesh& processedMesh,
+                                                engine::RandomGenerator& random = engine::Random::Global());
 
  protected:
   void Start() override;

@@ -1,38 +1,28 @@
 #include "engine/math/random.h"
 
 #include <algorithm>
-#include <random>
 
 namespace engine {
 
-namespace {
-
-std::mt19937& Generator() {
-  static std::mt19937 generator{std::random_device{}()};
-  return generator;
-}
-
 // Uniform in [0, span) for 1 <= span <= 2^32, without modulo bias: outputs from the incomplete last
 // block of `span` values are drawn again.
-uint64_t Below(uint64_t span) {
+uint64_t RandomGenerator::Below(uint64_t span) {
   constexpr uint64_t kOutputs = uint64_t{1} << 32;  // mt19937 yields 32-bit values
   const uint64_t limit = kOutputs - kOutputs % span;
   uint64_t draw = 0;
   do {
-    draw = Generator()();
+    draw = generator_();
   } while (draw >= limit);
   return draw % span;
 }
 
-}  // namespace
-
-int Random::Range(int min, int max) {
+int RandomGenerator::Range(int min, int max) {
   if (max <= min) return min;
   const auto span = static_cast<uint64_t>(static_cast<int64_t>(max) - static_cast<int64_t>(min));
   return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(Below(span)));
 }
 
-float Random::Range(float min, float max) {
+float RandomGenerator::Range(float min, float max) {
   const double t = Value();
   const double value = static_cast<double>(min) + (static_cast<double>(max) - min) * t;
   // Clamp so rounding to float never steps outside the bounds.
@@ -40,11 +30,14 @@ float Random::Range(float min, float max) {
   return std::clamp(result, std::min(min, max), std::max(min, max));
 }
 
-float Random::Value() {
+float RandomGenerator::Value() {
   // Dividing by the largest output (not 2^32) makes both 0 and 1 reachable.
-  return static_cast<float>(static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max()));
+  return static_cast<float>(static_cast<double>(generator_()) / static_cast<double>(std::mt19937::max()));
 }
 
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+RandomGenerator& Random::Global() {
+  static RandomGenerator generator{std::random_device{}()};
+  return generator;
+}
 
 }  // namespace engine
