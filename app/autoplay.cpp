@@ -13,6 +13,7 @@
 
 #include "app/autoplay_drag.h"
 #include "app/text_watch.h"
+#include "content/asset_bundles_download_handler.h"
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
@@ -28,6 +29,7 @@
 #include "game/game.h"
 #include "puzzle/drag_and_rotate.h"
 #include "puzzle/prismora.h"
+#include "ui/download_bundles_panel.h"
 #include "ui/loader_between.h"
 #include "ui/puzzle_button_view.h"
 #include "ui/puzzles_galery_view.h"
@@ -295,6 +297,13 @@ bool Autoplay::AnswerPanels() {
       Tap(ScreenCentre(*medium), "medium in ChooseDifficultyPanel");
       return true;
     }
+  }
+  // A pack whose art is not here yet: downloaded where a download can be had, else declined below.
+  if (auto* download = dynamic_cast<DownloadBundlesPanel*>(top);
+      download && AssetBundlesDownloadHandler::CanDownload()) {
+    engine::Button* yes = download->YesButton.Get();
+    if (IsShown(yes) && yes->Interactable()) Tap(ScreenCentre(*yes), "yes in " + top->GetGameObject().GetName());
+    return true;  // then waits for the download, which closes the panel
   }
   for (const char* name : {"OkButton", "CloseButton", "noButton"}) {
     if (engine::Button* button = FindButtonNamed(top->GetTransform(), name); button && button->Interactable()) {

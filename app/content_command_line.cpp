@@ -1,5 +1,6 @@
 #include "app/content_command_line.h"
 
+#include "content/asset_bundles_download_handler.h"
 #include "content/content_startup.h"
 #include "content/server_manager.h"
 #include "engine/io/install_layout.h"
@@ -13,6 +14,10 @@ void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options) {
                  "Base address of the content server's API (e.g. http://127.0.0.1:50097/api/)")
       ->option_text("URL");
   cli.add_flag("--offline", options.offline, "Send no request to the content server");
+  cli.add_option("--bundles", options.bundlesUrl,
+                 "Fetch the asset bundles from this folder of static files (<platform>/<bundle>), also when "
+                 "--offline")
+      ->option_text("URL");
 }
 
 bool HasConfiguredServer(const std::string& serverUrl) {
@@ -28,6 +33,7 @@ void ApplyContentCommandLine(const ContentCommandLine& options, const std::strin
   ServerManager::SetOffline(options.offline);
   const bool noServer = !options.offline && !HasConfiguredServer(url);
   ServerManager::SetNoServer(noServer);
+  if (!options.bundlesUrl.empty()) AssetBundlesDownloadHandler::SetStaticBundlesUrl(options.bundlesUrl);
   if (noServer) engine::Log::Info("No content server is configured: playing the installed content");
   if (!contentDir.empty()) ShippedContent::SetFolder(contentDir);
 }

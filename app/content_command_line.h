@@ -1,6 +1,6 @@
 // The game's content server options.
 //
-//   prismora [--server URL] [--offline]
+//   prismora [--server URL] [--offline] [--bundles URL]
 //
 // `--server URL` is the base address of the content server's API ("http://127.0.0.1:50097/api/" is the
 // default of a LOCAL build); the bundles are fetched from the same host, "AssetBundles/" beside "api/".
@@ -10,7 +10,9 @@
 // beside the build tree's game, which nobody runs beside a player's copy. With none the run sends no
 // request and reports none as failed (ServerManager::SetNoServer), so it plays its content quietly. A shipped
 // puzzle (`--puzzle`) opens after the configuration's start routine (content/content_startup.h), so it
-// plays with the shipped or refreshed general settings.
+// plays with the shipped or refreshed general settings. `--bundles URL` fetches the asset bundles from a
+// static folder of their own (as the published tree's "AssetBundles/"), also with --offline: the browser
+// page's site holds them beside the game (docs/web.md).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -23,6 +25,7 @@ namespace game {
 struct ContentCommandLine {
   std::string serverUrl;  // "" : the build's server
   bool offline = false;
+  std::string bundlesUrl;  // "" : beside the server's API
 };
 
 void RegisterContentCommandLine(CLI::App& cli, ContentCommandLine& options);

@@ -73,9 +73,13 @@ add_link_options(-sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROW
   "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\",\"ENV\",\"addRunDependency\",\"removeRunDependency\"]"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library-funcs.json")
 
-# The game's executable on the web: the shaders and the content preloaded into prismora.data.
+# The game's executable on the web: the shaders and the content the start needs preloaded into prismora.data.
 function(prismora_web_game target)
   target_link_options(${target} PRIVATE "--preload-file=${PROJECT_SOURCE_DIR}/assets/shaders@/shaders"
-    "--preload-file=${PRISMORA_WEB_CONTENT}@/content" "--exclude-file=*.build-stamp")
+    "--preload-file=${PRISMORA_WEB_CONTENT}@/content" "--exclude-file=*.build-stamp"
+    # The packs' bundles after pack_0 (which the tutorial shows from) are not preloaded: the game fetches
+    # them from the site (--bundles) when a pack is opened, and caches them, as a phone does from the
+    # content server (docs/web.md).
+    "--exclude-file=*/bundles/pack_[1-9]*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PRISMORA_WEB_CONTENT}/.build-stamp)
 endfunction()

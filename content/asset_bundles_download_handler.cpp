@@ -45,6 +45,14 @@ std::string ErrorOf(const engine::HttpRequest& request) {
 
 }  // namespace
 
+void AssetBundlesDownloadHandler::SetStaticBundlesUrl(std::string url) {
+  if (!url.empty() && url.back() != '/') url += '/';
+  staticBundles_ = !url.empty();
+  AssetBundlesPath = std::move(url);
+}
+
+bool AssetBundlesDownloadHandler::CanDownload() { return staticBundles_ || !ServerManager::IsOffline(); }
+
 std::string AssetBundlesDownloadHandler::BundlesPath() {
   const std::string base =
       AssetBundlesPath.empty() ? ServerManager::AssetBundlesUrlFor(ServerManager::CurrentBaseUrl()) : AssetBundlesPath;
@@ -73,7 +81,7 @@ engine::Routine AssetBundlesDownloadHandler::RequestBundle(std::string url, std:
       co_return;
     }
   }
-  if (ServerManager::IsOffline()) {
+  if (!CanDownload()) {
     *error = std::string(ServerManager::kOfflineError);
     co_return;
   }
@@ -178,7 +186,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadAssetBundle(std::string bundleN
   engine::Log::Info(std::string(msg::kDownloadingBundle) + bundleName);
   const std::string address = BundlesPath() + bundleName;
   uint32_t size = 0;
-  if (ServerManager::IsOffline()) {
+  if (!CanDownload()) {
     engine::Log::Info(std::string(msg::kErrorGettingLength) + std::string(ServerManager::kOfflineError));
   } else {
     engine::HttpRequest head = GetEngine().Service<engine::Http>().Send(
@@ -238,7 +246,7 @@ engine::Routine AssetBundlesDownloadHandler::LoadBundlesFromCache(AddBundleCallb
   StartupServerBudget::Start();
   std::map<std::string, engine::HttpRequest> manifests;
   for (const std::string& name : names) {
-    if (ServerManager::IsOffline() || !engine::IsPlainName(name) || Cache().CachedVersions(name).empty()) continue;
+    if (!CanDownload() || !engine::IsPlainName(name) || Cache().CachedVersions(name).empty()) continue;
     manifests.emplace(name, GetEngine().Service<engine::Http>().Send({.url = BundlesPath() + name + ".manifest",
                                                                       .timeoutSeconds = ServerManager::WaitSeconds}));
   }

@@ -20,7 +20,9 @@
 // bundle plus a margin (`kMaxBundleBytes` when it declares none; `kMaxManifestBundleBytes` for the
 // manifest bundle itself). A larger answer fails like a broken connection ("Error loading bundle.
 // Error = the answer is larger than ..."), so a server cannot make the game hold more than that.
-// A component on the assets manager's object; with --offline no request is sent.
+// A component on the assets manager's object; with --offline no request is sent, unless the bundles
+// come from a static host of their own (`StaticBundlesUrl`, the game's --bundles: the browser page's
+// own site), which is asked for bundles, their manifests and text manifests even then.
 #pragma once
 
 #include <functional>
@@ -51,6 +53,12 @@ class AssetBundlesDownloadHandler : public engine::Component {
   static inline std::shared_ptr<engine::BundleManifest> Manifest;
   // The bundles' base address; empty: follows the API base address in use.
   static inline std::string AssetBundlesPath;
+
+  // Sets the bundles' own base address (a folder holding "<platform>/<bundle>", as the published tree's
+  // "AssetBundles/"), asked even while the content server is not (--offline); "" restores the default.
+  static void SetStaticBundlesUrl(std::string url);
+  // Whether a bundle can be asked for at all this run (a content server, or a static bundles address).
+  static bool CanDownload();
 
   // Bundles to look for in the cache at start-up, built once; none until then.
   std::optional<std::vector<std::string>> BundleNamesToLoad;
@@ -84,6 +92,7 @@ class AssetBundlesDownloadHandler : public engine::Component {
                                 std::shared_ptr<std::string> error, bool reportProgress, uint32_t size,
                                 bool withinStartupBudget = false);
 
+  static inline bool staticBundles_ = false;
   bool isLoadingBundles_ = false;
   engine::HttpRequest currentRequest_;
 };

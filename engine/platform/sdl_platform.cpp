@@ -32,6 +32,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/browser_safe_area.h"
 #include "engine/platform/safe_area.h"
 #include "engine/platform/still_frame.h"
 #include "engine/platform/stop_signals.h"
@@ -260,6 +261,8 @@ void SdlPlatform::SetPaused(Engine& engine, bool paused) {
 void SdlPlatform::FollowPageVisibility(Engine& engine) {
   if (visibilityEngine_ == &engine) return;
   visibilityEngine_ = &engine;
+  // The page's own insets (CSS env(safe-area-inset-*)) unless a --safe-area preset simulates some.
+  engine.Service<SafeArea>().SetBackend(MakeBrowserSafeAreaBackend());
   // Takes the place of SDL's own handler, which only queues an event for the next frame.
   emscripten_set_visibilitychange_callback(
       this, false, [](int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* data) -> EM_BOOL {

@@ -115,7 +115,8 @@ class SdlPlatform : public Platform {
   void SetPaused(Engine& engine, bool paused);
 #ifdef __EMSCRIPTEN__
   // The page's visibility, taken at once (a hidden page runs no frames to read SDL's events in): the
-  // game pauses before the page goes to the background, as a phone's app does.
+  // game pauses before the page goes to the background, as a phone's app does. Also gives the
+  // game the page's safe-area insets (engine/platform/browser_safe_area.h).
   void FollowPageVisibility(Engine& engine);
   Engine* visibilityEngine_ = nullptr;
 #endif

@@ -8,9 +8,15 @@
 //    goes on when the page shows again.
 // 2. ?autoplay=3 in the same profile: no terms again, the tutorial's three puzzles solved (puzzle.png).
 // 3. Reloads: the solves were read back from IndexedDB, so the game opens on the menu (menu.png), and
-//    with ?autoplay=1 the puzzle it plays is none of the three.
+//    with ?autoplay=1 the puzzle it plays is none of the three; when its pack's bundle is one the page
+//    does not preload (past pack_0), it must have been fetched from the site's AssetBundles/.
+// 4. Then one more reload takes that bundle from the cache in the data folder.
+// The first load (1) transfers at most 5 MB (gzip) before the terms dialog shows.
+// Along the way: the browser's back action reaches the game as its back key (1), ?analytics-url posts
+// the events to the test's collector (2), and the page's control goes full screen (3).
 // Every step fails on a console error, a page error or an error line of the game's log.
 import http from 'node:http';
+import zlib from 'node:zlib';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -26,14 +32,37 @@ const out = path.resolve(outArg);
 fs.mkdirSync(out, {recursive: true});
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+// What the game posted to the test's analytics collector (?analytics-url=<site>/collect), as parsed bodies.
+const collected = [];
 const server = http.createServer((request, response) => {
+  if (request.method === 'POST' && request.url === '/collect') {
+    let body = '';
+    request.on('data', (chunk) => { body += chunk; });
+    request.on('end', () => {
+      try { collected.push(JSON.parse(body)); } catch { collected.push(null); }
+      response.writeHead(200, {'Content-Type': 'application/json'}).end('{}');
+    });
+    return;
+  }
   const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
   const file = path.join(site, name === '/' ? 'index.html' : name);
   if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+  // Gzipped where the browser takes it, as a static host serves the site, so the first load counts what
+  // a player's phone would download.
+  const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream'};
+  if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+    headers['Content-Encoding'] = 'gzip';
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD') { response.end(); return; }
+    fs.createReadStream(file).pipe(zlib.createGzip()).pipe(response);
+    return;
+  }
+  headers['Content-Length'] = fs.statSync(file).size;
+  response.writeHead(200, headers);
+  if (request.method === 'HEAD') { response.end(); return; }
   fs.createReadStream(file).pipe(response);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -53,8 +82,16 @@ const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || 
                                         userDataDir: profile});
 const timeout = Number(process.env.BROWSER_TEST_TIMEOUT_MS || 120000);
 
+// The bytes the first load may transfer before the terms dialog shows (gzip, as sent).
+const firstLoadLimit = 5 * 1000 * 1000;
+
 async function openPage(query) {
   const page = await browser.newPage();
+  // What the page transferred (the responses' encoded sizes, headers included), by the browser's count.
+  page.transferred = 0;
+  const network = await page.target().createCDPSession();
+  await network.send('Network.enable');
+  network.on('Network.loadingFinished', (event) => { page.transferred += event.encodedDataLength; });
   await page.emulate({
     viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
     userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Mobile Safari/537.36',
@@ -124,6 +161,9 @@ try {
     if (info.canvas !== '1170x2532') fail(`the canvas is ${info.canvas}, not 1170x2532 (390x844 at 3x)`);
     await sleep(3000);  // the dialog's entrance
     await page.screenshot({path: path.join(out, 'terms.png')});
+    const firstLoad = page.transferred;
+    console.log(`[browser-test] first load: ${(firstLoad / 1e6).toFixed(2)} MB transferred before the terms dialog`);
+    if (firstLoad > firstLoadLimit) fail(`the first load transferred ${firstLoad} bytes, over ${firstLoadLimit}`);
     if ((await logOf(page)).some((line) => /Test ad network: initialised/.test(line))) {
       fail('the ad network started before the terms were accepted');
     }
@@ -137,6 +177,12 @@ try {
     else console.log(`[browser-test] the terms accepted by a tap after ${Date.now() - started} ms`);
     await sleep(2000);
     await page.screenshot({path: path.join(out, 'tutorial.png')});
+    // The browser's back action, once the page has been touched, is the game's back key, and the page
+    // stays (its own history entry is pushed again).
+    await page.evaluate(() => history.back());
+    await page.waitForFunction(() => window.prismora.backs === 1 && history.state && history.state.prismoraBack,
+                               {timeout: 5000}).catch(() => fail('the back action was not handed to the game'));
+    if (!(await page.evaluate(() => location.href)).startsWith(base)) fail('the back action left the page');
     // Another tab in front hides the page: the game goes to the background, and comes back with it.
     const other = await browser.newPage();
     await other.bringToFront();
@@ -153,7 +199,7 @@ try {
   //    puzzles solved.
   let solved = [];
   if (!failures.length) {
-    const {page} = await openPage('?autoplay=3');
+    const {page} = await openPage(`?autoplay=3&analytics-url=${encodeURIComponent(base + 'collect')}`);
     if (await waitForLog(page, /Autoplay: tap next in the tutorial/, 'the tutorial')) {
       await sleep(4000);
       await page.screenshot({path: path.join(out, 'puzzle.png')});
@@ -165,6 +211,11 @@ try {
     solved = solvesIn(log);
     console.log(`[browser-test] solved: ${solved.join(', ')}`);
     if (solved.length !== 3 || new Set(solved).size !== 3) fail(`the autoplay solved ${solved.length} distinct puzzles, not 3`);
+    // ?analytics-url: the events were posted to the collector as JSON arrays of events.
+    const events = collected.flatMap((body) => (Array.isArray(body) ? body : [])).map((event) => event && event.name);
+    console.log(`[browser-test] analytics posts: ${collected.length}, events: ${events.length}`);
+    if (collected.some((body) => !Array.isArray(body))) fail('an analytics post was not a JSON array');
+    if (!events.includes('level_start')) fail('no level_start event was posted to ?analytics-url');
     await waitForStorage(page);
     await page.close();
   }
@@ -175,6 +226,11 @@ try {
     if (await waitForLog(shown, /Game state: MENU/, 'the menu after the reload')) {
       await sleep(2500);  // the menu's entrance
       await shown.screenshot({path: path.join(out, 'menu.png')});
+      // The page's full-screen control (bottom left) takes the page full screen and hides itself.
+      await shown.touchscreen.tap(8 + 18, 844 - 8 - 18);
+      await shown.waitForFunction(() => document.fullscreenElement &&
+                                            getComputedStyle(document.getElementById('fullscreen')).display === 'none',
+                                  {timeout: 5000}).catch(() => fail('the full-screen control did not go full screen'));
     }
     await shown.close();
     const {page} = await openPage('?autoplay=1');
@@ -186,7 +242,22 @@ try {
     if (menu < 0 || (puzzle >= 0 && puzzle < menu)) fail('after the reload the game did not open on the menu');
     const next = solvesIn(log);
     if (next.length !== 1 || solved.includes(next[0])) fail(`after the reload it solved ${next.join(', ') || 'nothing'}`);
+    // Its pack's bundle was not preloaded: it came from the site's AssetBundles/ and was cached.
+    const fetched = log.filter((line) => /Downloaded (pack_\S+) size/.test(line));
+    console.log(`[browser-test] bundles fetched: ${fetched.join(' | ') || 'none'}`);
+    if (next.length === 1 && !/^pack_(tutorial|0)\//.test(next[0]) && !fetched.length) {
+      fail(`the puzzle ${next[0]} played without its pack's bundle being fetched`);
+    }
+    await waitForStorage(page);
     await page.close();
+    // 4. Once more: the fetched bundle is taken from the cache in the data folder, not fetched again.
+    if (fetched.length) {
+      const pack = /Downloaded (\S+) size/.exec(fetched[0])[1];
+      const {page: again} = await openPage('');
+      await waitForLog(again, new RegExp(`Loaded from cache bundle: ${pack},`), `${pack} from the cache`);
+      if ((await logOf(again)).some((line) => line.includes(`Downloaded ${pack} size`))) fail(`${pack} was fetched again`);
+      await again.close();
+    }
   }
 } finally {
   await browser.close();
