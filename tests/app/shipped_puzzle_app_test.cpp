@@ -29,7 +29,7 @@ std::string TempPath(const std::string& name) {
 using game_run_test::GameRun;
 
 // Every run keeps its files (the sound switches in the store) in a data folder of its own and asks no server.
-GameRun RunGame(const std::string& environment, const std::string& arguments) {
+GameRun RunShipped(const std::string& environment, const std::string& arguments) {
   const engine::testing::TempDir data("prismora-shipped-data");
   return game_run_test::RunGame(environment, arguments + " --offline --data-dir " + data.Path().string());
 }
@@ -42,7 +42,7 @@ TEST(ShippedPuzzleApp, EveryPuzzleRunsHeadlessAndEndsCleanly) {
                                 "--puzzle pack_1/sunflower --headless --frames 120 --difficulty 1 --tutor-lock 3",
                                 "--puzzle pack_1_bonus/doughnut --headless --frames 120 --difficulty 1",
                                 "--puzzle pack_2/rocket --headless --frames 120 --difficulty 2"}) {
-    const GameRun run = RunGame("env", arguments);
+    const GameRun run = RunShipped("env", arguments);
     EXPECT_EQ(run.code, 0) << arguments << "\n" << run.output;
     EXPECT_FALSE(Contains(run.output, "[error]")) << arguments << "\n" << run.output;
   }
@@ -79,40 +79,41 @@ TEST(ShippedPuzzleApp, UnknownOrMalformedPuzzlesExitTwoWithTheReason) {
   for (const Case& c :
        {Case{"pack_0/unicorn", "pack pack_0 has no puzzle unicorn"}, Case{"pack_77/fox", "unknown pack pack_77"},
         Case{"pack_0", "PACK/PUZZLE"}, Case{"../../etc/passwd", "PACK/PUZZLE"}}) {
-    const GameRun run = RunGame("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
+    const GameRun run = RunShipped("env", std::string("--headless --frames 3 --puzzle ") + c.puzzle);
     EXPECT_EQ(run.code, 2) << c.puzzle;
     EXPECT_TRUE(Contains(run.output, "cannot open the puzzle")) << run.output;
     EXPECT_TRUE(Contains(run.output, c.reason)) << run.output;
   }
-  const GameRun missing = RunGame("env", "--headless --frames 3 --puzzle pack_0/fox --content " + TempPath("none"));
+  const GameRun missing = RunShipped("env", "--headless --frames 3 --puzzle pack_0/fox --content " + TempPath("none"));
   EXPECT_EQ(missing.code, 2);
   EXPECT_TRUE(Contains(missing.output, "unknown pack pack_0")) << missing.output;
-  const GameRun empty = RunGame("env", "--headless --frames 3 --puzzle ''");
+  const GameRun empty = RunShipped("env", "--headless --frames 3 --puzzle ''");
   EXPECT_EQ(empty.code, 2) << "an empty puzzle name is a usage error";
   EXPECT_TRUE(Contains(empty.output, "a puzzle is named PACK/PUZZLE")) << empty.output;
 }
 
 TEST(ShippedPuzzleApp, ReplaysThatCannotBeReadOrDoNotFitTheRunFail) {
-  const GameRun device = RunGame("env", "--puzzle pack_0/flower --headless --replay /dev/zero");
+  const GameRun device = RunShipped("env", "--puzzle pack_0/flower --headless --replay /dev/zero");
   EXPECT_EQ(device.code, 2);
   EXPECT_TRUE(Contains(device.output, "cannot read the input recording /dev/zero: not a regular file"))
       << device.output;
 
   const std::string recording = TempPath("late.txt");
   std::ofstream(recording) << "prismora-input 1\nseed 7\n10 key H 1\n11 key H 0\n500 key H 1\n";
-  const GameRun late = RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
+  const GameRun late = RunShipped("env", "--puzzle pack_0/flower --headless --frames 100 --replay " + recording);
   EXPECT_EQ(late.code, 5) << late.output;
   EXPECT_TRUE(Contains(late.output, "the replay ended at frame 100 before its input at frame 500")) << late.output;
   std::ofstream(recording, std::ios::trunc) << "prismora-input 1\r\nseed 7\r\n10 key H 1\r\n11 key H 0\r\n";
   const GameRun crlf =
-      RunGame("env", "--puzzle pack_0/flower --headless --frames 100 --dev-keys --replay " + recording);
+      RunShipped("env", "--puzzle pack_0/flower --headless --frames 100 --dev-keys --replay " + recording);
   EXPECT_EQ(crlf.code, 0) << crlf.output;
   EXPECT_TRUE(Contains(crlf.output, "Hint 1 granted")) << crlf.output;
   std::filesystem::remove(recording);
 }
 
 TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
-  const GameRun run = RunGame("env", "--puzzle pack_0/target --headless --frames 400 --self-solvable --difficulty 2");
+  const GameRun run =
+      RunShipped("env", "--puzzle pack_0/target --headless --frames 400 --self-solvable --difficulty 2");
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "Puzzle solved (fast: false, difficulty 2)")) << run.output;
   EXPECT_TRUE(Contains(run.output, "Puzzle completion ended")) << run.output;
@@ -121,8 +122,9 @@ TEST(ShippedPuzzleApp, SelfSolvingRunReachesTheCompletion) {
 TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHintsOnlyWithTheDevelopmentKeys) {
   const std::string recording = TempPath("hints.txt");
   std::ofstream(recording) << "prismora-input 1\nseed 7\n150 key H 1\n151 key H 0\n200 key H 1\n201 key H 0\n";
-  const GameRun run = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --dev-keys --replay " + recording);
-  const GameRun player = RunGame("env", "--puzzle pack_0/flower --headless --frames 260 --replay " + recording);
+  const GameRun run =
+      RunShipped("env", "--puzzle pack_0/flower --headless --frames 260 --dev-keys --replay " + recording);
+  const GameRun player = RunShipped("env", "--puzzle pack_0/flower --headless --frames 260 --replay " + recording);
   std::filesystem::remove(recording);
   ASSERT_EQ(run.code, 0) << run.output;
   EXPECT_TRUE(Contains(run.output, "Hint 1 granted")) << run.output;
@@ -135,8 +137,8 @@ TEST(ShippedPuzzleApp, ReplayedHKeyGrantsTheHintsOnlyWithTheDevelopmentKeys) {
 TEST(ShippedPuzzleApp, WindowRunDrawsThePuzzle) {
   const std::string out = TempPath("screenshot.png");
   std::filesystem::remove(out);
-  const GameRun run = RunGame("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
-                              "--puzzle pack_0/fox --frames 200 --screenshot " + out);
+  const GameRun run = RunShipped("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen",
+                                 "--puzzle pack_0/fox --frames 200 --screenshot " + out);
   ASSERT_EQ(run.code, 0) << run.output;
   int width = 0, height = 0, channels = 0;
   stbi_uc* data = stbi_load(out.c_str(), &width, &height, &channels, 3);
