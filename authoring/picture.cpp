@@ -1,5 +1,6 @@
 #include "authoring/picture.h"
 
+#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -134,6 +135,29 @@ Picture Oriented(const Picture& picture, int orientation) {
   return out;
 }
 
+namespace {
+
+// Decodes a PNG or JPEG to RGBA once its declared size has passed the picture limits; `kind` names the
+// format in the failure.
+engine::Result<Picture> DecodeChecked(const std::vector<uint8_t>& bytes, const char* kind) {
+  ENGINE_RETURN_IF_FAILED(engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels));
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+  if (!pixels) {
+    const char* reason = stbi_failure_reason();
+    return engine::Failure(fmt::format("unreadable {} ({})", kind, reason ? reason : "unknown reason"));
+  }
+  Picture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+  stbi_image_free(pixels);
+  if (width <= 0 || height <= 0) return engine::Failure("the picture has no pixels");
+  return picture;
+}
+
+}  // namespace
+
 engine::Result<Picture> DecodePicture(const std::vector<uint8_t>& bytes) {
   if (bytes.empty()) return engine::Failure("the file is empty");
   switch (DetectPictureFormat(bytes)) {
@@ -144,20 +168,9 @@ engine::Result<Picture> DecodePicture(const std::vector<uint8_t>& bytes) {
     case PictureFormat::Jpeg:
       break;
   }
-  ENGINE_RETURN_IF_FAILED(engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels));
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-  if (!pixels) {
-    const char* reason = stbi_failure_reason();
-    return engine::Failure(std::string("unreadable JPEG (") + (reason ? reason : "unknown reason") + ")");
-  }
-  Picture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
-  if (width <= 0 || height <= 0) return engine::Failure("the picture has no pixels");
-  return Oriented(picture, JpegExifOrientation(bytes));
+  engine::Result<Picture> picture = DecodeChecked(bytes, "JPEG");
+  if (!picture) return picture;
+  return Oriented(*picture, JpegExifOrientation(bytes));
 }
 
 engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes) {
@@ -165,20 +178,7 @@ engine::Result<Picture> DecodePicturePng(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < kPngSignature.size() || !std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin())) {
     return engine::Failure("not a PNG file");
   }
-  ENGINE_RETURN_IF_FAILED(engine::CheckPictureBeforeDecode(bytes, kMaxPicturePixels));
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
-  if (!pixels) {
-    const char* reason = stbi_failure_reason();
-    return engine::Failure(std::string("unreadable PNG (") + (reason ? reason : "unknown reason") + ")");
-  }
-  Picture picture;
-  picture.width = width;
-  picture.height = height;
-  picture.rgba.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
-  stbi_image_free(pixels);
-  if (width <= 0 || height <= 0) return engine::Failure("the picture has no pixels");
-  return picture;
+  return DecodeChecked(bytes, "PNG");
 }
 
 Picture ReducedForCutting(const Picture& picture, int maxSide) {
