@@ -1,6 +1,5 @@
 #include "authoring/picture.h"
 
-#include <fmt/format.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -145,7 +144,7 @@ engine::Result<Picture> DecodeChecked(const std::vector<uint8_t>& bytes, const c
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
-    return engine::Failure(fmt::format("unreadable {} ({})", kind, reason ? reason : "unknown reason"));
+    return engine::Failure(std::string("unreadable ") + kind + " (" + (reason ? reason : "unknown reason") + ")");
   }
   Picture picture;
   picture.width = width;
